@@ -1,0 +1,70 @@
+#include "platform/exec.h"
+
+#include "core/config.h"
+#include "core/platform.h"
+#include "platform/debug.h"
+
+#include <SDL.h>
+
+#include <iostream>
+
+namespace {
+
+// "--cheat" anywhere in an argument: the code starts 8 characters after it (the switch and
+// one separator, as in "--cheat=CODE"). An argument that ends before that gives an empty
+// code. A later argument wins.
+void ApplyCheatSwitch(int argc, char const* const* argv)
+{
+	str const kSwitch("--cheat");
+	for (int i = 1; i < argc && argv; ++i) {
+		if (!argv[i])
+			continue;
+		str argument(argv[i]);
+		uint32_t at = argument.find(kSwitch);
+		if (at == str::kNotFound)
+			continue;
+		uint32_t start = at + 8;
+		TPlatform::SetConfig(kCheatCode, start < argument.length() ? argument.substr(start) : str(""));
+	}
+}
+
+// Text input mode: "VorlickUnicode" (any value) gives single-byte characters from the text,
+// "utf8mode" (non-zero) full code points; otherwise keys and characters come as they did
+// before text input existed.
+void ChooseTextInputMode(TPlatformData& data)
+{
+	bool vorlick = TPlatform::GetConfig("VorlickUnicode", "").length() != 0;
+	bool utf8 = TPlatform::IsEnabled(TPlatform::kUTF8Mode);
+	if (vorlick || utf8)
+		data.SetTextInputMode(vorlick, utf8);
+}
+
+} // namespace
+
+void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool flag)
+{
+	try {
+		// A closed window is a close request for the game to decide on, never a quit of its own.
+		SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+		if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+			WriteDbg("SDL_Init failed: %s", SDL_GetError());
+			return;
+		}
+
+		auto* data = new TPlatformData(argc, argv, flag);
+		auto* platform = new TPlatform(data);
+		data->mEntry = entry;
+		ApplyCheatSwitch(argc, argv);
+		ChooseTextInputMode(*data);
+		platform->CreateApplicationWindow();
+		platform->InitSound();
+
+		if (data->mEntry)
+			data->mEntry(TPlatform::GetInstance(), data->mArguments.c_str());
+
+		delete platform;
+		SDL_Quit();
+	} catch (...) {
+		std::cerr << "Unhandled exception" << std::endl;
+	}
+}
