@@ -1,16 +1,26 @@
 #include "core/config.h"
 
+#include "core/encrypt.h"
 #include "core/platform.h"
+#include "core/settingsfile.h"
 
 std::map<str, str> TConfig::mConfigMap;
 
 namespace {
 
-// The cheat gate compares the deciphered cheat code with this machine's id and sets
-// "cheatmode". It needs the cipher, which the framework does not have yet; until then a
-// cheat code switches nothing on.
+// The cheat gate: a cheat code works only on the machine whose id it enciphers, under the
+// game's encryption key. With either of the two missing nothing is decided yet.
 void ApplyCheatGate()
 {
+	str code = TPlatform::GetConfig(kCheatCode, "");
+	str keyText = TPlatform::GetConfig(TPlatform::kEncryptionKey, "");
+	if (code.length() == 0 || keyText.length() == 0)
+		return;
+	TEncrypt cipher(keyText);
+	str deciphered = cipher.DecryptStr(code);
+	bool match = deciphered.length() > 0 &&
+		deciphered == TPlatform::GetConfig(TPlatform::kComputerId, "");
+	TConfig::mConfigMap[str(TPlatform::kCheatMode)] = match ? "1" : "0";
 }
 
 // Legacy line wrapping of text graphics is switched on by any value of "legacylinewrap";
@@ -50,7 +60,5 @@ void TPlatform::ClearConfig()
 
 void TPlatform::ReadSettingsFile()
 {
-	// "::assets/settings.xml": each child element of "settings" becomes SetConfig(name,
-	// content), in document order. Reading it needs the XML reader and the file layer; until
-	// they are in place the configuration keeps what the game and the command line gave it.
+	LoadSettingsFile("::assets/settings.xml");
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "core/str.h"
+#include "core/task.h"
 
 #include <cstdint>
 #include <memory>
 
 struct TEvent;
+class TAssetManager;
 class TPlatformData;
 class TSoundManager;
-class TTask;
-class TTaskList;
+class TStringTable;
+class TWindowManager;
 
 // The framework's facade, a singleton made by QuillmoorExec. It owns the platform data (the
 // SDL side), through which it reaches events, the window, the platform task list and the
@@ -47,8 +49,16 @@ public:
 	static constexpr char const kFixButtonMaskScaling[] = "fixbuttonmask";
 	static constexpr char const kKeepOGGUncompressed[] = "keepogguncompressed";
 
-	// Takes ownership of the platform data and becomes the instance.
+	// Takes ownership of the platform data and becomes the instance. Fills the
+	// configuration (settings file "::assets/settings.xml" included), gives the file layer
+	// its folders, scans the resources again, loads "strings.xml" and merges the "string*.xml"
+	// files of the user and common folders, and registers the sound source and, when
+	// configured, the metrics handlers.
 	explicit TPlatform(TPlatformData* data);
+	// Deletes the window manager, the platform tasks, the sound manager, the glyph
+	// rasteriser and the renderer, then the string table, the asset manager and the platform
+	// data, posts the exit statistics when configured, clears the configuration and shuts
+	// the file system down.
 	~TPlatform();
 	TPlatform(TPlatform const&) = delete;
 	TPlatform& operator=(TPlatform const&) = delete;
@@ -83,7 +93,36 @@ public:
 	// The window is made by the first SetDisplay; nothing to do here.
 	void CreateApplicationWindow();
 
+	// ---- display, cursor, clipboard, browser (platform/display.cpp) ----
+	// The display handler's size and the full-screen flag.
+	void GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const;
+	bool GetDisplayReady() const { return true; }
+	void SetWindowTitle(str title);
+	void ShowCursor(bool show);
+	// The clipboard is not supported: false and nothing copied.
+	bool StringToClipboard(str text);
+	// The clipboard is not supported: the empty string.
+	str StringFromClipboard();
+	// Opens an http:// or https:// address in the desktop's browser (xdg-open); anything
+	// else is refused with a debug line and false.
+	bool OpenBrowser(char const* url);
+
 	TPlatformData* GetPlatformData() { return mData.get(); }
+	TWindowManager* GetWindowManager();
+	TStringTable* GetStringTable();
+	TAssetManager* GetAssetManager();
+
+	// Tasks that want to hear when textures must be rebuilt. Textures never have to be
+	// rebuilt on this platform, so nothing runs them; the list owns them until they are
+	// orphaned.
+	void AdoptTextureRefreshListener(TTask* task);
+	// Gives the task back without destroying it; false when it is not in the list.
+	bool OrphanTextureRefreshListener(TTask* task);
+
+	// Registers the built-in cursor image as the memory file "__systemcursor__.png" unless a
+	// file of that name exists. Every resource scan calls it first, so the name always
+	// resolves and a file of that name among the assets replaces the image.
+	static void RegisterFiles();
 
 	// Configuration (no instance needed).
 	static void SetConfig(str key, str value);
@@ -96,5 +135,6 @@ private:
 	static void ClearConfig();
 
 	static TPlatform* mPlatform;
+	TTaskList mTextureRefreshListeners;
 	std::unique_ptr<TPlatformData> mData;
 };

@@ -1,29 +1,82 @@
 #pragma once
 
-// The sound system as the platform layer sees it: created and initialised by
-// TPlatform::InitSound, told about activation changes and given a turn after every wait for
-// system events, deleted by the platform's destructor. This implementation plays nothing; it
-// only keeps its state so that the rest of the framework (and its tests) can run without an
-// audio device.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class TClock;
+class TSoundManagerData;
+class TSoundStream;
+
+// The framework's sound output, one per process: made and initialised by
+// TPlatform::InitSound, deleted by the platform at shut-down, and found by everything else
+// through TPlatform::GetSoundManager. It keeps the registered (playing) streams, the master
+// volume and the volume factors per sound type, and the application-active flag, and it
+// runs the sound thread that keeps every stream's buffers filled and retires the streams
+// that have finished.
+//
+// All of its state is guarded by SoundManagerMutex. Sound type ids are plain ints chosen by
+// the callers; -1 is never given a volume and so stands for no type. Volumes are factors
+// from 0 to 1 (anything else is clamped, NaN counts as 0).
 class TSoundManager {
 public:
+	// Not initialised, active; opens the default output device. Without a device everything
+	// runs and nothing is heard.
 	TSoundManager();
+	// The same over a prepared data record (a loopback device, in tests).
+	explicit TSoundManager(std::unique_ptr<TSoundManagerData> data);
+	// Stops the sound thread, then releases every stream and closes OpenAL.
 	virtual ~TSoundManager();
-
 	TSoundManager(TSoundManager const&) = delete;
 	TSoundManager& operator=(TSoundManager const&) = delete;
 
-	// The first call starts the manager; later calls do nothing. Always true.
+	// The first call starts the sound thread and the manager's clock; later calls do
+	// nothing. Always true.
 	bool Init();
-	// Passes on the notifications of finished and follow-on streams.
-	void HandleNotifications();
-	// Pauses (false) or resumes (true) every stream, only when the state changes.
+	// Initialises without the sound thread: the caller runs the servicing pass
+	// (InternalHandleNotifications) itself, as often as it likes. For tests and tools that
+	// need to control time.
+	bool InitWithoutThread();
+
+	// The master volume times the type's factor (the master alone for a type without one).
+	float GetVolume(int32_t type);
+	void SetTypeVolume(int32_t type, float volume);
+	void SetVolume(float volume);
+	// Reapplies the effective volume to every registered stream.
+	void UpdateAllVolumes();
+	void SetStreamVolume(std::shared_ptr<TSoundStream> const& stream);
+
+	// Pauses (false) or resumes (true) every registered stream, only when the state
+	// changes; a resume also reapplies the volumes.
 	void AppActivate(bool active);
 
-	bool IsInitialised() const { return mInitialised; }
+	// Appends a handle to the stream, which must already be owned by a shared handle.
+	void RegisterStream(TSoundStream* stream);
+	// Removes the stream from the registered and the delayed list.
+	void StopStream(std::shared_ptr<TSoundStream> const& stream);
+	// Moves a registered stream to the delayed list, released by the next
+	// HandleNotifications on the main thread.
+	void StopStreamDelayed(std::shared_ptr<TSoundStream> const& stream);
+
+	// Main-thread pass after each poll of the system events: releases the streams stopped
+	// with delay.
+	void HandleNotifications();
+	// The sound thread's servicing pass: refills every registered stream, restarts the ones
+	// that ran dry, tells the sounds of finished streams and releases those streams. Does
+	// nothing before initialisation. The argument is not used.
+	void InternalHandleNotifications(bool unused);
+
+	bool IsInitialised() const { return mInitialized; }
 	bool IsActive() const { return mActive; }
+	TSoundManagerData* GetData() { return mData.get(); }
+	size_t GetStreamCount();
+	size_t GetDelayedStopCount();
+	// Milliseconds since Init.
+	uint32_t GetTime() const;
 
 private:
-	bool mInitialised = false;
+	std::unique_ptr<TSoundManagerData> mData;
+	std::unique_ptr<TClock> mClock;
+	bool mInitialized = false;
 	bool mActive = true;
 };

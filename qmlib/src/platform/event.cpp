@@ -215,6 +215,7 @@ void TPlatformData::QueueText(char const* utf8)
 		int32_t x = 0;
 		int32_t y = 0;
 		MousePosition(x, y);
+		MapToGame(x, y);
 		for (auto it = codePoints.rbegin(); it != codePoints.rend(); ++it)
 			AppendRecord(TEvent::kChar, *it < 256 ? SignedByte(*it) : '?', x, y);
 		return;
@@ -274,6 +275,7 @@ void TPlatformData::QueueKeyDown(SDL_Event const& event, TEvent& pending)
 	int32_t x = 0;
 	int32_t y = 0;
 	MousePosition(x, y);
+	MapToGame(x, y);
 	if (character != kNoCharacter)
 		AppendRecord(TEvent::kChar, SignedByte(uint32_t(character)), x, y);
 	pending = TEvent{TEvent::kKeyDown, key, x, y, pending.mModifiers};
@@ -294,6 +296,7 @@ void TPlatformData::QueueKeyUp(SDL_Event const& event, TEvent& pending)
 	int32_t x = 0;
 	int32_t y = 0;
 	MousePosition(x, y);
+	MapToGame(x, y);
 	pending = TEvent{TEvent::kKeyUp, key, x, y, pending.mModifiers};
 }
 
@@ -301,6 +304,7 @@ void TPlatformData::QueueMouseButton(SDL_Event const& event, TEvent& pending, bo
 {
 	int32_t x = event.button.x;
 	int32_t y = event.button.y;
+	MapToGame(x, y);
 	// SDL numbers the middle button 2 and the right one 3; ours are the other way round.
 	int button = 0;
 	switch (event.button.button) {
@@ -360,6 +364,7 @@ void TPlatformData::QueueWindowEvent(SDL_Event const& event, TEvent& pending)
 	case SDL_WINDOWEVENT_LEAVE:
 		pending.mType = TEvent::kMouseLeave;
 		MousePosition(pending.mX, pending.mY);
+		MapToGame(pending.mX, pending.mY);
 		break;
 	case SDL_WINDOWEVENT_DISPLAY_CHANGED:
 		RebuildDisplay();
@@ -396,6 +401,7 @@ void TPlatformData::QueueEvent(SDL_Event const& event)
 		pending.mType = TEvent::kMouseMove;
 		pending.mX = event.motion.x;
 		pending.mY = event.motion.y;
+		MapToGame(pending.mX, pending.mY);
 		InvalidateScreen();
 		break;
 	case SDL_MOUSEWHEEL: {
@@ -407,6 +413,7 @@ void TPlatformData::QueueEvent(SDL_Event const& event)
 		}
 		int32_t x = event.wheel.mouseX;
 		int32_t y = event.wheel.mouseY;
+		MapToGame(x, y);
 		bool vertical = dy != 0 || dx == 0;
 		if (dx != 0) {
 			int32_t data = dx >= 0 ? TPlatform::kHorizontalWheelPositive

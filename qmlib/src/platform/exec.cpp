@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/platform.h"
+#include "core/renderer.h"
 #include "platform/debug.h"
 
 #include <SDL.h>
@@ -53,6 +54,8 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 
 		auto* data = new TPlatformData(argc, argv, flag);
 		auto* platform = new TPlatform(data);
+		// The renderer exists before the game runs; the platform shuts it down.
+		TRenderer::GetInstance();
 		data->mEntry = entry;
 		ApplyCheatSwitch(argc, argv);
 		ChooseTextInputMode(*data);

@@ -1,69 +1,109 @@
 #include "platform/platformdata.h"
 
+#include "core/assetmanager.h"
+#include "core/file.h"
+#include "core/minivecdraw.h"
 #include "core/platform.h"
 #include "core/soundmanager.h"
+#include "core/stringtable.h"
 #include "core/timesource.h"
+#include "core/windowmanager.h"
+#include "platform/bundle.h"
 #include "platform/debug.h"
+#include "platform/folders.h"
+#include "platform/platformsteps.h"
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <thread>
+#include <unistd.h>
 
 uint64_t TPlatformData::mStartMicroseconds = 0;
-
-namespace {
-
-// A failure to make the window or its OpenGL context leaves nothing to draw with: the
-// process ends.
-[[noreturn]] void FatalDisplayError(char const* what, int line)
-{
-	std::fprintf(stderr, "%s: %s in file %s at line %d\n", what, SDL_GetError(), __FILE__, line);
-	std::fflush(stderr);
-	std::exit(-2);
-}
-
-// The first frame is black until the renderer draws. OpenGL is reached through SDL so that
-// the platform layer needs no link to the GL library of its own.
-void ClearToBlack(SDL_Window* window)
-{
-	using TClearColor = void (*)(float, float, float, float);
-	using TClear = void (*)(unsigned);
-	auto clearColor = reinterpret_cast<TClearColor>(SDL_GL_GetProcAddress("glClearColor"));
-	auto clear = reinterpret_cast<TClear>(SDL_GL_GetProcAddress("glClear"));
-	if (!clearColor || !clear)
-		return;
-	constexpr unsigned kColorBufferBit = 0x00004000;
-	clearColor(0.0f, 0.0f, 0.0f, 0.0f);
-	clear(kColorBufferBit);
-	SDL_GL_SwapWindow(window);
-}
-
-} // namespace
 
 TPlatformData::TPlatformData(int argc, char const* const* argv, bool /*flag*/)
 	: mArguments(JoinArguments(argc, argv))
 {
 	std::srand(unsigned(std::time(nullptr)));
+	PlatformStep("seed");
+
+	// Names starting with "::" and the assets tree are found relative to the resources
+	// folder, which therefore becomes the current folder. The built-in files are offered
+	// on every scan.
+	str resources = TFolders::Resources();
+	if (chdir(resources.c_str()) != 0)
+		WriteDbg("TPlatformData: cannot enter the resources folder %s: %s", resources.c_str(),
+			std::strerror(errno));
+	TFile::SetRegisterFilesHook(&TPlatform::RegisterFiles);
+	TFile::ScanForResources();
+	PlatformStep("resource scan");
+
+	mWindowManager = new TWindowManager();
+	PlatformStep("window manager");
+	mAssetManager = new TAssetManager();
+	TAssetManager::SetInstance(mAssetManager);
+	PlatformStep("asset manager");
+	mStringTable = new TStringTable();
+	PlatformStep("string table");
+
 	mStartMicroseconds = TTimeSource::Get().NowMicroseconds();
-	mTitle = TPlatform::GetConfig(TPlatform::kGameName, "");
+
+	// The folders carry the configured names only when the game asked for them; otherwise
+	// the product's own name and the framework's publisher.
+	bool useConfigured = TPlatform::GetConfig("mac_fix_common_and_user_dirs", "").length() > 0;
+	str game = TPlatform::GetConfig(TPlatform::kGameName, "");
+	if (!useConfigured || game.length() == 0)
+		game = GetBundleName();
+	str publisher = TPlatform::GetConfig(TPlatform::kPublisherName, "");
+	if (!useConfigured || publisher.length() == 0)
+		publisher = "Quillmoor";
+	// Per-user folders only: the common folder is shared between the profiles of this user,
+	// never between users, so nothing is made writable for others.
+	mCommonDir = TFolders::Common(publisher, game);
+	mDesktopDir = TFolders::Desktop();
+	mUserDir = TFolders::User(publisher, game);
+	PlatformStep("folders");
+
+	mVersion = GetBundleVersion();
+	ResetDbg(mUserDir.c_str());
+	mTitle = game;
 }
 
 TPlatformData::~TPlatformData()
 {
-	if (mGLContext) {
-		SDL_GL_MakeCurrent(mWindow, nullptr);
-		SDL_GL_DeleteContext(mGLContext);
-		mGLContext = nullptr;
-	}
-	if (mWindow) {
-		SDL_DestroyWindow(mWindow);
-		mWindow = nullptr;
-	}
+	TeardownDisplay();
+	// What the platform has not released already.
+	delete mWindowManager;
+	mWindowManager = nullptr;
 	delete mSoundManager;
 	mSoundManager = nullptr;
 	mTasks.DestroyAll();
+	delete mGlyphRasteriser;
+	mGlyphRasteriser = nullptr;
+	delete mStringTable;
+	mStringTable = nullptr;
+	if (mAssetManager && TAssetManager::GetInstance() == mAssetManager)
+		TAssetManager::SetInstance(nullptr);
+	delete mAssetManager;
+	mAssetManager = nullptr;
+	PlatformStep("platform data");
+}
+
+str TPlatformData::GetProductName() const
+{
+	str name = GetBundleName();
+	name.downcase();
+	return name;
+}
+
+void TPlatformData::Sleep(uint32_t milliseconds)
+{
+	std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 str TPlatformData::JoinArguments(int argc, char const* const* argv)
@@ -78,67 +118,7 @@ str TPlatformData::JoinArguments(int argc, char const* const* argv)
 	return joined;
 }
 
-void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
-{
-	if (!mWindow) {
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-		SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-		SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-		SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-		Uint32 flags = SDL_WINDOW_OPENGL | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-		mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-			int(width), int(height), flags);
-		if (!mWindow)
-			FatalDisplayError("SDL_CreateWindow", __LINE__);
-		mGLContext = SDL_GL_CreateContext(mWindow);
-		if (!mGLContext)
-			FatalDisplayError("SDL_GL_CreateContext", __LINE__);
-		if (SDL_GL_MakeCurrent(mWindow, mGLContext) != 0)
-			FatalDisplayError("SDL_GL_MakeCurrent", __LINE__);
-		// Buffer swaps wait for the vertical retrace; a driver that cannot do that still draws.
-		if (SDL_GL_SetSwapInterval(1) != 0)
-			WriteDbg("SDL_GL_SetSwapInterval: %s", SDL_GetError());
-		ClearToBlack(mWindow);
-	} else {
-		SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-		if (!fullScreen) {
-			SDL_SetWindowSize(mWindow, int(width), int(height));
-			SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-		}
-		SDL_GL_MakeCurrent(mWindow, mGLContext);
-	}
-	mWidth = width;
-	mHeight = height;
-	mFullscreen = fullScreen;
-}
-
-bool TPlatformData::SetFullscreen(bool fullScreen)
-{
-	if (fullScreen == mFullscreen)
-		return true;
-	if (mWindow)
-		SetDisplay(mWidth, mHeight, fullScreen);
-	else
-		mFullscreen = fullScreen;
-	return true;
-}
-
-void TPlatformData::RebuildDisplay()
-{
-	// The renderer's display handler rebuilds its display here once it exists.
-}
-
 void TPlatformData::InvalidateScreen()
 {
 	// The window manager redraws the screen here once it exists.
-}
-
-void TPlatformData::ToggleHUD()
-{
-	// The renderer's statistics overlay is toggled here once the renderer exists.
 }

@@ -1,23 +1,34 @@
 #pragma once
 
 #include "core/event.h"
+#include "core/fontdata.h"
+#include "core/random.h"
+#include "core/rect.h"
 #include "core/str.h"
 #include "core/task.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
+class TGLSurface;
 union SDL_Event;
 class TPlatform;
 class TSoundManager;
+class TAssetManager;
+class TQmMiniVecDraw;
+class TStringTable;
+class TWindowManager;
 
 // The game's entry function: called once with the platform and the joined command line.
 using TEntryFunction = void (*)(TPlatform* platform, char const* arguments);
 
 // The SDL side of the platform: the window and its OpenGL context, the event queue and the
 // translation of SDL events into TEvent records, the flags the outside world sets (quit,
-// close requested, foreground), the platform task list and the sound manager.
+// close requested, foreground), the platform task list and the sound manager; the program's
+// folders and the services the platform owns (window manager, asset manager, string table,
+// font registry, glyph rasteriser).
 class TPlatformData {
 public:
 	// The command line is joined at once ("a b" gives "a b "), so that the platform's
@@ -53,11 +64,62 @@ public:
 	// The modifier bits of the keyboard state now.
 	static int32_t CurrentModifiers();
 
-	// ---- display (platformdata.cpp) ----
+	// ---- display, cursor, frames (display.cpp) ----
 
+	// The first call makes the window and its OpenGL 2.1 context, draws one black frame and
+	// sets the built-in cursor; full screen fills the desktop with the game's picture scaled
+	// and letterboxed.
 	void SetDisplay(unsigned width, unsigned height, bool fullScreen);
 	bool SetFullscreen(bool fullScreen);
 	SDL_Window* GetWindow() const { return mWindow; }
+	// Stores the title and gives it to the window, now or when it is made.
+	void SetWindowTitle(str title);
+	// The game's cursor is drawn only while this is on; the system cursor is shown only
+	// outside the picture.
+	void ShowCursor(bool show);
+	bool IsCursorShown() const { return mCursorShown; }
+	// The drawn cursor's image and hot spot; nothing happens for a null image or for a
+	// hardware cursor that the display handler's options do not allow.
+	void SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware);
+	// The mouse in game pixels, and whether it lies on the game's picture.
+	TPoint GetMouse() const;
+	bool IsMouseInContent() const;
+	// Window coordinates to game pixels (the inverse of the letterboxed scaling).
+	void MapToGame(int32_t& x, int32_t& y) const;
+	// SDL reports the mouse entering and leaving the window itself: nothing to build.
+	void BuildMouseTracker() {}
+	// Leaves full screen while the game is in the background and returns to it after.
+	void SwapDisplayMode();
+	float GetViewPortScale() const { return 1.0f; }
+	bool BeginDraw(bool keepPrevious);
+	void EndDraw(bool present);
+	void SwapBuffers();
+	// Releases the renderer's OpenGL objects, the context and the window.
+	void TeardownDisplay();
+	// Makes the renderer draw through OpenGL from now on (the context comes with SetDisplay).
+	static void InstallRenderer();
+
+	// ---- folders, product and services (platformdata.cpp) ----
+
+	// The build's version text.
+	str GetVersion() const { return mVersion; }
+	// The product's name in lower case.
+	str GetProductName() const;
+	static void Sleep(uint32_t milliseconds);
+	// Nothing to prepare on this platform.
+	void Init() {}
+
+	TRandom mRandom; // seeded by the platform
+	// Absolute paths without a trailing slash; empty when a folder could not be had.
+	str mUserDir;
+	str mCommonDir;
+	str mDesktopDir;
+	str mVersion;
+	TFontData mFonts;
+	TQmMiniVecDraw* mGlyphRasteriser = nullptr; // owned; made by the first display set-up
+	TWindowManager* mWindowManager = nullptr;   // owned
+	TAssetManager* mAssetManager = nullptr;     // owned
+	TStringTable* mStringTable = nullptr;       // owned
 
 	// Start of TPlatform::Timer in time source microseconds; kept after destruction so the
 	// timer never jumps back.
@@ -93,6 +155,10 @@ private:
 	void* mGLContext = nullptr;
 	unsigned mWidth = 0;
 	unsigned mHeight = 0;
+	bool mCursorShown = true;
+	bool mSystemCursorHidden = false;
+	bool mFullscreenHeld = false; // full screen in effect (not swapped out for the background)
+	bool mFirstDisplayDone = false;
 
 	bool mVorlickUnicode = false;
 	bool mQMUnicode = false;

@@ -1,4 +1,5 @@
 #include "core/config.h"
+#include "core/encrypt.h"
 #include "core/platform.h"
 #include "platform/platformdata.h"
 
@@ -80,3 +81,26 @@ TEST_F(ConfigTest, StringTestSwitchFromCommandLine)
 }
 
 } // namespace
+
+// The cheat gate decides at whichever of key and code is set second, and only a code that
+// enciphers this machine's id under the game's key switches cheats on.
+TEST_F(ConfigTest, CheatGateComparesTheDecipheredCodeWithTheComputerId)
+{
+	str const keyText = "testKey00042";
+	TPlatform::SetConfig(TPlatform::kComputerId, "ABCDEFGHJKLMNPQR");
+	str const goodCode = TEncrypt(keyText).EncryptStr("ABCDEFGHJKLMNPQR");
+	str const otherCode = TEncrypt(keyText).EncryptStr("ABCDEFGHJKLMNPQS");
+
+	TPlatform::SetConfig(kCheatCode, goodCode);
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kCheatMode, "absent"), str("absent"));
+	TPlatform::SetConfig(TPlatform::kEncryptionKey, keyText);
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kCheatMode, ""), str("1"));
+
+	TPlatform::SetConfig(kCheatCode, otherCode);
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kCheatMode, ""), str("0"));
+	TPlatform::SetConfig(kCheatCode, "not a code");
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kCheatMode, ""), str("0"));
+	TPlatform::SetConfig(kCheatCode, goodCode);
+	TPlatform::SetConfig(TPlatform::kEncryptionKey, "otherKey1234");
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kCheatMode, ""), str("0"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/str.h"
+
+// STAND-IN until the options screen's settings are built: the options singleton with the
+// logical screen size (always 800 x 600) and the window mode, which starts windowed. It does
+// not read or write "options.xml" yet.
+class Options {
+public:
+	static Options* instance();
+	static void deleteInstance();
+
+	int getWidth() const { return 800; }
+	int getHeight() const { return 600; }
+	// -1 while windowed, else the stored colour depth.
+	int getUseDepth() const { return windowed ? -1 : depth; }
+	bool getWindowed() const { return windowed; }
+	void setWindowed(bool w) { windowed = w; }
+	// The string-table text "windowtitle".
+	str getWindowTitle() const;
+	bool gameIsSplit() const { return false; }
+	int getGameSplitPart() const { return 0; }
+
+private:
+	Options() = default;
+
+	static Options* singleton;
+
+	bool windowed = true;
+	int depth = 32;
+};

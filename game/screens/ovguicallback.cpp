@@ -1,0 +1,8 @@
+#include "game/screens/ovguicallback.h"
+
+#include "game/story/cheats.h"
+
+void OvGUICallback(OvGUI::OvEvent& e)
+{
+	Cheats::instance()->messageCallback(e);
+}

@@ -1,0 +1,3 @@
+#include "core/filedata.h"
+
+TFileData::~TFileData() = default;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/color.h"
+#include "core/rect.h"
+#include "core/renderer.h"
+#include "core/str.h"
+
+class TVertexSet;
+
+// What TRenderer asks of the machine side of drawing. The renderer keeps the portable state
+// (frame and 2D brackets, the clip stack, the frame rate) and refuses misuse before it gets
+// here; a back end only carries the calls out: OpenGL in the game, a recording one in tests.
+//
+// Coordinates are screen pixels, origin top left, y downwards, right and bottom exclusive.
+class TRenderBackEnd {
+public:
+	virtual ~TRenderBackEnd() = default;
+
+	// Opens a frame; with keepPrevious the picture on screen is copied into the drawing
+	// buffer first. False when no frame can be drawn now.
+	virtual bool BeginDraw(bool keepPrevious) = 0;
+	// Closes the frame's drawing: a flush without present, the software cursor with it.
+	virtual void EndDraw(bool present) = 0;
+	// After the renderer has left the frame: the armed capture, then with present the swap.
+	virtual void PostEndDraw(bool present) = 0;
+
+	virtual bool Begin2d() = 0;
+	virtual void End2d() = 0;
+
+	virtual void DrawVertices(TRenderer::EDrawType type, TVertexSet const& vertices) = 0;
+	virtual void SetBlendMode(TRenderer::EBlendMode mode) = 0;
+	virtual void SetCullMode(TRenderer::ECullMode mode) = 0;
+	// Replaces the pixels of a rectangle of the drawing surface (already moved into the
+	// viewport and cut to it by the renderer) with the colour, without blending.
+	virtual void FillRect(TURect const& rect, TColor const& color) = 0;
+
+	// The viewport stack; its bottom entry is the whole display and is never popped.
+	virtual void PushViewport(TRect const& viewport) = 0;
+	virtual void PopViewport() = 0;
+	virtual void GetViewport(TRect* viewport) = 0;
+
+	// The scissor rectangle in force from now on.
+	virtual void SetClipRect(TURect const& rect) = 0;
+
+	virtual void SetOption(str name, str value) = 0;
+	virtual bool GetTextureSquareFlag() = 0;
+};

@@ -1,0 +1,214 @@
+#include "core/renderer.h"
+
+#include "core/platform.h"
+#include "core/recordingrenderer.h"
+#include "core/renderbackend.h"
+#include "platform/debug.h"
+
+#include <algorithm>
+
+void (*gPostDrawFunc)() = nullptr;
+
+TRenderer* TRenderer::sInstance = nullptr;
+TRenderer::TBackEndFactory TRenderer::sFactory = nullptr;
+
+TRenderer* TRenderer::GetInstance()
+{
+	if (!sInstance) {
+		std::unique_ptr<TRenderBackEnd> backEnd;
+		if (sFactory)
+			backEnd = sFactory();
+		if (!backEnd) {
+			WriteDbg("TRenderer: no drawing back end installed; drawing is only recorded");
+			backEnd = std::make_unique<TRecordingRenderer>();
+		}
+		sInstance = new TRenderer(std::move(backEnd));
+	}
+	return sInstance;
+}
+
+void TRenderer::ShutDown()
+{
+	delete sInstance;
+	sInstance = nullptr;
+}
+
+TRenderer* TRenderer::CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd)
+{
+	ShutDown();
+	sInstance = new TRenderer(std::move(backEnd));
+	return sInstance;
+}
+
+void TRenderer::SetBackEndFactory(TBackEndFactory factory)
+{
+	sFactory = factory;
+}
+
+TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::move(backEnd))
+{
+}
+
+TRenderer::~TRenderer()
+{
+	mBackEnd.reset();
+	mClipStack.clear();
+}
+
+bool TRenderer::BeginDraw(bool keepPrevious)
+{
+	mInDraw = mBackEnd->BeginDraw(keepPrevious);
+	return mInDraw;
+}
+
+void TRenderer::EndDraw(bool present)
+{
+	if (gPostDrawFunc)
+		gPostDrawFunc();
+	mBackEnd->EndDraw(present);
+	RecordFrameTime();
+	// The statistics overlay is drawn by the text layer once it exists; the flag is kept.
+	mInDraw = false;
+	mBackEnd->PostEndDraw(present);
+}
+
+void TRenderer::RecordFrameTime()
+{
+	uint32_t now = TPlatform::Timer();
+	mFrameTimes[mFrameIndex] = now;
+	mFrameIndex = (mFrameIndex + 1) % kFrameRing;
+	if (mFrameIndex == 0) {
+		// Unsigned difference: the rate survives the wrap of the millisecond timer.
+		uint32_t span = now - mFrameTimes[0];
+		if (span != 0)
+			mFrameRate = 15000.0f / float(span);
+	}
+}
+
+bool TRenderer::Begin2d()
+{
+	if (mIn2d) {
+		WriteDbg("Begin2d called when already in Begin2d state");
+		return false;
+	}
+	if (mIn3d) {
+		WriteDbg("Begin2d called when already in Begin3d state");
+		return false;
+	}
+	if (!mInDraw && !mInRenderTarget) {
+		WriteDbg("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
+		return false;
+	}
+	mIn2d = mBackEnd->Begin2d();
+	return mIn2d;
+}
+
+void TRenderer::End2d()
+{
+	if (!mIn2d) {
+		WriteDbg("End2d called when not in Begin2d state");
+		return;
+	}
+	if (!mInDraw && !mInRenderTarget)
+		WriteDbg("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
+	mBackEnd->End2d();
+	mIn2d = false;
+}
+
+void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
+{
+	if (!mIn2d && !mIn3d) {
+		WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
+		return;
+	}
+	mBackEnd->DrawVertices(type, vertices);
+}
+
+void TRenderer::SetBlendMode(EBlendMode mode)
+{
+	mBackEnd->SetBlendMode(mode);
+}
+
+void TRenderer::SetCullMode(ECullMode mode)
+{
+	mBackEnd->SetCullMode(mode);
+}
+
+void TRenderer::FillRect(TURect const& rect, TColor const& color)
+{
+	TRect viewport;
+	GetViewport(&viewport);
+	// Moved into the viewport in 64 bits so that no sum of a large rectangle overflows.
+	auto clampToInt = [](int64_t v) {
+		return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+	};
+	TRect moved(clampToInt(int64_t(rect.left) + viewport.left),
+	            clampToInt(int64_t(rect.top) + viewport.top),
+	            clampToInt(int64_t(rect.right) + viewport.left),
+	            clampToInt(int64_t(rect.bottom) + viewport.top));
+	TRect cut;
+	cut.Intersect(moved, viewport);
+	// Nothing lies left of or above the drawing surface.
+	cut.left = std::max(cut.left, 0);
+	cut.top = std::max(cut.top, 0);
+	if (cut.IsEmpty())
+		return;
+	mBackEnd->FillRect(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right),
+	                          uint32_t(cut.bottom)),
+	                   color);
+}
+
+void TRenderer::PushViewport(TRect const& viewport)
+{
+	mBackEnd->PushViewport(viewport);
+}
+
+void TRenderer::PopViewport()
+{
+	mBackEnd->PopViewport();
+}
+
+void TRenderer::GetViewport(TRect* viewport)
+{
+	mBackEnd->GetViewport(viewport);
+}
+
+void TRenderer::PushClippingRectangle(TURect const& rect)
+{
+	mClipStack.push_back(rect);
+	mBackEnd->SetClipRect(rect);
+}
+
+void TRenderer::PopClippingRectangle()
+{
+	if (mClipStack.size() < 2)
+		return;
+	mClipStack.pop_back();
+	mBackEnd->SetClipRect(mClipStack.back());
+}
+
+void TRenderer::SetClippingRectangle(TURect const& rect)
+{
+	if (mClipStack.empty())
+		mClipStack.push_back(rect);
+	else
+		mClipStack.back() = rect;
+	mBackEnd->SetClipRect(rect);
+}
+
+TURect TRenderer::GetClippingRectangle() const
+{
+	return mClipStack.empty() ? TURect() : mClipStack.back();
+}
+
+void TRenderer::SetOption(str name, str value)
+{
+	if (name == str("fps"))
+		mFpsOption = value.to_int() != 0;
+	mBackEnd->SetOption(name, value);
+}
+
+bool TRenderer::GetTextureSquareFlag()
+{
+	return mBackEnd->GetTextureSquareFlag();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/color.h"
+#include "core/rect.h"
+#include "core/str.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TRenderBackEnd;
+class TVertexSet;
+
+// Called first by every EndDraw when set.
+extern void (*gPostDrawFunc)();
+
+// The one object all drawing goes through. It brackets frames and 2D drawing, keeps the
+// clipping-rectangle stack and the frame rate, and forwards everything that touches the
+// machine to its back end (OpenGL in the game, TRecordingRenderer in tests). Misuse of the
+// brackets is refused with a debug-log line instead of reaching the back end.
+//
+// Main thread only.
+class TRenderer {
+public:
+	enum EDrawType {
+		kPointList = 1,
+		kLineList = 2,
+		kLineStrip = 3,
+		kTriangleList = 4,
+		kTriangleStrip = 5,
+		kTriangleFan = 6,
+	};
+	enum EBlendMode {
+		kBlendNormal = 0,
+		kBlendOpaque = 1,
+		kBlendAdditive = 2,
+		kBlendSubtractive = 3,
+		kBlendMultiply = 4,
+	};
+	enum ECullMode {
+		kCullNone = 1,
+		kCullClockwise = 2,
+		kCullCounterClockwise = 3,
+	};
+	enum ERenderTargetMode {
+		kTargetReplaceOpaque = 0,
+		kTargetReplace = 1,
+		kTargetModifyOpaque = 2,
+		kTargetModify = 3,
+		kTargetAlphaOnly = 4,
+	};
+
+	// Makes the back end GetInstance uses when it creates the renderer.
+	using TBackEndFactory = std::unique_ptr<TRenderBackEnd> (*)();
+
+	// Number of frame end times over which the frame rate is measured.
+	static constexpr int32_t kFrameRing = 15;
+
+	// The singleton, created on first use with the installed back-end factory (a recording
+	// back end, with a debug line, when none is installed).
+	static TRenderer* GetInstance();
+	// Deletes the singleton: the back end first, then the frame state.
+	static void ShutDown();
+	// Replaces the singleton with a new renderer drawing through the given back end.
+	static TRenderer* CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd);
+	// The factory GetInstance uses from now on; null restores the default.
+	static void SetBackEndFactory(TBackEndFactory factory);
+
+	~TRenderer();
+	TRenderer(TRenderer const&) = delete;
+	TRenderer& operator=(TRenderer const&) = delete;
+
+	// ---- frames ----
+	// Opens a frame through the back end; the answer is also the in-draw flag.
+	bool BeginDraw(bool keepPrevious);
+	// Ends the frame; with present the frame is shown.
+	void EndDraw(bool present);
+	bool InDraw() const { return mInDraw || mInRenderTarget; }
+	bool In2d() const { return mIn2d; }
+	bool In3d() const { return mIn3d; }
+
+	// ---- 2D brackets ----
+	bool Begin2d();
+	void End2d();
+
+	// ---- drawing ----
+	// Only between Begin2d and End2d.
+	void DrawVertices(EDrawType type, TVertexSet const& vertices);
+	void SetBlendMode(EBlendMode mode);
+	void SetCullMode(ECullMode mode);
+	// Fills a rectangle given relative to the current viewport, cut to the viewport,
+	// replacing what is on the drawing surface. Works in and out of 2D mode.
+	void FillRect(TURect const& rect, TColor const& color);
+
+	// ---- viewports (the back end's stack) ----
+	void PushViewport(TRect const& viewport);
+	void PopViewport();
+	// left, top, right, bottom of the current viewport.
+	void GetViewport(TRect* viewport);
+
+	// ---- clipping rectangles ----
+	// Pushed as given: a wider rectangle widens the clipped area again.
+	void PushClippingRectangle(TURect const& rect);
+	// The bottom entry is never popped.
+	void PopClippingRectangle();
+	// Replaces the top entry (appends on an empty stack).
+	void SetClippingRectangle(TURect const& rect);
+	// The top entry, or all zeros on an empty stack.
+	TURect GetClippingRectangle() const;
+	size_t GetClipDepth() const { return mClipStack.size(); }
+
+	// ---- options and queries ----
+	// "fps" is also kept here; every option goes on to the back end.
+	void SetOption(str name, str value);
+	bool GetFpsOption() const { return mFpsOption; }
+	bool GetTextureSquareFlag();
+	// Switches the statistics overlay.
+	void ToggleHUD() { mOverlayOn = !mOverlayOn; }
+	bool IsHUDOn() const { return mOverlayOn; }
+	// Frames per second, refreshed every kFrameRing frames; 0 until then.
+	float GetFrameRate() const { return mFrameRate; }
+
+	TRenderBackEnd* GetBackEnd() { return mBackEnd.get(); }
+
+private:
+	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
+	void RecordFrameTime();
+
+	static TRenderer* sInstance;
+	static TBackEndFactory sFactory;
+
+	std::unique_ptr<TRenderBackEnd> mBackEnd;
+
+	int32_t mFrameIndex = 0;
+	float mFrameRate = 0.0f;
+	uint32_t mFrameTimes[kFrameRing] = {};
+	bool mOverlayOn = false;
+	std::vector<TURect> mClipStack;
+	bool mIn2d = false;
+	bool mIn3d = false;
+	bool mInDraw = false;
+	bool mInRenderTarget = false;
+	bool mFpsOption = true;
+};

@@ -1,0 +1,3 @@
+#include "core/sounddatasource.h"
+
+TSoundDataSource::~TSoundDataSource() = default;

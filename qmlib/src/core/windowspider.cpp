@@ -1,0 +1,3 @@
+#include "core/windowspider.h"
+
+TWindowSpider::~TWindowSpider() = default;

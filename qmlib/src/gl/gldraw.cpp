@@ -1,0 +1,472 @@
+// The drawing half of the OpenGL back end: vertex sets, fills, render targets and the end of
+// a frame.
+#include "core/platform.h"
+#include "core/vertexset.h"
+#include "gl/gldisplayhandler.h"
+#include "gl/glinclude.h"
+#include "gl/glsurface.h"
+#include "platform/debug.h"
+#include "platform/platformdata.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+GLenum Primitive(TRenderer::EDrawType type)
+{
+	switch (type) {
+	case TRenderer::kLineList: return GL_LINES;
+	case TRenderer::kLineStrip: return GL_LINE_STRIP;
+	case TRenderer::kTriangleList: return GL_TRIANGLES;
+	case TRenderer::kTriangleStrip: return GL_TRIANGLE_STRIP;
+	case TRenderer::kTriangleFan: return GL_TRIANGLE_FAN;
+	default: return GL_POINTS;
+	}
+}
+
+GLint WrapMode(int32_t mode)
+{
+	switch (mode) {
+	case 0: return GL_CLAMP_TO_EDGE;
+	case 1: return GL_REPEAT;
+	case 2: return GL_MIRRORED_REPEAT;
+	default: return 0;
+	}
+}
+
+int32_t Width(TRect const& r)
+{
+	return r.right - r.left;
+}
+
+int32_t Height(TRect const& r)
+{
+	return r.bottom - r.top;
+}
+
+} // namespace
+
+bool TGLDisplayHandler::AlphaOnlyPass() const
+{
+	return mRenderTarget && mRenderTargetMode == TRenderer::kTargetAlphaOnly;
+}
+
+void TGLDisplayHandler::ApplyBlendMode()
+{
+	bool alphaOnly = AlphaOnlyPass();
+	switch (mBlendMode) {
+	case TRenderer::kBlendNormal:
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_SRC_ALPHA, alphaOnly ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+		break;
+	case TRenderer::kBlendOpaque: glDisable(GL_BLEND); break;
+	case TRenderer::kBlendAdditive:
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		break;
+	case TRenderer::kBlendSubtractive:
+		glEnable(GL_BLEND);
+		if (alphaOnly)
+			glBlendFunc(GL_ONE, GL_ONE);
+		else
+			glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+		break;
+	case TRenderer::kBlendMultiply:
+		glEnable(GL_BLEND);
+		glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+		break;
+	default: break;
+	}
+}
+
+void TGLDisplayHandler::ApplyFilteringMode(bool magnifyLinear, bool mipMaps)
+{
+	if (mFilterMode == 1) {
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+		                mipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnifyLinear ? GL_LINEAR : GL_NEAREST);
+	} else if (mFilterMode == 0) {
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+		                mipMaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	}
+}
+
+void TGLDisplayHandler::ApplyTextureMapMode()
+{
+	if (GLint s = WrapMode(mWrapU))
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s);
+	if (GLint t = WrapMode(mWrapV))
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t);
+}
+
+void TGLDisplayHandler::SetAlphaOnlyEnvironment()
+{
+	// Colour = vertex alpha x texture alpha, alpha = 1: coverage accumulates as grey.
+	GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+	glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
+	glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+	glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+	glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+	glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
+	glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+	glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+	glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
+	glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+}
+
+void TGLDisplayHandler::SetModulateEnvironment()
+{
+	glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+uint32_t TGLDisplayHandler::WhiteTexture()
+{
+	// Untextured draws of the alpha-only pass go through the combiner too; an incomplete
+	// texture would switch the unit off, so they sample one white texel instead.
+	if (!mWhiteTexture) {
+		uint32_t white = 0xffffffffu;
+		glGenTextures(1, &mWhiteTexture);
+		glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+		             &white);
+	}
+	return mWhiteTexture;
+}
+
+void TGLDisplayHandler::LoadOrtho(TRect const& area, int32_t ox, int32_t oy)
+{
+	if (Width(area) <= 0 || Height(area) <= 0)
+		return;
+	double left = ox;
+	double right = double(ox) + Width(area);
+	double top = oy;
+	double bottom = double(oy) + Height(area);
+	if (RenderTargetIsScreen())
+		glOrtho(left, right, bottom, top, mOrthoNear, mOrthoFar);
+	else
+		glOrtho(left, right, top, bottom, mOrthoNear, mOrthoFar);
+}
+
+std::unique_ptr<uint8_t[]> TGLDisplayHandler::MakeColorArray(TColor32 const* start,
+                                                             uint32_t stride, uint32_t count)
+{
+	auto colors = std::make_unique<uint8_t[]>(size_t(count) * 4);
+	uint32_t step = (stride / 4) * 4;
+	auto const* bytes = reinterpret_cast<uint8_t const*>(start);
+	for (uint32_t i = 0; i < count; ++i) {
+		TColor32 c;
+		std::memcpy(&c, bytes + size_t(i) * step, sizeof c);
+		colors[size_t(i) * 4 + 0] = c.Red();
+		colors[size_t(i) * 4 + 1] = c.Green();
+		colors[size_t(i) * 4 + 2] = c.Blue();
+		colors[size_t(i) * 4 + 3] = c.Alpha();
+	}
+	return colors;
+}
+
+void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const& set)
+{
+	GLenum primitive = Primitive(type);
+	ApplyBlendMode();
+	bool alphaOnly = AlphaOnlyPass();
+	bool untextured = (type >= TRenderer::kPointList && type <= TRenderer::kLineStrip) ||
+	                  !mCurrentTexture;
+	if (untextured) {
+		if (alphaOnly) {
+			glEnable(GL_TEXTURE_2D);
+			glBindTexture(GL_TEXTURE_2D, WhiteTexture());
+			SetAlphaOnlyEnvironment();
+		} else {
+			glDisable(GL_TEXTURE_2D);
+		}
+	} else {
+		glEnable(GL_TEXTURE_2D);
+		glBindTexture(GL_TEXTURE_2D, mCurrentTexture->GetGLName());
+		ApplyFilteringMode(true, mCurrentTexture->HasMipMaps());
+		ApplyTextureMapMode();
+	}
+	glEnableClientState(GL_VERTEX_ARRAY);
+	glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
+	TRect V(mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height);
+	TRect D(mDisplayX, mDisplayY, mDisplayX + mWidth, mDisplayY + mHeight);
+	int32_t ox = V.left < 0 ? -V.left : 0;
+	int32_t oy = V.top < 0 ? -V.top : 0;
+	int32_t kind = set.GetKind();
+	if (mProjectionStale && kind != TVertexSet::kPreScaledTransformedLit && mIn2d) {
+		TRect K(int32_t(std::min<uint32_t>(mClipRect.left, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.top, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.right, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.bottom, INT32_MAX)));
+		TRect R;
+		R.Intersect(V, D);
+		R.Intersect(R, K);
+		glMatrixMode(GL_PROJECTION);
+		glLoadIdentity();
+		LoadOrtho(R, ox, oy);
+		glMatrixMode(GL_MODELVIEW);
+		mProjectionStale = false;
+	}
+
+	auto const* base = static_cast<uint8_t const*>(set.GetVertices());
+	uint32_t count = set.GetCount();
+	auto drawArrays = [&](std::unique_ptr<uint8_t[]> const& colors) {
+		glDisable(GL_LIGHTING);
+		glEnableClientState(GL_COLOR_ARRAY);
+		glVertexPointer(3, GL_FLOAT, 32, base);
+		glTexCoordPointer(2, GL_FLOAT, 32, base + 24);
+		glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.get());
+		glDrawArrays(primitive, 0, GLsizei(count));
+		glDisableClientState(GL_COLOR_ARRAY);
+	};
+
+	if (base && count > 0 && kind == TVertexSet::kTransformedLit) {
+		auto colors = MakeColorArray(reinterpret_cast<TColor32 const*>(base + 16), 32, count);
+		glMatrixMode(GL_PROJECTION);
+		glPushMatrix();
+		glLoadIdentity();
+		TRect X;
+		X.Intersect(V, D);
+		LoadOrtho(X, ox, oy);
+		glMatrixMode(GL_MODELVIEW);
+		drawArrays(colors);
+		glMatrixMode(GL_PROJECTION);
+		glPopMatrix();
+		glMatrixMode(GL_MODELVIEW);
+	} else if (base && count > 0 && kind == TVertexSet::kPreScaledTransformedLit) {
+		auto colors = MakeColorArray(reinterpret_cast<TColor32 const*>(base + 16), 32, count);
+		TRect K(int32_t(std::min<uint32_t>(mClipRect.left, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.top, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.right, INT32_MAX)),
+		        int32_t(std::min<uint32_t>(mClipRect.bottom, INT32_MAX)));
+		TRect cut;
+		cut.Intersect(V, K);
+		TURect scissor(uint32_t(std::max(cut.left, 0)), uint32_t(std::max(cut.top, 0)),
+		               uint32_t(std::max(cut.right, std::max(cut.left, 0))),
+		               uint32_t(std::max(cut.bottom, std::max(cut.top, 0))));
+		TGLBox box = MapScissor(scissor, mHeight, TargetHeight());
+		glScissor(box.x, box.y, box.width, box.height);
+		int32_t w = mRenderTarget ? int32_t(mRenderTarget->GetWidth()) : mWidth;
+		int32_t h = mRenderTarget ? int32_t(mRenderTarget->GetHeight()) : mHeight;
+		PushViewport(0, 0, w, h);
+		glMatrixMode(GL_PROJECTION);
+		glPushMatrix();
+		glLoadIdentity();
+		LoadOrtho(TRect(0, 0, w, h), 0, 0);
+		glMatrixMode(GL_MODELVIEW);
+		drawArrays(colors);
+		glMatrixMode(GL_PROJECTION);
+		glPopMatrix();
+		glMatrixMode(GL_MODELVIEW);
+		PopViewport();
+		SetClipRectangle(mClipRect);
+	}
+
+	glDisableClientState(GL_VERTEX_ARRAY);
+	glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+	if (alphaOnly && untextured)
+		SetAlphaOnlyEnvironment();
+}
+
+void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 TColor const& color, TGLSurface* target)
+{
+	if (target) {
+		target->FillRect(left, top, right, bottom, color, mAvoidFillRect);
+		return;
+	}
+	bool alphaOnly = AlphaOnlyPass();
+	int32_t savedBlend = mBlendMode;
+	if (alphaOnly) {
+		// Coverage adds up as grey: colour = the fill's alpha, fragment alpha 1.
+		glDisable(GL_TEXTURE_2D);
+		mBlendMode = TRenderer::kBlendNormal;
+		ApplyBlendMode();
+		glColor4f(color.a, color.a, color.a, 1.0f);
+	} else {
+		glDisable(GL_TEXTURE_2D);
+		glDisable(GL_BLEND);
+		glColor4f(color.r, color.g, color.b, color.a);
+	}
+	glMatrixMode(GL_MODELVIEW);
+	glPushMatrix();
+	glLoadIdentity();
+	glMatrixMode(GL_PROJECTION);
+	glPushMatrix();
+	glLoadIdentity();
+	if (RenderTargetIsScreen()) {
+		glOrtho(0, mWidth, 0, mHeight, -1.0, 1.0);
+		PushViewport(0, 0, mWidth, mHeight);
+		glRecti(left, mHeight - bottom, right, mHeight - top);
+		PopViewport();
+	} else {
+		int32_t w = int32_t(mRenderTarget->GetWidth());
+		int32_t h = int32_t(mRenderTarget->GetHeight());
+		glOrtho(0, w, 0, h, -1.0, 1.0);
+		PushViewport(0, 0, w, h);
+		glRecti(left, top, right, bottom);
+		PopViewport();
+	}
+	if (alphaOnly) {
+		mBlendMode = savedBlend;
+		SetAlphaOnlyEnvironment();
+	}
+	glMatrixMode(GL_PROJECTION);
+	glPopMatrix();
+	glMatrixMode(GL_MODELVIEW);
+	glPopMatrix();
+	glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TGLSurface> surface,
+                                          TRenderer::ERenderTargetMode mode)
+{
+	if (!surface)
+		return false;
+	// The target is drawn in the top-left corner of the drawing buffer: a larger one would
+	// be read back from outside it.
+	if (int64_t(surface->GetWidth()) > mWidth || int64_t(surface->GetHeight()) > mHeight ||
+	    surface->GetWidth() == 0 || surface->GetHeight() == 0) {
+		WriteDbg("BeginRenderTarget: a %u x %u target does not fit the %d x %d display",
+		         surface->GetWidth(), surface->GetHeight(), mWidth, mHeight);
+		return false;
+	}
+	if (mFramebuffer)
+		glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+	mRenderTarget = std::move(surface);
+	mRenderTargetMode = int32_t(mode);
+	int32_t w = int32_t(mRenderTarget->GetWidth());
+	int32_t h = int32_t(mRenderTarget->GetHeight());
+	PushViewport(0, 0, w, h);
+	GLboolean depthWrite = GL_FALSE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+	glDepthMask(GL_TRUE);
+	if (mode == TRenderer::kTargetAlphaOnly) {
+		SetAlphaOnlyEnvironment();
+		// The area, not the whole buffer, is cleared: the scissor box is set to it first.
+		TGLBox area = MapScissor(TURect(0, 0, uint32_t(w), uint32_t(h)), mHeight, h);
+		glScissor(area.x, area.y, area.width, area.height);
+		glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	} else {
+		TGLBox area = MapScissor(TURect(0, 0, uint32_t(w), uint32_t(h)), mHeight, h);
+		glScissor(area.x, area.y, area.width, area.height);
+		glClear(GL_DEPTH_BUFFER_BIT);
+	}
+	glDepthMask(depthWrite);
+	if (mode == TRenderer::kTargetModifyOpaque || mode == TRenderer::kTargetModify)
+		mRenderTarget->CopyPixels(0, 0);
+	SetClipRectangle(mClipRect);
+	return true;
+}
+
+void TGLDisplayHandler::EndRenderTarget()
+{
+	if (!mRenderTarget)
+		return;
+	TGLSurface* target = mRenderTarget.get();
+	int32_t w = int32_t(target->GetWidth());
+	int32_t h = int32_t(target->GetHeight());
+	if (mRenderTargetMode != TRenderer::kTargetAlphaOnly) {
+		glBindTexture(GL_TEXTURE_2D, target->GetGLName());
+		glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, mHeight - h, w, h);
+		if ((mRenderTargetMode == TRenderer::kTargetReplaceOpaque ||
+		     mRenderTargetMode == TRenderer::kTargetModifyOpaque) &&
+		    target->HasAlpha()) {
+			uint32_t pitch = 0;
+			if (TColor32* pixels = target->Lock(&pitch)) {
+				for (int32_t y = 0; y < h; ++y)
+					for (int32_t x = 0; x < w; ++x)
+						pixels[size_t(y) * pitch + size_t(x)].SetAlpha(255);
+				target->Unlock();
+			}
+		}
+	} else if (target->HasAlpha()) {
+		glFinish();
+		std::vector<uint32_t> read(size_t(w) * size_t(h));
+		glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		glReadPixels(0, mHeight - h, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read.data());
+		uint32_t pitch = 0;
+		if (TColor32* pixels = target->Lock(&pitch)) {
+			for (int32_t y = 0; y < h; ++y)
+				for (int32_t x = 0; x < w; ++x) {
+					// The first byte in memory of a BGRA pixel: its blue channel.
+					uint8_t blue = uint8_t(read[size_t(y) * size_t(w) + size_t(x)] & 0xffu);
+					pixels[size_t(y) * pitch + size_t(x)].SetAlpha(blue);
+				}
+			target->Unlock();
+		}
+	}
+	bool alphaOnly = mRenderTargetMode == TRenderer::kTargetAlphaOnly;
+	mRenderTarget.reset();
+	if (alphaOnly)
+		SetModulateEnvironment();
+	SetClipRectangle(mClipRect);
+	PopViewport();
+}
+
+void TGLDisplayHandler::DrawSurface(TGLSurface* surface, float x, float y)
+{
+	if (!surface)
+		return;
+	float w = float(surface->GetWidth());
+	float h = float(surface->GetHeight());
+	TTransformedLitVert quad[4];
+	TVec2 corners[4] = {TVec2(0, 0), TVec2(w, 0), TVec2(w, h), TVec2(0, h)};
+	TVec2 uv[2] = {TVec2(0, 0), TVec2(w / float(surface->GetSurfaceWidth()),
+	                                  h / float(surface->GetSurfaceHeight()))};
+	CreateVertsFromRect(TVec2(x, y), quad, corners, uv, TMat3(), 1.0f, TColor(1, 1, 1, 1));
+	TVertexSet set(quad, 4);
+	TGLSurface* savedTexture = mCurrentTexture;
+	int32_t savedBlend = mBlendMode;
+	int32_t savedFilter = mFilterMode;
+	mCurrentTexture = surface;
+	mBlendMode = TRenderer::kBlendOpaque;
+	mFilterMode = 0;
+	DrawVertices(TRenderer::kTriangleFan, set);
+	mCurrentTexture = savedTexture;
+	mBlendMode = savedBlend;
+	mFilterMode = savedFilter;
+}
+
+void TGLDisplayHandler::PostEndDraw(bool present)
+{
+	if (std::shared_ptr<TGLSurface> capture = mCapture) {
+		if (BeginRenderTarget(capture, TRenderer::kTargetReplaceOpaque))
+			EndRenderTarget();
+		// The copy is upside down; drawing it onto itself flipped puts it the right way up.
+		if (BeginRenderTarget(capture, TRenderer::kTargetModifyOpaque)) {
+			bool was2d = mIn2d;
+			Begin2d();
+			float w = float(capture->GetWidth());
+			float h = float(capture->GetHeight());
+			float W = float(capture->GetSurfaceWidth());
+			float H = float(capture->GetSurfaceHeight());
+			TTransformedLitVert quad[4];
+			TVec2 corners[4] = {TVec2(0, 0), TVec2(w, 0), TVec2(w, h), TVec2(0, h)};
+			TVec2 uv[2] = {TVec2(0, h / H), TVec2(w / W, 0)};
+			CreateVertsFromRect(TVec2(0, 0), quad, corners, uv, TMat3(), 1.0f, TColor(1, 1, 1, 1));
+			TVertexSet set(quad, 4);
+			TGLSurface* savedTexture = mCurrentTexture;
+			mCurrentTexture = capture.get();
+			mBlendMode = TRenderer::kBlendOpaque;
+			DrawVertices(TRenderer::kTriangleFan, set);
+			mCurrentTexture = savedTexture;
+			End2d();
+			mIn2d = was2d;
+			EndRenderTarget();
+		}
+		mCapture.reset();
+	}
+	if (present) {
+		TPlatform* platform = TPlatform::GetInstance();
+		if (platform && platform->GetPlatformData())
+			platform->GetPlatformData()->SwapBuffers();
+	}
+}

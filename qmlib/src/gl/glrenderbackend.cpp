@@ -1,0 +1,120 @@
+#include "gl/glrenderbackend.h"
+
+#include "core/platform.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/platformdata.h"
+
+#include <algorithm>
+
+namespace {
+
+TPlatformData* PlatformData()
+{
+	TPlatform* platform = TPlatform::GetInstance();
+	return platform ? platform->GetPlatformData() : nullptr;
+}
+
+TGLDisplayHandler* Handler()
+{
+	return TGLDisplayHandler::GetInstance();
+}
+
+} // namespace
+
+TGLRenderBackEnd::TGLRenderBackEnd()
+{
+	if (!TGLDisplayHandler::GetInstance())
+		TGLDisplayHandler::CreateInstance();
+}
+
+TGLRenderBackEnd::~TGLRenderBackEnd()
+{
+	delete TGLDisplayHandler::GetInstance();
+}
+
+std::unique_ptr<TRenderBackEnd> TGLRenderBackEnd::Create()
+{
+	return std::make_unique<TGLRenderBackEnd>();
+}
+
+bool TGLRenderBackEnd::BeginDraw(bool keepPrevious)
+{
+	if (TPlatformData* data = PlatformData())
+		return data->BeginDraw(keepPrevious);
+	return Handler()->BeginDraw(keepPrevious);
+}
+
+void TGLRenderBackEnd::EndDraw(bool present)
+{
+	if (TPlatformData* data = PlatformData())
+		data->EndDraw(present);
+	else
+		Handler()->EndDraw(present);
+}
+
+void TGLRenderBackEnd::PostEndDraw(bool present)
+{
+	Handler()->PostEndDraw(present);
+}
+
+bool TGLRenderBackEnd::Begin2d()
+{
+	return Handler()->Begin2d();
+}
+
+void TGLRenderBackEnd::End2d()
+{
+	Handler()->End2d();
+}
+
+void TGLRenderBackEnd::DrawVertices(TRenderer::EDrawType type, TVertexSet const& vertices)
+{
+	Handler()->DrawVertices(type, vertices);
+}
+
+void TGLRenderBackEnd::SetBlendMode(TRenderer::EBlendMode mode)
+{
+	Handler()->SetBlendMode(mode);
+}
+
+void TGLRenderBackEnd::SetCullMode(TRenderer::ECullMode mode)
+{
+	Handler()->SetCullMode(mode);
+}
+
+void TGLRenderBackEnd::FillRect(TURect const& rect, TColor const& color)
+{
+	auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+	Handler()->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom),
+	                    color, nullptr);
+}
+
+void TGLRenderBackEnd::PushViewport(TRect const& viewport)
+{
+	Handler()->PushViewport(viewport.left, viewport.top, viewport.right, viewport.bottom);
+}
+
+void TGLRenderBackEnd::PopViewport()
+{
+	Handler()->PopViewport();
+}
+
+void TGLRenderBackEnd::GetViewport(TRect* viewport)
+{
+	Handler()->GetViewport(&viewport->left, &viewport->top, &viewport->right, &viewport->bottom);
+}
+
+void TGLRenderBackEnd::SetClipRect(TURect const& rect)
+{
+	Handler()->SetClipRectangle(rect);
+}
+
+void TGLRenderBackEnd::SetOption(str name, str value)
+{
+	Handler()->SetOption(name, value);
+}
+
+bool TGLRenderBackEnd::GetTextureSquareFlag()
+{
+	return Handler()->GetTextureSquareFlag();
+}

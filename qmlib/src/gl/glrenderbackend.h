@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/renderbackend.h"
+
+#include <memory>
+
+// Puts the OpenGL display handler behind the renderer: frames go through the platform layer
+// (which makes the drawing context current), everything else straight to the handler. The
+// handler singleton is created with the back end and deleted with it.
+class TGLRenderBackEnd : public TRenderBackEnd {
+public:
+	TGLRenderBackEnd();
+	~TGLRenderBackEnd() override;
+
+	// The renderer factory that makes this back end.
+	static std::unique_ptr<TRenderBackEnd> Create();
+
+	bool BeginDraw(bool keepPrevious) override;
+	void EndDraw(bool present) override;
+	void PostEndDraw(bool present) override;
+	bool Begin2d() override;
+	void End2d() override;
+	void DrawVertices(TRenderer::EDrawType type, TVertexSet const& vertices) override;
+	void SetBlendMode(TRenderer::EBlendMode mode) override;
+	void SetCullMode(TRenderer::ECullMode mode) override;
+	void FillRect(TURect const& rect, TColor const& color) override;
+	void PushViewport(TRect const& viewport) override;
+	void PopViewport() override;
+	void GetViewport(TRect* viewport) override;
+	void SetClipRect(TURect const& rect) override;
+	void SetOption(str name, str value) override;
+	bool GetTextureSquareFlag() override;
+};

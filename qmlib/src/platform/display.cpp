@@ -1,0 +1,415 @@
+// The window, its OpenGL context and the frame operations of the platform layer, the
+// cursor hand-off, and the small services: window title, clipboard, browser.
+#include "core/platform.h"
+#include "core/renderer.h"
+#include "gl/gldisplayhandler.h"
+#include "gl/glrenderbackend.h"
+#include "gl/glsurface.h"
+#include "platform/debug.h"
+#include "platform/platformdata.h"
+
+#include <SDL.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+// A context that cannot be made leaves nothing to draw with: the process ends.
+[[noreturn]] void FatalDisplayError(char const* what)
+{
+	std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+	std::fflush(stderr);
+	std::exit(-2);
+}
+
+void SetContextAttributes(bool exact)
+{
+	SDL_GL_ResetAttributes();
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+	SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+	// Alpha and depth are wishes: the drawing buffer that needs them is our own offscreen
+	// framebuffer. A visual without them still gives a context.
+	SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, exact ? 8 : 0);
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, exact ? 24 : 0);
+}
+
+// The largest box of the game's proportions that fits in the window, centred.
+void FitBox(int32_t windowW, int32_t windowH, int32_t gameW, int32_t gameH, int32_t* x,
+            int32_t* y, int32_t* w, int32_t* h)
+{
+	int64_t bw = windowW;
+	int64_t bh = gameW > 0 ? int64_t(windowW) * gameH / gameW : windowH;
+	if (bh > windowH) {
+		bh = windowH;
+		bw = gameH > 0 ? int64_t(windowH) * gameW / gameH : windowW;
+	}
+	*w = int32_t(bw);
+	*h = int32_t(bh);
+	*x = int32_t((windowW - bw) / 2);
+	*y = int32_t((windowH - bh) / 2);
+}
+
+// An address the browser may be given: http or https, printable, of a sane length.
+bool IsBrowsableURL(char const* url)
+{
+	if (!url)
+		return false;
+	size_t length = std::strlen(url);
+	if (length > 2048)
+		return false;
+	if (std::strncmp(url, "http://", 7) != 0 && std::strncmp(url, "https://", 8) != 0)
+		return false;
+	for (size_t i = 0; i < length; ++i) {
+		unsigned char c = static_cast<unsigned char>(url[i]);
+		if (c < 0x20 || c == 0x7f)
+			return false;
+	}
+	return length > (url[4] == 's' ? 8u : 7u);
+}
+
+} // namespace
+
+// ---- TPlatform ----
+
+void TPlatform::GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const
+{
+	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance()) {
+		handler->GetDisplay(width, height, fullScreen);
+		return;
+	}
+	if (width)
+		*width = 0;
+	if (height)
+		*height = 0;
+	if (fullScreen)
+		*fullScreen = mData->mFullscreen;
+}
+
+void TPlatform::SetWindowTitle(str title)
+{
+	mData->SetWindowTitle(title);
+}
+
+void TPlatform::ShowCursor(bool show)
+{
+	mData->ShowCursor(show);
+}
+
+bool TPlatform::StringToClipboard(str /*text*/)
+{
+	return false;
+}
+
+str TPlatform::StringFromClipboard()
+{
+	return str("");
+}
+
+bool TPlatform::OpenBrowser(char const* url)
+{
+	if (!IsBrowsableURL(url)) {
+		WriteDbg("OpenBrowser: refused a location that is not an http or https address");
+		return false;
+	}
+	char const* argv[] = {"xdg-open", url, nullptr};
+	pid_t pid = 0;
+	int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
+	                         environ);
+	if (error != 0) {
+		WriteDbg("OpenBrowser: xdg-open could not be started: %s", std::strerror(error));
+		return false;
+	}
+	// The browser may take its time; the child is reaped beside the game.
+	std::thread([pid] {
+		int status = 0;
+		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+		}
+	}).detach();
+	return true;
+}
+
+// ---- TPlatformData ----
+
+void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
+{
+	width = width < 1 ? 1 : (width > 16384 ? 16384 : width);
+	height = height < 1 ? 1 : (height > 16384 ? 16384 : height);
+	bool first = !mWindow;
+	if (first) {
+		SDL_ShowCursor(SDL_DISABLE);
+		mSystemCursorHidden = true;
+		SetContextAttributes(true);
+		Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+		mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+		                           int(width), int(height), flags);
+		if (!mWindow) {
+			SetContextAttributes(false);
+			mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+			                           SDL_WINDOWPOS_CENTERED, int(width), int(height), flags);
+		}
+		if (!mWindow)
+			FatalDisplayError("SDL_CreateWindow");
+	}
+
+	if (fullScreen) {
+		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+		mFullscreenHeld = true;
+		SDL_ShowCursor(SDL_DISABLE);
+		mSystemCursorHidden = true;
+	} else {
+		SDL_SetWindowFullscreen(mWindow, 0);
+		mFullscreenHeld = false;
+		SDL_SetWindowSize(mWindow, int(width), int(height));
+		SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+	}
+	SDL_ShowWindow(mWindow);
+	if (first)
+		SDL_RaiseWindow(mWindow);
+
+	int windowW = 0;
+	int windowH = 0;
+	SDL_GetWindowSize(mWindow, &windowW, &windowH);
+	SDL_WarpMouseInWindow(mWindow, windowW / 2, windowH / 2);
+	mFullscreen = fullScreen;
+
+	if (!mGLContext) {
+		mGLContext = SDL_GL_CreateContext(mWindow);
+		if (!mGLContext) {
+			// Ask again without the wishes; the window keeps the visual it was made with.
+			SetContextAttributes(false);
+			mGLContext = SDL_GL_CreateContext(mWindow);
+		}
+		if (!mGLContext)
+			FatalDisplayError("SDL_GL_CreateContext");
+	}
+	if (SDL_GL_MakeCurrent(mWindow, mGLContext) != 0)
+		FatalDisplayError("SDL_GL_MakeCurrent");
+	// Buffer swaps wait for the vertical retrace; a driver that cannot do that still draws.
+	if (SDL_GL_SetSwapInterval(1) != 0)
+		WriteDbg("SDL_GL_SetSwapInterval: %s", SDL_GetError());
+
+	mWidth = width;
+	mHeight = height;
+	InstallRenderer();
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	handler->SetDisplay(width, height, false, false, false, false);
+	TRenderer* renderer = TRenderer::GetInstance();
+	// The first frame's fill must not be cut away by a clipping rectangle of the size before.
+	renderer->SetClippingRectangle(TURect(0, 0, width, height));
+
+	if (!mFirstDisplayDone) {
+		mFirstDisplayDone = true;
+		ShowCursor(false);
+		if (renderer->BeginDraw(false)) {
+			bool in2d = renderer->Begin2d();
+			renderer->FillRect(TURect(0, 0, width, height), TColor(0, 0, 0, 0));
+			if (in2d)
+				renderer->End2d();
+			renderer->EndDraw(true);
+		}
+		ShowCursor(true);
+		SetCursor(TGLDisplayHandler::MakeBuiltInCursor(), TPoint(1, 1), false);
+	}
+	renderer->SetClippingRectangle(TURect(0, 0, width, height));
+}
+
+bool TPlatformData::SetFullscreen(bool fullScreen)
+{
+	unsigned width = mWidth;
+	unsigned height = mHeight;
+	bool current = mFullscreen;
+	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+		handler->GetDisplay(&width, &height, &current);
+	if (current == fullScreen)
+		return true;
+	if (mWindow)
+		SetDisplay(width, height, fullScreen);
+	else
+		mFullscreen = fullScreen;
+	return true;
+}
+
+void TPlatformData::SwapDisplayMode()
+{
+	if (!mFullscreen || !mWindow)
+		return;
+	if (mFullscreenHeld) {
+		// The desktop comes back while the game is in the background. The window is
+		// minimised rather than hidden, so that the desktop can bring it back.
+		SDL_SetWindowFullscreen(mWindow, 0);
+		SDL_MinimizeWindow(mWindow);
+		mFullscreenHeld = false;
+	} else {
+		SDL_RestoreWindow(mWindow);
+		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+		SDL_ShowWindow(mWindow);
+		mFullscreenHeld = true;
+		SDL_ShowCursor(SDL_DISABLE);
+		mSystemCursorHidden = true;
+	}
+}
+
+void TPlatformData::SetWindowTitle(str title)
+{
+	mTitle = title;
+	if (mWindow)
+		SDL_SetWindowTitle(mWindow, mTitle.c_str());
+}
+
+void TPlatformData::ShowCursor(bool show)
+{
+	mCursorShown = show;
+	bool inside = IsMouseInContent();
+	if (show) {
+		if (mSystemCursorHidden && !inside) {
+			SDL_ShowCursor(SDL_ENABLE);
+			mSystemCursorHidden = false;
+		}
+	} else if (!mSystemCursorHidden && inside) {
+		SDL_ShowCursor(SDL_DISABLE);
+		mSystemCursorHidden = true;
+	}
+}
+
+void TPlatformData::SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware)
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!handler || !image || (hardware && !handler->GetUseHardwareCursors()))
+		return;
+	if (!mSystemCursorHidden && IsMouseInContent()) {
+		SDL_ShowCursor(SDL_DISABLE);
+		mSystemCursorHidden = true;
+	}
+	handler->SetCursor(std::move(image), hotSpot, hardware);
+}
+
+void TPlatformData::MapToGame(int32_t& x, int32_t& y) const
+{
+	if (!mWindow || mWidth == 0 || mHeight == 0)
+		return;
+	int windowW = 0;
+	int windowH = 0;
+	SDL_GetWindowSize(mWindow, &windowW, &windowH);
+	int32_t bx, by, bw, bh;
+	FitBox(windowW, windowH, int32_t(mWidth), int32_t(mHeight), &bx, &by, &bw, &bh);
+	if (bw < 1 || bh < 1 || (bw == int32_t(mWidth) && bh == int32_t(mHeight) && bx == 0 && by == 0))
+		return;
+	// Floor division, so that the bars left of and above the picture map below 0.
+	auto scale = [](int64_t v, int64_t num, int64_t den) {
+		int64_t p = v * num;
+		return int32_t(p >= 0 ? p / den : -((-p + den - 1) / den));
+	};
+	x = scale(int64_t(x) - bx, mWidth, bw);
+	y = scale(int64_t(y) - by, mHeight, bh);
+}
+
+TPoint TPlatformData::GetMouse() const
+{
+	if (!mWindow)
+		return TPoint(-1, -1);
+	// The pointer is asked of the display server: it is right even before the first motion
+	// event after a warp has been delivered.
+	int globalX = 0;
+	int globalY = 0;
+	int windowX = 0;
+	int windowY = 0;
+	SDL_GetGlobalMouseState(&globalX, &globalY);
+	SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+	int32_t x = globalX - windowX;
+	int32_t y = globalY - windowY;
+	MapToGame(x, y);
+	return TPoint(x, y);
+}
+
+bool TPlatformData::IsMouseInContent() const
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!handler || !mWindow)
+		return false;
+	TPoint mouse = GetMouse();
+	unsigned width = 0;
+	unsigned height = 0;
+	handler->GetDisplay(&width, &height, nullptr);
+	return mouse.x >= 0 && mouse.y >= 0 && int64_t(mouse.x) < int64_t(width) &&
+	       int64_t(mouse.y) < int64_t(height);
+}
+
+bool TPlatformData::BeginDraw(bool keepPrevious)
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!handler || !mWindow || !mGLContext)
+		return false;
+	SDL_GL_MakeCurrent(mWindow, mGLContext);
+	return handler->BeginDraw(keepPrevious);
+}
+
+void TPlatformData::EndDraw(bool present)
+{
+	// The frame-rate line is written by the display handler's EndDraw, once a frame.
+	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+		handler->EndDraw(present);
+}
+
+void TPlatformData::SwapBuffers()
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!mWindow || !mGLContext)
+		return;
+	if (handler) {
+		int drawableW = 0;
+		int drawableH = 0;
+		SDL_GL_GetDrawableSize(mWindow, &drawableW, &drawableH);
+		handler->Present(drawableW, drawableH);
+	}
+	SDL_GL_SwapWindow(mWindow);
+}
+
+void TPlatformData::InstallRenderer()
+{
+	TRenderer::SetBackEndFactory(&TGLRenderBackEnd::Create);
+	TRenderer* renderer = TRenderer::GetInstance();
+	if (!dynamic_cast<TGLRenderBackEnd*>(renderer->GetBackEnd()))
+		TRenderer::CreateInstance(TGLRenderBackEnd::Create());
+}
+
+void TPlatformData::RebuildDisplay()
+{
+	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+		handler->RebuildDisplay();
+}
+
+void TPlatformData::ToggleHUD()
+{
+	TRenderer::GetInstance()->ToggleHUD();
+}
+
+void TPlatformData::TeardownDisplay()
+{
+	if (mGLContext) {
+		SDL_GL_MakeCurrent(mWindow, mGLContext);
+		// OpenGL objects of the renderer go while their context still exists.
+		if (TGLDisplayHandler::GetInstance())
+			TRenderer::ShutDown();
+		SDL_GL_MakeCurrent(mWindow, nullptr);
+		SDL_GL_DeleteContext(mGLContext);
+		mGLContext = nullptr;
+	}
+	if (mWindow) {
+		SDL_DestroyWindow(mWindow);
+		mWindow = nullptr;
+	}
+}

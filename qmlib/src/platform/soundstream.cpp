@@ -1,0 +1,123 @@
+#include "platform/soundstream.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/platform.h"
+#include "core/soundinstance.h"
+#include "core/soundmanager.h"
+#include "core/soundmanagermutex.h"
+#include "core/streamnotify.h"
+#include "core/streamspooler.h"
+#include "platform/soundstreamdata.h"
+
+namespace {
+
+float ClampGain(float volume)
+{
+	if (std::isnan(volume))
+		return 0.0f;
+	return std::clamp(volume, 0.0f, 1.0f);
+}
+
+} // namespace
+
+TSoundStream::TSoundStream(TPlatform* platform, TStreamSpooler* spooler, bool loop, int32_t type,
+	std::shared_ptr<TStreamNotify> const& notify)
+	: mPlatform(platform), mSpooler(spooler), mNotify(notify), mType(type), mLoop(loop)
+{
+	SoundManagerMutex::TLock lock;
+	mData = std::make_unique<TSoundStreamData>();
+}
+
+TSoundStream::~TSoundStream()
+{
+	SoundManagerMutex::TLock lock;
+	if (mSpooler) {
+		mSpooler->Destroy();
+		mSpooler = nullptr;
+	}
+	if (std::shared_ptr<TStreamNotify> notify = mNotify.lock())
+		notify->StreamFinished(this);
+	mNotify.reset();
+	if (std::shared_ptr<TSoundInstance> instance = mInstance.lock()) {
+		if (instance->GetStream() == this)
+			instance->ClearStream();
+	}
+	mData.reset();
+}
+
+TSoundManager* TSoundStream::GetManager() const
+{
+	return mPlatform ? mPlatform->GetSoundManager() : nullptr;
+}
+
+bool TSoundStream::Init(int32_t rate, int32_t channels, int32_t bits, float unused)
+{
+	SoundManagerMutex::TLock lock;
+	TSoundManager* manager = GetManager();
+	if (!manager || !manager->IsInitialised())
+		return false;
+	bool ok = mData->Init(rate, channels, bits, unused, mSpooler, mLoop);
+	if (ok)
+		manager->RegisterStream(this);
+	return ok;
+}
+
+void TSoundStream::Play(bool unused)
+{
+	SoundManagerMutex::TLock lock;
+	TSoundManager* manager = GetManager();
+	float gain = manager ? manager->GetVolume(mType) : 1.0f;
+	mData->SetVolume(ClampGain(gain));
+	mData->Play(unused);
+	if (manager && !manager->IsActive())
+		SystemPause(true);
+}
+
+bool TSoundStream::Stream(bool)
+{
+	SoundManagerMutex::TLock lock;
+	return mData->Stream();
+}
+
+bool TSoundStream::StreamComplete()
+{
+	SoundManagerMutex::TLock lock;
+	return mData->IsComplete();
+}
+
+void TSoundStream::SystemPause(bool pause)
+{
+	SoundManagerMutex::TLock lock;
+	if (pause == mSystemPaused)
+		return;
+	mSystemPaused = pause;
+	if (pause)
+		mData->Pause();
+	else
+		mData->Resume();
+}
+
+void TSoundStream::SetVolume(float volume)
+{
+	SoundManagerMutex::TLock lock;
+	mData->SetVolume(ClampGain(volume));
+}
+
+void TSoundStream::Kill(bool delayed)
+{
+	SoundManagerMutex::TLock lock;
+	mData->Pause();
+	// A stream that no handle owns was never registered: there is nothing to stop.
+	std::shared_ptr<TSoundStream> self = weak_from_this().lock();
+	if (!self)
+		return;
+	if (TSoundManager* manager = GetManager()) {
+		if (delayed)
+			manager->StopStreamDelayed(self);
+		else
+			manager->StopStream(self);
+	}
+	self.reset();
+}

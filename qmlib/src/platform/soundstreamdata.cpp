@@ -1,0 +1,217 @@
+#include "platform/soundstreamdata.h"
+
+#include <AL/al.h>
+
+#include <cstdio>
+
+#include "core/sounddatasource.h"
+#include "core/soundmanagermutex.h"
+#include "core/streamspooler.h"
+
+namespace {
+
+// Every refill reads into this one block before handing the bytes to OpenAL. Only used with
+// SoundManagerMutex held.
+alignas(16) uint8_t gFillBuffer[TSoundStreamData::kFillBytes];
+
+// Prints a pending OpenAL error, if there is one; play goes on regardless.
+void ReportALError()
+{
+	ALenum error = alGetError();
+	if (error != AL_NO_ERROR)
+		std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", unsigned(error));
+}
+
+} // namespace
+
+TSoundStreamData::TSoundStreamData() = default;
+
+TSoundStreamData::~TSoundStreamData()
+{
+	Destroy();
+}
+
+bool TSoundStreamData::Init(int32_t, int32_t, int32_t, float, TStreamSpooler* spooler, bool loop)
+{
+	SoundManagerMutex::TLock lock;
+	mSpooler = spooler;
+	mLoop = loop;
+	// An error left over from elsewhere must not be taken for ours.
+	alGetError();
+	ALuint names[2] = {0, 0};
+	alGenBuffers(2, names);
+	ALenum error = alGetError();
+	if (error != AL_NO_ERROR) {
+		std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", unsigned(error));
+		mBuffers[0] = mBuffers[1] = kNone;
+		return false;
+	}
+	mBuffers[0] = names[0];
+	mBuffers[1] = names[1];
+	mSource = GetAudioSource();
+	return true;
+}
+
+uint32_t TSoundStreamData::GetAudioSource()
+{
+	ALuint source = kNone;
+	alGenSources(1, &source);
+	ALfloat const zero[3] = {0.0f, 0.0f, 0.0f};
+	alSourcefv(source, AL_POSITION, zero);
+	alSourcefv(source, AL_VELOCITY, zero);
+	alSourcefv(source, AL_DIRECTION, zero);
+	alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+	alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+	return source;
+}
+
+void TSoundStreamData::Play(bool)
+{
+	SoundManagerMutex::TLock lock;
+	// Without OpenAL objects there is nothing to queue or start.
+	if (mSource == kNone)
+		return;
+	mComplete = false;
+	if (mSpooler)
+		mSpooler->Reset();
+	StreamHelper();
+	alSourcePlay(mSource);
+	mPlaying = true;
+	mPaused = false;
+}
+
+bool TSoundStreamData::StreamHelper()
+{
+	SoundManagerMutex::TLock lock;
+	if (mSource != kNone) {
+		ALint processed = 0;
+		alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+		for (ALint i = 0; i < processed; ++i) {
+			ALuint buffer = kNone;
+			alSourceUnqueueBuffers(mSource, 1, &buffer);
+			if (buffer == mBuffers[0])
+				mBufferFree[0] = 1;
+			else if (buffer == mBuffers[1])
+				mBufferFree[1] = 1;
+		}
+	}
+
+	for (int slot = 0; slot < 2 && mSpooler && mSource != kNone; ++slot) {
+		if (!mBufferFree[slot])
+			continue;
+		TSoundDataSource* source = mSpooler->GetSource();
+		int32_t channels = source ? source->GetChannels() : 1;
+		uint32_t got = 0;
+		mSpooler->StreamToBuffer(int32_t(kFillBytes), gFillBuffer, &got, mLoop);
+		if (got == 0)
+			break;
+		// OpenAL takes whole frames only: any other channel count is handed over as stereo.
+		ALenum format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+		uint32_t frame = channels == 1 ? 2 : 4;
+		ALsizei bytes = ALsizei(got - got % frame);
+		alBufferData(mBuffers[slot], format, gFillBuffer, bytes, source ? source->GetBitRate() : 0);
+		alSourceQueueBuffers(mSource, 1, &mBuffers[slot]);
+		ReportALError();
+		mBufferFree[slot] = 0;
+	}
+
+	bool queued = !mBufferFree[0] || !mBufferFree[1];
+	mComplete = !queued;
+	return queued;
+}
+
+bool TSoundStreamData::Stream()
+{
+	if (!mPlaying || mPaused)
+		return true;
+	bool result = StreamHelper();
+	if (mPlaying && !mPaused && !mComplete) {
+		ALint state = AL_STOPPED;
+		alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+		if (state != AL_PLAYING)
+			alSourcePlay(mSource);
+	}
+	return result;
+}
+
+void TSoundStreamData::Pause()
+{
+	SoundManagerMutex::TLock lock;
+	if (mPaused)
+		return;
+	if (mSource != kNone) {
+		alSourcePause(mSource);
+		ReportALError();
+	}
+	mPaused = true;
+}
+
+void TSoundStreamData::Resume()
+{
+	SoundManagerMutex::TLock lock;
+	if (!mPaused)
+		return;
+	if (mSource != kNone) {
+		alSourcePlay(mSource);
+		ReportALError();
+	}
+	mPaused = false;
+}
+
+void TSoundStreamData::SetVolume(float gain)
+{
+	SoundManagerMutex::TLock lock;
+	if (mSource == kNone)
+		return;
+	alSourcef(mSource, AL_GAIN, gain);
+	ReportALError();
+}
+
+void TSoundStreamData::Destroy()
+{
+	SoundManagerMutex::TLock lock;
+	mBufferFree[0] = mBufferFree[1] = 1;
+	if (mSource != kNone) {
+		alSourceStop(mSource);
+		ReportALError();
+		ALuint source = mSource;
+		alDeleteSources(1, &source);
+		ReportALError();
+	}
+	if (mBuffers[0] != kNone || mBuffers[1] != kNone) {
+		ALuint buffers[2] = {mBuffers[0], mBuffers[1]};
+		alDeleteBuffers(2, buffers);
+		ReportALError();
+	}
+	mSource = kNone;
+	mBuffers[0] = mBuffers[1] = kNone;
+	mPlaying = false;
+	mPaused = false;
+}
+
+float TSoundStreamData::GetGain() const
+{
+	SoundManagerMutex::TLock lock;
+	ALfloat gain = 0.0f;
+	if (mSource != kNone)
+		alGetSourcef(mSource, AL_GAIN, &gain);
+	return gain;
+}
+
+bool TSoundStreamData::IsSourcePlaying() const
+{
+	SoundManagerMutex::TLock lock;
+	ALint state = AL_STOPPED;
+	if (mSource != kNone)
+		alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+	return state == AL_PLAYING;
+}
+
+int32_t TSoundStreamData::GetQueuedBuffers() const
+{
+	SoundManagerMutex::TLock lock;
+	ALint queued = 0;
+	if (mSource != kNone)
+		alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
+	return queued;
+}

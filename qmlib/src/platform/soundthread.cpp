@@ -1,0 +1,23 @@
+#include "platform/soundthread.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/soundmanager.h"
+
+SoundThread::SoundThread(TSoundManager* manager) : mManager(manager)
+{
+}
+
+SoundThread::~SoundThread()
+{
+	Stop();
+}
+
+void SoundThread::Task(std::atomic<bool> const* stop)
+{
+	while (!stop->load()) {
+		mManager->InternalHandleNotifications(true);
+		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
+}

@@ -1,0 +1,1 @@
+return function() local t = {} for i = 1, 10 do t[i] = i coroutine.yield(i) end DumpTable(t) end

@@ -1,0 +1,1 @@
+local s = "" for k, v in pairs(_G) do s = s .. tostring(k) end error(s)

@@ -1,0 +1,1 @@
+print(toparams({1, 2, 3})) x = load("return 1") DumpTable({a = {b = {c = {}}}}) GetClosure = nil

@@ -1,0 +1,294 @@
+// Pixels drawn by the OpenGL back end under Xvfb and Mesa, read back with glReadPixels.
+#include "qmlib/gl/gl_testutil.h"
+#include "gl/glsurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+// SDL's X11 video keeps a D-Bus connection that libdbus never frees.
+extern "C" char const* __lsan_default_suppressions()
+{
+	return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
+}
+
+namespace {
+
+class GLPixelTest : public GLWindowTest {
+protected:
+	void SetUp() override
+	{
+		GLWindowTest::SetUp();
+		if (IsSkipped())
+			return;
+		OpenDisplay(128, 96);
+		// Keep the drawn cursor out of the pictures.
+		mPlatform->ShowCursor(false);
+	}
+
+	// Fills the whole display with the colour (no blending), inside a frame.
+	void Clear(TColor const& color)
+	{
+		ASSERT_TRUE(mRenderer->BeginDraw(false));
+		mRenderer->FillRect(TURect(0, 0, 128, 96), color);
+		mRenderer->EndDraw(false);
+	}
+
+	void DrawQuad(TRenderer::EBlendMode mode, float left, float top, float right, float bottom,
+	              TColor32 color)
+	{
+		ASSERT_TRUE(mRenderer->BeginDraw(false));
+		ASSERT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(mode);
+		TTransformedLitVert quad[4];
+		Quad(quad, left, top, right, bottom, color);
+		TVertexSet set(quad, 4);
+		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		mRenderer->End2d();
+		mRenderer->EndDraw(false);
+	}
+};
+
+uint8_t Byte(double v)
+{
+	return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+TEST_F(GLPixelTest, EachBlendModeOnTheScreen)
+{
+	// Destination and source as fractions of 255.
+	double const D[4] = {200 / 255.0, 100 / 255.0, 50 / 255.0, 1.0};
+	TColor32 const source(100, 200, 150, 128);
+	double const S[4] = {100 / 255.0, 200 / 255.0, 150 / 255.0, 128 / 255.0};
+	double const a = S[3];
+	struct Case {
+		char const* what;
+		TRenderer::EBlendMode mode;
+		TColor32 expected;
+	};
+	auto mix = [&](auto f) {
+		return TColor32(Byte(f(S[0], D[0])), Byte(f(S[1], D[1])), Byte(f(S[2], D[2])),
+		                Byte(f(S[3], D[3])));
+	};
+	Case const cases[] = {
+		{"normal", TRenderer::kBlendNormal, mix([&](double s, double d) { return s * a + d * (1 - a); })},
+		{"opaque", TRenderer::kBlendOpaque, source},
+		{"additive", TRenderer::kBlendAdditive, mix([&](double s, double d) { return s * a + d; })},
+		{"subtractive", TRenderer::kBlendSubtractive, mix([&](double s, double d) { return d * (1 - s); })},
+		{"multiply", TRenderer::kBlendMultiply, mix([&](double s, double d) { return d * s; })},
+	};
+	for (Case const& c : cases) {
+		Clear(TColor(float(D[0]), float(D[1]), float(D[2]), float(D[3])));
+		DrawQuad(c.mode, 10, 10, 30, 30, source);
+		EXPECT_TRUE(NearColor(Pixel(20, 20), c.expected)) << c.what;
+		// Outside the quad the destination stays.
+		EXPECT_TRUE(NearColor(Pixel(40, 40), TColor32(200, 100, 50, 255))) << c.what;
+	}
+}
+
+TEST_F(GLPixelTest, FillRectReplacesColourAndAlphaAndIsCutToTheViewport)
+{
+	Clear(TColor(1, 1, 1, 1));
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 20, 20), TColor(0.2f, 0.4f, 0.6f, 0.0f));
+	// Relative to a viewport at (50, 40): only its inside is filled.
+	mRenderer->PushViewport(TRect(50, 40, 60, 50));
+	mRenderer->FillRect(TURect(5, 5, 100, 100), TColor(1, 0, 0, 1));
+	mRenderer->PopViewport();
+	mRenderer->EndDraw(false);
+	EXPECT_TRUE(NearColor(Pixel(10, 10), TColor32(51, 102, 153, 0)));
+	EXPECT_TRUE(NearColor(Pixel(19, 19), TColor32(51, 102, 153, 0)));
+	EXPECT_TRUE(NearColor(Pixel(20, 20), TColor32(255, 255, 255, 255)));
+	EXPECT_TRUE(NearColor(Pixel(55, 45), TColor32(255, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(59, 49), TColor32(255, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(54, 44), TColor32(255, 255, 255, 255)));
+	EXPECT_TRUE(NearColor(Pixel(60, 50), TColor32(255, 255, 255, 255)));
+}
+
+TEST_F(GLPixelTest, ClippingRectangleCutsDrawing)
+{
+	Clear(TColor(0, 0, 0, 1));
+	mRenderer->PushClippingRectangle(TURect(0, 0, 20, 96));
+	DrawQuad(TRenderer::kBlendOpaque, 0, 0, 40, 40, TColor32(0, 255, 0, 255));
+	mRenderer->PopClippingRectangle();
+	EXPECT_TRUE(NearColor(Pixel(19, 10), TColor32(0, 255, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(20, 10), TColor32(0, 0, 0, 255)));
+}
+
+TEST_F(GLPixelTest, ViewportWithNegativeLeftEdgeShiftsTheDrawing)
+{
+	Clear(TColor(0, 0, 0, 1));
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->PushViewport(TRect(-10, 0, 54, 64));
+	ASSERT_TRUE(mRenderer->Begin2d());
+	mRenderer->SetBlendMode(TRenderer::kBlendOpaque);
+	TTransformedLitVert quad[4];
+	// Pixels 10..20 of the viewport are surface columns 0..10.
+	Quad(quad, 10, 5, 20, 15, TColor32(255, 255, 0, 255));
+	TVertexSet set(quad, 4);
+	mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+	mRenderer->End2d();
+	mRenderer->PopViewport();
+	mRenderer->EndDraw(false);
+	EXPECT_TRUE(NearColor(Pixel(0, 10), TColor32(255, 255, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(9, 10), TColor32(255, 255, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(10, 10), TColor32(0, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(Pixel(19, 10), TColor32(0, 0, 0, 255)));
+}
+
+TEST_F(GLPixelTest, PreScaledVerticesIgnoreTheViewportButAreClippedToIt)
+{
+	Clear(TColor(0, 0, 0, 1));
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->PushViewport(TRect(40, 0, 80, 96));
+	ASSERT_TRUE(mRenderer->Begin2d());
+	mRenderer->SetBlendMode(TRenderer::kBlendOpaque);
+	TPreScaledTransformedLitVert quad[4];
+	Quad(quad, 30, 10, 60, 20, TColor32(0, 0, 255, 255));
+	TVertexSet set(quad, 4);
+	mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+	mRenderer->End2d();
+	mRenderer->PopViewport();
+	mRenderer->EndDraw(false);
+	EXPECT_TRUE(NearColor(Pixel(35, 15), TColor32(0, 0, 0, 255)));   // left of the viewport
+	EXPECT_TRUE(NearColor(Pixel(40, 15), TColor32(0, 0, 255, 255))); // absolute position
+	EXPECT_TRUE(NearColor(Pixel(59, 15), TColor32(0, 0, 255, 255)));
+	EXPECT_TRUE(NearColor(Pixel(60, 15), TColor32(0, 0, 0, 255)));
+	// Viewport and scissor are back: a fill at the viewport's origin lands at (40, 0).
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->PushViewport(TRect(40, 0, 80, 96));
+	mRenderer->FillRect(TURect(0, 0, 2, 2), TColor(1, 0, 0, 1));
+	mRenderer->PopViewport();
+	mRenderer->EndDraw(false);
+	EXPECT_TRUE(NearColor(Pixel(40, 0), TColor32(255, 0, 0, 255)));
+}
+
+// Render targets: an 8 x 8 texture holding (10, 20, 30, 40), the screen's top-left corner
+// holding (200, 0, 0, 100); the target is drawn with an opaque quad of (0, 255, 0, 50) over
+// its left half.
+TEST_F(GLPixelTest, EachRenderTargetMode)
+{
+	struct Case {
+		char const* what;
+		TRenderer::ERenderTargetMode mode;
+		TColor32 left;  // texel (1, 4)
+		TColor32 right; // texel (6, 4)
+	};
+	Case const cases[] = {
+		{"replace opaque", TRenderer::kTargetReplaceOpaque, TColor32(0, 255, 0, 255), TColor32(200, 0, 0, 255)},
+		{"replace", TRenderer::kTargetReplace, TColor32(0, 255, 0, 50), TColor32(200, 0, 0, 100)},
+		{"modify opaque", TRenderer::kTargetModifyOpaque, TColor32(0, 255, 0, 255), TColor32(10, 20, 30, 255)},
+		{"modify", TRenderer::kTargetModify, TColor32(0, 255, 0, 50), TColor32(10, 20, 30, 40)},
+		// Only alpha changes, to the coverage: the blue channel of the grey drawn.
+		{"alpha only", TRenderer::kTargetAlphaOnly, TColor32(10, 20, 30, 50), TColor32(10, 20, 30, 0)},
+	};
+	for (Case const& c : cases) {
+		std::vector<TColor32> content(64, TColor32(10, 20, 30, 40));
+		auto surface = std::make_shared<TGLPlainSurface>(8, 8, true, content.data());
+		Clear(TColor(0, 0, 0, 1));
+		ASSERT_TRUE(mRenderer->BeginDraw(false));
+		mRenderer->FillRect(TURect(0, 0, 8, 8), TColor(200 / 255.0f, 0, 0, 100 / 255.0f));
+		mRenderer->EndDraw(false);
+
+		ASSERT_TRUE(mHandler->BeginRenderTarget(surface, c.mode)) << c.what;
+		mHandler->Begin2d();
+		mHandler->SetBlendMode(TRenderer::kBlendOpaque);
+		TTransformedLitVert quad[4];
+		Quad(quad, 0, 0, 4, 8, TColor32(0, 255, 0, 50));
+		TVertexSet set(quad, 4);
+		mHandler->DrawVertices(TRenderer::kTriangleFan, set);
+		mHandler->End2d();
+		mHandler->EndRenderTarget();
+		EXPECT_TRUE(mHandler->RenderTargetIsScreen());
+
+		std::vector<TColor32> texels = surface->ReadImage();
+		EXPECT_TRUE(NearColor(texels[4 * 8 + 1], c.left)) << c.what;
+		EXPECT_TRUE(NearColor(texels[4 * 8 + 6], c.right)) << c.what;
+		EXPECT_TRUE(NearColor(texels[0], c.left)) << c.what << " top-left";
+		EXPECT_TRUE(NearColor(texels[63], c.right)) << c.what << " bottom-right";
+	}
+}
+
+TEST_F(GLPixelTest, AlphaOnlyPassAddsCoverage)
+{
+	struct Case {
+		char const* what;
+		TRenderer::EBlendMode mode;
+		int draws;
+		uint8_t alpha;
+	};
+	Case const cases[] = {
+		{"normal adds", TRenderer::kBlendNormal, 1, 128},
+		{"normal twice saturates", TRenderer::kBlendNormal, 2, 255},
+		{"additive", TRenderer::kBlendAdditive, 1, 128},
+		{"subtractive adds too", TRenderer::kBlendSubtractive, 2, 255},
+		{"multiply keeps the cleared zero", TRenderer::kBlendMultiply, 1, 0},
+		{"opaque writes", TRenderer::kBlendOpaque, 2, 128},
+	};
+	for (Case const& c : cases) {
+		auto surface = std::make_shared<TGLPlainSurface>(8, 8, true);
+		ASSERT_TRUE(mHandler->BeginRenderTarget(surface, TRenderer::kTargetAlphaOnly));
+		mHandler->Begin2d();
+		for (int i = 0; i < c.draws; ++i) {
+			mHandler->SetBlendMode(c.mode);
+			TTransformedLitVert quad[4];
+			Quad(quad, 0, 0, 8, 8, TColor32(255, 0, 0, 128));
+			TVertexSet set(quad, 4);
+			mHandler->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		mHandler->End2d();
+		mHandler->EndRenderTarget();
+		EXPECT_TRUE(NearColor(surface->ReadImage()[9], TColor32(0, 0, 0, c.alpha))) << c.what;
+	}
+
+	// A fill in the pass adds its alpha as coverage; a textured draw multiplies the texture's
+	// alpha in.
+	std::vector<TColor32> half(64, TColor32(255, 255, 255, 128));
+	auto source = std::make_shared<TGLPlainSurface>(8, 8, true, half.data());
+	auto surface = std::make_shared<TGLPlainSurface>(8, 8, true);
+	ASSERT_TRUE(mHandler->BeginRenderTarget(surface, TRenderer::kTargetAlphaOnly));
+	mHandler->Begin2d();
+	mHandler->FillRect(0, 0, 4, 8, TColor(1, 1, 1, 0.25f), nullptr);
+	mHandler->SetTexture(source.get());
+	mHandler->SetBlendMode(TRenderer::kBlendNormal);
+	TTransformedLitVert quad[4];
+	Quad(quad, 4, 0, 8, 8, TColor32(255, 255, 255, 255));
+	for (int i = 0; i < 4; ++i)
+		quad[i].mUV = TVec2(i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f);
+	TVertexSet set(quad, 4);
+	mHandler->DrawVertices(TRenderer::kTriangleFan, set);
+	mHandler->SetTexture(nullptr);
+	mHandler->End2d();
+	mHandler->EndRenderTarget();
+	std::vector<TColor32> texels = surface->ReadImage();
+	EXPECT_TRUE(NearColor(texels[1], TColor32(0, 0, 0, 64)));
+	EXPECT_TRUE(NearColor(texels[6], TColor32(0, 0, 0, 128)));
+}
+
+TEST_F(GLPixelTest, RenderTargetLargerThanTheDisplayIsRefused)
+{
+	auto surface = std::make_shared<TGLPlainSurface>(256, 8, true);
+	EXPECT_FALSE(mHandler->BeginRenderTarget(surface, TRenderer::kTargetReplace));
+	EXPECT_TRUE(mHandler->RenderTargetIsScreen());
+	EXPECT_EQ(mHandler->GetViewportDepth(), 1u);
+}
+
+TEST_F(GLPixelTest, CaptureIsTheRightWayUp)
+{
+	Clear(TColor(0, 0, 0, 1));
+	// Red in the top-left quarter of an 8 x 8 corner, blue in its bottom-right quarter.
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 4, 4), TColor(1, 0, 0, 0.5f));
+	mRenderer->FillRect(TURect(4, 4, 8, 8), TColor(0, 0, 1, 1));
+	auto capture = std::make_shared<TGLPlainSurface>(8, 8, true);
+	mHandler->SetCaptureSurface(capture);
+	mRenderer->EndDraw(true);
+	EXPECT_EQ(mHandler->GetCaptureSurface(), nullptr); // once per arming
+	std::vector<TColor32> texels = capture->ReadImage();
+	EXPECT_TRUE(NearColor(texels[0], TColor32(255, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(texels[3 * 8 + 3], TColor32(255, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(texels[7 * 8 + 7], TColor32(0, 0, 255, 255)));
+	EXPECT_TRUE(NearColor(texels[7 * 8 + 0], TColor32(0, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(texels[0 * 8 + 7], TColor32(0, 0, 0, 255)));
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The window and its first frame, the full-screen switch, the frame-rate log and the
+// clipboard, on a real X server (Xvfb) with Mesa.
+#include "qmlib/gl/gl_testutil.h"
+#include "core/event.h"
+#include "core/timesource.h"
+#include "core/windowmanager.h"
+#include "platform/debug.h"
+
+#include <string>
+#include <vector>
+
+// The leak checker's suppressions for SDL's X11 and Mesa are in glpixel_test.cpp.
+
+namespace {
+
+class DisplayTest : public GLWindowTest {
+protected:
+	void TearDown() override
+	{
+		SetDbgSink({});
+		GLWindowTest::TearDown();
+		unsetenv("VELLUMKIT_SHOWFPS");
+	}
+
+	// Delivers SDL's pending events to the platform for a while (real time: the X server
+	// answers the window changes asynchronously).
+	void Pump(uint32_t ms)
+	{
+		uint64_t end = SDL_GetTicks64() + ms;
+		TEvent e;
+		while (SDL_GetTicks64() < end)
+			mPlatform->GetEvent(&e);
+	}
+
+	TEvent AltEnter() { return AltKey(SDLK_RETURN, SDL_SCANCODE_RETURN); }
+
+	TEvent AltKey(SDL_Keycode sym, SDL_Scancode scancode)
+	{
+		SDL_SetModState(KMOD_LALT);
+		SDL_Event key{};
+		key.type = SDL_KEYDOWN;
+		key.key.keysym.sym = sym;
+		key.key.keysym.scancode = scancode;
+		key.key.keysym.mod = KMOD_LALT;
+		mPlatform->GetPlatformData()->QueueEvent(key);
+		TEvent e{};
+		mPlatform->GetEvent(&e);
+		SDL_SetModState(KMOD_NONE);
+		return e;
+	}
+};
+
+TEST_F(DisplayTest, FirstDisplayIsOneBlackFrameWithTheCursorAtTheCentre)
+{
+	OpenDisplay(320, 240);
+	EXPECT_EQ(mPlatform->GetPlatformData()->GetMouse(), TPoint(160, 120));
+	EXPECT_TRUE(mPlatform->GetPlatformData()->IsMouseInContent());
+	// The first frame is all black (alpha 0 included): the cursor was switched off for it.
+	for (TPoint p : {TPoint(0, 0), TPoint(319, 239), TPoint(100, 200), TPoint(300, 10),
+	                 TPoint(160, 120), TPoint(161, 122)})
+		EXPECT_TRUE(NearColor(Pixel(p.x, p.y), TColor32(0, 0, 0, 0))) << p.x << "," << p.y;
+	// The next frame shows the built-in cursor; hot spot (1, 1): the arrow's top-left
+	// corner sits on the mouse position.
+	ASSERT_TRUE(mRenderer->BeginDraw(true));
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(NearColor(Pixel(160, 120), TColor32(0, 0, 0, 255)));      // outline
+	EXPECT_TRUE(NearColor(Pixel(161, 122), TColor32(255, 255, 255, 255))); // inside
+	EXPECT_TRUE(NearColor(Pixel(159, 120), TColor32(0, 0, 0, 0)));
+	EXPECT_TRUE(NearColor(Pixel(100, 200), TColor32(0, 0, 0, 0)));
+	unsigned w = 0, h = 0;
+	bool full = true;
+	mPlatform->GetDisplay(&w, &h, &full);
+	EXPECT_EQ(w, 320u);
+	EXPECT_EQ(h, 240u);
+	EXPECT_FALSE(full);
+	EXPECT_EQ(TRenderer::GetInstance()->GetClippingRectangle(), TURect(0, 0, 320, 240));
+	EXPECT_TRUE(mPlatform->GetDisplayReady());
+}
+
+TEST_F(DisplayTest, CursorIsNotDrawnWhenSwitchedOff)
+{
+	OpenDisplay(320, 240);
+	mPlatform->ShowCursor(false);
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 320, 240), TColor(0, 0, 1, 1));
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(NearColor(Pixel(161, 122), TColor32(0, 0, 255, 255)));
+	mPlatform->ShowCursor(true);
+	ASSERT_TRUE(mRenderer->BeginDraw(true));
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(NearColor(Pixel(161, 122), TColor32(255, 255, 255, 255)));
+}
+
+TEST_F(DisplayTest, AltEnterSwitchesFullScreenAndTheMouseMapsToGamePixels)
+{
+	OpenDisplay(400, 200);
+	TEvent e = AltEnter();
+	EXPECT_EQ(e.mType, 19);
+	EXPECT_TRUE(mPlatform->IsFullscreen());
+	SDL_Window* window = mPlatform->GetPlatformData()->GetWindow();
+	EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+	Pump(300);
+	int ww = 0, wh = 0;
+	SDL_GetWindowSize(window, &ww, &wh);
+	unsigned w = 0, h = 0;
+	bool full = false;
+	mPlatform->GetDisplay(&w, &h, &full);
+	EXPECT_EQ(w, 400u); // the game keeps its size
+	EXPECT_TRUE(full);
+	if (ww == 1024 && wh == 768) {
+		// 400 x 200 scaled by 2.56 to 1024 x 512, with bars of 128 above and below.
+		int32_t x = 512, y = 128 + 256;
+		mPlatform->GetPlatformData()->MapToGame(x, y);
+		EXPECT_EQ(TPoint(x, y), TPoint(200, 100));
+		x = 0, y = 10;
+		mPlatform->GetPlatformData()->MapToGame(x, y);
+		EXPECT_LT(y, 0);
+	} else {
+		ADD_FAILURE() << "full-screen window is " << ww << " x " << wh;
+	}
+	// A frame is shown scaled; drawing still reads back in game pixels.
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 10, 10), TColor(0, 1, 0, 1));
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(NearColor(Pixel(5, 5), TColor32(0, 255, 0, 255)));
+
+	e = AltEnter();
+	EXPECT_EQ(e.mType, 19);
+	EXPECT_FALSE(mPlatform->IsFullscreen());
+	Pump(300);
+	SDL_GetWindowSize(window, &ww, &wh);
+	EXPECT_EQ(ww, 400);
+	EXPECT_EQ(wh, 200);
+	int32_t x = 30, y = 40;
+	mPlatform->GetPlatformData()->MapToGame(x, y);
+	EXPECT_EQ(TPoint(x, y), TPoint(30, 40));
+}
+
+TEST_F(DisplayTest, ShowFpsWritesAtMostOneLineASecondEvery15thFrame)
+{
+	TManualTimeSource clock;
+	TScopedTimeSource scoped(clock);
+	setenv("VELLUMKIT_SHOWFPS", "1", 1);
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) {
+		if (std::string(line).rfind("fps:", 0) == 0)
+			lines.push_back(line);
+	});
+	OpenDisplay(64, 64); // its black frame is the first of the ring
+	auto frames = [&](int count, uint32_t stepMs) {
+		for (int i = 0; i < count; ++i) {
+			clock.AdvanceMs(stepMs);
+			ASSERT_TRUE(mRenderer->BeginDraw(false));
+			mRenderer->EndDraw(false);
+		}
+	};
+	frames(14, 100); // the 15th frame: the first line
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_EQ(lines[0], "fps: 10.714286"); // 15 frames, first to last 1400 ms
+	lines.clear();
+	frames(30, 10); // two more rings within 300 ms: no line
+	EXPECT_TRUE(lines.empty());
+	frames(75, 100); // 7.5 s: a line every ring
+	EXPECT_EQ(lines.size(), 5u);
+	for (std::string const& line : lines)
+		EXPECT_EQ(line, "fps: 10.714286");
+}
+
+TEST_F(DisplayTest, WindowStackDrawsItsFramesThroughOpenGL)
+{
+	OpenDisplay(320, 240);
+	TWindowManager* manager = mPlatform->GetWindowManager();
+	ASSERT_NE(manager, nullptr);
+	ASSERT_NE(manager->GetScreen(), nullptr);
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 20, 20), TColor(1, 0, 0, 1));
+	mRenderer->EndDraw(true);
+	ASSERT_TRUE(NearColor(Pixel(10, 10), TColor32(255, 0, 0, 255)));
+	// The screen window clears the display on the next frame the stack draws.
+	uint64_t end = SDL_GetTicks64() + 2000;
+	while (SDL_GetTicks64() < end && !NearColor(Pixel(10, 10), TColor32(0, 0, 0, 0))) {
+		TEvent e;
+		mPlatform->GetEvent(&e);
+		manager->InvalidateScreen();
+		manager->HandleEvent(&e);
+	}
+	EXPECT_TRUE(NearColor(Pixel(10, 10), TColor32(0, 0, 0, 0)));
+	EXPECT_TRUE(NearColor(Pixel(161, 122), TColor32(255, 255, 255, 255))); // the cursor
+}
+
+TEST_F(DisplayTest, AltF1TogglesTheStatisticsOverlay)
+{
+	OpenDisplay(64, 64);
+	EXPECT_FALSE(mRenderer->IsHUDOn());
+	AltKey(SDLK_F1, SDL_SCANCODE_F1);
+	EXPECT_TRUE(mRenderer->IsHUDOn());
+	AltKey(SDLK_F1, SDL_SCANCODE_F1);
+	EXPECT_FALSE(mRenderer->IsHUDOn());
+}
+
+TEST_F(DisplayTest, ClipboardIsNotSupported)
+{
+	OpenDisplay(64, 64);
+	EXPECT_FALSE(mPlatform->StringToClipboard("text"));
+	EXPECT_EQ(std::string(mPlatform->StringFromClipboard().c_str()), "");
+}
+
+} // namespace

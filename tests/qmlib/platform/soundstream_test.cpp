@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "core/memdatasource.h"
+#include "core/sound.h"
+#include "core/soundinstance.h"
+#include "core/streamnotify.h"
+#include "core/streamspooler.h"
+#include "platform/soundstream.h"
+#include "platform/soundstreamdata.h"
+#include "qmlib/core/sound_testutil.h"
+
+namespace {
+
+using soundtest::TSoundTest;
+
+class TCountingNotify : public TStreamNotify {
+public:
+	void StreamFinished(TSoundStream* stream) override { mFinished.push_back(stream); }
+	std::vector<TSoundStream*> mFinished;
+};
+
+class SoundStreamTest : public TSoundTest {
+protected:
+	void SetUp() override
+	{
+		TSoundTest::SetUp();
+		MakePlatform();
+	}
+
+	std::shared_ptr<TSoundStream> MakeStream(char const* name, bool loop,
+		std::shared_ptr<TStreamNotify> const& notify)
+	{
+		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create(name, false);
+		EXPECT_NE(source, nullptr) << name;
+		auto stream = std::make_shared<TSoundStream>(mPlatform.get(), new TStreamSpooler(source),
+			loop, 0, notify);
+		EXPECT_TRUE(stream->Init(source->GetBitRate(), source->GetChannels(), 16, 2.0f));
+		return stream;
+	}
+};
+
+TEST_F(SoundStreamTest, MonoAndStereoAreHandedOverInTheirFormats)
+{
+	PutOgg("sounds/mono.ogg", mksound::Tone(1000, 1.0, 22050, 1, 0.5));
+	PutOgg("sounds/stereo.ogg", mksound::Tone(1000, 1.0, 22050, 2, 0.5));
+	PutOgg("sounds/three.ogg", mksound::Tone(1000, 1.0, 22050, 3, 0.5));
+	for (char const* name : {"sounds/mono", "sounds/stereo"}) {
+		std::shared_ptr<TSound> sound = TSound::Get(name, false, 0);
+		std::shared_ptr<TSoundInstance> play = sound->Play(false);
+		std::vector<int16_t> heard = PlayFor(0.3);
+		EXPECT_NEAR(soundtest::Frequency(heard, soundtest::kMixRate, 1000, 12000), 1000.0, 15.0)
+			<< name;
+		EXPECT_GT(soundtest::Peak(heard), 8000) << name;
+		sound->Kill();
+	}
+	// More than two channels go over as stereo: it plays, wrongly but safely.
+	testing::internal::CaptureStderr();
+	std::shared_ptr<TSound> three = TSound::Get("sounds/three", false, 0);
+	std::shared_ptr<TSoundInstance> play = three->Play(false);
+	PlayFor(0.3);
+	std::string errors = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(errors.find("OpenAL error"), std::string::npos) << errors;
+	ASSERT_NE(play->GetStream(), nullptr);
+	EXPECT_TRUE(play->GetStream()->GetData()->IsSourcePlaying());
+}
+
+TEST_F(SoundStreamTest, ShortSoundsQueueOneBufferUnlessTheyLoop)
+{
+	PutOgg("sounds/blip.ogg", mksound::Tone(800, 0.1, 22050, 1, 0.5));
+	auto notify = std::make_shared<TCountingNotify>();
+	std::shared_ptr<TSoundStream> once = MakeStream("sounds/blip", false, notify);
+	std::shared_ptr<TSoundStream> loop = MakeStream("sounds/blip", true, notify);
+	once->Play(false);
+	loop->Play(false);
+	EXPECT_EQ(once->GetData()->GetQueuedBuffers(), 1);
+	EXPECT_EQ(loop->GetData()->GetQueuedBuffers(), 2) << "a short loop fills both by wrapping";
+	EXPECT_EQ(mManager->GetStreamCount(), 2u);
+
+	TSoundStream* raw = once.get();
+	once.reset();
+	loop.reset();
+	PlayFor(0.3);
+	EXPECT_EQ(notify->mFinished, std::vector<TSoundStream*>{raw}) << "told once, by the pass";
+	EXPECT_EQ(mManager->GetStreamCount(), 1u);
+}
+
+TEST_F(SoundStreamTest, KillDestroysTheStreamBeforeReturning)
+{
+	PutOgg("sounds/hum.ogg", mksound::Tone(300, 0.5, 22050, 1, 0.5));
+	auto notify = std::make_shared<TCountingNotify>();
+	std::shared_ptr<TSoundStream> stream = MakeStream("sounds/hum", true, notify);
+	stream->Play(false);
+	std::weak_ptr<TSoundStream> weak = stream;
+	TSoundStream* raw = stream.get();
+	stream.reset();
+	PlayFor(0.1);
+	ASSERT_FALSE(weak.expired());
+	weak.lock()->Kill(false);
+	EXPECT_TRUE(weak.expired());
+	EXPECT_EQ(notify->mFinished, std::vector<TSoundStream*>{raw});
+	EXPECT_EQ(mManager->GetStreamCount(), 0u);
+}
+
+TEST_F(SoundStreamTest, PauseAndResumeOnlyChangeWhatNeedsIt)
+{
+	PutOgg("sounds/hum.ogg", mksound::Tone(300, 0.5, 22050, 1, 0.5));
+	std::shared_ptr<TSoundStream> stream = MakeStream("sounds/hum", true, nullptr);
+	stream->Play(false);
+	TSoundStreamData* data = stream->GetData();
+	data->Resume(); // running: nothing to do
+	EXPECT_TRUE(data->IsSourcePlaying());
+	data->Pause();
+	data->Pause();
+	EXPECT_TRUE(data->IsPaused());
+	EXPECT_FALSE(data->IsSourcePlaying());
+	EXPECT_TRUE(stream->Stream(false)) << "a paused stream is left alone";
+	EXPECT_FALSE(data->IsSourcePlaying());
+	data->Resume();
+	EXPECT_TRUE(data->IsSourcePlaying());
+	stream->Kill(false);
+}
+
+TEST_F(SoundStreamTest, AStreamOfAnUninitialisedManagerIsNeverRegistered)
+{
+	PutOgg("sounds/hum.ogg", mksound::Tone(300, 0.5, 22050, 1, 0.5));
+	delete mManager;
+	mManager = new TSoundManager(
+		std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{soundtest::kMixRate}));
+	mPlatform->GetPlatformData()->mSoundManager = mManager;
+	std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("sounds/hum", false);
+	auto stream = std::make_shared<TSoundStream>(mPlatform.get(), new TStreamSpooler(source), false,
+		0, nullptr);
+	EXPECT_FALSE(stream->Init(22050, 1, 16, 2.0f));
+	EXPECT_FALSE(stream->GetData()->HasSource());
+	stream->Play(false);
+	stream->Kill(false);
+	EXPECT_EQ(mManager->GetStreamCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The whole start-up stand-in on a real window with the OpenGL back end: the loading bar
+// fills across its steps, the stand-in screen draws, and a window close ends the main loop.
+#include "core/platform.h"
+#include "core/renderer.h"
+#include "core/task.h"
+#include "core/windowmanager.h"
+#include "game/screens/ovguimain.h"
+#include "gl/gldisplayhandler.h"
+#include "platform/platformdata.h"
+#include "toolkit/manager.h"
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Samples {
+	std::vector<int> barWidths;     // inside width of the bar in each loading frame
+	std::vector<TColor32> screen;   // (400, 20) in each frame after loading
+	std::vector<TColor32> panel;    // (400, 300) in each frame after loading
+	int framesAfterLoading = 0;
+};
+
+Samples gSamples;
+
+bool Near(TColor32 c, int r, int g, int b)
+{
+	return std::abs(c.Red() - r) <= 2 && std::abs(c.Green() - g) <= 2 && std::abs(c.Blue() - b) <= 2;
+}
+
+// Reads the drawing buffer before each frame is shown.
+void SampleFrame()
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!handler)
+		return;
+	if (!OvGUI::Manager::finishedLoading) {
+		std::vector<TColor32> row(748);
+		handler->ReadPixels(26, 570, 748, 1, row.data());
+		int n = 0;
+		while (n < 748 && Near(row[size_t(n)], 63, 48, 12))
+			++n;
+		gSamples.barWidths.push_back(n);
+		return;
+	}
+	TColor32 c;
+	handler->ReadPixels(400, 20, 1, 1, &c);
+	gSamples.screen.push_back(c);
+	handler->ReadPixels(400, 300, 1, 1, &c);
+	gSamples.panel.push_back(c);
+	++gSamples.framesAfterLoading;
+}
+
+// Closes the window the way the window system does, once a few frames of the game showed.
+class CloseAfterFrames : public TTask {
+public:
+	explicit CloseAfterFrames(TPlatform* platform) : platform(platform) {}
+
+	bool DoTask() override
+	{
+		if (sent || gSamples.framesAfterLoading < 5)
+			return true;
+		sent = true;
+		SDL_Event e{};
+		e.type = SDL_WINDOWEVENT;
+		e.window.event = SDL_WINDOWEVENT_CLOSE;
+		e.window.windowID = SDL_GetWindowID(platform->GetPlatformData()->GetWindow());
+		SDL_PushEvent(&e);
+		return true;
+	}
+
+private:
+	TPlatform* platform;
+	bool sent = false;
+};
+
+TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
+{
+	if (!std::getenv("DISPLAY"))
+		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+	{
+		auto platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		std::unique_ptr<TWindowManager> ownManager;
+		if (!TWindowManager::GetInstance())
+			ownManager = std::make_unique<TWindowManager>();
+		platform->AdoptTask(new CloseAfterFrames(platform.get()));
+		gPostDrawFunc = &SampleFrame;
+
+		OvGUImain();
+
+		gPostDrawFunc = nullptr;
+		EXPECT_TRUE(OvGUI::Manager::finishedLoading);
+		EXPECT_EQ(OvGUI::Manager::getInstanceIfAny(), nullptr);
+		ownManager.reset();
+		TRenderer::ShutDown();
+	}
+	SDL_Quit();
+
+	// The bar grew step by step to the full 748 pixels.
+	ASSERT_GE(gSamples.barWidths.size(), 10u);
+	for (size_t i = 1; i < gSamples.barWidths.size(); ++i)
+		EXPECT_GE(gSamples.barWidths[i], gSamples.barWidths[i - 1]);
+	EXPECT_LE(gSamples.barWidths.front(), 44);
+	EXPECT_EQ(gSamples.barWidths.back(), 748);
+	std::vector<int> distinct(gSamples.barWidths.begin(), gSamples.barWidths.end());
+	distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+	EXPECT_GE(distinct.size(), 10u);
+
+	// The stand-in screen (parchment) with its blue middle panel.
+	ASSERT_GE(gSamples.framesAfterLoading, 5);
+	EXPECT_TRUE(Near(gSamples.screen.back(), 229, 206, 158))
+		<< int(gSamples.screen.back().Red()) << "," << int(gSamples.screen.back().Green()) << ","
+		<< int(gSamples.screen.back().Blue());
+	EXPECT_TRUE(Near(gSamples.panel.back(), 51, 102, 153))
+		<< int(gSamples.panel.back().Red()) << "," << int(gSamples.panel.back().Green()) << ","
+		<< int(gSamples.panel.back().Blue());
+}
+
+} // namespace

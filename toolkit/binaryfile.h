@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/str.h"
+
+class TFile;
+
+namespace OvGUI {
+
+// The little-endian reader and writer of the game's binary files (levels, progress and
+// statistics, animation definitions, replays). A file is nothing but the values its owner
+// writes, read back in the same order; there is no header, length or checksum.
+//
+// Encodings, all little-endian:
+//   int              4 bytes, two's complement
+//   unsigned long    4 bytes, unsigned (32 bits on every host)
+//   float            4 bytes, IEEE 754 single
+//   double           8 bytes, IEEE 754 double
+//   char, uchar      1 byte
+//   bool             4 bytes: the int 1 or 0; reads as true only when the int is 1
+//   string           int n + 1 (n = byte length), the n bytes, one zero byte
+//   byte array       the bytes; the count is not stored
+//
+// Reading past the end yields zeros (missing high bytes of a partial number are zero) and
+// marks the file damaged; so does a string length or a count that is larger than the bytes
+// left, which is never allocated. Readers check isDamaged() and stop.
+//
+// Writes of whole files go to "<name>.tmp" and replace the target when the file is closed;
+// close() reports whether everything was written.
+class BinaryFile {
+public:
+	BinaryFile();
+	~BinaryFile();
+	BinaryFile(BinaryFile const&) = delete;
+	BinaryFile& operator=(BinaryFile const&) = delete;
+
+	bool openReadFile(str path);
+	// Creates or replaces the file; missing folders below the user and common folders are made.
+	bool openWriteFile(str path);
+	// The same for a file only its owner may read or write (mode 0600).
+	bool openPrivateWriteFile(str path);
+	// True when a file was open and every write to it succeeded. A whole-file write that
+	// failed leaves the old file as it was.
+	bool close();
+
+	void writeInt(int32_t v);
+	void writeUnsignedLong(uint32_t v);
+	void writeFloat(float v);
+	void writeDouble(double v);
+	void writeChar(char v);
+	void writeUnsignedChar(unsigned char v);
+	void writeBoolean(bool v);
+	void writeString(str v);
+	void writeUCharArray(unsigned char const* bytes, int32_t count);
+
+	int32_t readInt();
+	float readFloat();
+	double readDouble();
+	unsigned char readUnsignedChar();
+	bool readBoolean();
+	str readString();
+	// Missing bytes are zeroed.
+	void readUCharArray(unsigned char* bytes, int32_t count);
+
+	// True once a read ran past the end or met a length larger than the rest of the file.
+	bool isDamaged() const { return damaged; }
+	// Bytes not yet read (0 without a file open for reading).
+	int64_t bytesLeft() const;
+	// True when count records of at least minBytes each can still be in the file; otherwise
+	// marks the file damaged. Owners check every count they read before they loop or reserve.
+	bool countFits(int32_t count, int32_t minBytes);
+
+	// Byte-for-byte copy; false when either file cannot be opened or the copy was not written.
+	static bool copyFile(str source, str destination);
+
+private:
+	void write(void const* data, uint32_t count);
+	// Reads up to count bytes, zero-filling the rest; marks the file damaged when short.
+	void read(void* data, uint32_t count);
+	uint64_t readUnsigned(uint32_t bytes);
+
+	std::unique_ptr<TFile> file;
+	bool writing = false;
+	bool writeFailed = false;
+	bool damaged = false;
+	int64_t size = 0;
+	int64_t position = 0;
+};
+
+} // namespace OvGUI

@@ -1,0 +1,70 @@
+#include "toolkit/eggtimers.h"
+
+#include "toolkit/eggtimer.h"
+#include "toolkit/timer.h"
+
+#include <algorithm>
+
+namespace OvGUI {
+
+EggTimers* EggTimers::singleton = nullptr;
+
+EggTimers* EggTimers::instance()
+{
+	if (!singleton)
+		singleton = new EggTimers();
+	return singleton;
+}
+
+void EggTimers::deleteInstance()
+{
+	delete singleton;
+	singleton = nullptr;
+}
+
+void EggTimers::addTimer(EggTimer* timer)
+{
+	entries.push_back(Entry{timer, nextSerial++});
+}
+
+void EggTimers::removeTimer(EggTimer* timer)
+{
+	std::erase_if(entries, [timer](Entry const& e) { return e.timer == timer; });
+}
+
+size_t EggTimers::countOf(EggTimer const* timer) const
+{
+	return size_t(std::count_if(entries.begin(), entries.end(),
+		[timer](Entry const& e) { return e.timer == timer; }));
+}
+
+bool EggTimers::contains(uint64_t serial) const
+{
+	return std::any_of(entries.begin(), entries.end(),
+		[serial](Entry const& e) { return e.serial == serial; });
+}
+
+void EggTimers::removeSerial(uint64_t serial)
+{
+	std::erase_if(entries, [serial](Entry const& e) { return e.serial == serial; });
+}
+
+void EggTimers::update()
+{
+	update(Timer::instance()->getDeltaT());
+}
+
+void EggTimers::update(double dt)
+{
+	// Serials, not pointers, identify the entries: a timer deleted by a callback is never
+	// touched again, even if a new timer reuses its address.
+	std::vector<Entry> snapshot = entries;
+	for (Entry const& entry : snapshot) {
+		if (!contains(entry.serial))
+			continue;
+		if (entry.timer->update(dt))
+			removeSerial(entry.serial);
+	}
+}
+
+} // namespace OvGUI

@@ -1,0 +1,26 @@
+#include "toolkit/main.h"
+
+#include "core/encrypt.h"
+#include "core/platform.h"
+#include "core/renderer.h"
+#include "game/screens/ovguimain.h"
+
+char const* const ENCRYPTION_KEY = TEncrypt::kDefaultKeyText;
+
+void VellumkitInit()
+{
+	TPlatform::SetConfig("mac_fix_common_and_user_dirs", "1");
+	TPlatform::SetConfig(TPlatform::kGameName, "orvanesabrenauts");
+	TPlatform::SetConfig(TPlatform::kPublisherName, "orvanegames");
+}
+
+void Main(TPlatform* /*platform*/, char const* /*commandLine*/)
+{
+	// The key is a setting: a key from the settings file stands, so that data enciphered
+	// under another key can be used without a new build.
+	if (TPlatform::GetConfig(TPlatform::kEncryptionKey, "").length() == 0)
+		TPlatform::SetConfig(TPlatform::kEncryptionKey, ENCRYPTION_KEY);
+	TPlatform::SetConfig(TPlatform::kVsyncWindowedMode, "1");
+	TRenderer::GetInstance()->SetOption("fps", "0");
+	OvGUImain();
+}

@@ -1,0 +1,604 @@
+#include "toolkit/manager.h"
+
+#include "core/event.h"
+#include "core/platform.h"
+#include "core/renderer.h"
+#include "core/windowmanager.h"
+#include "game/objects/particleengine.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/screens/initialloadinggraphic.h"
+#include "game/screens/logoscreens.h"
+#include "game/screens/options.h"
+#include "game/screens/optionswindow.h"
+#include "game/screens/ovguicallback.h"
+#include "game/screens/sabrtooltip.h"
+#include "game/story/cheats.h"
+#include "game/story/tutorialmanager.h"
+#include "platform/debug.h"
+#include "toolkit/consoleprompt.h"
+#include "toolkit/eggtimers.h"
+#include "toolkit/input.h"
+#include "toolkit/label.h"
+#include "toolkit/mousecursor.h"
+#include "toolkit/ovevent.h"
+#include "toolkit/ovgame.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/savereplay.h"
+#include "toolkit/shapes.h"
+#include "toolkit/stringtable.h"
+#include "toolkit/textbox.h"
+#include "toolkit/textbutton.h"
+#include "toolkit/timer.h"
+#include "toolkit/transition.h"
+#include "toolkit/updategametask.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
+
+namespace OvGUI {
+
+Manager* Manager::singleton = nullptr;
+
+bool Manager::finishedLoading = false;
+int Manager::loadedChunks = 0;
+
+double Manager::defaultBackR = 0.0;
+double Manager::defaultBackG = 0.0;
+double Manager::defaultBackB = 0.0;
+float Manager::textColourR = 0.25f;
+float Manager::textColourG = 0.19f;
+float Manager::textColourB = 0.05f;
+float Manager::textColourA = 1.0f;
+float Manager::textShadowColourR = 0.90f;
+float Manager::textShadowColourG = 0.81f;
+float Manager::textShadowColourB = 0.62f;
+float Manager::textShadowColourA = 1.0f;
+float Manager::titleColourR = 0.59f;
+float Manager::titleColourG = 0.46f;
+float Manager::titleColourB = 0.20f;
+float Manager::titleColourA = 1.0f;
+
+namespace {
+
+// A close request or quit event taken by drawLoadBar's pump, where nothing may act on it;
+// run() acts on it first, so closing the window while the game loads is not lost.
+bool gCloseDuringLoading = false;
+bool gQuitDuringLoading = false;
+
+bool recording()
+{
+	return SaveReplay::instance()->isSaving() && Manager::logoScreensHidden();
+}
+
+} // namespace
+
+// ---- singleton ----
+
+Manager* Manager::instance()
+{
+	if (!singleton) {
+		Options* o = Options::instance();
+		// The constructor may already reach code that asks for the instance.
+		new Manager(o->getWidth(), o->getHeight(), o->getUseDepth(), o->getWindowed(),
+			o->getWindowTitle());
+	}
+	return singleton;
+}
+
+void Manager::deleteInstance()
+{
+	delete singleton;
+	singleton = nullptr;
+}
+
+int Manager::screenWidth()
+{
+	return singleton ? singleton->width : Options::instance()->getWidth();
+}
+
+int Manager::screenHeight()
+{
+	return singleton ? singleton->height : Options::instance()->getHeight();
+}
+
+bool Manager::logoScreensHidden()
+{
+	if (!singleton)
+		return true;
+	Window* logos = singleton->logoScreens;
+	return !logos || !logos->isVisible();
+}
+
+void Manager::setGlobalBlendModeShared(int mode)
+{
+	if (singleton) {
+		singleton->setGlobalBlendMode(mode);
+		return;
+	}
+	if (mode == 0)
+		TRenderer::GetInstance()->SetBlendMode(TRenderer::kBlendNormal);
+	else if (mode == 1)
+		TRenderer::GetInstance()->SetBlendMode(TRenderer::kBlendAdditive);
+}
+
+// ---- construction ----
+
+Manager::Manager(int width, int height, int depth, bool windowed, str title)
+	: width(width), height(height), depth(depth), windowed(windowed), title(title)
+{
+	if (!singleton)
+		singleton = this;
+
+	TPlatform* platform = TPlatform::GetInstance();
+	if (platform) {
+		platform->SetWindowTitle(title);
+		platform->SetDisplay(unsigned(width > 0 ? width : 0), unsigned(height > 0 ? height : 0),
+			!windowed);
+	} else {
+		WriteDbg("Manager: no platform; the window is not opened");
+	}
+
+	TWindowManager* wm = TWindowManager::GetInstance();
+	if (wm) {
+		wm->AddWindowType("GameWindow", OvGame::ClassId());
+		hostWindow = new OvGame();
+		wm->PushModal(hostWindow);
+		// At the bottom of the stack there is no parent to take the size from.
+		if (hostWindow->GetWindowWidth() == 0 || hostWindow->GetWindowHeight() == 0)
+			hostWindow->SetWindowSize(uint32_t(width > 0 ? width : 0),
+				uint32_t(height > 0 ? height : 0));
+		updateTask = new TUpdateGameTask(hostWindow);
+		if (TModalWindow* top = wm->GetTopModalWindow())
+			top->AdoptTask(updateTask);
+		else
+			hostWindow->AdoptTask(updateTask);
+	} else {
+		WriteDbg("Manager: no window manager; frames will not run");
+	}
+
+	Input::instance()->hideSystemPointer();
+	drawLoadBar();
+
+	root = new Window();
+	root->setParentPixSize(width, height);
+	root->setParentPixPos(0, 0);
+	root->setVirtAlPos(0, 0);
+	root->setVirtSize(1, 1);
+	root->setSpriteLeft(0);
+	root->setSpriteTop(0);
+	root->setSpriteRight(width);
+	root->setSpriteBottom(height);
+
+	Input* input = Input::instance();
+	mouseX = lastMouseX = input->getMouseX();
+	mouseY = lastMouseY = input->getMouseY();
+	leftDown = lastLeftDown = input->isLeftMouseButtonDown();
+
+	tooltip = new SabrTooltip();
+	particleEngine = new ParticleEngine(root, 150);
+	consoleOpen = false;
+	consolePrompt = new ConsolePrompt();
+
+	frameRateLabel = new Label();
+	frameRateLabel->setUseVirtCoordPos(false, false);
+	frameRateLabel->setUseVirtCoordDim(false, false);
+	frameRateLabel->setPixAlPos(10, 10);
+	frameRateLabel->setColour(1, 0, 0, 1);
+	frameRateLabel->setAlign(Window::kAlignRight, Window::kAlignBottom);
+	frameRateLabel->setAlwaysOnTop(true);
+	frameRateLabel->setText("");
+	frameRateLabel->setVisible(false);
+	root->addWindow(frameRateLabel);
+
+	debugTextBox = new TextBox();
+	debugTextBox->setUseVirtCoordPos(true, true);
+	debugTextBox->setUseVirtCoordDim(true, true);
+	debugTextBox->setAlign(Window::kAlignCentre, Window::kAlignBottom);
+	debugTextBox->setVirtAlPosY(0.05);
+	debugTextBox->setVirtSize(0.5, 0.2);
+	debugTextBox->setPixAlPos(10, 10);
+	debugTextBox->setAlwaysOnTop(true);
+	debugTextBox->setVisible(false);
+	root->addWindow(debugTextBox);
+
+	StringTable* strings = StringTable::instance();
+	okButton = new TextButton(110, 30, strings->getString("ok"));
+	yesButton = new TextButton(160, 30, strings->getString("playtutorial"));
+	noButton = new TextButton(160, 30, strings->getString("skiptutorial"));
+	for (TextButton* b : {okButton, yesButton, noButton}) {
+		b->setAlwaysOnTop(true);
+		b->setVisible(false);
+		root->addWindow(b);
+	}
+
+	mouseCursor = new MouseCursor();
+}
+
+Manager::~Manager()
+{
+	// From here on nothing may reach this manager through the instance: a transition that
+	// hands on its chain while it is deleted deletes the chain instead.
+	if (singleton == this)
+		singleton = nullptr;
+
+	delete root;
+	delete tooltip;
+	Timer::deleteInstance();
+	delete particleEngine;
+	delete consolePrompt;
+	delete frameRateLabel;
+	delete debugTextBox;
+	delete okButton;
+	delete yesButton;
+	delete noButton;
+	delete mouseCursor;
+	for (Transition* t : queuedTransitions)
+		delete t;
+	queuedTransitions.clear();
+	queuedTransitionWindows.clear();
+
+	EggTimers::deleteInstance();
+	StringTable::deleteInstance();
+	Shapes::deleteInstance();
+	Input::deleteInstance();
+	Pathnames::deleteInstance();
+
+	// The host window leaves the stack with its frame task, so that no frame can reach the
+	// toolkit after it is gone.
+	if (TWindowManager* wm = TWindowManager::GetInstance()) {
+		for (TModalWindow* w : wm->GetModalStack()) {
+			if (w == hostWindow) {
+				wm->PopModal(hostWindow->GetIdText());
+				break;
+			}
+		}
+	}
+}
+
+// ---- main loop ----
+
+void Manager::run()
+{
+	finishedLoading = true;
+	InitialLoadingGraphic::deleteInstance();
+	gameWindow = root->getChild("gamewindow");
+	logoScreens = root->getChild("logoscreens");
+
+	TPlatform* platform = TPlatform::GetInstance();
+	if (!platform) {
+		WriteDbg("Manager::run: no platform");
+		return;
+	}
+	if (gQuitDuringLoading) {
+		gQuitDuringLoading = false;
+		gCloseDuringLoading = false;
+		return;
+	}
+	if (gCloseDuringLoading) {
+		gCloseDuringLoading = false;
+		platform->Exit(0);
+	}
+
+	TEvent e;
+	for (;;) {
+		platform->GetEvent(&e);
+		if (recording())
+			SaveReplay::instance()->addTEvent(e);
+		if (!handleEvent(e))
+			break;
+		if (TWindowManager* wm = TWindowManager::GetInstance())
+			wm->HandleEvent(&e);
+	}
+	if (SaveReplay::instance()->isSaving())
+		SaveReplay::instance()->writeBinary();
+}
+
+bool Manager::handleEvent(TEvent& e)
+{
+	Input* input = Input::instance();
+	switch (e.mType) {
+	case TEvent::kQuit:
+		return false;
+	case TEvent::kCloseRequested:
+		if (TPlatform* platform = TPlatform::GetInstance())
+			platform->Exit(0);
+		break;
+	case TEvent::kDisplaySwitched: {
+		TPlatform* platform = TPlatform::GetInstance();
+		Options::instance()->setWindowed(!(platform && platform->IsFullscreen()));
+		Window* options = root->getChild("optionswindow");
+		if (options && options->isVisible())
+			if (auto* ow = dynamic_cast<OptionsWindow*>(options))
+				ow->setFullScreenCheckBox();
+		break;
+	}
+	case TEvent::kActivate:
+		if (e.mData == 1) {
+			applicationActive = true;
+		} else if (e.mData == 0) {
+			applicationActive = false;
+			input->messageAllUp();
+		}
+		break;
+	case TEvent::kMouseMove:
+		input->messageMouseMove(e.mX, e.mY);
+		break;
+	case TEvent::kMouseDown:
+		input->messageLeftMouseDown(e.mX, e.mY);
+		break;
+	case TEvent::kMouseUp: {
+		input->messageLeftMouseUp(e.mX, e.mY);
+		Window* logos = root->getChild("logoscreens");
+		if (logos && logos->isVisible())
+			if (auto* ls = dynamic_cast<LogoScreens*>(logos))
+				ls->setMouseReleased();
+		break;
+	}
+	case TEvent::kKeyDown: {
+		input->messageKeyDown(e.mData);
+		OvEvent ev(e);
+		managerCallbackFunc(ev);
+		break;
+	}
+	case TEvent::kKeyUp: {
+		input->messageKeyUp(e.mData);
+		OvEvent ev(e);
+		managerCallbackFunc(ev);
+		break;
+	}
+	case TEvent::kMouseExtended:
+	case TEvent::kChar: {
+		OvEvent ev(e);
+		managerCallbackFunc(ev);
+		break;
+	}
+	default:
+		break;
+	}
+	return true;
+}
+
+void Manager::update()
+{
+	if (recording())
+		SaveReplay::instance()->addUpdateEvent();
+	Timer* timer = Timer::instance();
+	timer->update();
+	Input* input = Input::instance();
+	input->update();
+
+	if (updateTask) {
+		if (!gameWindow || !gameWindow->isVisible())
+			updateTask->setNormalFrameRate();
+		else if (timer->shouldSwitchToLowFrameRate())
+			updateTask->setLowFrameRate();
+	}
+	fillRequested = false;
+	mouseCursor->setCursorType(0);
+	mouseCursor->setOpacity(1.0f);
+	EggTimers::instance()->update();
+
+	while (!queuedTransitions.empty() && !queuedTransitionWindows.empty()) {
+		Window* w = queuedTransitionWindows.front();
+		Transition* t = queuedTransitions.front();
+		queuedTransitionWindows.pop_front();
+		queuedTransitions.pop_front();
+		if (w)
+			w->setTransition(t);
+		else
+			delete t;
+	}
+
+	tooltip->update();
+	particleEngine->update();
+
+	mouseX = input->getMouseX();
+	mouseY = input->getMouseY();
+	mouseCursor->setPos(mouseX, mouseY);
+	mouseCursor->update();
+	leftDown = input->isLeftMouseButtonDown();
+
+	checkMousePressMessage();
+	checkMouseReleaseMessage();
+	checkMouseDragMoveMessages();
+	checkMouseEnterMessage();
+	checkMouseExitMessage();
+
+	if (frameRateLabel->isVisible()) {
+		bool normal = !updateTask || updateTask->isNormalFrameRate();
+		frameRateLabel->setText(doubleToString(timer->getFrameRate()) +
+			(normal ? " normal" : " low"));
+	}
+	debugTextBox->setVisible(debugTextBox->getText().length() != 0);
+
+	TutorialManager::instance()->update();
+	root->update();
+	if (consoleOpen)
+		consolePrompt->update();
+	PriorityMusicPlayer::instance()->update();
+
+	lastMouseX = mouseX;
+	lastMouseY = mouseY;
+	lastLeftDown = leftDown;
+}
+
+void Manager::checkMousePressMessage()
+{
+	if (leftDown && !lastLeftDown && inside(mouseX, mouseY))
+		root->messageMousePressed(mouseX, mouseY, 1);
+}
+
+void Manager::checkMouseReleaseMessage()
+{
+	if (!leftDown && lastLeftDown && root->isMouseDownIn()) {
+		if (inside(mouseX, mouseY))
+			root->messageMouseReleased(mouseX, mouseY, 1);
+		else
+			root->messageMouseReleasedOut(mouseX, mouseY, 1);
+	}
+}
+
+void Manager::checkMouseDragMoveMessages()
+{
+	bool moved = absoluteValue(mouseX - lastMouseX) >= 1 || absoluteValue(mouseY - lastMouseY) >= 1;
+	if (leftDown && root->isMouseDownIn())
+		root->messageMouseDrag(mouseX, mouseY, 1, moved);
+	if (!leftDown && inside(mouseX, mouseY))
+		root->messageMouseMove(mouseX, mouseY, 0, moved);
+}
+
+void Manager::checkMouseEnterMessage()
+{
+	if (inside(mouseX, mouseY) && !inside(lastMouseX, lastMouseY))
+		root->messageMouseEnter(mouseX, mouseY, leftDown ? 1 : 0);
+}
+
+void Manager::checkMouseExitMessage()
+{
+	if (!inside(mouseX, mouseY) && inside(lastMouseX, lastMouseY))
+		root->messageMouseExit(mouseX, mouseY, leftDown ? 1 : 0);
+}
+
+void Manager::draw()
+{
+	if (fillRequested)
+		fill(fillR, fillG, fillB);
+	root->draw();
+	TutorialManager::instance()->draw();
+	particleEngine->draw();
+	tooltip->draw();
+	mouseCursor->draw();
+	int overlay = Cheats::instance()->getDraw800By600Overlay();
+	if (overlay != 0) {
+		double alpha = overlay == 2 ? 1.0 : 0.75;
+		int dx = (width - 800) / 2;
+		int dy = (height - 600) / 2;
+		Shapes::instance()->drawRectCutOut(0, 0, width, height, dx, dy, width - dx,
+			height - dy, 0, 0, 0, alpha);
+	}
+	if (consoleOpen)
+		consolePrompt->draw();
+}
+
+void Manager::messageCallback(OvEvent& e)
+{
+	if (consoleOpen)
+		consolePrompt->messageCallback(e);
+	else
+		root->messageCallback(e);
+}
+
+void Manager::exit()
+{
+	exiting = true;
+	if (TPlatform* platform = TPlatform::GetInstance())
+		platform->Exit(0);
+}
+
+void Manager::drawLoadBar()
+{
+	if (finishedLoading)
+		return;
+	++loadedChunks;
+	double pumpTime = loadedChunks == 1 ? 0.2 : 0.02;
+	TPlatform* platform = TPlatform::GetInstance();
+	if (!platform)
+		return;
+	uint32_t t0 = TPlatform::Timer();
+	double elapsed = 0.0;
+	TEvent e;
+	while (elapsed <= pumpTime) {
+		platform->GetEvent(&e);
+		if (e.mType == TEvent::kDisplaySwitched)
+			Options::instance()->setWindowed(!platform->IsFullscreen());
+		else if (e.mType == TEvent::kCloseRequested)
+			gCloseDuringLoading = true;
+		else if (e.mType == TEvent::kQuit)
+			gQuitDuringLoading = true;
+		if (TWindowManager* wm = TWindowManager::GetInstance())
+			wm->HandleEvent(&e);
+		uint32_t now = TPlatform::Timer();
+		double dt = double(uint32_t(now - t0)) / 1000.0;
+		boundDouble(dt, 0.00001, 1.0);
+		elapsed += dt;
+		t0 = now;
+	}
+}
+
+// ---- tree shortcuts ----
+
+void Manager::addWindow(Window* w)
+{
+	root->addWindow(w);
+}
+
+Window* Manager::getChild(str name)
+{
+	return root->getChild(name);
+}
+
+void Manager::moveChildToTopMes(Window* w)
+{
+	root->moveChildToTopMes(w);
+}
+
+void Manager::moveChildToTopMes(str name)
+{
+	root->moveChildToTopMes(name);
+}
+
+// ---- drawing ----
+
+void Manager::setFillBack(double r, double g, double b)
+{
+	fillRequested = true;
+	fillR = r;
+	fillG = g;
+	fillB = b;
+}
+
+void Manager::setFillBack()
+{
+	setFillBack(defaultBackR, defaultBackG, defaultBackB);
+}
+
+void Manager::fill(double r, double g, double b)
+{
+	Shapes::instance()->drawFillRect(0, 0, width, height, r, g, b, 1.0);
+}
+
+void Manager::setGlobalBlendMode(int mode)
+{
+	if (mode == blendMode)
+		return;
+	blendMode = mode;
+	if (mode == 0)
+		TRenderer::GetInstance()->SetBlendMode(TRenderer::kBlendNormal);
+	else if (mode == 1)
+		TRenderer::GetInstance()->SetBlendMode(TRenderer::kBlendAdditive);
+}
+
+void Manager::toggleShowFramerate()
+{
+	frameRateLabel->setVisible(!frameRateLabel->isVisible());
+}
+
+void Manager::addTransition(Transition* t, Window* w)
+{
+	queuedTransitions.push_back(t);
+	queuedTransitionWindows.push_back(w);
+}
+
+// ---- the toolkit event entry ----
+
+void managerCallbackFunc(OvEvent& e)
+{
+	Manager* manager = Manager::getInstanceIfAny();
+	if (!manager || manager->isExiting())
+		return;
+	if (e.type == 5 && e.key == 52 && Input::instance()->isDown(47))
+		manager->toggleShowFramerate();
+	manager->messageCallback(e);
+	OvGUICallback(e);
+}
+
+} // namespace OvGUI

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "core/str.h"
+
+#include <cstddef>
+#include <deque>
+
+struct TEvent;
+class ParticleEngine;
+
+namespace OvGUI {
+
+class ConsolePrompt;
+class Label;
+class MouseCursor;
+class OvEvent;
+class OvGame;
+class TUpdateGameTask;
+class TextBox;
+class TextButton;
+class Tooltip;
+class Transition;
+class Window;
+
+// The single entry of every toolkit event the main loop produces: drops it after exit(),
+// toggles the frame-rate read-out on "W" held with "1", then routes it to the console or the
+// window tree and finally to the game's global hook.
+void managerCallbackFunc(OvEvent& e);
+
+// The toolkit's central singleton. It owns the root of the window tree and a few shared
+// widgets, puts the host window OvGame with its 16 ms frame task on the framework's modal
+// stack, and runs the main loop: framework events become input state and toolkit events,
+// and every event then goes on to the framework's window manager, whose idle processing runs
+// the frame task (update) and draws the screen (draw).
+//
+// Main thread only.
+class Manager {
+public:
+	// Set by run(); before it the host window draws the loading bar and no frame is updated.
+	static bool finishedLoading;
+	// drawLoadBar calls so far: the loading bar's progress out of 34.
+	static int loadedChunks;
+
+	static double defaultBackR;
+	static double defaultBackG;
+	static double defaultBackB;
+	static float textColourR;
+	static float textColourG;
+	static float textColourB;
+	static float textColourA;
+	static float textShadowColourR;
+	static float textShadowColourG;
+	static float textShadowColourB;
+	static float textShadowColourA;
+	static float titleColourR;
+	static float titleColourG;
+	static float titleColourB;
+	static float titleColourA;
+
+	// Created on first use with the size, depth, mode and title of the options.
+	static Manager* instance();
+	static void deleteInstance();
+	// The manager when one exists; never creates it.
+	static Manager* getInstanceIfAny() { return singleton; }
+	// The manager's screen size, or the options' when there is no manager yet.
+	static int screenWidth();
+	static int screenHeight();
+	// True when the root child "logoscreens" is absent or hidden (or there is no manager).
+	static bool logoScreensHidden();
+	// Through the manager's cache when there is a manager, else straight to the renderer.
+	static void setGlobalBlendModeShared(int mode);
+
+	Manager(int width, int height, int depth, bool windowed, str title);
+	~Manager();
+	Manager(Manager const&) = delete;
+	Manager& operator=(Manager const&) = delete;
+
+	// ---- main loop ----
+	void run();
+	// False for the quit event: the loop ends.
+	bool handleEvent(TEvent& e);
+	void update();
+	void draw();
+	void messageCallback(OvEvent& e);
+	void exit();
+	// One loading step: pumps framework events for 0.2 s (first step) or 0.02 s so that the
+	// host window draws the loading bar. Does nothing once run() has started.
+	static void drawLoadBar();
+
+	// ---- accessors ----
+	Window* getRoot() { return root; }
+	Window* getGameWindow() { return gameWindow; }
+	Window* getLogoScreens() { return logoScreens; }
+	Tooltip* getTooltip() { return tooltip; }
+	int getMouseX() const { return mouseX; }
+	int getMouseY() const { return mouseY; }
+	int getWidth() const { return width; }
+	int getHeight() const { return height; }
+	ParticleEngine* getParticleEngine() { return particleEngine; }
+	ConsolePrompt* getConsolePrompt() { return consolePrompt; }
+	bool getConsolePromptOpen() const { return consoleOpen; }
+	void setConsolePromptOpen(bool open) { consoleOpen = open; }
+	TextButton* getOkButton() { return okButton; }
+	TextButton* getYesButton() { return yesButton; }
+	TextButton* getNoButton() { return noButton; }
+	MouseCursor* getMouseCursor() { return mouseCursor; }
+	Label* getFrameRateLabel() { return frameRateLabel; }
+	TextBox* getDebugTextBox() { return debugTextBox; }
+	TUpdateGameTask* getUpdateTask() { return updateTask; }
+	OvGame* getHostWindow() { return hostWindow; }
+	bool isApplicationActive() const { return applicationActive; }
+	bool isExiting() const { return exiting; }
+	int getGlobalBlendMode() const { return blendMode; }
+	bool isFillRequested() const { return fillRequested; }
+	size_t getQueuedTransitionCount() const { return queuedTransitions.size(); }
+	static double getDefaultBackR() { return defaultBackR; }
+	static double getDefaultBackG() { return defaultBackG; }
+	static double getDefaultBackB() { return defaultBackB; }
+
+	// ---- the window tree (forwarded to the root) ----
+	void addWindow(Window* w);
+	Window* getChild(str name);
+	void moveChildToTopMes(Window* w);
+	void moveChildToTopMes(str name);
+
+	// ---- drawing ----
+	// The next draw first fills the screen; every update clears the request.
+	void setFillBack(double r, double g, double b);
+	void setFillBack();
+	void fill(double r, double g, double b);
+	// 0 normal, 1 additive; the renderer is told only when the mode changes.
+	void setGlobalBlendMode(int mode);
+	void toggleShowFramerate();
+
+	// Attached to the window at the start of the next update.
+	void addTransition(Transition* t, Window* w);
+
+	// ---- the five mouse checks of update(), in this order ----
+	void checkMousePressMessage();
+	void checkMouseReleaseMessage();
+	void checkMouseDragMoveMessages();
+	void checkMouseEnterMessage();
+	void checkMouseExitMessage();
+
+private:
+	bool inside(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
+
+	static Manager* singleton;
+
+	Window* root = nullptr;
+	Window* gameWindow = nullptr;
+	Window* logoScreens = nullptr;
+	int lastMouseX = 0;
+	int lastMouseY = 0;
+	int mouseX = 0;
+	int mouseY = 0;
+	bool lastLeftDown = false;
+	bool leftDown = false;
+	int width;
+	int height;
+	int depth;
+	bool windowed;
+	str title;
+	int blendMode = 0;
+	TUpdateGameTask* updateTask = nullptr;
+	OvGame* hostWindow = nullptr;
+	bool fillRequested = false;
+	double fillR = 0.0;
+	double fillG = 0.0;
+	double fillB = 0.0;
+	bool exiting = false;
+	bool applicationActive = true;
+	Label* frameRateLabel = nullptr;
+	TextBox* debugTextBox = nullptr;
+	TextButton* okButton = nullptr;
+	TextButton* yesButton = nullptr;
+	TextButton* noButton = nullptr;
+	MouseCursor* mouseCursor = nullptr;
+	Tooltip* tooltip = nullptr;
+	ParticleEngine* particleEngine = nullptr;
+	bool consoleOpen = false;
+	ConsolePrompt* consolePrompt = nullptr;
+	std::deque<Transition*> queuedTransitions;
+	std::deque<Window*> queuedTransitionWindows;
+};
+
+} // namespace OvGUI

@@ -1,0 +1,85 @@
+#include "toolkit/ovgame.h"
+
+#include "core/renderer.h"
+#include "core/vertexset.h"
+#include "core/windowmanager.h"
+#include "game/screens/initialloadinggraphic.h"
+#include "game/screens/options.h"
+#include "toolkit/manager.h"
+#include "toolkit/utils.h"
+
+namespace OvGUI {
+
+namespace {
+
+uint8_t channel(double v)
+{
+	boundDouble(v, 0.0, 1.0);
+	if (!(v == v))
+		return 0;
+	return static_cast<uint8_t>(v * 255.0);
+}
+
+} // namespace
+
+OvGame::~OvGame() = default;
+
+void OvGame::UpdateGame()
+{
+	if (Manager::finishedLoading)
+		Manager::instance()->update();
+	if (TWindowManager* wm = TWindowManager::GetInstance())
+		wm->InvalidateScreen();
+}
+
+int OvGame::loadingBarWidth(int steps)
+{
+	double p = double(steps) / double(kLoadingSteps);
+	boundDouble(p, 0.0, 1.0);
+	return roundToInt(p * 748.0);
+}
+
+void OvGame::Draw()
+{
+	TRenderer* renderer = TRenderer::GetInstance();
+	renderer->Begin2d();
+	if (!Manager::finishedLoading) {
+		int w = Options::instance()->getWidth();
+		int h = Options::instance()->getHeight();
+		int cx = w / 2;
+		drawFillRect(0, 0, w, h, 0, 0, 0, 1);
+		InitialLoadingGraphic::instance()->draw(Manager::textShadowColourR,
+			Manager::textShadowColourG, Manager::textShadowColourB);
+		drawFillRect(cx - 375, h - 40, cx + 375, h - 20, Manager::textShadowColourR,
+			Manager::textShadowColourG, Manager::textShadowColourB, 1);
+		int n = loadingBarWidth(Manager::loadedChunks);
+		drawFillRect(cx - 374, h - 39, cx - 374 + n, h - 21, Manager::textColourR,
+			Manager::textColourG, Manager::textColourB, 1);
+	} else {
+		Manager::instance()->draw();
+	}
+	renderer->End2d();
+}
+
+void OvGame::drawFillRect(double x1, double y1, double x2, double y2, double r, double g,
+	double b, double a)
+{
+	TColor32 c;
+	c.SetRed(channel(r));
+	c.SetGreen(channel(g));
+	c.SetBlue(channel(b));
+	c.SetAlpha(channel(a));
+	TTransformedLitVert v[6];
+	double xs[6] = {x1, x2, x1, x2, x2, x1};
+	double ys[6] = {y1, y1, y2, y1, y2, y2};
+	for (int i = 0; i < 6; ++i) {
+		v[i].mPos = TVec3(float(xs[i]), float(ys[i]), 0.0f);
+		v[i].mDiffuse = c;
+	}
+	TRenderer* renderer = TRenderer::GetInstance();
+	renderer->SetBlendMode(TRenderer::kBlendNormal);
+	TVertexSet set(v, 6);
+	renderer->DrawVertices(TRenderer::kTriangleList, set);
+}
+
+} // namespace OvGUI

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/modalwindow.h"
+
+class TMessage;
+
+namespace OvGUI {
+
+// The toolkit's one window on the framework's modal stack. Its frame task calls UpdateGame,
+// which updates the toolkit; when the window manager draws the screen, Draw draws the
+// toolkit, or the loading bar while the game is still loading. Framework messages stop here.
+class OvGame : public TModalWindow {
+	QM_CREATABLE_CLASS(OvGame, TModalWindow)
+
+public:
+	// Steps after which the loading bar is full.
+	static constexpr int kLoadingSteps = 34;
+
+	OvGame() = default;
+	~OvGame() override;
+
+	void Draw() override;
+	bool OnMessage(TMessage*) override { return true; }
+
+	// Updates the toolkit once loading has finished, and marks the screen for drawing.
+	void UpdateGame();
+
+	// One colour, straight to the renderer (the toolkit's primitives may not exist yet).
+	static void drawFillRect(double x1, double y1, double x2, double y2, double r, double g,
+		double b, double a);
+
+	// The inside width of the loading bar for a number of steps: 0 to 748 pixels.
+	static int loadingBarWidth(int steps);
+};
+
+} // namespace OvGUI

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class TRandom;
+
+namespace OvGUI {
+
+// The game's one random source behind every random helper: a Mersenne Twister seeded from
+// the clock in whole seconds when it is first used. A recording replay keeps the seed.
+class Random {
+public:
+	static Random* instance();
+	static void deleteInstance();
+
+	// The next 32-bit value.
+	uint32_t getRand32();
+	// Starts the sequence again from a seed of the caller's choice, so tests get the same
+	// numbers on every run.
+	void seed(uint32_t value);
+
+private:
+	Random();
+	~Random();
+	Random(Random const&) = delete;
+	Random& operator=(Random const&) = delete;
+
+	std::unique_ptr<TRandom> generator;
+	static Random* singleton;
+};
+
+} // namespace OvGUI

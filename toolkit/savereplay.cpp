@@ -1,0 +1,100 @@
+#include "toolkit/savereplay.h"
+
+#include "toolkit/binaryfile.h"
+#include "toolkit/pathnames.h"
+
+namespace OvGUI {
+
+SaveReplay* SaveReplay::singleton = nullptr;
+
+SaveReplay* SaveReplay::instance()
+{
+	if (!singleton)
+		singleton = new SaveReplay();
+	return singleton;
+}
+
+void SaveReplay::deleteInstance()
+{
+	delete singleton;
+	singleton = nullptr;
+}
+
+SaveReplay::SaveReplay() : fileName(Pathnames::instance()->getDesktop() + "sabrenautsreplay") {}
+
+void SaveReplay::addTEvent(TEvent& e)
+{
+	switch (e.mType) {
+	case TEvent::kKeyDown:
+	case TEvent::kKeyUp:
+	case TEvent::kChar:
+		if (secretInputFocus)
+			return;
+		break;
+	case TEvent::kCloseRequested:
+	case TEvent::kQuit:
+	case TEvent::kMouseDown:
+	case TEvent::kMouseExtended:
+	case TEvent::kMouseUp:
+	case TEvent::kMouseMove:
+	case TEvent::kMouseLeave:
+	case TEvent::kActivate:
+	case TEvent::kDisplaySwitched:
+		break;
+	default:
+		return;
+	}
+	ReplayEvent record;
+	record.kind = ReplayEvent::kFrameworkEvent;
+	record.event = e;
+	events.push_back(record);
+}
+
+void SaveReplay::addUpdateEvent()
+{
+	ReplayEvent record;
+	record.kind = ReplayEvent::kFrameMarker;
+	events.push_back(record);
+}
+
+void SaveReplay::addTimerSave(uint32_t t)
+{
+	ReplayEvent record;
+	record.kind = ReplayEvent::kTimerValue;
+	record.value = t;
+	events.push_back(record);
+}
+
+void SaveReplay::addRandomSeed(uint32_t seed)
+{
+	ReplayEvent record;
+	record.kind = ReplayEvent::kRandomSeed;
+	record.value = seed;
+	events.push_back(record);
+}
+
+bool SaveReplay::getEvent(ReplayEvent& out)
+{
+	if (events.empty())
+		return false;
+	out = events.front();
+	events.pop_front();
+	return true;
+}
+
+bool SaveReplay::writeBinary()
+{
+	lastTime = 0;
+	lastMouseX = 0;
+	lastMouseY = 0;
+	BinaryFile f;
+	if (!f.openPrivateWriteFile(fileName))
+		return false;
+	f.writeInt(0);
+	f.writeInt(static_cast<int32_t>(events.size()));
+	for (ReplayEvent const& record : events)
+		record.writeBinary(f);
+	return f.close();
+}
+
+} // namespace OvGUI

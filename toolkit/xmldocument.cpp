@@ -1,0 +1,108 @@
+#include "toolkit/xmldocument.h"
+
+#include <vector>
+
+#include "core/encrypt.h"
+#include "core/file.h"
+#include "core/xmlnode.h"
+#include "platform/debug.h"
+
+namespace OvGUI {
+
+XmlDocument::XmlDocument(str path, bool encrypted)
+	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
+{
+	if (!encrypted) {
+		documentNode->ParseFile(path.c_str());
+	} else {
+		TFile file;
+		if (file.Open(path, kFileReadBinary)) {
+			int64_t size = file.Size();
+			if (size > 0 && size <= kMaxEncryptedSize) {
+				std::vector<char> text(static_cast<size_t>(size) + 1, 0);
+				size_t got = file.Read(text.data(), static_cast<size_t>(size));
+				text[got] = 0;
+				file.Close();
+				TEncrypt cipher(TEncrypt::GetConfiguredKeyText());
+				str plain = cipher.DecryptStr(str(text.data()));
+				if (plain.length() > 0)
+					documentNode->ParseString(plain.c_str(), plain.length());
+			} else if (size > kMaxEncryptedSize) {
+				WriteDbg("XmlDocument: %s is too large to be an encrypted document", path.c_str());
+			}
+		}
+	}
+	loadOkay = documentNode->HasChildren();
+	documentNode->ResetChildren();
+}
+
+XmlDocument::XmlDocument(bool encrypted)
+	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
+{
+}
+
+XmlDocument::~XmlDocument() = default;
+
+XmlElement XmlDocument::getRoot()
+{
+	documentNode->ResetChildren();
+	TXmlNode* first = nullptr;
+	if (!documentNode->GetNextChild(nullptr, &first) || !first)
+		return XmlElement(static_cast<TXmlNode*>(nullptr));
+	first->ResetChildren();
+	return XmlElement(first);
+}
+
+XmlElement XmlDocument::getRoot(str name)
+{
+	TXmlNode* found = documentNode->GetChild(name.c_str());
+	if (found)
+		found->ResetChildren();
+	return XmlElement(found);
+}
+
+void XmlDocument::setRoot(XmlElement& root)
+{
+	if (!root.isValid())
+		return;
+	// Copied before the tree is cleared: root may be a handle into this very document.
+	TXmlNode holder;
+	XmlElement::copySubtree(root.getNode(), &holder);
+	root.release();
+	documentNode->Clear();
+	holder.ResetChildren();
+	TXmlNode* copy = nullptr;
+	if (holder.GetNextChild(nullptr, &copy) && copy)
+		XmlElement::copySubtree(copy, documentNode.get());
+	documentNode->ResetChildren();
+}
+
+bool XmlDocument::saveFile(str path)
+{
+	XmlElement root = getRoot();
+	if (!root.isValid()) {
+		WriteDbg("XmlDocument: nothing to save in %s", path.c_str());
+		return false;
+	}
+	str text = root.getNode()->AsString();
+	if (encrypted) {
+		TEncrypt cipher(TEncrypt::GetConfiguredKeyText());
+		text = cipher.EncryptStr(text);
+		if (text.length() == 0) {
+			WriteDbg("XmlDocument: %s could not be enciphered", path.c_str());
+			return false;
+		}
+	}
+	TFile file;
+	if (!file.Open(path, kFileWriteBinary)) {
+		WriteDbg("XmlDocument: %s cannot be opened for writing", path.c_str());
+		return false;
+	}
+	bool written = file.Write(text.c_str(), text.length()) == text.length();
+	file.Close();
+	if (!written)
+		WriteDbg("XmlDocument: %s was not written", path.c_str());
+	return written;
+}
+
+} // namespace OvGUI
