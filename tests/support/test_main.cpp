@@ -6,9 +6,38 @@
 
 #include <cstdlib>
 
+// What SDL and the graphics libraries keep for the whole process is not ours to free: SDL's
+// D-Bus connection (made even with the dummy video driver), and a few bytes of Mesa's
+// software driver, which the X11 test programs keep loaded (below) so that the leak checker
+// of the sanitizer build can still name it at exit.
+extern "C" char const* __lsan_default_suppressions()
+{
+	return "leak:libdbus-1.so\n"
+	       "leak:swrast_dri.so\n"
+	       "leak:libGLX_mesa.so\n"
+	       "leak:libLLVM-15.so\n";
+}
+
+#ifdef QM_TEST_NEEDS_X11
+#include <dlfcn.h>
+
+namespace {
+
+void KeepGraphicsDriversLoaded()
+{
+	for (char const* library : {"libGL.so.1", "libGLX_mesa.so.0", "libLLVM-15.so.1",
+	         "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+		dlopen(library, RTLD_NOW | RTLD_NODELETE);
+}
+
+} // namespace
+#endif
+
 int main(int argc, char** argv)
 {
-#ifndef QM_TEST_NEEDS_X11
+#ifdef QM_TEST_NEEDS_X11
+	KeepGraphicsDriversLoaded();
+#else
 	setenv("SDL_VIDEODRIVER", "dummy", 0);
 #endif
 	setenv("SDL_AUDIODRIVER", "dummy", 0);

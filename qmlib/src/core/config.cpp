@@ -3,6 +3,7 @@
 #include "core/encrypt.h"
 #include "core/platform.h"
 #include "core/settingsfile.h"
+#include "core/textgraphic.h"
 
 std::map<str, str> TConfig::mConfigMap;
 
@@ -23,10 +24,10 @@ void ApplyCheatGate()
 	TConfig::mConfigMap[str(TPlatform::kCheatMode)] = match ? "1" : "0";
 }
 
-// Legacy line wrapping of text graphics is switched on by any value of "legacylinewrap";
-// the text graphics are not part of the framework yet.
+// Legacy line wrapping of text graphics is switched on by any value of "legacylinewrap".
 void ApplyLegacyLineWrap()
 {
+	TTextGraphic::mLegacyLineWrap = true;
 }
 
 } // namespace

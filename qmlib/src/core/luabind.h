@@ -10,6 +10,10 @@ class TMessage;
 // Helpers shared by the script host and its bindings: reading arguments without ever raising
 // a Lua error, turning numbers into text the way the scripts expect, and carrying window
 // messages across the boundary in message boxes.
+//
+// Lua unwinds errors and yields with longjmp, which skips C++ destructors: a host function
+// that raises (lua_error), calls into Lua unprotected or yields keeps no object with a
+// destructor alive in its own frame at that point.
 namespace LuaBind {
 
 // Picks the Get overload for a parameter type.

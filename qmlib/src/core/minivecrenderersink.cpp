@@ -32,6 +32,12 @@ void TMiniVecRendererSink::DrawLines(TQmMiniVecDraw::TLineVertex const* vertices
 		renderer->DrawVertices(TRenderer::kLineList, *mSet);
 }
 
+void TMiniVecRendererSink::BeginUntextured()
+{
+	if (TRenderer* renderer = TRenderer::GetInstance())
+		renderer->SetTexture(nullptr);
+}
+
 void TMiniVecRendererSink::InvalidateScreen()
 {
 	if (TWindowManager* manager = TWindowManager::GetInstance())

@@ -14,9 +14,8 @@ public:
 	TMiniVecRendererSink();
 	~TMiniVecRendererSink() override;
 
-	// No texture may be current while spans are drawn; the renderer has no texture state
-	// yet, so there is nothing to switch off until textures exist.
-	void BeginUntextured() override {}
+	// No texture may be current while spans are drawn: the renderer's texture is cleared.
+	void BeginUntextured() override;
 	void DrawLines(TQmMiniVecDraw::TLineVertex const* vertices, int32_t count) override;
 	void InvalidateScreen() override;
 

@@ -1,5 +1,7 @@
 #include "core/recordingrenderer.h"
 
+#include "core/texture.h"
+
 TRecordingRenderer::TRecordingRenderer(int32_t width, int32_t height)
 {
 	mViewports.push_back(TRect(0, 0, width, height));
@@ -83,6 +85,7 @@ void TRecordingRenderer::DrawVertices(TRenderer::EDrawType type, TVertexSet cons
 	record.mValue = type;
 	record.mVertexKind = vertices.GetKind();
 	record.mBlend = mBlend;
+	record.mTexture = mTexture;
 	uint32_t count = vertices.GetCount();
 	if (!vertices.GetVertices() || count == 0)
 		return;
@@ -94,6 +97,15 @@ void TRecordingRenderer::DrawVertices(TRenderer::EDrawType type, TVertexSet cons
 		auto const* v = static_cast<TTransformedLitVert const*>(vertices.GetVertices());
 		record.mVertices.assign(v, v + count);
 	}
+}
+
+void TRecordingRenderer::SetTexture(TTexture* texture)
+{
+	mTexture = texture;
+	TRecord& record = Add(kTexture);
+	record.mTexture = texture;
+	if (texture && texture->GetData())
+		record.mName = texture->GetData()->mName;
 }
 
 void TRecordingRenderer::SetBlendMode(TRenderer::EBlendMode mode)

@@ -32,6 +32,7 @@ public:
 		kPopViewport,  // mRect: the viewport in force afterwards
 		kClipRect,     // mURect
 		kOption,       // mName, mText
+		kTexture,      // mTexture: the texture set (null: none), mName: its image name
 	};
 
 	struct TRecord {
@@ -45,6 +46,8 @@ public:
 		str mText;
 		int32_t mVertexKind = 0;
 		int32_t mBlend = 0;
+		// kTexture: the texture set; kDrawVertices: the texture in force. Not owned.
+		TTexture const* mTexture = nullptr;
 		// Copies of the vertices drawn (positions, colours, texture coordinates).
 		std::vector<TTransformedLitVert> mVertices;
 	};
@@ -85,7 +88,10 @@ public:
 	void GetViewport(TRect* viewport) override;
 	void SetClipRect(TURect const& rect) override;
 	void SetOption(str name, str value) override;
-	bool GetTextureSquareFlag() override { return true; }
+	bool GetTextureSquareFlag() override { return mSquareOnly; }
+	void SetTexture(TTexture* texture) override;
+	// What GetTextureSquareFlag answers (true at first).
+	void SetSquareOnly(bool squareOnly) { mSquareOnly = squareOnly; }
 
 private:
 	TRecord& Add(EKind kind);
@@ -95,4 +101,6 @@ private:
 	bool mBeginDrawResult = true;
 	int32_t mBlend = TRenderer::kBlendNormal;
 	uint32_t mFrames = 0;
+	TTexture const* mTexture = nullptr;
+	bool mSquareOnly = true;
 };

@@ -5,6 +5,7 @@
 #include "core/renderer.h"
 #include "core/str.h"
 
+class TTexture;
 class TVertexSet;
 
 // What TRenderer asks of the machine side of drawing. The renderer keeps the portable state
@@ -44,4 +45,9 @@ public:
 
 	virtual void SetOption(str name, str value) = 0;
 	virtual bool GetTextureSquareFlag() = 0;
+
+	// The texture of the following draws; null draws untextured. The renderer keeps it alive.
+	virtual void SetTexture(TTexture* texture) = 0;
+	// Fills a rectangle of the texture's own pixels (texture pixels, cut to its surface).
+	virtual void FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color);
 };

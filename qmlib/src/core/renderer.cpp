@@ -1,4 +1,5 @@
 #include "core/renderer.h"
+#include "core/texture.h"
 
 #include "core/platform.h"
 #include "core/recordingrenderer.h"
@@ -53,6 +54,7 @@ TRenderer::~TRenderer()
 {
 	mBackEnd.reset();
 	mClipStack.clear();
+	mTexture.reset();
 }
 
 bool TRenderer::BeginDraw(bool keepPrevious)
@@ -206,6 +208,32 @@ void TRenderer::SetOption(str name, str value)
 	if (name == str("fps"))
 		mFpsOption = value.to_int() != 0;
 	mBackEnd->SetOption(name, value);
+}
+
+void TRenderBackEnd::FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color)
+{
+	if (TTextureData* data = texture ? texture->GetData() : nullptr) {
+		auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+		data->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom),
+		               color, false);
+	}
+}
+
+void TRenderer::SetTexture(std::shared_ptr<TTexture> texture)
+{
+	if (texture && texture->IsSimple())
+		texture.reset();
+	mTexture = std::move(texture);
+	mBackEnd->SetTexture(mTexture.get());
+}
+
+void TRenderer::FillRect(TURect const& rect, TColor const& color, std::shared_ptr<TTexture> target)
+{
+	if (!target) {
+		FillRect(rect, color);
+		return;
+	}
+	mBackEnd->FillTextureRect(target.get(), rect, color);
 }
 
 bool TRenderer::GetTextureSquareFlag()

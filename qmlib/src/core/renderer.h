@@ -9,6 +9,7 @@
 #include <vector>
 
 class TRenderBackEnd;
+class TTexture;
 class TVertexSet;
 
 // Called first by every EndDraw when set.
@@ -88,9 +89,16 @@ public:
 	void DrawVertices(EDrawType type, TVertexSet const& vertices);
 	void SetBlendMode(EBlendMode mode);
 	void SetCullMode(ECullMode mode);
+	// The texture of the following DrawVertices calls; empty (or a simple texture, which is
+	// never drawn) draws untextured. The renderer holds the texture until it is replaced.
+	void SetTexture(std::shared_ptr<TTexture> texture);
+	std::shared_ptr<TTexture> GetTexture() const { return mTexture; }
 	// Fills a rectangle given relative to the current viewport, cut to the viewport,
 	// replacing what is on the drawing surface. Works in and out of 2D mode.
 	void FillRect(TURect const& rect, TColor const& color);
+	// With a target, the rectangle is in the texture's own pixels, which it fills; an empty
+	// target fills the drawing surface as above.
+	void FillRect(TURect const& rect, TColor const& color, std::shared_ptr<TTexture> target);
 
 	// ---- viewports (the back end's stack) ----
 	void PushViewport(TRect const& viewport);
@@ -130,6 +138,7 @@ private:
 	static TBackEndFactory sFactory;
 
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
+	std::shared_ptr<TTexture> mTexture;
 
 	int32_t mFrameIndex = 0;
 	float mFrameRate = 0.0f;

@@ -17,6 +17,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <memory>
 
 // The built-in window-script library (Lua source, embedded at build time).

@@ -548,6 +548,9 @@ void TGLDisplayHandler::SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotS
 {
 	mCursor = std::move(image);
 	mHotSpot = hotSpot;
+	// An image with an alpha channel of its own is drawn as it is; an opaque one is keyed.
+	if (mCursor && !mUseHardwareCursors && !mCursor->HasAlpha())
+		mCursor->ProcessColor();
 }
 
 void TGLDisplayHandler::DrawCursor()

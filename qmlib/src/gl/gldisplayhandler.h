@@ -141,8 +141,9 @@ public:
 	// Arms a one-shot copy of the next finished frame into the surface; empty disarms.
 	void SetCaptureSurface(std::shared_ptr<TGLSurface> surface) { mCapture = std::move(surface); }
 	std::shared_ptr<TGLSurface> GetCaptureSurface() const { return mCapture; }
-	// Draws the surface's image unblended with its top-left corner at (x, y) of the viewport.
-	void DrawSurface(TGLSurface* surface, float x, float y);
+	// Draws the surface's image (or its source rectangle) unblended with its top-left corner
+	// at (x, y) of the viewport.
+	void DrawSurface(TGLSurface* surface, float x, float y, TRect const* source = nullptr);
 	// Count colours read from start, stride bytes apart (rounded down to a multiple of 4), as
 	// red, green, blue, alpha bytes.
 	static std::unique_ptr<uint8_t[]> MakeColorArray(TColor32 const* start, uint32_t stride,

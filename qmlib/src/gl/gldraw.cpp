@@ -411,16 +411,20 @@ void TGLDisplayHandler::EndRenderTarget()
 	PopViewport();
 }
 
-void TGLDisplayHandler::DrawSurface(TGLSurface* surface, float x, float y)
+void TGLDisplayHandler::DrawSurface(TGLSurface* surface, float x, float y, TRect const* source)
 {
-	if (!surface)
+	if (!surface || surface->GetSurfaceWidth() == 0 || surface->GetSurfaceHeight() == 0)
 		return;
-	float w = float(surface->GetWidth());
-	float h = float(surface->GetHeight());
+	TRect src = source ? *source
+	                   : TRect(0, 0, int32_t(surface->GetWidth()), int32_t(surface->GetHeight()));
+	float w = float(src.right - src.left);
+	float h = float(src.bottom - src.top);
+	float sw = float(surface->GetSurfaceWidth());
+	float sh = float(surface->GetSurfaceHeight());
 	TTransformedLitVert quad[4];
 	TVec2 corners[4] = {TVec2(0, 0), TVec2(w, 0), TVec2(w, h), TVec2(0, h)};
-	TVec2 uv[2] = {TVec2(0, 0), TVec2(w / float(surface->GetSurfaceWidth()),
-	                                  h / float(surface->GetSurfaceHeight()))};
+	TVec2 uv[2] = {TVec2(float(src.left) / sw, float(src.top) / sh),
+	               TVec2(float(src.right) / sw, float(src.bottom) / sh)};
 	CreateVertsFromRect(TVec2(x, y), quad, corners, uv, TMat3(), 1.0f, TColor(1, 1, 1, 1));
 	TVertexSet set(quad, 4);
 	TGLSurface* savedTexture = mCurrentTexture;

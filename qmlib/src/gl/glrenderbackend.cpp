@@ -1,7 +1,9 @@
 #include "gl/glrenderbackend.h"
 
 #include "core/platform.h"
+#include "core/texture.h"
 #include "gl/gldisplayhandler.h"
+#include "gl/gltexturedata.h"
 #include "platform/platformdata.h"
 
 #include <algorithm>
@@ -25,10 +27,13 @@ TGLRenderBackEnd::TGLRenderBackEnd()
 {
 	if (!TGLDisplayHandler::GetInstance())
 		TGLDisplayHandler::CreateInstance();
+	// Textures made from now on keep their pixels in OpenGL.
+	TTextureData::SetFactory(TGLTextureData::New);
 }
 
 TGLRenderBackEnd::~TGLRenderBackEnd()
 {
+	TTextureData::SetFactory(nullptr);
 	delete TGLDisplayHandler::GetInstance();
 }
 
@@ -117,4 +122,20 @@ void TGLRenderBackEnd::SetOption(str name, str value)
 bool TGLRenderBackEnd::GetTextureSquareFlag()
 {
 	return Handler()->GetTextureSquareFlag();
+}
+
+void TGLRenderBackEnd::SetTexture(TTexture* texture)
+{
+	TTextureData* data = texture ? texture->GetData() : nullptr;
+	Handler()->SetTexture(dynamic_cast<TGLTextureData*>(data));
+}
+
+void TGLRenderBackEnd::FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color)
+{
+	TTextureData* data = texture ? texture->GetData() : nullptr;
+	if (!data)
+		return;
+	auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+	data->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom), color,
+	               Handler()->GetAvoidFillRect());
 }

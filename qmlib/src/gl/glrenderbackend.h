@@ -30,4 +30,6 @@ public:
 	void SetClipRect(TURect const& rect) override;
 	void SetOption(str name, str value) override;
 	bool GetTextureSquareFlag() override;
+	void SetTexture(TTexture* texture) override;
+	void FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color) override;
 };

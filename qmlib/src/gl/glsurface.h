@@ -31,6 +31,8 @@ public:
 	// Draws the image unblended into the drawing buffer with its top-left corner at (x, y)
 	// of the current viewport.
 	virtual void CopyPixels(int32_t x, int32_t y) = 0;
+	// The colour key of cursor images: pure magenta becomes transparent, the rest opaque.
+	virtual void ProcessColor() {}
 };
 
 // A surface kept both as an OpenGL texture and, while locked, as pixels in memory: Lock reads

@@ -2,9 +2,11 @@
 // cursor hand-off, and the small services: window title, clipboard, browser.
 #include "core/platform.h"
 #include "core/renderer.h"
+#include "core/texture.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/glrenderbackend.h"
 #include "gl/glsurface.h"
+#include "gl/gltexturedata.h"
 #include "platform/debug.h"
 #include "platform/platformdata.h"
 
@@ -222,7 +224,14 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 			renderer->EndDraw(true);
 		}
 		ShowCursor(true);
-		SetCursor(TGLDisplayHandler::MakeBuiltInCursor(), TPoint(1, 1), false);
+		// The built-in cursor picture as a texture; the drawn arrow when it cannot be had.
+		std::shared_ptr<TGLSurface> cursor;
+		if (std::shared_ptr<TTexture> image = TTexture::GetSimple("__systemcursor__.png")) {
+			auto* surface = dynamic_cast<TGLTextureData*>(image->GetData());
+			if (surface && !surface->IsSlow())
+				cursor = std::shared_ptr<TGLSurface>(image, surface);
+		}
+		SetCursor(cursor ? cursor : TGLDisplayHandler::MakeBuiltInCursor(), TPoint(1, 1), false);
 	}
 	renderer->SetClippingRectangle(TURect(0, 0, width, height));
 }

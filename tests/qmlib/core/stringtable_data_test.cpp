@@ -66,7 +66,7 @@ TEST(MkStringsTest, RejectsMalformedLists)
 // program relies on are in it.
 TEST(DemoStringsTest, CommittedTableMatchesItsList)
 {
-	std::string const root = QM_SOURCE_ROOT;
+	std::string const root = QM_SOURCE_DIR;
 	std::string xml;
 	std::string error;
 	ASSERT_TRUE(TsvToSpreadsheet(ReadFile(root + "/data-src/strings.tsv"), &xml, &error))

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
@@ -51,11 +50,6 @@ protected:
 	{
 		if (!std::getenv("DISPLAY"))
 			GTEST_SKIP() << "needs an X server (DISPLAY)";
-		// Mesa's driver is unloaded when SDL quits, and the leak checker can then no longer
-		// name the library of the few bytes it keeps for the process: it stays loaded.
-		for (char const* library : {"libGL.so.1", "libGLX_mesa.so.0", "libLLVM-15.so.1",
-	                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-			dlopen(library, RTLD_NOW | RTLD_NODELETE);
 	}
 
 	void TearDown() override

@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-// SDL's X11 video keeps a D-Bus connection that libdbus never frees.
-extern "C" char const* __lsan_default_suppressions()
-{
-	return "leak:libdbus-1.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\nleak:libLLVM\n";
-}
-
 namespace {
 
 class GLPixelTest : public GLWindowTest {

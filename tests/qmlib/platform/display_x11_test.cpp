@@ -32,6 +32,20 @@ protected:
 			mPlatform->GetEvent(&e);
 	}
 
+	// Pumps events until the window has the size, or gives up after five seconds (the X
+	// server answers late on a loaded machine).
+	void PumpUntilWindowSize(SDL_Window* window, int width, int height)
+	{
+		uint64_t end = SDL_GetTicks64() + 5000;
+		TEvent e;
+		int w = 0, h = 0;
+		do {
+			mPlatform->GetEvent(&e);
+			SDL_GetWindowSize(window, &w, &h);
+		} while ((w != width || h != height) && SDL_GetTicks64() < end);
+		Pump(50);
+	}
+
 	TEvent AltEnter() { return AltKey(SDLK_RETURN, SDL_SCANCODE_RETURN); }
 
 	TEvent AltKey(SDL_Keycode sym, SDL_Scancode scancode)
@@ -99,7 +113,7 @@ TEST_F(DisplayTest, AltEnterSwitchesFullScreenAndTheMouseMapsToGamePixels)
 	EXPECT_TRUE(mPlatform->IsFullscreen());
 	SDL_Window* window = mPlatform->GetPlatformData()->GetWindow();
 	EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-	Pump(300);
+	PumpUntilWindowSize(window, 1024, 768);
 	int ww = 0, wh = 0;
 	SDL_GetWindowSize(window, &ww, &wh);
 	unsigned w = 0, h = 0;
@@ -127,7 +141,7 @@ TEST_F(DisplayTest, AltEnterSwitchesFullScreenAndTheMouseMapsToGamePixels)
 	e = AltEnter();
 	EXPECT_EQ(e.mType, 19);
 	EXPECT_FALSE(mPlatform->IsFullscreen());
-	Pump(300);
+	PumpUntilWindowSize(window, 400, 200);
 	SDL_GetWindowSize(window, &ww, &wh);
 	EXPECT_EQ(ww, 400);
 	EXPECT_EQ(wh, 200);

@@ -19,13 +19,6 @@
 
 extern char** environ;
 
-// SDL's X11 video keeps a D-Bus connection that libdbus never frees; the leak checker of the
-// sanitizer build is told to ignore it.
-extern "C" char const* __lsan_default_suppressions()
-{
-	return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 // Runs xdotool with the arguments (no shell) and returns its exit status, -1 when it could
