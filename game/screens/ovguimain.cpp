@@ -1,6 +1,7 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
 // counts the loading steps of the start-up, shows one screen ("gamewindow") with a few
-// coloured panels, runs the main loop and deletes everything again.
+// coloured panels and the demo pictures, plays the title music, runs the main loop and
+// deletes everything again.
 #include "game/screens/ovguimain.h"
 
 #include "game/objects/prioritymusicplayer.h"
@@ -13,6 +14,11 @@
 #include "toolkit/savereplay.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
+
+#include "core/platform.h"
+#include "core/sound.h"
+#include "core/soundinstance.h"
+#include "core/texture.h"
 
 #include <memory>
 #include <vector>
@@ -37,6 +43,38 @@ private:
 	double r;
 	double g;
 	double b;
+};
+
+// The demo pictures (a PNG with alpha, a JPEG with its mask, a JPEG-2000 picture), loaded on
+// first draw when the OpenGL context exists.
+class PicturePanel : public OvGUI::Window {
+public:
+	void draw() override
+	{
+		if (!isVisible() || !wasVisibleLastUpdate())
+			return;
+		if (!loaded) {
+			loaded = true;
+			logo = TTexture::Get("gfx/logo", 0);
+			sky = TTexture::Get("gfx/sky", 0);
+			gem = TTexture::Get("gfx/gem", 0);
+		}
+		float const x = float(getLeft());
+		float const y = float(getTop());
+		if (sky)
+			sky->DrawSprite(x + 60, y + 60, 1.0f, 1.5f, 0.0f, 0);
+		if (logo)
+			logo->DrawSprite(x + 160, y + 60, 1.0f, 1.0f, 0.0f, 0);
+		if (gem)
+			gem->DrawSprite(x + 250, y + 60, 1.0f, 1.5f, 0.0f, 0);
+		OvGUI::Window::draw();
+	}
+
+private:
+	bool loaded = false;
+	std::shared_ptr<TTexture> logo;
+	std::shared_ptr<TTexture> sky;
+	std::shared_ptr<TTexture> gem;
 };
 
 } // namespace
@@ -76,9 +114,25 @@ void OvGUImain()
 		screen->addWindow(panel.get());
 		windows.push_back(std::move(panel));
 	}
+	auto pictures = std::make_unique<PicturePanel>();
+	pictures->setPixSize(300, 120);
+	pictures->setPixAlPos(40, 40);
+	pictures->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignBottom);
+	screen->addWindow(pictures.get());
+	windows.push_back(std::move(pictures));
 	windows.insert(windows.begin(), std::move(screen));
 
+	// The title music loops while the stand-in screen is shown.
+	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
+	std::shared_ptr<TSound> music = TSound::Get("sounds/title", false, 0);
+	std::shared_ptr<TSoundInstance> playing = music ? music->Play(true) : nullptr;
+
 	manager->run();
+
+	if (playing)
+		playing->Kill();
+	playing.reset();
+	music.reset();
 
 	// Children first, then the screen; the manager goes last.
 	for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
