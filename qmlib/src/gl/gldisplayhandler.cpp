@@ -447,19 +447,17 @@ void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode)
 void TGLDisplayHandler::SetWorldMatrix(TMat4 const* m)
 {
 	mWorld = *m;
-	mWorldView = mWorld * mView;
-	TMat4 loaded = mWorldView;
-	if (m3d) {
-		loaded.RotateY(std::numbers::pi_v<float>);
-		loaded.Scale(1.0f, 1.0f, -1.0f);
-	}
-	glMatrixMode(GL_MODELVIEW);
-	LoadMatrix(loaded);
+	LoadWorldView();
 }
 
 void TGLDisplayHandler::SetViewMatrix(TMat4 const* m)
 {
 	mView = *m;
+	LoadWorldView();
+}
+
+void TGLDisplayHandler::LoadWorldView()
+{
 	mWorldView = mWorld * mView;
 	TMat4 loaded = mWorldView;
 	if (m3d) {

@@ -150,6 +150,8 @@ public:
 	                                                 uint32_t count);
 
 private:
+	// Combines the world and view matrices and loads them as the model-view matrix.
+	void LoadWorldView();
 	TGLDisplayHandler();
 
 	bool AlphaOnlyPass() const;

@@ -67,14 +67,19 @@ str TFolders::Home()
 
 str TFolders::DataHome()
 {
+	return EnvironmentOrHome("XDG_DATA_HOME", "/.local/share");
+}
+
+str TFolders::EnvironmentOrHome(char const* variable, char const* belowHome)
+{
 	// Relative values are invalid and ignored.
-	str data = Environment("XDG_DATA_HOME");
-	if (data.length() > 0 && data[0] == '/')
-		return Trimmed(data);
+	str value = Environment(variable);
+	if (value.length() > 0 && value[0] == '/')
+		return Trimmed(value);
 	str home = Home();
 	if (home.length() == 0)
 		return str();
-	return home + "/.local/share";
+	return home + belowHome;
 }
 
 bool TFolders::MakeFolders(str path, uint32_t mode)
@@ -160,11 +165,5 @@ str TFolders::Common(str publisher, str game)
 
 str TFolders::Desktop()
 {
-	str desktop = Environment("XDG_DESKTOP_DIR");
-	if (desktop.length() > 0 && desktop[0] == '/')
-		return Trimmed(desktop);
-	str home = Home();
-	if (home.length() == 0)
-		return str();
-	return home + "/Desktop";
+	return EnvironmentOrHome("XDG_DESKTOP_DIR", "/Desktop");
 }

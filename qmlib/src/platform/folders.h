@@ -27,5 +27,7 @@ public:
 
 private:
 	static str DataHome();
+	// The variable's value when it is an absolute path, else the home folder plus belowHome.
+	static str EnvironmentOrHome(char const* variable, char const* belowHome);
 	static str Home();
 };
