@@ -15,7 +15,10 @@
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "platform/debug.h"
+#include "toolkit/animationdefs.h"
 #include "toolkit/consoleprompt.h"
+#include "toolkit/fonts.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/eggtimers.h"
 #include "toolkit/input.h"
 #include "toolkit/label.h"
@@ -201,9 +204,15 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	root->addWindow(debugTextBox);
 
 	StringTable* strings = StringTable::instance();
-	okButton = new TextButton(110, 30, strings->getString("ok"));
-	yesButton = new TextButton(160, 30, strings->getString("playtutorial"));
-	noButton = new TextButton(160, 30, strings->getString("skiptutorial"));
+	okButton = new TextButton();
+	okButton->setPixSize(110, 30);
+	okButton->setText(strings->getString("ok"));
+	yesButton = new TextButton();
+	yesButton->setPixSize(160, 30);
+	yesButton->setText(strings->getString("playtutorial"));
+	noButton = new TextButton();
+	noButton->setPixSize(160, 30);
+	noButton->setText(strings->getString("skiptutorial"));
 	for (TextButton* b : {okButton, yesButton, noButton}) {
 		b->setAlwaysOnTop(true);
 		b->setVisible(false);
@@ -236,6 +245,9 @@ Manager::~Manager()
 	queuedTransitions.clear();
 	queuedTransitionWindows.clear();
 
+	Fonts::deleteInstance();
+	ImageMaps::deleteInstance();
+	AnimationDefs::deleteInstance();
 	EggTimers::deleteInstance();
 	StringTable::deleteInstance();
 	Shapes::deleteInstance();

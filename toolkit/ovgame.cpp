@@ -1,5 +1,6 @@
 #include "toolkit/ovgame.h"
 
+#include "core/message.h"
 #include "core/renderer.h"
 #include "core/vertexset.h"
 #include "core/windowmanager.h"
@@ -23,6 +24,13 @@ uint8_t channel(double v)
 } // namespace
 
 OvGame::~OvGame() = default;
+
+bool OvGame::OnMessage(TMessage* message)
+{
+	// Unhandled, the closing notice goes on to the window script (the toolkit takes its input
+	// from the main loop, so every other framework message ends here).
+	return message->GetType() != TMessage::kModalClosed;
+}
 
 void OvGame::UpdateGame()
 {

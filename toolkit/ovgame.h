@@ -8,7 +8,9 @@ namespace OvGUI {
 
 // The toolkit's one window on the framework's modal stack. Its frame task calls UpdateGame,
 // which updates the toolkit; when the window manager draws the screen, Draw draws the
-// toolkit, or the loading bar while the game is still loading. Framework messages stop here.
+// toolkit, or the loading bar while the game is still loading. Framework messages stop here,
+// all but the notice that a modal window on top has closed: a script that opened a dialog
+// over the game waits for that notice, and after the pop this window is the one that gets it.
 class OvGame : public TModalWindow {
 	QM_CREATABLE_CLASS(OvGame, TModalWindow)
 
@@ -20,7 +22,7 @@ public:
 	~OvGame() override;
 
 	void Draw() override;
-	bool OnMessage(TMessage*) override { return true; }
+	bool OnMessage(TMessage* message) override;
 
 	// Updates the toolkit once loading has finished, and marks the screen for drawing.
 	void UpdateGame();

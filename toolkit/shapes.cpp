@@ -43,7 +43,10 @@ void submit(TRenderer::EDrawType type, TTransformedLitVert* verts, uint32_t coun
 {
 	Manager::setGlobalBlendModeShared(blend);
 	TVertexSet set(verts, count);
-	TRenderer::GetInstance()->DrawVertices(type, set);
+	// Untextured: a texture left bound by an earlier blit would tint the fill.
+	TRenderer* renderer = TRenderer::GetInstance();
+	renderer->SetTexture(nullptr);
+	renderer->DrawVertices(type, set);
 }
 
 } // namespace

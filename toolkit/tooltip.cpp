@@ -1,17 +1,12 @@
 #include "toolkit/tooltip.h"
 
+#include "toolkit/fonts.h"
 #include "toolkit/manager.h"
 #include "toolkit/shapes.h"
 
 namespace OvGUI {
 
-namespace {
-
-// Estimates of the font's glyph width and line height until the fonts exist.
-constexpr int kCharWidth = 7;
-constexpr int kLineHeight = 14;
-
-} // namespace
+Tooltip::Tooltip() : font(Fonts::instance()->getFont(0)) {}
 
 Tooltip::~Tooltip() = default;
 
@@ -24,10 +19,10 @@ void Tooltip::setShow(int px, int py, str t)
 
 void Tooltip::setDesiredPos(int px, int py)
 {
-	int screenW = Manager::screenWidth();
-	int screenH = Manager::screenHeight();
-	width = int(text.length()) * kCharWidth + 2 * marginX;
-	height = kLineHeight + 2 * marginY;
+	int const screenW = Manager::screenWidth();
+	int const screenH = Manager::screenHeight();
+	width = font->getStringWidth(text) + 2 * marginX;
+	height = font->getHeightPix() + 2 * marginY;
 	if (px < 5)
 		px = 5;
 	if (px + width > screenW - 5)
@@ -50,6 +45,8 @@ void Tooltip::draw()
 		return;
 	Shapes* shapes = Shapes::instance();
 	shapes->drawFillRect(x - 1, y - 1, x + width + 1, y + height + 1, 1, 1, 1, 1);
+	font->setColour(0, 0, 0, 1);
+	font->drawStringCentered(text, x, x + width, y + marginY);
 	shapes->drawRectEdge(x - 1, y - 1, x + width + 1, y + height + 1, 0, 0, 0, 1);
 }
 

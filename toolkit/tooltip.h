@@ -4,14 +4,20 @@
 
 namespace OvGUI {
 
-// STAND-IN until the tooltip box is built with its font: windows post their tooltip with
-// setShow during their update, the manager hides it at the start of every frame and draws
-// it after the window tree. The box is placed as the real one (kept 5 pixels inside the
-// screen, below the point or above it near the bottom), but its size is estimated from the
-// text length and it draws only the white box and its outline, no text.
+class Font;
+
+// The one tooltip box, drawn above the window tree. Windows post their tooltip with setShow
+// during their update; the manager hides it at the start of every frame (update) and draws
+// it after the tree, so a window that stops posting makes it vanish in the same frame.
+//
+// The box fits its text in the font with a margin, is kept 5 pixels inside the screen's
+// left and right edges, and sits 35 pixels below the asked point, or, when that would come
+// within 5 pixels of the bottom, with its bottom 6 pixels above the point. Subclasses place
+// it their own way by overriding setDesiredPos.
 class Tooltip {
 public:
-	Tooltip() = default;
+	// Uses font 0 of the toolkit fonts.
+	Tooltip();
 	virtual ~Tooltip();
 
 	virtual void setShow(int x, int y, str text);
@@ -22,6 +28,8 @@ public:
 	bool isShowing() const { return show; }
 	int getX() const { return x; }
 	int getY() const { return y; }
+	int getWidth() const { return width; }
+	int getHeight() const { return height; }
 	str getText() const { return text; }
 
 protected:
@@ -33,6 +41,7 @@ protected:
 	int marginY = 1;
 	int width = 0;
 	int height = 0;
+	Font* font;
 };
 
 } // namespace OvGUI

@@ -1,10 +1,16 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
-// counts the loading steps of the start-up, shows one screen ("gamewindow") with a few
-// coloured panels and the demo pictures, plays the title music, runs the main loop and
+// counts the loading steps of the start-up, shows one screen ("gamewindow") whose demo pages
+// are chosen with the number keys (1 panels and pictures, then the pages of the other
+// demos), plays the title music and a click on every mouse press, runs the main loop and
 // deletes everything again.
 #include "game/screens/ovguimain.h"
 
 #include "game/objects/prioritymusicplayer.h"
+#include "game/screens/demodialogspage.h"
+#include "game/screens/demogallerypage.h"
+#include "game/screens/demopicturespage.h"
+#include "game/screens/demoscreen.h"
+#include "game/screens/demotextpage.h"
 #include "game/screens/options.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
@@ -20,30 +26,11 @@
 #include "core/soundinstance.h"
 #include "core/texture.h"
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// A window that fills itself in one colour at its opacity.
-class ColourPanel : public OvGUI::Window {
-public:
-	ColourPanel(double r, double g, double b) : r(r), g(g), b(b) {}
-
-	void draw() override
-	{
-		if (!isVisible() || !wasVisibleLastUpdate())
-			return;
-		OvGUI::Shapes::instance()->drawFillRect(getLeft(), getTop(), getRight(), getBottom(), r,
-			g, b, getOpacity());
-		OvGUI::Window::draw();
-	}
-
-private:
-	double r;
-	double g;
-	double b;
-};
 
 // The demo pictures (a PNG with alpha, a JPEG with its mask, a JPEG-2000 picture), loaded on
 // first draw when the OpenGL context exists.
@@ -77,6 +64,17 @@ private:
 	std::shared_ptr<TTexture> gem;
 };
 
+// A transparent window of the screen's size that holds one page's children.
+class PagePanel : public OvGUI::Window {
+public:
+	PagePanel()
+	{
+		setUseVirtCoordPos(true, true);
+		setUseVirtCoordDim(true, true);
+		setVirtSize(1, 1);
+	}
+};
+
 } // namespace
 
 void OvGUImain()
@@ -89,12 +87,21 @@ void OvGUImain()
 		OvGUI::Manager::drawLoadBar();
 
 	std::vector<std::unique_ptr<OvGUI::Window>> windows;
-	auto screen = std::make_unique<ColourPanel>(0.90, 0.81, 0.62);
+	auto screen = std::make_unique<DemoScreen>();
 	screen->setName("gamewindow");
 	screen->setUseVirtCoordPos(true, true);
 	screen->setUseVirtCoordDim(true, true);
 	screen->setVirtSize(1, 1);
 	manager->addWindow(screen.get());
+	DemoScreen* const demo = screen.get();
+	// Takes the page keys before anything has been clicked.
+	demo->setAlwaysActive(true);
+
+	// Page 1: coloured panels aligned to the corners and the centre, and the demo pictures.
+	auto panelsPage = std::make_unique<PagePanel>();
+	OvGUI::Window* const first = panelsPage.get();
+	screen->addPage(first);
+	windows.push_back(std::move(panelsPage));
 
 	struct PanelSpec {
 		double r, g, b;
@@ -111,15 +118,27 @@ void OvGUImain()
 		panel->setPixSize(s.w, s.h);
 		panel->setPixAlPos(s.x, s.y);
 		panel->setAlign(s.alignH, s.alignV);
-		screen->addWindow(panel.get());
+		first->addWindow(panel.get());
 		windows.push_back(std::move(panel));
 	}
 	auto pictures = std::make_unique<PicturePanel>();
 	pictures->setPixSize(300, 120);
 	pictures->setPixAlPos(40, 40);
 	pictures->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignBottom);
-	screen->addWindow(pictures.get());
+	first->addWindow(pictures.get());
 	windows.push_back(std::move(pictures));
+
+	// Pages 2 to 5: marked-up text, the image maps and animations, the widget gallery and the
+	// framework's dialogs.
+	std::vector<std::unique_ptr<OvGUI::Window>> pages;
+	pages.push_back(std::make_unique<DemoTextPage>());
+	pages.push_back(std::make_unique<DemoPicturesPage>());
+	pages.push_back(std::make_unique<DemoGalleryPage>());
+	pages.push_back(std::make_unique<DemoDialogsPage>());
+	for (auto& page : pages)
+		demo->addPage(page.get());
+	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
+		std::make_move_iterator(pages.end()));
 	windows.insert(windows.begin(), std::move(screen));
 
 	// The title music loops while the stand-in screen is shown.
@@ -129,6 +148,7 @@ void OvGUImain()
 
 	manager->run();
 
+	demo->releaseSounds();
 	if (playing)
 		playing->Kill();
 	playing.reset();

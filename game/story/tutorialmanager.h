@@ -1,7 +1,11 @@
 #pragma once
 
+namespace OvGUI {
+class Button;
+}
+
 // STAND-IN until the tutorials are built: a tutorial manager that never has a dialogue open;
-// its frame update and drawing do nothing.
+// its frame update and drawing do nothing, and it lets every button be used.
 class TutorialManager {
 public:
 	static TutorialManager* instance();
@@ -10,6 +14,8 @@ public:
 	void update() { ++updates; }
 	void draw() {}
 	bool hasActiveTutorialDialogue() const { return false; }
+	bool allowButtonUse(OvGUI::Button*, bool /*countRefusal*/) { return true; }
+	void buttonUsed(OvGUI::Button*) {}
 
 	int getUpdateCount() const { return updates; }
 

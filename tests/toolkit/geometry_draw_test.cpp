@@ -4,6 +4,7 @@
 #include "core/renderer.h"
 #include "game/screens/options.h"
 #include "placer_testutil.h"
+#include "recording_testutil.h"
 #include "toolkit/circle.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
@@ -20,16 +21,11 @@ protected:
 	void SetUp() override
 	{
 		ConvexPolygon::setFrameClock(&tktest::NoFrameClock);
-		rec = TRecordingRenderer::Install(800, 600);
-		TRenderer::GetInstance()->BeginDraw(false);
-		TRenderer::GetInstance()->Begin2d();
-		rec->Clear();
+		rec = tktest::OpenRecording();
 	}
 	void TearDown() override
 	{
-		TRenderer::GetInstance()->End2d();
-		TRenderer::GetInstance()->EndDraw(true);
-		TRenderer::ShutDown();
+		tktest::CloseRecording();
 		Shapes::deleteInstance();
 		Options::deleteInstance();
 		ConvexPolygon::setFrameClock(nullptr);

@@ -329,10 +329,10 @@ TEST_F(DrawingTest, DrawOrderAndTheFrameOverlay)
 	Close();
 	EXPECT_EQ(mLog, (Log{"a:draw", "b:draw"}));
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
-	// The cursor's two triangles, then the four bands of the overlay at 0.75.
-	ASSERT_EQ(draws.size(), 6u);
-	EXPECT_EQ(draws[1].mVertices.size(), 3u);
-	for (size_t i = 2; i < 6; ++i)
+	// The cursor draws nothing (these tests have no cursor pictures), then the four bands of
+	// the overlay at 0.75.
+	ASSERT_EQ(draws.size(), 4u);
+	for (size_t i = 0; i < 4; ++i)
 		EXPECT_EQ(draws[i].mVertices[0].mDiffuse.Alpha(), 191);
 }
 

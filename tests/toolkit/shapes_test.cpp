@@ -1,5 +1,6 @@
 #include "core/recordingrenderer.h"
 #include "core/renderer.h"
+#include "recording_testutil.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
 
@@ -21,16 +22,11 @@ class ShapesTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		rec = TRecordingRenderer::Install(800, 600);
-		TRenderer::GetInstance()->BeginDraw(false);
-		TRenderer::GetInstance()->Begin2d();
-		rec->Clear();
+		rec = tktest::OpenRecording();
 	}
 	void TearDown() override
 	{
-		TRenderer::GetInstance()->End2d();
-		TRenderer::GetInstance()->EndDraw(true);
-		TRenderer::ShutDown();
+		tktest::CloseRecording();
 		Shapes::deleteInstance();
 		Options::deleteInstance();
 	}

@@ -12,6 +12,7 @@
 #include "core/soundmanager.h"
 #include "core/stringtable.h"
 #include "core/task.h"
+#include "core/textgraphic.h"
 #include "core/timesource.h"
 #include "core/windowmanager.h"
 #include "core/windowscript.h"
@@ -55,6 +56,8 @@ TPlatform::TPlatform(TPlatformData* data)
 	mData.reset(data);
 	if (!mData)
 		return;
+	// All text is laid out with the platform's one font registry.
+	TTextGraphic::SetFontData(&mData->mFonts);
 
 	uint32_t key[4];
 	for (uint32_t& word : key) {
@@ -129,8 +132,7 @@ TPlatform::~TPlatform()
 		mData->mSoundManager = nullptr;
 		PlatformStep("~sound manager");
 		if (mData->mGlyphRasteriser) {
-			delete mData->mGlyphRasteriser;
-			mData->mGlyphRasteriser = nullptr;
+			mData->DeleteGlyphRasteriser();
 			PlatformStep("~glyph rasteriser");
 		}
 	}
@@ -147,6 +149,8 @@ TPlatform::~TPlatform()
 		mData->mAssetManager = nullptr;
 		PlatformStep("~asset manager");
 	}
+	if (mData && TTextGraphic::GetInstalledFontData() == &mData->mFonts)
+		TTextGraphic::SetFontData(nullptr);
 	mData.reset();
 	if (IsEnabled(kPostMetrics)) {
 		PostMetrics();

@@ -53,7 +53,8 @@ public:
 	// configuration (settings file "::assets/settings.xml" included), gives the file layer
 	// its folders, scans the resources again, loads "strings.xml" and merges the "string*.xml"
 	// files of the user and common folders, and registers the sound source and, when
-	// configured, the metrics handlers.
+	// configured, the metrics handlers. Text graphics lay out with the platform's font
+	// registry from now on (its glyph rasteriser comes with the first SetDisplay).
 	explicit TPlatform(TPlatformData* data);
 	// Deletes the window manager, the platform tasks, the sound manager, the glyph
 	// rasteriser and the renderer, then the string table, the asset manager and the platform

@@ -5,6 +5,8 @@
 #include "core/renderer.h"
 #include "core/str.h"
 
+#include <memory>
+
 class TTexture;
 class TVertexSet;
 
@@ -50,4 +52,16 @@ public:
 	virtual void SetTexture(TTexture* texture) = 0;
 	// Fills a rectangle of the texture's own pixels (texture pixels, cut to its surface).
 	virtual void FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color);
+
+	// Directs drawing into the texture until EndRenderTarget, which copies the drawn area
+	// into it. A back end without render targets refuses (false).
+	virtual bool BeginRenderTarget(std::shared_ptr<TTexture> /*texture*/,
+	                               TRenderer::ERenderTargetMode /*mode*/)
+	{
+		return false;
+	}
+	virtual void EndRenderTarget() {}
+	// Arms the one-shot copy of the next finished frame (done by PostEndDraw); empty
+	// disarms. A back end without render targets copies nothing.
+	virtual void SetCaptureTexture(std::shared_ptr<TTexture> /*texture*/) {}
 };

@@ -4,6 +4,9 @@
 #include "core/platform.h"
 #include "core/recordingrenderer.h"
 #include "core/renderbackend.h"
+#include "core/screen.h"
+#include "core/textgraphic.h"
+#include "core/windowmanager.h"
 #include "platform/debug.h"
 
 #include <algorithm>
@@ -53,7 +56,11 @@ TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::mo
 TRenderer::~TRenderer()
 {
 	mBackEnd.reset();
+	if (mOverlayText)
+		mOverlayText->Destroy();
+	mOverlayText = nullptr;
 	mClipStack.clear();
+	mCaptureTexture.reset();
 	mTexture.reset();
 }
 
@@ -69,9 +76,77 @@ void TRenderer::EndDraw(bool present)
 		gPostDrawFunc();
 	mBackEnd->EndDraw(present);
 	RecordFrameTime();
-	// The statistics overlay is drawn by the text layer once it exists; the flag is kept.
+	if (mOverlayOn)
+		DrawOverlay();
 	mInDraw = false;
+	// The back end copies the finished frame into the armed capture texture here: one copy
+	// per arming.
 	mBackEnd->PostEndDraw(present);
+	if (mCaptureTexture) {
+		mCaptureTexture.reset();
+		mBackEnd->SetCaptureTexture(nullptr);
+	}
+}
+
+void TRenderer::DrawOverlay()
+{
+	if (!mOverlayText)
+		mOverlayText = TTextGraphic::Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1));
+	auto config = [](char const* key) { return TPlatform::GetConfig(key, "0").to_int(); };
+	int32_t const sprites = config("current_sprite_count");
+	int32_t const textureMemory = config("texture_ram_allocated");
+	int32_t const maxTextureMemory = config("max_texture_ram_allocated");
+	// Byte counts in kB, computed in 64 bits: a count near the 32-bit limit stays positive.
+	auto kB = [](int64_t bytes) { return int(bytes / 1024); };
+	str text = str::getFormatted(
+		"Vellumkit Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>Mem: %dkB"
+		"<tab pos='150'>TexMem: %dkB<br>MaxMem: %dkB<tab pos='150'>MaxTexMem: %dkB<br>",
+		4, 0, 24, 2, double(mFrameRate), int(sprites), kB(qmGetTotalAllocated()),
+		kB(textureMemory), kB(qmGetMaxAllocated()), kB(maxTextureMemory));
+	bool const in2d = Begin2d();
+	// The corner behind the text is blacked out so that it reads on any picture.
+	FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
+	mOverlayText->SetText(text);
+	mOverlayText->Draw(TVec2(0.0f, 0.0f), 512, 1.0f, 0, 1.0f);
+	if (in2d)
+		End2d();
+}
+
+bool TRenderer::BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode)
+{
+	if (!texture || texture->IsSimple() || mInDraw || mInRenderTarget)
+		return false;
+	bool const opened = mBackEnd->BeginRenderTarget(std::move(texture), mode);
+	mInRenderTarget = opened;
+	mInDraw = opened;
+	return opened;
+}
+
+void TRenderer::EndRenderTarget()
+{
+	// Nothing was opened: the back end has no target to copy.
+	if (!mInRenderTarget)
+		return;
+	mBackEnd->EndRenderTarget();
+	mInRenderTarget = false;
+	mInDraw = false;
+}
+
+void TRenderer::SetCaptureTexture(std::shared_ptr<TTexture> texture)
+{
+	if (texture) {
+		TWindowManager* manager = TWindowManager::GetInstance();
+		TScreen* screen = manager ? manager->GetScreen() : nullptr;
+		if (!screen)
+			return;
+		TRect const& rect = screen->GetRect();
+		if (int64_t(texture->GetWidth()) != int64_t(rect.right) - rect.left ||
+		    int64_t(texture->GetHeight()) != int64_t(rect.bottom) - rect.top)
+			return;
+	}
+	mCaptureTexture = texture;
+	// A simple texture stays armed here but is never drawn into, as a render target.
+	mBackEnd->SetCaptureTexture(texture && !texture->IsSimple() ? texture : nullptr);
 }
 
 void TRenderer::RecordFrameTime()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TRenderBackEnd;
+class TTextGraphic;
 class TTexture;
 class TVertexSet;
 
@@ -100,6 +101,20 @@ public:
 	// target fills the drawing surface as above.
 	void FillRect(TURect const& rect, TColor const& color, std::shared_ptr<TTexture> target);
 
+	// ---- render targets and frame capture ----
+	// Directs drawing into the texture: refused (false, nothing changes) for an empty or
+	// simple texture, while a frame or another render target is open, or when the back end
+	// cannot draw into it. 2D brackets work inside; the target counts as a frame for them.
+	bool BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode);
+	// Copies the drawn area into the texture and closes the target.
+	void EndRenderTarget();
+	bool InRenderTarget() const { return mInRenderTarget; }
+	// Arms a one-shot copy of the next finished frame into the texture, which must have the
+	// screen window's size (another size, or no screen window, is ignored and the previous
+	// setting stays); empty disarms. The copy is made as the frame ends, before it is shown.
+	void SetCaptureTexture(std::shared_ptr<TTexture> texture);
+	std::shared_ptr<TTexture> GetCaptureTexture() const { return mCaptureTexture; }
+
 	// ---- viewports (the back end's stack) ----
 	void PushViewport(TRect const& viewport);
 	void PopViewport();
@@ -129,16 +144,21 @@ public:
 	float GetFrameRate() const { return mFrameRate; }
 
 	TRenderBackEnd* GetBackEnd() { return mBackEnd.get(); }
+	// The statistics overlay's text, made by the first frame drawn with the overlay on.
+	TTextGraphic* GetOverlayText() const { return mOverlayText; }
 
 private:
 	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
 	void RecordFrameTime();
+	void DrawOverlay();
 
 	static TRenderer* sInstance;
 	static TBackEndFactory sFactory;
 
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
 	std::shared_ptr<TTexture> mTexture;
+	std::shared_ptr<TTexture> mCaptureTexture;
+	TTextGraphic* mOverlayText = nullptr; // owned, ended with Destroy
 
 	int32_t mFrameIndex = 0;
 	float mFrameRate = 0.0f;

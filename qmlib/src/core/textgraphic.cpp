@@ -79,6 +79,10 @@ TQmMiniVecDraw* TTextGraphic::GetRasteriser()
 	return own.mRasteriser.get();
 }
 
+TFontData* TTextGraphic::GetInstalledFontData() { return gFontData; }
+
+TQmMiniVecDraw* TTextGraphic::GetInstalledRasteriser() { return gRasteriser; }
+
 void TTextGraphic::SetViewportScale(float scale)
 {
 	gViewportScale = scale > 0.0f ? scale : 1.0f;

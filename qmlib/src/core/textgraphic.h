@@ -22,8 +22,9 @@ class TTextState;
 // Flags: 1 centres each line, 2 right-aligns it, 4 centres the text vertically in the box,
 // 8 puts it at the bottom; none = left and top.
 //
-// The font cache and the rasteriser are the platform's: it installs them with SetFontData
-// and SetRasteriser. Without them (tests, tools) the graphics make their own on first use.
+// The font cache and the rasteriser are the platform's: it installs its font registry when
+// it is made and its rasteriser at the first display set-up, and takes both back before it
+// deletes them. Without them (tests, tools) the graphics make their own on first use.
 //
 // Main thread only.
 class TTextGraphic {
@@ -45,6 +46,9 @@ public:
 	static TFontData* GetFontData();
 	static void SetRasteriser(TQmMiniVecDraw* rasteriser);
 	static TQmMiniVecDraw* GetRasteriser();
+	// What was installed (null when nothing is), without making the graphics' own.
+	static TFontData* GetInstalledFontData();
+	static TQmMiniVecDraw* GetInstalledRasteriser();
 	// The platform's viewport scale for screen drawing; 1 (the default) means none.
 	static void SetViewportScale(float scale);
 

@@ -1,6 +1,7 @@
 #include "core/window.h"
 
 #include "core/event.h"
+#include "core/luabind.h"
 #include "core/message.h"
 #include "core/modalwindow.h"
 #include "core/renderer.h"
@@ -29,18 +30,6 @@ int32_t Saturate(int64_t value)
 {
 	return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
 	                                   std::numeric_limits<int32_t>::max()));
-}
-
-// Style numbers are doubles truncated toward zero; values outside int saturate, NaN is 0.
-int32_t ToInt(double value)
-{
-	if (std::isnan(value))
-		return 0;
-	if (value >= 2147483647.0)
-		return std::numeric_limits<int32_t>::max();
-	if (value <= -2147483648.0)
-		return std::numeric_limits<int32_t>::min();
-	return int32_t(value);
 }
 
 // A window that is flagged modal and really is a modal window.
@@ -606,10 +595,10 @@ void TWindow::StopWindowAnimation()
 
 void TWindow::SizeAndPositionFromStyle(TStyleReader& style)
 {
-	int32_t x = ToInt(style.GetNumber("x", 0));
-	int32_t y = ToInt(style.GetNumber("y", 0));
-	int32_t w = ToInt(style.GetNumber("w", GetWindowWidth()));
-	int32_t h = ToInt(style.GetNumber("h", GetWindowHeight()));
+	int32_t x = LuaBind::ToInt32(style.GetNumber("x", 0));
+	int32_t y = LuaBind::ToInt32(style.GetNumber("y", 0));
+	int32_t w = LuaBind::ToInt32(style.GetNumber("w", GetWindowWidth()));
+	int32_t h = LuaBind::ToInt32(style.GetNumber("h", GetWindowHeight()));
 
 	// Relative values cannot be resolved against a parent without size.
 	if (mParent) {
@@ -628,7 +617,7 @@ void TWindow::SizeAndPositionFromStyle(TStyleReader& style)
 	if ((y < 0 || y > kNearMax) && h == 0)
 		return;
 
-	int32_t align = ToInt(style.GetNumber("align", -1));
+	int32_t align = LuaBind::ToInt32(style.GetNumber("align", -1));
 	bool alignGiven = align != -1;
 	uint32_t bits = alignGiven ? uint32_t(align) : 0;
 	FixSize(&x, &w, &TWindow::GetWindowWidth, bits & 1, bits & 2, alignGiven);

@@ -4,15 +4,24 @@
 #include "core/luafunction.h"
 #include "core/luamessagewrapper.h"
 #include "core/luatable.h"
+#include "core/button.h"
+#include "core/image.h"
+#include "core/layeredwindow.h"
 #include "core/message.h"
 #include "core/modalwindow.h"
+#include "core/moviepanel.h"
 #include "core/platform.h"
 #include "core/rect.h"
 #include "core/renderer.h"
 #include "core/screen.h"
+#include "core/slider.h"
+#include "core/text.h"
+#include "core/textedit.h"
+#include "core/texture.h"
 #include "core/window.h"
 #include "core/windowmanager.h"
 #include "core/windowstyle.h"
+#include "core/xsellwindow.h"
 #include "platform/debug.h"
 
 #include <lua.hpp>
@@ -126,7 +135,15 @@ struct TWindowScriptBindings {
 			return 1;
 		}
 		TWindow* child = top->GetChildWindow(name, -1);
-		str text = child ? name + "_is_not_a_TText_window_or_TButton" : name + "_is_not_found";
+		str text;
+		if (!child)
+			text = name + "_is_not_found";
+		else if (child->IsKindOf(TText::ClassId()))
+			text = static_cast<TText*>(child)->GetText();
+		else if (child->IsKindOf(TButton::ClassId()))
+			text = static_cast<TButton*>(child)->GetLabel();
+		else
+			text = name + "_is_not_a_TText_window_or_TButton";
 		lua_pushstring(L, text.c_str());
 		return 1;
 	}
@@ -141,9 +158,14 @@ struct TWindowScriptBindings {
 		return 0;
 	}
 
-	static int SetLabel(lua_State*)
+	static int SetLabel(lua_State* L)
 	{
 		// Only text windows and buttons carry labels; other windows are left alone.
+		TWindow* child = ChildOfTop(LuaBind::GetString(L, 1));
+		if (child && child->IsKindOf(TText::ClassId()))
+			static_cast<TText*>(child)->SetText(LuaBind::GetString(L, 2));
+		else if (child && child->IsKindOf(TButton::ClassId()))
+			static_cast<TButton*>(child)->SetLabel(LuaBind::GetString(L, 2));
 		return 0;
 	}
 
@@ -154,9 +176,13 @@ struct TWindowScriptBindings {
 		return 1;
 	}
 
-	static int SetBitmap(lua_State*)
+	static int SetBitmap(lua_State* L)
 	{
 		// Only image windows take a bitmap.
+		TWindow* child = ChildOfTop(LuaBind::GetString(L, 1));
+		if (child && child->IsKindOf(TImage::ClassId()))
+			static_cast<TImage*>(child)->SetTexture(TTexture::Get(LuaBind::GetString(L, 2), 0),
+			                                        float(LuaBind::GetNumber(L, 3)));
 		return 0;
 	}
 
@@ -180,7 +206,11 @@ struct TWindowScriptBindings {
 		lua_settop(L, 2);
 		// Only buttons run commands; the handle is dropped for any other window.
 		auto* command = new TLuaFunction(L);
-		delete command;
+		TWindow* child = ChildOfTop(LuaBind::GetString(L, 1));
+		if (child && child->IsKindOf(TButton::ClassId()))
+			static_cast<TButton*>(child)->SetCommand(new TButton::LuaAction(command));
+		else
+			delete command;
 		return 0;
 	}
 
@@ -262,9 +292,13 @@ struct TWindowScriptBindings {
 		return 1;
 	}
 
-	static int DoSelectLayer(lua_State*)
+	static int DoSelectLayer(lua_State* L)
 	{
 		// Only layered windows have layers.
+		TWindowScript* self = Self(L);
+		TWindow* parent = self ? self->GetCurrentParent() : nullptr;
+		if (parent && parent->IsKindOf(TLayeredWindow::ClassId()))
+			static_cast<TLayeredWindow*>(parent)->SetCurrentLayer(LuaBind::GetInt(L, 1));
 		return 0;
 	}
 
@@ -292,12 +326,22 @@ struct TWindowScriptBindings {
 	static int GetButtonToggleState(lua_State* L)
 	{
 		// Only buttons have an on state.
-		lua_pushboolean(L, 0);
+		TWindowScript* self = Self(L);
+		TWindow* window = self ? self->FindInModalChain(LuaBind::GetString(L, 1)) : nullptr;
+		bool on = window && window->IsKindOf(TButton::ClassId()) && static_cast<TButton*>(window)->IsOn();
+		lua_pushboolean(L, on);
 		return 1;
 	}
 
-	static int SetButtonToggleState(lua_State*)
+	static int SetButtonToggleState(lua_State* L)
 	{
+		str name = LuaBind::GetString(L, 1);
+		bool on = LuaBind::GetBool(L, 2);
+		for (TWindow* window = TopModal(); window; window = window->GetParent()) {
+			TWindow* child = window->GetChildWindow(name, -1);
+			if (child && child->IsKindOf(TButton::ClassId()))
+				static_cast<TButton*>(child)->SetOn(on);
+		}
 		return 0;
 	}
 
@@ -450,29 +494,45 @@ struct TWindowScriptBindings {
 		return 1;
 	}
 
+	// A movie that cannot start (on this platform none can: see movieservice.h) answers
+	// false, and callers take their image fallback.
 	static int StartMovie(lua_State* L)
 	{
-		// No movie player exists on this platform: a movie never starts, and callers take
-		// their image fallback.
-		lua_pushboolean(L, 0);
+		TWindowScript* self = Self(L);
+		str file = LuaBind::GetString(L, 1);
+		if (!self || file.length() == 0) {
+			lua_pushboolean(L, 0);
+			return 1;
+		}
+		self->CloseRequested();
+		self->mMovie = std::make_unique<TFlashHost>(file.c_str());
+		if (!self->mMovie->Start(false, LuaBind::GetBool(L, 2), LuaBind::GetBool(L, 3)))
+			self->mMovie.reset();
+		lua_pushboolean(L, self->mMovie != nullptr);
 		return 1;
 	}
 
 	static int IsMoviePlaying(lua_State* L)
 	{
-		lua_pushboolean(L, 0);
+		TWindowScript* self = Self(L);
+		lua_pushboolean(L, self && self->mMovie && self->mMovie->IsPlaying());
 		return 1;
 	}
 
-	static int StopMovie(lua_State*)
+	static int StopMovie(lua_State* L)
 	{
+		if (TWindowScript* self = Self(L))
+			self->CloseRequested();
 		return 0;
 	}
 
 	static int ImageLoaded(lua_State* L)
 	{
 		// Only image windows hold textures.
-		lua_pushboolean(L, 0);
+		TWindow* child = ChildOfTop(LuaBind::GetString(L, 1));
+		bool loaded = child && child->IsKindOf(TImage::ClassId()) &&
+		              static_cast<TImage*>(child)->GetTexture() != nullptr;
+		lua_pushboolean(L, loaded);
 		return 1;
 	}
 
@@ -585,6 +645,12 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state)
 	lua_pushlightuserdata(L, this);
 	lua_rawsetp(L, LUA_REGISTRYINDEX, &kWindowScriptKey);
 	RegisterBindings();
+	// Classes register their type names when first asked for their ids.
+	TImage::ClassId();
+	TText::ClassId();
+	TButton::Register();
+	TSlider::ClassId();
+	TTextEdit::ClassId();
 	for (auto const& type : kWindowTypes)
 		AddWindowType(type[0], FindClass(type[1]));
 	AddWindowType("Window", TWindow::ClassId());
@@ -601,6 +667,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state)
 
 TWindowScript::~TWindowScript()
 {
+	CloseRequested();
 	lua_State* L = mLuaState;
 	if (FromState(L) == this) {
 		lua_pushnil(L);
@@ -643,7 +710,7 @@ void TWindowScript::AddWindowType(str name, TClassId classId)
 
 void TWindowScript::OnAttached(TWindowManager*)
 {
-	AddWindowType("XSellWindow", FindClass("TXSellWindow"));
+	AddWindowType("XSellWindow", TXSellWindow::ClassId());
 	lua_register(mLuaState, "SetTopModalOnly", TWindowScriptBindings::SetTopModalOnly);
 }
 
@@ -822,7 +889,11 @@ void TWindowScript::PostWindowMessage(lua_State* L, bool toParent)
 void TWindowScript::OnCloseRequested()
 {
 	CloseRequested();
-	Resume(0);
+	// Only a coroutine suspended in a wait has anything to continue; with none (the usual
+	// case: nothing has been started on the state yet) the request concerns no script.
+	// Errors of a coroutine that is resumed are still reported by Resume.
+	if (CoroutineActive())
+		Resume(0);
 }
 
 bool TWindowScript::InjectFunction()
@@ -879,6 +950,14 @@ void TWindowScript::SetButtonName(str name)
 {
 	mButtonName = name;
 	lua_register(mLuaState, "GetButtonName", TWindowScriptBindings::GetButtonName);
+}
+
+void TWindowScript::CloseRequested()
+{
+	if (!mMovie)
+		return;
+	mMovie->Stop();
+	mMovie.reset();
 }
 
 void TWindowScript::UpdateWindow()

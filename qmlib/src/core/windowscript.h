@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+class TFlashHost;
 class TLuaTable;
 class TMessage;
 class TWindow;
@@ -56,8 +58,10 @@ public:
 	// Resumes the waiting coroutine with nil and the function on top of the stack, which the
 	// library runs as a command; true when the resume succeeded.
 	bool InjectFunction() override;
-	// Stops and deletes a movie that is kept. No movie can play on this platform.
-	void CloseRequested() {}
+	// Stops and deletes a movie that is kept.
+	void CloseRequested();
+	// The movie started by "StartMovie" and not yet stopped; null when none.
+	TFlashHost* GetMovie() const { return mMovie.get(); }
 
 	// ---- helpers that the bindings use and others may call ----
 	// Removes the first "&" of a label; *key gets "@" and the byte after it (empty at the
@@ -112,4 +116,5 @@ private:
 	int32_t mWaitState = 1;
 	bool mUseStringTable = false;
 	str mButtonName;
+	std::unique_ptr<TFlashHost> mMovie;
 };

@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "core/renderer.h"
+#include "core/texture.h"
 #include "core/vertexset.h"
 #include "gl/glinclude.h"
 #include "gl/glsurface.h"
@@ -574,7 +575,7 @@ void TGLDisplayHandler::DrawCursor()
 	mBlendMode = savedBlend;
 }
 
-std::shared_ptr<TGLSurface> TGLDisplayHandler::MakeBuiltInCursor()
+std::shared_ptr<TTexture> TGLDisplayHandler::MakeBuiltInCursor()
 {
 	// The arrow: 'X' black outline, '.' white inside, blanks transparent.
 	static char const* const kArrow[19] = {
@@ -598,13 +599,18 @@ std::shared_ptr<TGLSurface> TGLDisplayHandler::MakeBuiltInCursor()
 		"      X..X  ",
 		"       XX   ",
 	};
-	std::vector<TColor32> pixels(12 * 19);
+	std::shared_ptr<TTexture> texture = TTexture::Create(12, 19, true);
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	if (!texture || !texture->Lock(&pixels, &pitch) || !pixels)
+		return nullptr;
 	for (int y = 0; y < 19; ++y)
 		for (int x = 0; x < 12; ++x) {
 			char c = kArrow[y][x];
-			pixels[size_t(y * 12 + x)] = c == 'X'   ? TColor32(0, 0, 0, 255)
-			                             : c == '.' ? TColor32(255, 255, 255, 255)
-			                                        : TColor32(0, 0, 0, 0);
+			pixels[size_t(y) * pitch + size_t(x)] = c == 'X'   ? TColor32(0, 0, 0, 255)
+			                                        : c == '.' ? TColor32(255, 255, 255, 255)
+			                                                   : TColor32(0, 0, 0, 0);
 		}
-	return std::make_shared<TGLPlainSurface>(12, 19, true, pixels.data());
+	texture->Unlock();
+	return texture;
 }

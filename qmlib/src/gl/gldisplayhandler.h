@@ -11,6 +11,7 @@
 #include <vector>
 
 class TGLSurface;
+class TTexture;
 class TVertexSet;
 
 // Colours and power of OpenGL's lighting material.
@@ -120,11 +121,14 @@ public:
 
 	// ---- options and cursor ----
 	void SetOption(str name, str value);
-	// The software cursor image and its hot spot; an empty pointer draws the built-in arrow.
+	// The software cursor image and its hot spot; an empty pointer draws no cursor (the
+	// platform shows the system's cursor instead).
 	void SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware);
 	void DrawCursor();
-	// A new surface holding the built-in arrow cursor (12 x 19).
-	static std::shared_ptr<TGLSurface> MakeBuiltInCursor();
+	std::shared_ptr<TGLSurface> GetCursor() const { return mCursor; }
+	// A new texture holding the built-in arrow cursor (12 x 19, with alpha); needs the
+	// OpenGL context.
+	static std::shared_ptr<TTexture> MakeBuiltInCursor();
 
 	// ---- drawing (gldraw.cpp) ----
 	// The surface of the following draws; null draws untextured. Not owned.

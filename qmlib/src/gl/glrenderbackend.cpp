@@ -116,7 +116,12 @@ void TGLRenderBackEnd::SetClipRect(TURect const& rect)
 
 void TGLRenderBackEnd::SetOption(str name, str value)
 {
+	bool const hardware = Handler()->GetUseHardwareCursors();
 	Handler()->SetOption(name, value);
+	// The cursor in use is made again the other way.
+	if (Handler()->GetUseHardwareCursors() != hardware)
+		if (TPlatformData* data = PlatformData())
+			data->ApplyCursor();
 }
 
 bool TGLRenderBackEnd::GetTextureSquareFlag()
@@ -138,4 +143,30 @@ void TGLRenderBackEnd::FillTextureRect(TTexture* texture, TURect const& rect, TC
 	auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
 	data->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom), color,
 	               Handler()->GetAvoidFillRect());
+}
+
+std::shared_ptr<TGLSurface> TGLRenderBackEnd::SurfaceOf(std::shared_ptr<TTexture> const& texture)
+{
+	auto* data = texture ? dynamic_cast<TGLTextureData*>(texture->GetData()) : nullptr;
+	if (!data || data->IsSlow() || data->GetGLName() == 0)
+		return nullptr;
+	// Aliasing: the surface lives inside the texture and is kept alive through it.
+	return std::shared_ptr<TGLSurface>(texture, static_cast<TGLSurface*>(data));
+}
+
+bool TGLRenderBackEnd::BeginRenderTarget(std::shared_ptr<TTexture> texture,
+                                         TRenderer::ERenderTargetMode mode)
+{
+	std::shared_ptr<TGLSurface> surface = SurfaceOf(texture);
+	return surface && Handler()->BeginRenderTarget(std::move(surface), mode);
+}
+
+void TGLRenderBackEnd::EndRenderTarget()
+{
+	Handler()->EndRenderTarget();
+}
+
+void TGLRenderBackEnd::SetCaptureTexture(std::shared_ptr<TTexture> texture)
+{
+	Handler()->SetCaptureSurface(SurfaceOf(texture));
 }

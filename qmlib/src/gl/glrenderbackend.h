@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class TGLSurface;
+
 // Puts the OpenGL display handler behind the renderer: frames go through the platform layer
 // (which makes the drawing context current), everything else straight to the handler. The
 // handler singleton is created with the back end and deleted with it.
@@ -32,4 +34,13 @@ public:
 	bool GetTextureSquareFlag() override;
 	void SetTexture(TTexture* texture) override;
 	void FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color) override;
+	bool BeginRenderTarget(std::shared_ptr<TTexture> texture,
+	                       TRenderer::ERenderTargetMode mode) override;
+	void EndRenderTarget() override;
+	void SetCaptureTexture(std::shared_ptr<TTexture> texture) override;
+
+	// The texture's OpenGL surface, sharing the texture's ownership (so that the handler
+	// keeps the texture alive while it holds the surface); empty for an empty texture and for
+	// one whose pixels live in main memory, which OpenGL cannot draw into.
+	static std::shared_ptr<TGLSurface> SurfaceOf(std::shared_ptr<TTexture> const& texture);
 };

@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,50 @@ bool IsBrowsableURL(char const* url)
 			return false;
 	}
 	return length > (url[4] == 's' ? 8u : 7u);
+}
+
+// The system's colour cursor made from a picture: its pixels, magenta made clear when it has
+// no alpha of its own (the same key as the drawn cursor), with the hot spot moved to the
+// pixel that the drawn cursor puts on the mouse. Null when the picture cannot be read.
+SDL_Cursor* MakeColorCursor(TTexture& image, TPoint hotSpot)
+{
+	uint32_t const width = image.GetWidth();
+	uint32_t const height = image.GetHeight();
+	if (width == 0 || height == 0 || width > 256 || height > 256)
+		return nullptr;
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	if (!image.Lock(&pixels, &pitch) || !pixels) {
+		SDL_SetError("the cursor picture cannot be read");
+		return nullptr;
+	}
+	// TColor32 keeps blue, green, red, alpha in memory order: ARGB8888 on this machine.
+	SDL_Surface* surface =
+		SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_ARGB8888);
+	if (surface) {
+		bool const keyed = !image.HasAlpha();
+		for (uint32_t y = 0; y < height; ++y) {
+			auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+			                                        size_t(y) * size_t(surface->pitch));
+			for (uint32_t x = 0; x < width; ++x) {
+				TColor32 c = pixels[size_t(y) * pitch + x];
+				if (keyed) {
+					bool const magenta = c.Red() == 255 && c.Green() == 0 && c.Blue() == 255;
+					c = magenta ? TColor32(0, 0, 0, 0) : TColor32(c.Red(), c.Green(), c.Blue(), 255);
+				}
+				row[x] = uint32_t(c.Alpha()) << 24 | uint32_t(c.Red()) << 16 |
+				         uint32_t(c.Green()) << 8 | uint32_t(c.Blue());
+			}
+		}
+	}
+	image.Unlock();
+	if (!surface)
+		return nullptr;
+	int const hotX = std::clamp(hotSpot.x - 1, 0, int(width) - 1);
+	int const hotY = std::clamp(hotSpot.y - 1, 0, int(height) - 1);
+	SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+	SDL_FreeSurface(surface);
+	return cursor;
 }
 
 } // namespace
@@ -152,8 +197,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 	height = height < 1 ? 1 : (height > 16384 ? 16384 : height);
 	bool first = !mWindow;
 	if (first) {
-		SDL_ShowCursor(SDL_DISABLE);
-		mSystemCursorHidden = true;
+		HideSystemCursor();
 		SetContextAttributes(true);
 		Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
 		mWindow = SDL_CreateWindow(mTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -170,8 +214,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 	if (fullScreen) {
 		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 		mFullscreenHeld = true;
-		SDL_ShowCursor(SDL_DISABLE);
-		mSystemCursorHidden = true;
+		HideSystemCursor();
 	} else {
 		SDL_SetWindowFullscreen(mWindow, 0);
 		mFullscreenHeld = false;
@@ -224,16 +267,14 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 			renderer->EndDraw(true);
 		}
 		ShowCursor(true);
-		// The built-in cursor picture as a texture; the drawn arrow when it cannot be had.
-		std::shared_ptr<TGLSurface> cursor;
-		if (std::shared_ptr<TTexture> image = TTexture::GetSimple("__systemcursor__.png")) {
-			auto* surface = dynamic_cast<TGLTextureData*>(image->GetData());
-			if (surface && !surface->IsSlow())
-				cursor = std::shared_ptr<TGLSurface>(image, surface);
-		}
-		SetCursor(cursor ? cursor : TGLDisplayHandler::MakeBuiltInCursor(), TPoint(1, 1), false);
+		// The built-in cursor picture; the drawn arrow when it cannot be had.
+		std::shared_ptr<TTexture> cursor = TTexture::GetSimple("__systemcursor__.png");
+		if (!TGLRenderBackEnd::SurfaceOf(cursor))
+			cursor = TGLDisplayHandler::MakeBuiltInCursor();
+		SetCursor(cursor, TPoint(1, 1), false);
 	}
 	renderer->SetClippingRectangle(TURect(0, 0, width, height));
+	CreateGlyphRasteriser();
 }
 
 bool TPlatformData::SetFullscreen(bool fullScreen)
@@ -267,8 +308,7 @@ void TPlatformData::SwapDisplayMode()
 		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 		SDL_ShowWindow(mWindow);
 		mFullscreenHeld = true;
-		SDL_ShowCursor(SDL_DISABLE);
-		mSystemCursorHidden = true;
+		HideSystemCursor();
 	}
 }
 
@@ -282,6 +322,11 @@ void TPlatformData::SetWindowTitle(str title)
 void TPlatformData::ShowCursor(bool show)
 {
 	mCursorShown = show;
+	if (mHardwareCursor) {
+		SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+		mSystemCursorHidden = !show;
+		return;
+	}
 	bool inside = IsMouseInContent();
 	if (show) {
 		if (mSystemCursorHidden && !inside) {
@@ -294,16 +339,57 @@ void TPlatformData::ShowCursor(bool show)
 	}
 }
 
-void TPlatformData::SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware)
+void TPlatformData::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware)
 {
 	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
 	if (!handler || !image || (hardware && !handler->GetUseHardwareCursors()))
 		return;
-	if (!mSystemCursorHidden && IsMouseInContent()) {
+	mCursorImage = std::move(image);
+	mCursorHotSpot = hotSpot;
+	ApplyCursor();
+}
+
+void TPlatformData::ApplyCursor()
+{
+	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	if (!handler || !mCursorImage)
+		return;
+	if (handler->GetUseHardwareCursors()) {
+		if (SDL_Cursor* cursor = MakeColorCursor(*mCursorImage, mCursorHotSpot)) {
+			SDL_SetCursor(cursor);
+			FreeHardwareCursor();
+			mHardwareCursor = cursor;
+			// The handler draws nothing over the system's cursor.
+			handler->SetCursor(nullptr, mCursorHotSpot, true);
+			ShowCursor(mCursorShown);
+			return;
+		}
+		WriteDbg("SetCursor: no colour cursor (%s); the cursor is drawn instead", SDL_GetError());
+	}
+	if (mHardwareCursor) {
+		SDL_SetCursor(SDL_GetDefaultCursor());
+		FreeHardwareCursor();
+		ShowCursor(mCursorShown);
+	}
+	HideSystemCursor();
+	handler->SetCursor(TGLRenderBackEnd::SurfaceOf(mCursorImage), mCursorHotSpot, false);
+}
+
+void TPlatformData::HideSystemCursor()
+{
+	if (mHardwareCursor)
+		return;
+	if (!mSystemCursorHidden && (!mWindow || IsMouseInContent() || mFullscreenHeld)) {
 		SDL_ShowCursor(SDL_DISABLE);
 		mSystemCursorHidden = true;
 	}
-	handler->SetCursor(std::move(image), hotSpot, hardware);
+}
+
+void TPlatformData::FreeHardwareCursor()
+{
+	if (mHardwareCursor)
+		SDL_FreeCursor(mHardwareCursor);
+	mHardwareCursor = nullptr;
 }
 
 void TPlatformData::MapToGame(int32_t& x, int32_t& y) const
@@ -408,8 +494,14 @@ void TPlatformData::ToggleHUD()
 
 void TPlatformData::TeardownDisplay()
 {
+	if (mHardwareCursor) {
+		SDL_SetCursor(SDL_GetDefaultCursor());
+		FreeHardwareCursor();
+	}
 	if (mGLContext) {
 		SDL_GL_MakeCurrent(mWindow, mGLContext);
+		// The picture's OpenGL texture goes with the context.
+		mCursorImage.reset();
 		// OpenGL objects of the renderer go while their context still exists.
 		if (TGLDisplayHandler::GetInstance())
 			TRenderer::ShutDown();

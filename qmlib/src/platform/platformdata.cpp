@@ -3,9 +3,11 @@
 #include "core/assetmanager.h"
 #include "core/file.h"
 #include "core/minivecdraw.h"
+#include "core/minivecrenderersink.h"
 #include "core/platform.h"
 #include "core/soundmanager.h"
 #include "core/stringtable.h"
+#include "core/textgraphic.h"
 #include "core/timesource.h"
 #include "core/windowmanager.h"
 #include "platform/bundle.h"
@@ -83,8 +85,7 @@ TPlatformData::~TPlatformData()
 	delete mSoundManager;
 	mSoundManager = nullptr;
 	mTasks.DestroyAll();
-	delete mGlyphRasteriser;
-	mGlyphRasteriser = nullptr;
+	DeleteGlyphRasteriser();
 	delete mStringTable;
 	mStringTable = nullptr;
 	if (mAssetManager && TAssetManager::GetInstance() == mAssetManager)
@@ -92,6 +93,27 @@ TPlatformData::~TPlatformData()
 	delete mAssetManager;
 	mAssetManager = nullptr;
 	PlatformStep("platform data");
+}
+
+void TPlatformData::CreateGlyphRasteriser()
+{
+	if (mGlyphRasteriser)
+		return;
+	mGlyphRasteriser = new TQmMiniVecDraw();
+	mGlyphRasteriser->Calibrate();
+	mGlyphSink = std::make_unique<TMiniVecRendererSink>();
+	mGlyphRasteriser->SetLineSink(mGlyphSink.get());
+	TTextGraphic::SetRasteriser(mGlyphRasteriser);
+}
+
+void TPlatformData::DeleteGlyphRasteriser()
+{
+	// The text graphics must not reach for a rasteriser that is gone.
+	if (mGlyphRasteriser && TTextGraphic::GetInstalledRasteriser() == mGlyphRasteriser)
+		TTextGraphic::SetRasteriser(nullptr);
+	delete mGlyphRasteriser;
+	mGlyphRasteriser = nullptr;
+	mGlyphSink.reset();
 }
 
 str TPlatformData::GetProductName() const

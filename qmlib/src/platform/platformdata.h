@@ -11,13 +11,15 @@
 #include <memory>
 #include <vector>
 
+struct SDL_Cursor;
 struct SDL_Window;
-class TGLSurface;
 union SDL_Event;
 class TPlatform;
 class TSoundManager;
 class TAssetManager;
+class TMiniVecRendererSink;
 class TQmMiniVecDraw;
+class TTexture;
 class TStringTable;
 class TWindowManager;
 
@@ -78,9 +80,17 @@ public:
 	// outside the picture.
 	void ShowCursor(bool show);
 	bool IsCursorShown() const { return mCursorShown; }
-	// The drawn cursor's image and hot spot; nothing happens for a null image or for a
-	// hardware cursor that the display handler's options do not allow.
-	void SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware);
+	// The cursor's picture and hot spot (the picture's pixel hot spot - (1, 1) sits on the
+	// mouse); nothing happens for an empty picture or for a hardware cursor that the display
+	// handler's options do not allow. With the handler's "mac_use_hw_cursors" option on, the
+	// picture becomes the system's colour cursor; otherwise the display handler draws it at
+	// the end of every frame. A picture without alpha is colour-keyed (magenta is clear).
+	void SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware);
+	// Makes the cursor again from the picture last set, after the hardware-cursor option
+	// changed.
+	void ApplyCursor();
+	// Whether the system's colour cursor made from the picture is in use.
+	bool HasHardwareCursor() const { return mHardwareCursor != nullptr; }
 	// The mouse in game pixels, and whether it lies on the game's picture.
 	TPoint GetMouse() const;
 	bool IsMouseInContent() const;
@@ -108,6 +118,11 @@ public:
 	static void Sleep(uint32_t milliseconds);
 	// Nothing to prepare on this platform.
 	void Init() {}
+	// The glyph rasteriser of all text, made (and calibrated, and given a renderer sink) by
+	// the first display set-up and installed for the text graphics; deleted by the platform's
+	// tear-down (or here, whatever is left), after the text graphics have let go of it.
+	void CreateGlyphRasteriser();
+	void DeleteGlyphRasteriser();
 
 	TRandom mRandom; // seeded by the platform
 	// Absolute paths without a trailing slash; empty when a folder could not be had.
@@ -117,6 +132,7 @@ public:
 	str mVersion;
 	TFontData mFonts;
 	TQmMiniVecDraw* mGlyphRasteriser = nullptr; // owned; made by the first display set-up
+	std::unique_ptr<TMiniVecRendererSink> mGlyphSink; // the rasteriser's way to the renderer
 	TWindowManager* mWindowManager = nullptr;   // owned
 	TAssetManager* mAssetManager = nullptr;     // owned
 	TStringTable* mStringTable = nullptr;       // owned
@@ -146,6 +162,11 @@ private:
 	void Activate(bool active, TEvent& pending);
 	void IdleRound();
 
+	// Hides the system cursor over the picture, unless it is the hardware cursor, whose
+	// visibility follows ShowCursor alone.
+	void HideSystemCursor();
+	void FreeHardwareCursor();
+
 	// Hooks for the parts of the framework that are not here yet.
 	void RebuildDisplay();   // the display configuration changed
 	void InvalidateScreen(); // the mouse moved: the drawn cursor must follow
@@ -156,6 +177,9 @@ private:
 	unsigned mWidth = 0;
 	unsigned mHeight = 0;
 	bool mCursorShown = true;
+	std::shared_ptr<TTexture> mCursorImage;
+	TPoint mCursorHotSpot;
+	SDL_Cursor* mHardwareCursor = nullptr;
 	bool mSystemCursorHidden = false;
 	bool mFullscreenHeld = false; // full screen in effect (not swapped out for the background)
 	bool mFirstDisplayDone = false;

@@ -383,8 +383,7 @@ TEST_F(ScriptTest, RunScriptStartsAReturnedFunctionAndKeepsTheStack)
 
 TEST_F(ScriptTest, CompiledCodeIsReusedOnlyWhileSomeoneHoldsIt)
 {
-	AddFile("counter.lua", "value = 1");
-	std::string& text = mFileTexts.back();
+	std::string& text = AddFile("counter.lua", "value = 1");
 	std::shared_ptr<TScriptCode> held = TScriptCode::Get("counter.lua", TScript::mLuaPath, nullptr);
 	ASSERT_TRUE(held);
 	text[8] = '2';

@@ -1,3 +1,4 @@
+#include "script_testutil.h"
 #include "window_testutil.h"
 
 #include "core/file.h"
@@ -64,30 +65,16 @@ protected:
 
 	void TearDown() override
 	{
-		for (std::string const& name : mFileNames)
-			TFile::AddMemoryFile(name.c_str(), nullptr, 0);
+		mFiles.Clear();
 		gScript = nullptr;
 		WindowTestBase::TearDown();
 	}
 
 	void Run(char const* lua) { mScript->DoLuaString(lua); }
 
-	std::string G(char const* name)
-	{
-		lua_getglobal(L, name);
-		std::string text = lua_isnil(L, -1)       ? "nil"
-		                   : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-		                                          : LuaBind::ToText(L, -1).c_str();
-		lua_pop(L, 1);
-		return text;
-	}
+	std::string G(char const* name) { return LuaGlobalText(L, name); }
 
-	void AddFile(std::string const& name, std::string const& text)
-	{
-		mFileTexts.push_back(text);
-		mFileNames.push_back(name);
-		TFile::AddMemoryFile(name.c_str(), mFileTexts.back().data(), uint32_t(mFileTexts.back().size()));
-	}
+	void AddFile(std::string const& name, std::string const& text) { mFiles.Add(name, text); }
 
 	// One turn of the program's loop: the platform's idle round (which runs the script's
 	// task), then the window stack.
@@ -102,8 +89,7 @@ protected:
 	TScreen* mScreen = nullptr;
 	TWindowScript* mScript = nullptr;
 	lua_State* L = nullptr;
-	std::list<std::string> mFileTexts;
-	std::vector<std::string> mFileNames;
+	TTestMemoryFiles mFiles;
 };
 
 // ---- set-up ----
@@ -373,10 +359,22 @@ TEST_F(WindowScriptTest, MessageBoxesAreCollectedExactlyOnce)
 	EXPECT_EQ(gDeletedMessages, 2) << "the script collects what is left when it goes";
 }
 
-TEST_F(WindowScriptTest, ACloseRequestWhileNothingWaitsIsLogged)
+TEST_F(WindowScriptTest, ACloseRequestWhileNothingWaitsIsQuiet)
 {
+	// Nothing started on the state yet, then a coroutine that has finished: no resume, no line.
 	Event(TEvent::kCloseRequested);
-	EXPECT_THAT(mDbg, Contains("lua_resume ERROR: cannot resume non-suspended coroutine"));
+	Run("return function() done = true end");
+	EXPECT_EQ(G("done"), "true");
+	Event(TEvent::kCloseRequested);
+	EXPECT_TRUE(mDbg.empty()) << mDbg.front();
+}
+
+TEST_F(WindowScriptTest, AnErrorAfterACloseRequestEndsAWaitIsStillLogged)
+{
+	Run("return function() WaitForMessage() error('after the wait') end");
+	Event(TEvent::kCloseRequested);
+	EXPECT_THAT(mDbg, Contains(HasSubstr("lua_resume ERROR: ")));
+	EXPECT_THAT(mDbg, Contains(HasSubstr("after the wait")));
 }
 
 TEST_F(WindowScriptTest, ACloseRequestEndsAWait)

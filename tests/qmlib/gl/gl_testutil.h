@@ -52,6 +52,17 @@ protected:
 			GTEST_SKIP() << "needs an X server (DISPLAY)";
 	}
 
+	// The set-up of a test that opens its display first: false when the test is skipped or
+	// the display did not open (the caller's SetUp then stops).
+	bool SetUpDisplay(unsigned width, unsigned height)
+	{
+		GLWindowTest::SetUp();
+		if (IsSkipped())
+			return false;
+		OpenDisplay(width, height);
+		return !HasFatalFailure();
+	}
+
 	void TearDown() override
 	{
 		mPlatform.reset();

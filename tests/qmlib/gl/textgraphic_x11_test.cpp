@@ -3,9 +3,6 @@
 // picture anew (then look at it before keeping it).
 #include "qmlib/gl/gl_testutil.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,71 +14,12 @@
 #include "core/minivecdraw.h"
 #include "core/minivecrenderersink.h"
 #include "core/textgraphic.h"
+#include "support/golden.h"
 
 namespace {
 
 constexpr int32_t kWidth = 320;
 constexpr int32_t kHeight = 240;
-
-std::filesystem::path GoldenPath()
-{
-	return std::filesystem::path(QM_SOURCE_DIR) / "tests/data/golden/textgraphic_page.png";
-}
-
-// RGBA rows, top row first.
-bool WritePng(std::filesystem::path const& path, std::vector<TColor32> const& pixels)
-{
-	std::filesystem::create_directories(path.parent_path());
-	FILE* out = std::fopen(path.c_str(), "wb");
-	if (!out)
-		return false;
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png_create_info_struct(png);
-	if (setjmp(png_jmpbuf(png))) {
-		png_destroy_write_struct(&png, &info);
-		std::fclose(out);
-		return false;
-	}
-	png_init_io(png, out);
-	png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-	png_write_info(png, info);
-	std::vector<png_byte> row(size_t(kWidth) * 3);
-	for (int32_t y = 0; y < kHeight; ++y) {
-		for (int32_t x = 0; x < kWidth; ++x) {
-			TColor32 const c = pixels[size_t(y) * kWidth + size_t(x)];
-			row[size_t(x) * 3 + 0] = c.Red();
-			row[size_t(x) * 3 + 1] = c.Green();
-			row[size_t(x) * 3 + 2] = c.Blue();
-		}
-		png_write_row(png, row.data());
-	}
-	png_write_end(png, nullptr);
-	png_destroy_write_struct(&png, &info);
-	std::fclose(out);
-	return true;
-}
-
-// An RGB picture of the page's size; false otherwise.
-bool ReadPng(std::filesystem::path const& path, std::vector<TColor32>* pixels)
-{
-	png_image image{};
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str()))
-		return false;
-	if (image.width != uint32_t(kWidth) || image.height != uint32_t(kHeight)) {
-		png_image_free(&image);
-		return false;
-	}
-	image.format = PNG_FORMAT_RGB;
-	std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-	if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-		return false;
-	pixels->resize(size_t(kWidth) * kHeight);
-	for (size_t i = 0; i < pixels->size(); ++i)
-		(*pixels)[i] = TColor32(bytes[i * 3], bytes[i * 3 + 1], bytes[i * 3 + 2], 255);
-	return true;
-}
 
 std::vector<char> ReadFile(std::filesystem::path const& path)
 {
@@ -93,10 +31,8 @@ class TextPageTest : public GLWindowTest {
 protected:
 	void SetUp() override
 	{
-		GLWindowTest::SetUp();
-		if (IsSkipped())
+		if (!SetUpDisplay(kWidth, kHeight))
 			return;
-		OpenDisplay(kWidth, kHeight);
 		mPlatform->ShowCursor(false);
 		// The demo fonts, as memory files: the page needs no resources folder.
 		std::filesystem::path const fonts = std::filesystem::path(QM_SOURCE_DIR) / "data/assets/fonts";
@@ -161,28 +97,12 @@ TEST_F(TextPageTest, MarkupPageMatchesItsPicture)
 	mRenderer->End2d();
 	mRenderer->EndDraw(false);
 
-	std::vector<TColor32> pixels(size_t(kWidth) * kHeight);
-	mHandler->ReadPixels(0, 0, kWidth, kHeight, pixels.data());
+	std::vector<TColor32> const pixels = goldentest::ReadFrame(0, 0, kWidth, kHeight);
 	page->Destroy();
 	narrow->Destroy();
 
-	std::filesystem::path const actual =
-		std::filesystem::path(::testing::TempDir()) / "textgraphic_page.png";
-	ASSERT_TRUE(WritePng(actual, pixels));
-	if (std::getenv("QM_UPDATE_GOLDEN")) {
-		ASSERT_TRUE(WritePng(GoldenPath(), pixels));
-		GTEST_SKIP() << "wrote " << GoldenPath();
-	}
-	std::vector<TColor32> golden;
-	ASSERT_TRUE(ReadPng(GoldenPath(), &golden)) << "no picture at " << GoldenPath();
 	// Within 2 per channel, but for a handful of edge pixels.
-	int32_t off = 0;
-	for (size_t i = 0; i < pixels.size(); ++i) {
-		if (!NearColor(pixels[i], TColor32(golden[i].Red(), golden[i].Green(), golden[i].Blue(),
-		                                   pixels[i].Alpha()), 2))
-			++off;
-	}
-	EXPECT_LE(off, 20) << "see " << actual;
+	goldentest::ExpectMatchesGolden("textgraphic_page.png", kWidth, kHeight, pixels, 2, 20);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "game/screens/demoscreen.h"
+
+#include "toolkit/ovevent.h"
+#include "toolkit/shapes.h"
+
+#include "core/sound.h"
+
+namespace {
+
+// The toolkit's event type of a typed character.
+int const kCharacterTyped = 4;
+
+} // namespace
+
+void ColourPanel::draw()
+{
+	if (!isVisible() || !wasVisibleLastUpdate())
+		return;
+	OvGUI::Shapes::instance()->drawFillRect(getLeft(), getTop(), getRight(), getBottom(), r, g, b,
+		getOpacity());
+	OvGUI::Window::draw();
+}
+
+DemoScreen::DemoScreen() : ColourPanel(0.90, 0.81, 0.62) {}
+
+DemoScreen::~DemoScreen() = default;
+
+void DemoScreen::addPage(OvGUI::Window* page)
+{
+	page->setVisible(pages.empty());
+	page->setActive(pages.empty());
+	addWindow(page);
+	pages.push_back(page);
+}
+
+void DemoScreen::showPage(size_t index)
+{
+	if (index >= pages.size())
+		return;
+	// The shown page takes the keys at once, without a click first.
+	for (size_t i = 0; i < pages.size(); ++i) {
+		pages[i]->setVisible(i == index);
+		pages[i]->setActive(i == index);
+	}
+}
+
+void DemoScreen::messageCallback(OvGUI::OvEvent& e)
+{
+	if (e.type == kCharacterTyped && e.character >= '1' && e.character <= '9')
+		showPage(size_t(e.character - '1'));
+	ColourPanel::messageCallback(e);
+}
+
+void DemoScreen::messageMousePressed(int x, int y, int button)
+{
+	// Held in memory: a click is short and played often.
+	if (!click)
+		click = TSound::Get("sounds/click", true, 0);
+	if (click)
+		click->Play(false);
+	ColourPanel::messageMousePressed(x, y, button);
+}
+
+void DemoScreen::releaseSounds()
+{
+	click.reset();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "toolkit/window.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class TSound;
+
+// A window that fills itself in one colour at its opacity.
+class ColourPanel : public OvGUI::Window {
+public:
+	ColourPanel(double r, double g, double b) : r(r), g(g), b(b) {}
+
+	void draw() override;
+
+private:
+	double r;
+	double g;
+	double b;
+};
+
+// The demo program's screen: a backdrop colour and one visible page at a time, chosen by
+// typing its number (1 is the first page). Every mouse press on it plays the click sound.
+// The pages stay owned by the caller.
+class DemoScreen : public ColourPanel {
+public:
+	DemoScreen();
+	~DemoScreen() override;
+
+	// The first page added is the one shown.
+	void addPage(OvGUI::Window* page);
+	void showPage(size_t index);
+	size_t getPageCount() const { return pages.size(); }
+
+	void messageCallback(OvGUI::OvEvent& e) override;
+	void messageMousePressed(int x, int y, int button) override;
+
+	// Lets go of the click sound before the sound manager goes.
+	void releaseSounds();
+
+private:
+	std::vector<OvGUI::Window*> pages;
+	std::shared_ptr<TSound> click;
+};

@@ -1,0 +1,234 @@
+#include "mkanims.h"
+#include "qmlib/core/file_testutil.h"
+#include "toolkit/animationdefs.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/pathnames.h"
+
+#include "platform/debug.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <list>
+#include <string>
+
+using OvGUI::AnimationDef;
+using OvGUI::AnimationDefs;
+using OvGUI::ImageMaps;
+
+namespace {
+
+char const kMapsXml[] = R"(<imagemaps>
+  <imagemap name="pics" width="64" height="32">
+    <cell name="a" x1="0" y1="0" x2="16" y2="16"/>
+    <cell name="b" x1="16" y1="0" x2="32" y2="16"/>
+    <cell name="c" x1="32" y1="0" x2="48" y2="16"/>
+  </imagemap>
+</imagemaps>
+)";
+
+// Definition files made by the data tool from its text form, read through the file layer
+// from memory.
+class AnimationDefsTest : public filetest::TFileLayerTest {
+protected:
+	void SetUp() override
+	{
+		filetest::TFileLayerTest::SetUp();
+		TFile::AddMemoryFile("maps.xml", kMapsXml, uint32_t(std::strlen(kMapsXml)));
+		maps = ImageMaps::makeDetached();
+		ASSERT_TRUE(maps->readXML("maps.xml"));
+		SetDbgSink([this](char const* line) { log += std::string(line) + "\n"; });
+	}
+	void TearDown() override
+	{
+		SetDbgSink({});
+		AnimationDefs::deleteInstance();
+		ImageMaps::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
+		filetest::TFileLayerTest::TearDown();
+	}
+
+	// Registers bytes as a memory file (kept alive by the fixture).
+	void putBytes(char const* name, std::string const& bytes)
+	{
+		files.push_back(bytes);
+		TFile::AddMemoryFile(name, files.back().data(), uint32_t(files.back().size()));
+	}
+
+	std::string compile(std::string const& text)
+	{
+		std::string bytes, error;
+		EXPECT_TRUE(AnimationTextToBinary(text, &bytes, &error)) << error;
+		return bytes;
+	}
+
+	std::unique_ptr<ImageMaps> maps;
+	std::list<std::string> files;
+	std::string log;
+};
+
+TEST_F(AnimationDefsTest, ReadsWhatTheToolWrites)
+{
+	putBytes("anims.bin", compile(R"(# two definitions
+anim walk time=2 loop priority=3
+frame a weight=1 flipx ox=-4 oy=7 angle=12.5 scale=1.5 interp priority=8
+frame b weight=1 flipy
+frame c weight=2
+anim idle
+frame b
+)"));
+	auto defs = AnimationDefs::makeDetached();
+	ASSERT_TRUE(defs->readBinary("anims.bin", *maps));
+	EXPECT_EQ(defs->getDefs().size(), 2u);
+	EXPECT_EQ(defs->get("run"), nullptr);
+
+	AnimationDef* walk = defs->get("walk");
+	ASSERT_NE(walk, nullptr);
+	EXPECT_EQ(walk->getTime(), 2.0);
+	EXPECT_TRUE(walk->getLooping());
+	EXPECT_EQ(walk->getPriority(), 3);
+	ASSERT_EQ(walk->getNumFrames(), 3);
+	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(0), 0.5);
+	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(2), 1.0);
+	OvGUI::AnimationFrame const* f = walk->getFrame(0);
+	EXPECT_EQ(f->cellPair, maps->getCell("a"));
+	EXPECT_EQ(f->imageMap, maps->get("pics"));
+	EXPECT_EQ(f->cell, 0);
+	EXPECT_TRUE(f->flipX);
+	EXPECT_FALSE(f->flipY);
+	EXPECT_EQ(f->offsetX, -4);
+	EXPECT_EQ(f->offsetY, 7);
+	EXPECT_FLOAT_EQ(f->angle, 12.5f);
+	EXPECT_FLOAT_EQ(f->scale, 1.5f);
+	EXPECT_TRUE(f->interpolate);
+	EXPECT_EQ(f->priority, 8);
+	EXPECT_EQ(walk->getFrame(1)->cell, 1);
+	EXPECT_TRUE(walk->getFrame(1)->flipY);
+	EXPECT_EQ(walk->getFrame(1)->priority, -1);
+	EXPECT_EQ(walk->getFrame(2)->cell, 2);
+
+	AnimationDef* idle = defs->get("idle");
+	ASSERT_NE(idle, nullptr);
+	EXPECT_EQ(idle->getTime(), 1.0);
+	EXPECT_FALSE(idle->getLooping());
+	EXPECT_EQ(idle->getPriority(), 0);
+	EXPECT_EQ(log, "");
+}
+
+TEST_F(AnimationDefsTest, MissingCellsAreDroppedAndALaterNameReplaces)
+{
+	putBytes("anims.bin", compile(R"(anim walk time=3
+frame a
+frame nowhere weight=5
+frame c weight=2
+anim walk time=4
+frame b
+frame b
+)"));
+	auto defs = AnimationDefs::makeDetached();
+	ASSERT_TRUE(defs->readBinary("anims.bin", *maps));
+	AnimationDef* walk = defs->get("walk");
+	ASSERT_NE(walk, nullptr);
+	EXPECT_EQ(walk->getTime(), 4.0);
+	EXPECT_EQ(walk->getNumFrames(), 2);
+
+	putBytes("first.bin", compile("anim walk time=3\nframe a\nframe nowhere weight=5\nframe c weight=2\n"));
+	auto first = AnimationDefs::makeDetached();
+	ASSERT_TRUE(first->readBinary("first.bin", *maps));
+	walk = first->get("walk");
+	ASSERT_EQ(walk->getNumFrames(), 2);
+	// The frames left share the whole duration by their weights.
+	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(0), 1.0);
+	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(1), 2.0);
+}
+
+TEST_F(AnimationDefsTest, DamagedFilesKeepOnlyWhatWasReadWhole)
+{
+	std::string const good = compile("anim one\nframe a\nanim two\nframe b\nframe c\n");
+	auto setInt = [](std::string bytes, size_t at, uint32_t v) {
+		for (int i = 0; i < 4; ++i)
+			bytes[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+		return bytes;
+	};
+	// Offsets: version 0, count 4; "one" starts at 8: string (4 + 4), double, bool, int,
+	// frame count at 8 + 8 + 8 + 4 + 4 = 32; a frame of cell "a" takes 6 + 40 bytes.
+	size_t const secondFrameCount = 32 + 4 + 46 + 8 + 8 + 4 + 4;
+	struct Case {
+		char const* what;
+		std::string bytes;
+		bool result;
+		std::vector<char const*> names;
+	};
+	Case const cases[] = {
+		{"intact", good, true, {"one", "two"}},
+		{"huge definition count", setInt(good, 4, 0x7FFFFFFF), false, {}},
+		{"negative definition count", setInt(good, 4, 0x80000000u), false, {}},
+		{"huge frame count", setInt(good, 32, 1000000), false, {}},
+		{"huge frame count in the second", setInt(good, secondFrameCount, 0x40000000), false,
+			{"one"}},
+		{"cut short", good.substr(0, good.size() - 3), false, {"one"}},
+		{"empty", "", false, {}},
+	};
+	ASSERT_EQ(good.substr(secondFrameCount - 20, 4), std::string("two\0", 4));
+	int n = 0;
+	for (Case const& c : cases) {
+		std::string name = "case" + std::to_string(n++) + ".bin";
+		putBytes(name.c_str(), c.bytes);
+		auto defs = AnimationDefs::makeDetached();
+		log.clear();
+		EXPECT_EQ(defs->readBinary(name.c_str(), *maps), c.result) << c.what;
+		EXPECT_EQ(defs->getDefs().size(), c.names.size()) << c.what;
+		for (char const* keep : c.names)
+			EXPECT_NE(defs->get(keep), nullptr) << c.what << " keeps " << keep;
+		EXPECT_EQ(log.empty(), c.result) << c.what << ": " << log;
+	}
+}
+
+TEST_F(AnimationDefsTest, TheRegistryReadsItsFileAfterTheImageMaps)
+{
+	TFile::AddMemoryFile("graphics/imagemaps.xml", kMapsXml, uint32_t(std::strlen(kMapsXml)));
+	putBytes("animationdefs.bin", compile("anim blink time=0.5 loop\nframe a\nframe b\n"));
+	AnimationDefs* defs = AnimationDefs::instance();
+	ASSERT_NE(ImageMaps::getInstanceIfAny(), nullptr);
+	AnimationDef* blink = defs->get("blink");
+	ASSERT_NE(blink, nullptr);
+	EXPECT_EQ(blink->getNumFrames(), 2);
+	EXPECT_EQ(blink->getImageMap(1), ImageMaps::instance()->get("pics"));
+	EXPECT_EQ(AnimationDefs::instance(), defs);
+}
+
+TEST_F(AnimationDefsTest, AMissingFileLeavesTheRegistryEmpty)
+{
+	AnimationDefs* defs = AnimationDefs::instance();
+	EXPECT_TRUE(defs->getDefs().empty());
+	EXPECT_EQ(defs->get("anything"), nullptr);
+}
+
+TEST(MkAnimsTest, RejectsBrokenDescriptions)
+{
+	struct Case {
+		char const* text;
+		char const* error;
+	};
+	Case const cases[] = {
+		{"frame a\n", "line 1: frame before the first anim"},
+		{"anim x\n\n# none\n", "line 1: anim \"x\" has no frames"},
+		{"anim x time=fast\nframe a\n", "line 1: bad value in \"time=fast\""},
+		{"anim x time=-1\nframe a\n", "line 1: bad value in \"time=-1\""},
+		{"anim x\nframe a ox=1.5\n", "line 2: bad value in \"ox=1.5\""},
+		{"anim x\nframe a wobble\n", "line 2: unknown word \"wobble\""},
+		{"anim x\nframe a loop\n", "line 2: unknown word \"loop\""},
+		{"anim x\nframe a\nsprite y\n", "line 3: unknown statement \"sprite\""},
+		{"anim\n", "line 1: anim without a name"},
+	};
+	for (Case const& c : cases) {
+		std::string bytes, error;
+		EXPECT_FALSE(AnimationTextToBinary(c.text, &bytes, &error)) << c.text;
+		EXPECT_EQ(error, c.error);
+	}
+	std::string bytes, error;
+	ASSERT_TRUE(AnimationTextToBinary("", &bytes, &error));
+	EXPECT_EQ(bytes, std::string("\1\0\0\0\0\0\0\0", 8));
+}
+
+} // namespace

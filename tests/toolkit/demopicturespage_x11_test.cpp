@@ -1,0 +1,145 @@
+// The demo picture page on a real window with the OpenGL back end and the demo data (atlas,
+// fonts, animations): the pointer areas switch the drawn cursor, and a frame of the page is
+// read back and compared with the picture kept in tests/data/golden. Run with
+// QM_UPDATE_GOLDEN=1 to write the picture anew (then look at it before keeping it).
+#include "core/event.h"
+#include "core/platform.h"
+#include "core/renderer.h"
+#include "core/timesource.h"
+#include "core/windowmanager.h"
+#include "game/screens/demopicturespage.h"
+#include "platform/platformdata.h"
+#include "toolkit/manager.h"
+#include "toolkit/mousecursor.h"
+#include "realwindow_testutil.h"
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A running toolkit manager on a real window, reading the demo data of the source tree, on
+// the fake clock.
+class DemoPicturesPageTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!std::getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X server (DISPLAY)";
+		char const* old = std::getenv("VELLUMKIT_RESOURCES");
+		if (old)
+			oldResources = old;
+		setenv("VELLUMKIT_RESOURCES", (std::filesystem::path(QM_SOURCE_DIR) / "data").c_str(), 1);
+		time.SetMicroseconds(1000000);
+		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		if (!TWindowManager::GetInstance())
+			windowManager = std::make_unique<TWindowManager>();
+		// Loaded already: the start-up loading steps would wait for a clock that stands still.
+		OvGUI::Manager::finishedLoading = true;
+		manager = new OvGUI::Manager(kWidth, kHeight, -1, true, "pictures");
+		page = new DemoPicturesPage();
+		manager->addWindow(page);
+	}
+
+	void TearDown() override
+	{
+		if (!platform)
+			return;
+		if (page) {
+			manager->getRoot()->removeWindow(page);
+			delete page;
+		}
+		tktest::DeleteManagerAndSingletons();
+		windowManager.reset();
+		platform.reset();
+		TRenderer::ShutDown();
+		SDL_Quit();
+		if (oldResources)
+			setenv("VELLUMKIT_RESOURCES", oldResources->c_str(), 1);
+		else
+			unsetenv("VELLUMKIT_RESOURCES");
+	}
+
+	void pointAt(int x, int y)
+	{
+		TEvent e{TEvent::kMouseMove, 0, x, y, 0};
+		manager->handleEvent(e);
+	}
+
+	void frame()
+	{
+		time.AdvanceMs(16);
+		manager->update();
+	}
+
+	// The centre of a pointer area on the screen (the page must have been laid out).
+	void pointAtArea(int type)
+	{
+		OvGUI::Window* area = page->getCursorArea(type);
+		ASSERT_NE(area, nullptr);
+		pointAt((area->getLeft() + area->getRight()) / 2, (area->getTop() + area->getBottom()) / 2);
+	}
+
+	TManualTimeSource time;
+	TScopedTimeSource scopedTime{time};
+	std::optional<std::string> oldResources;
+	std::unique_ptr<TPlatform> platform;
+	std::unique_ptr<TWindowManager> windowManager;
+	OvGUI::Manager* manager = nullptr;
+	DemoPicturesPage* page = nullptr;
+};
+
+TEST_F(DemoPicturesPageTest, EachAreaSwitchesThePointerWhileItIsOverIt)
+{
+	pointAt(5, 5);
+	frame();
+	frame();
+	OvGUI::MouseCursor* cursor = manager->getMouseCursor();
+	EXPECT_EQ(cursor->getCursorType(), 0);
+	for (int type = 0; type < OvGUI::MouseCursor::kTypeCount; ++type) {
+		pointAtArea(type);
+		frame();
+		frame();
+		EXPECT_EQ(cursor->getCursorType(), type);
+		// The demo atlas has every pointer picture.
+		ASSERT_NE(cursor->getCursorDef(type), nullptr);
+		EXPECT_TRUE(cursor->getCursorDef(type)->hasCell()) << type;
+	}
+	pointAt(5, 5);
+	frame();
+	EXPECT_EQ(cursor->getCursorType(), 0);
+	// The page fills the screen and shows cells of the demo atlas.
+	EXPECT_EQ(page->getPixWidth(), kWidth);
+	EXPECT_EQ(page->getPixHeight(), kHeight);
+	EXPECT_GE(page->getGridCellCount(), 10u);
+}
+
+TEST_F(DemoPicturesPageTest, PageMatchesItsPicture)
+{
+	frame();
+	pointAtArea(1);
+	// 0.8 s of 16 ms frames: the animations are part-way through their cycles.
+	for (int i = 0; i < 50; ++i)
+		frame();
+	ASSERT_EQ(manager->getMouseCursor()->getCursorType(), 1);
+
+	std::vector<TColor32> pixels;
+	ASSERT_NO_FATAL_FAILURE(
+		tktest::DrawManagerFrame(kWidth, kHeight, TColor(0.90f, 0.81f, 0.62f, 1.0f), &pixels));
+
+	// Within 2 per channel, but for a handful of edge pixels.
+	goldentest::ExpectMatchesGolden("demopicturespage.png", kWidth, kHeight, pixels, 2, 40);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "toolkit/imagemaps.h"
+
+#include "core/platform.h"
+#include "toolkit/manager.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/xmldocument.h"
+
+namespace OvGUI {
+
+ImageMaps* ImageMaps::singleton = nullptr;
+
+ImageMaps* ImageMaps::instance()
+{
+	if (singleton)
+		return singleton;
+	singleton = new ImageMaps();
+	if (TPlatform* platform = TPlatform::GetInstance()) {
+		// The platform's list owns its listeners until they are orphaned again, which the
+		// destructor does; should the platform go first, it deletes the registry with them.
+		platform->AdoptTextureRefreshListener(singleton);
+		singleton->listeningTo = platform;
+	}
+	singleton->readXML(Pathnames::instance()->getGraphics() + "imagemaps.xml");
+	// Only the always-needed maps load here: every other need level is still 0.
+	singleton->loadUnloadNeeded();
+	Manager::drawLoadBar();
+	return singleton;
+}
+
+void ImageMaps::deleteInstance()
+{
+	delete singleton;
+	singleton = nullptr;
+}
+
+std::unique_ptr<ImageMaps> ImageMaps::makeDetached()
+{
+	return std::unique_ptr<ImageMaps>(new ImageMaps());
+}
+
+ImageMaps::~ImageMaps()
+{
+	if (singleton == this)
+		singleton = nullptr;
+	// A platform that is being destroyed has already emptied its list; orphaning then just
+	// answers false.
+	if (listeningTo && listeningTo == TPlatform::GetInstance())
+		listeningTo->OrphanTextureRefreshListener(this);
+	listeningTo = nullptr;
+	// The cell pairs point into the maps: drop them first.
+	cellNames.clear();
+	imageMaps.clear();
+	retired.clear();
+}
+
+ImageMap* ImageMaps::get(str name) const
+{
+	auto it = imageMaps.find(name);
+	return it == imageMaps.end() ? nullptr : it->second.get();
+}
+
+ImageMapCellPair* ImageMaps::getCell(str name) const
+{
+	auto it = cellNames.find(name);
+	return it == cellNames.end() ? nullptr : it->second.get();
+}
+
+bool ImageMaps::imageMapCellExists(str name) const
+{
+	return cellNames.find(name) != cellNames.end();
+}
+
+void ImageMaps::setAllNeeded(int level)
+{
+	for (auto& entry : imageMaps)
+		entry.second->setNeeded(level);
+}
+
+void ImageMaps::loadUnloadNeeded()
+{
+	for (auto& entry : imageMaps)
+		entry.second->unloadUneeded();
+	for (auto& entry : imageMaps)
+		entry.second->loadNeeded();
+}
+
+void ImageMaps::refreshMipMaps()
+{
+	for (auto& entry : imageMaps)
+		entry.second->refreshMipMaps();
+}
+
+bool ImageMaps::DoTask()
+{
+	refreshMipMaps();
+	return true;
+}
+
+void ImageMaps::enter(str name, std::unique_ptr<ImageMap> map)
+{
+	// A replaced map stays alive: names of its cells that no later cell took over still
+	// point into it.
+	auto it = imageMaps.find(name);
+	if (it != imageMaps.end())
+		retired.push_back(std::move(it->second));
+	imageMaps[name] = std::move(map);
+}
+
+bool ImageMaps::readXML(str path)
+{
+	XmlDocument doc(path, false);
+	if (!doc.isLoadOkay())
+		return false;
+	XmlElement root = doc.getRoot();
+	if (!root.isValid())
+		return false;
+
+	root.resetIterateChildren();
+	for (XmlElement e = root.iterateChildren("imagemap"); e.isValid();
+	     e = root.iterateChildren("imagemap")) {
+		str name;
+		if (e.queryStringAttribute("name", name))
+			continue;
+		bool alwaysNeeded = false;
+		int width = -1;
+		int height = -1;
+		int mipLevels = 0;
+		e.queryBoolAttribute("alwaysneeded", alwaysNeeded);
+		e.queryIntAttribute("width", width);
+		e.queryIntAttribute("height", height);
+		e.queryIntAttribute("automipmaplevels", mipLevels);
+
+		auto map = std::make_unique<ImageMap>(name);
+		map->setAlwaysNeeded(alwaysNeeded);
+		map->setDim(width, height);
+		map->setAutoMipMapLevels(mipLevels);
+
+		e.resetIterateChildren();
+		for (XmlElement c = e.iterateChildren(); c.isValid(); c = e.iterateChildren()) {
+			str kind = c.getName();
+			if (kind == "cellgrid" || kind == "cellgridpadded") {
+				int w = 0;
+				int h = 0;
+				int number = -1;
+				bool noW = c.queryIntAttribute("width", w);
+				bool noH = c.queryIntAttribute("height", h);
+				c.queryIntAttribute("number", number);
+				if (noW || noH)
+					continue;
+				if (kind == "cellgrid")
+					map->cellGrid(w, h, number);
+				else
+					map->cellGridPadded(w, h, number);
+			} else if (kind == "cell") {
+				int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+				int cropX = 0, cropY = 0, origW = -1, origH = -1;
+				bool missing = c.queryIntAttribute("x1", x1);
+				missing = c.queryIntAttribute("y1", y1) || missing;
+				missing = c.queryIntAttribute("x2", x2) || missing;
+				missing = c.queryIntAttribute("y2", y2) || missing;
+				if (missing)
+					continue;
+				c.queryIntAttribute("cropoffsetx", cropX);
+				c.queryIntAttribute("cropoffsety", cropY);
+				c.queryIntAttribute("origwidth", origW);
+				c.queryIntAttribute("origheight", origH);
+				map->addCell(x1, y1, x2, y2, cropX, cropY, origW, origH);
+				str cellName;
+				if (!c.queryStringAttribute("name", cellName))
+					cellNames[cellName] =
+						std::make_unique<ImageMapCellPair>(map.get(), map->getNumCells() - 1);
+			} else if (kind == "fullimagecell") {
+				map->addFullImageCell();
+			}
+		}
+
+		enter(name, std::move(map));
+	}
+
+	auto null = std::make_unique<ImageMap>(str("0null"));
+	null->setNullPiece(true);
+	null->addCell(0, 0, 10, 10, 0, 0, -1, -1);
+	cellNames["0null"] = std::make_unique<ImageMapCellPair>(null.get(), 0);
+	enter("0null", std::move(null));
+	return true;
+}
+
+} // namespace OvGUI
