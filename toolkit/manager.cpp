@@ -358,7 +358,8 @@ bool Manager::handleEvent(TEvent& e)
 		break;
 	}
 	case TEvent::kMouseExtended:
-	case TEvent::kChar: {
+	case TEvent::kChar:
+	case TEvent::kUnicodeChar: {
 		OvEvent ev(e);
 		managerCallbackFunc(ev);
 		break;

@@ -18,6 +18,9 @@ constexpr int kToolkitToFramework[23] = {
 
 int OvEvent::toolkitType(int frameworkType, int data)
 {
+	// Typed text arrives as one of the two character kinds, by the platform's text mode.
+	if (frameworkType == TEvent::kUnicodeChar)
+		return 4;
 	if (frameworkType == TEvent::kMouseExtended) {
 		switch (data) {
 		case 6: return 8;
@@ -51,6 +54,12 @@ OvEvent::OvEvent(TEvent const& e)
 	  control((e.mModifiers & TEvent::kControlModifier) != 0),
 	  option((e.mModifiers & TEvent::kOptionModifier) != 0)
 {
+	if (e.mType == TEvent::kUnicodeChar) {
+		codePoint = e.mData >= 0 && e.mData <= 0x10FFFF ? uint32_t(e.mData) : 0xFFFD;
+		character = codePoint < 256 ? static_cast<char>(codePoint) : '?';
+	} else if (e.mType == TEvent::kChar) {
+		codePoint = static_cast<unsigned char>(e.mData & 0xff);
+	}
 	// A control character is looked up as its letter ("a" with control arrives as 1).
 	Input* input = Input::instance();
 	if (!control)

@@ -231,8 +231,7 @@ void TextInput::backspace()
 void TextInput::messageCallback(OvEvent& e)
 {
 	if (e.type == kCharacterEvent) {
-		// The platform's byte-wise characters are Latin-1 code points.
-		typeCodePoint(static_cast<unsigned char>(e.character));
+		typeCodePoint(e.codePoint);
 	} else if (e.type == kKeyDownEvent) {
 		int len = charCount(text);
 		if (caret > len)

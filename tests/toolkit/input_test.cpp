@@ -112,7 +112,7 @@ TEST_F(InputTest, EventTypes)
 		int want;
 	};
 	Case const cases[] = {
-		{TEvent::kChar, 'a', 4}, {TEvent::kKeyDown, 'A', 5}, {TEvent::kKeyUp, 'A', 6},
+		{TEvent::kChar, 'a', 4}, {TEvent::kUnicodeChar, 0x142, 4}, {TEvent::kKeyDown, 'A', 5}, {TEvent::kKeyUp, 'A', 6},
 		{TEvent::kMouseExtended, 6, 8}, {TEvent::kMouseExtended, 7, 9},
 		{TEvent::kMouseExtended, 4, 10}, {TEvent::kMouseExtended, 5, 11},
 		{TEvent::kMouseExtended, 0, -1}, {TEvent::kMouseExtended, 3, -1},
@@ -143,6 +143,29 @@ TEST_F(InputTest, EventFieldsAndControlLetters)
 	EXPECT_TRUE(ctrlA.control);
 	EXPECT_EQ(ctrlA.key, 25);
 	EXPECT_EQ(ctrlA.character, 1);
+
+	// Typed characters carry their code point: byte characters are Latin-1, Unicode ones
+	// outside Latin-1 read as '?' to byte-wise readers.
+	struct Typed {
+		int type;
+		int data;
+		uint32_t codePoint;
+		char character;
+	} const typed[] = {
+		{TEvent::kChar, 'z', 'z', 'z'},
+		{TEvent::kChar, int(char(0xE9)), 0xE9, char(0xE9)},
+		{TEvent::kUnicodeChar, 'z', 'z', 'z'},
+		{TEvent::kUnicodeChar, 0xE9, 0xE9, char(0xE9)},
+		{TEvent::kUnicodeChar, 0x142, 0x142, '?'},
+		{TEvent::kUnicodeChar, 0x1F600, 0x1F600, '?'},
+		{TEvent::kUnicodeChar, -5, 0xFFFD, '?'},
+	};
+	for (Typed const& t : typed) {
+		OvEvent e(TEvent{t.type, t.data, 0, 0, 0});
+		EXPECT_EQ(e.type, 4) << t.data;
+		EXPECT_EQ(e.codePoint, t.codePoint) << t.data;
+		EXPECT_EQ(e.character, t.character) << t.data;
+	}
 
 	OvEvent unmapped(TEvent{TEvent::kKeyDown, 'a', 0, 0, 0});
 	EXPECT_EQ(unmapped.key, -1);

@@ -159,6 +159,18 @@ TEST_F(TextInputTest, BackspaceRemovesAWholeUtf8Character)
 	EXPECT_STREQ(input.getText().c_str(), "");
 }
 
+TEST_F(TextInputTest, UnicodeCharactersArriveWhole)
+{
+	// In the platform's Unicode mode characters come as code points, not bytes.
+	input.setQuillmoorPasswordOnly(true);
+	for (int32_t cp : {int32_t('a'), 0x142, 0x1F600})
+		Event(TEvent::kUnicodeChar, 0, 0, cp);
+	EXPECT_STREQ(input.getText().c_str(), "a\xC5\x82\xF0\x9F\x98\x80");
+	EXPECT_EQ(input.getCaret(), 3);
+	Type(8);
+	EXPECT_STREQ(input.getText().c_str(), "a\xC5\x82");
+}
+
 TEST_F(TextInputTest, SetTextKeepsTheLongestFittingStartAndTellsNobody)
 {
 	input.setCharacterLimit(4);
