@@ -27,8 +27,6 @@ constexpr double kLogAlpha = 0.7;
 // Longest part of a refused name that goes to the log.
 constexpr int32_t kLoggedNameLength = 80;
 
-constexpr int kEventChar = 4;
-constexpr int kEventKeyDown = 5;
 constexpr int kKeyLeft = 0;
 constexpr int kKeyUp = 1;
 constexpr int kKeyDown = 2;
@@ -120,7 +118,7 @@ void ConsolePrompt::draw()
 
 void ConsolePrompt::messageCallback(OvEvent& e)
 {
-	if (e.type == kEventChar) {
+	if (e.type == OvEvent::kCharTyped) {
 		char c = e.character;
 		if (c == kConsoleKey)
 			return;
@@ -134,7 +132,7 @@ void ConsolePrompt::messageCallback(OvEvent& e)
 		}
 		return;
 	}
-	if (e.type != kEventKeyDown)
+	if (e.type != OvEvent::kKeyPressed)
 		return;
 
 	int size = static_cast<int>(history.size());

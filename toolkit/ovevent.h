@@ -15,6 +15,10 @@ namespace OvGUI {
 // everything else (also the right and middle buttons).
 class OvEvent {
 public:
+	static constexpr int kCharTyped = 4;
+	static constexpr int kKeyPressed = 5;
+	static constexpr int kKeyReleased = 6;
+
 	explicit OvEvent(TEvent const& e);
 
 	// The toolkit type of a framework event (type and, for extended mouse events, data).

@@ -17,8 +17,6 @@ namespace OvGUI {
 
 namespace {
 
-constexpr int kCharacterEvent = 4;
-constexpr int kKeyDownEvent = 5;
 constexpr char kBackspace = 8;
 constexpr int kLeftArrowKey = 0;
 constexpr int kRightArrowKey = 3;
@@ -230,9 +228,9 @@ void TextInput::backspace()
 
 void TextInput::messageCallback(OvEvent& e)
 {
-	if (e.type == kCharacterEvent) {
+	if (e.type == OvEvent::kCharTyped) {
 		typeCodePoint(e.codePoint);
-	} else if (e.type == kKeyDownEvent) {
+	} else if (e.type == OvEvent::kKeyPressed) {
 		int len = charCount(text);
 		if (caret > len)
 			caret = len;

@@ -11,8 +11,6 @@
 
 namespace {
 
-// The toolkit's event type of a typed character.
-int const kCharacterTyped = 4;
 int const kLeft = 60;
 
 } // namespace
@@ -69,7 +67,7 @@ char const* DemoDialogsPage::dialogForCharacter(char c)
 void DemoDialogsPage::messageCallback(OvGUI::OvEvent& e)
 {
 	OvGUI::Window::messageCallback(e);
-	if (e.type != kCharacterTyped || !isVisible())
+	if (e.type != OvGUI::OvEvent::kCharTyped || !isVisible())
 		return;
 	char const* name = dialogForCharacter(e.character);
 	if (!name)

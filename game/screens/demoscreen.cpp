@@ -5,13 +5,6 @@
 
 #include "core/sound.h"
 
-namespace {
-
-// The toolkit's event type of a typed character.
-int const kCharacterTyped = 4;
-
-} // namespace
-
 void ColourPanel::draw()
 {
 	if (!isVisible() || !wasVisibleLastUpdate())
@@ -46,7 +39,7 @@ void DemoScreen::showPage(size_t index)
 
 void DemoScreen::messageCallback(OvGUI::OvEvent& e)
 {
-	if (e.type == kCharacterTyped && e.character >= '1' && e.character <= '9')
+	if (e.type == OvGUI::OvEvent::kCharTyped && e.character >= '1' && e.character <= '9')
 		showPage(size_t(e.character - '1'));
 	ColourPanel::messageCallback(e);
 }
