@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "core/blowfish.h"
+#include "crypto/blowfish.h"
 
 namespace {
 

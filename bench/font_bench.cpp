@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/fontdata.h"
-#include "core/minivecdraw.h"
-#include "core/mvec.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
+#include "text/mvec.h"
 
 namespace {
 

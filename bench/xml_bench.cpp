@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include "core/xmlnode.h"
+#include "xml/xmlnode.h"
 
 namespace {
 

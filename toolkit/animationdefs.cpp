@@ -1,6 +1,6 @@
 #include "toolkit/animationdefs.h"
 
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/manager.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/animationdef.h"
 
 namespace OvGUI {

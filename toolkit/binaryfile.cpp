@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/file.h"
-#include "platform/debug.h"
+#include "files/file.h"
+#include "base/debug.h"
 
 namespace OvGUI {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/str.h"
+#include "base/str.h"
 
 class TFile;
 

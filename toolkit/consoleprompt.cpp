@@ -2,10 +2,10 @@
 
 #include <lua.hpp>
 
-#include "core/luabind.h"
-#include "core/script.h"
+#include "script/luabind.h"
+#include "script/script.h"
 #include "game/screens/options.h"
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/input.h"

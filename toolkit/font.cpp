@@ -1,9 +1,9 @@
 #include "toolkit/font.h"
 
-#include "core/color.h"
-#include "core/rect.h"
-#include "core/textgraphic.h"
-#include "core/vec.h"
+#include "base/color.h"
+#include "base/rect.h"
+#include "text/textgraphic.h"
+#include "base/vec.h"
 #include "toolkit/manager.h"
 #include "toolkit/utils.h"
 

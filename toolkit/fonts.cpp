@@ -1,6 +1,6 @@
 #include "toolkit/fonts.h"
 
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "toolkit/pathnames.h"
 
 namespace OvGUI {

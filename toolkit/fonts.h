@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/font.h"
 
 namespace OvGUI {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/color.h"
-#include "core/texture.h"
-#include "core/vec.h"
-#include "platform/debug.h"
+#include "base/color.h"
+#include "render/texture.h"
+#include "base/vec.h"
+#include "base/debug.h"
 #include "toolkit/manager.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/utils.h"

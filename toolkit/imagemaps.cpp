@@ -1,6 +1,6 @@
 #include "toolkit/imagemaps.h"
 
-#include "core/platform.h"
+#include "app/platform.h"
 #include "toolkit/manager.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/str.h"
-#include "core/task.h"
+#include "base/str.h"
+#include "base/task.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemapcellpair.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/input.h"
 
-#include "core/event.h"
-#include "core/platform.h"
+#include "base/event.h"
+#include "app/platform.h"
 
 namespace OvGUI {
 

@@ -1,8 +1,8 @@
 #include "toolkit/main.h"
 
-#include "core/encrypt.h"
-#include "core/platform.h"
-#include "core/renderer.h"
+#include "crypto/encrypt.h"
+#include "app/platform.h"
+#include "render/renderer.h"
 #include "game/screens/ovguimain.h"
 
 char const* const ENCRYPTION_KEY = TEncrypt::kDefaultKeyText;

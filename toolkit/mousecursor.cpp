@@ -1,6 +1,6 @@
 #include "toolkit/mousecursor.h"
 
-#include "core/platform.h"
+#include "app/platform.h"
 
 namespace OvGUI {
 

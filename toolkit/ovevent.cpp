@@ -1,6 +1,6 @@
 #include "toolkit/ovevent.h"
 
-#include "core/event.h"
+#include "base/event.h"
 #include "toolkit/input.h"
 
 #include <cstdint>

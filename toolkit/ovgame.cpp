@@ -1,9 +1,9 @@
 #include "toolkit/ovgame.h"
 
-#include "core/message.h"
-#include "core/renderer.h"
-#include "core/vertexset.h"
-#include "core/windowmanager.h"
+#include "window/message.h"
+#include "render/renderer.h"
+#include "render/vertexset.h"
+#include "window/windowmanager.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/options.h"
 #include "toolkit/manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/modalwindow.h"
+#include "window/modalwindow.h"
 
 class TMessage;
 

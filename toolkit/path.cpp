@@ -1,8 +1,8 @@
 #include "toolkit/path.h"
 
-#include "core/color.h"
-#include "core/renderer.h"
-#include "core/vertexset.h"
+#include "base/color.h"
+#include "render/renderer.h"
+#include "render/vertexset.h"
 #include "toolkit/manager.h"
 #include "toolkit/spline.h"
 #include "toolkit/splinepoint.h"

@@ -1,6 +1,6 @@
 #include "toolkit/pathnames.h"
 
-#include "core/file.h"
+#include "files/file.h"
 #include "toolkit/utils.h"
 
 namespace OvGUI {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/str.h"
+#include "base/str.h"
 
 namespace OvGUI {
 

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "toolkit/savereplay.h"
 
 namespace OvGUI {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/event.h"
+#include "base/event.h"
 
 namespace OvGUI {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <list>
 
-#include "core/event.h"
-#include "core/str.h"
+#include "base/event.h"
+#include "base/str.h"
 #include "toolkit/replayevent.h"
 
 namespace OvGUI {

@@ -2,7 +2,7 @@
 
 #include <lua.hpp>
 
-#include "core/luabind.h"
+#include "script/luabind.h"
 #include "toolkit/savereplay.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/utils.h"

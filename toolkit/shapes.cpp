@@ -1,8 +1,8 @@
 #include "toolkit/shapes.h"
 
-#include "core/color.h"
-#include "core/renderer.h"
-#include "core/vertexset.h"
+#include "base/color.h"
+#include "render/renderer.h"
+#include "render/vertexset.h"
 #include "toolkit/manager.h"
 #include "toolkit/utils.h"
 #include "toolkit/window.h"

@@ -1,6 +1,6 @@
 #include "toolkit/stringtable.h"
 
-#include "core/stringtable.h"
+#include "xml/stringtable.h"
 #include "toolkit/pathnames.h"
 
 namespace OvGUI {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/scrollable.h"
 
 class TTextGraphic;

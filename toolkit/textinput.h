@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/window.h"
 
 namespace OvGUI {

@@ -1,6 +1,6 @@
 #include "toolkit/timer.h"
 
-#include "core/platform.h"
+#include "app/platform.h"
 #include "toolkit/manager.h"
 #include "toolkit/savereplay.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/animtask.h"
+#include "base/animtask.h"
 
 namespace OvGUI {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-#include "core/file.h"
+#include "files/file.h"
 #include "toolkit/random.h"
 #include "toolkit/stringtable.h"
 

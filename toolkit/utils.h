@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/vector2d.h"
 
 // Free helpers used by every layer of the game: rounding and clamping, angles in degrees,

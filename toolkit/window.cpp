@@ -1,6 +1,6 @@
 #include "toolkit/window.h"
 
-#include "core/platform.h"
+#include "app/platform.h"
 #include "toolkit/manager.h"
 #include "toolkit/shapes.h"
 #include "toolkit/timer.h"

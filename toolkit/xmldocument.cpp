@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/encrypt.h"
-#include "core/file.h"
-#include "core/xmlnode.h"
-#include "platform/debug.h"
+#include "crypto/encrypt.h"
+#include "files/file.h"
+#include "xml/xmlnode.h"
+#include "base/debug.h"
 
 namespace OvGUI {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/str.h"
+#include "base/str.h"
 #include "toolkit/xmlelement.h"
 
 class TXmlNode;

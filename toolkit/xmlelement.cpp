@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/xmlnode.h"
+#include "xml/xmlnode.h"
 #include "toolkit/utils.h"
 
 namespace OvGUI {

@@ -1,11 +1,11 @@
 #include "game/screens/demodialogs.h"
 
-#include "core/event.h"
-#include "core/modalwindow.h"
-#include "core/platform.h"
-#include "core/windowmanager.h"
-#include "core/windowscript.h"
-#include "platform/debug.h"
+#include "base/event.h"
+#include "window/modalwindow.h"
+#include "app/platform.h"
+#include "window/windowmanager.h"
+#include "script/windowscript.h"
+#include "base/debug.h"
 #include "platform/platformdata.h"
 
 #include <lua.hpp>

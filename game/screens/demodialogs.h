@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/str.h"
+#include "base/str.h"
 
 // The demo dialogs of the framework's widget windows, described in Lua under
 // "assets/dialogs/": "buttons" (push, toggle and radio buttons, hotkeys, a click mask),

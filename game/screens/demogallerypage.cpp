@@ -1,9 +1,9 @@
 #include "game/screens/demogallerypage.h"
 
-#include "core/platform.h"
-#include "core/rect.h"
-#include "core/renderer.h"
-#include "core/soundmanager.h"
+#include "app/platform.h"
+#include "base/rect.h"
+#include "render/renderer.h"
+#include "sound/soundmanager.h"
 #include "game/screens/options.h"
 #include "toolkit/checkbox.h"
 #include "toolkit/fancywindow.h"

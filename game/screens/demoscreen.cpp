@@ -3,7 +3,7 @@
 #include "toolkit/ovevent.h"
 #include "toolkit/shapes.h"
 
-#include "core/sound.h"
+#include "sound/sound.h"
 
 void ColourPanel::draw()
 {

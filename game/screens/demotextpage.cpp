@@ -2,9 +2,9 @@
 
 #include "toolkit/shapes.h"
 
-#include "core/rect.h"
-#include "core/textgraphic.h"
-#include "core/vec.h"
+#include "base/rect.h"
+#include "text/textgraphic.h"
+#include "base/vec.h"
 
 #include <algorithm>
 

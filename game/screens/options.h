@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/str.h"
+#include "base/str.h"
 
 // STAND-IN until the options screen's settings are built: the options singleton with the
 // logical screen size (always 800 x 600) and the window mode, which starts windowed. It does

@@ -21,10 +21,10 @@
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
 
-#include "core/platform.h"
-#include "core/sound.h"
-#include "core/soundinstance.h"
-#include "core/texture.h"
+#include "app/platform.h"
+#include "sound/sound.h"
+#include "sound/soundinstance.h"
+#include "render/texture.h"
 
 #include <iterator>
 #include <memory>

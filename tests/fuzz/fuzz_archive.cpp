@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/file.h"
-#include "core/flatfile.h"
-#include "platform/debug.h"
+#include "files/file.h"
+#include "files/flatfile.h"
+#include "base/debug.h"
 
 namespace {
 

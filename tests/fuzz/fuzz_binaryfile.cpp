@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/file.h"
-#include "platform/debug.h"
+#include "files/file.h"
+#include "base/debug.h"
 #include "toolkit/binaryfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/file.h"
-#include "core/imagefile.h"
-#include "core/memorytexturedata.h"
+#include "files/file.h"
+#include "render/imagefile.h"
+#include "render/memorytexturedata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

@@ -11,8 +11,8 @@
 
 #include <lua.hpp>
 
-#include "core/script.h"
-#include "platform/debug.h"
+#include "script/script.h"
+#include "base/debug.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/minivecdraw.h"
-#include "core/mvec.h"
+#include "text/minivecdraw.h"
+#include "text/mvec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/minivecdraw.h"
-#include "core/textgraphic.h"
-#include "core/textstate.h"
+#include "text/minivecdraw.h"
+#include "text/textgraphic.h"
+#include "text/textstate.h"
 
 namespace {
 

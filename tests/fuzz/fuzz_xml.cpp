@@ -10,8 +10,8 @@
 
 #include <zlib.h>
 
-#include "core/xmlnode.h"
-#include "platform/debug.h"
+#include "xml/xmlnode.h"
+#include "base/debug.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/file.h"
-#include "platform/debug.h"
+#include "files/file.h"
+#include "base/debug.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
-#include "core/fontdata.h"
-#include "core/rect.h"
-#include "core/textgraphic.h"
-#include "core/textline.h"
+#include "files/file.h"
+#include "text/fontdata.h"
+#include "base/rect.h"
+#include "text/textgraphic.h"
+#include "text/textline.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // The files are 8-bit RGB PNG, rows top first; the alpha channel is not kept (a read
 // picture is opaque).
 
-#include "core/color.h"
+#include "base/color.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "core/timesource.h"
+#include "base/timesource.h"
 #include "toolkit/animation.h"
 #include "toolkit/animationdef.h"
 #include "toolkit/imagemap.h"

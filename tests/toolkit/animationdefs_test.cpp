@@ -1,10 +1,10 @@
 #include "mkanims.h"
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/animationdefs.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 
-#include "platform/debug.h"
+#include "base/debug.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/binaryfile.h"
 
 using namespace OvGUI;

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/file.h"
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
-#include "core/texture.h"
-#include "qmlib/core/file_testutil.h"
+#include "files/file.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "qmlib/files/file_testutil.h"
 #include "recording_testutil.h"
 #include "toolkit/chunkedimage.h"
 

@@ -1,7 +1,7 @@
 #include "widgets1_testutil.h"
 
-#include "core/script.h"
-#include "platform/debug.h"
+#include "script/script.h"
+#include "base/debug.h"
 #include "toolkit/consoleprompt.h"
 
 #include <gtest/gtest.h>

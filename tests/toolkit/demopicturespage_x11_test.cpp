@@ -2,11 +2,11 @@
 // fonts, animations): the pointer areas switch the drawn cursor, and a frame of the page is
 // read back and compared with the picture kept in tests/data/golden. Run with
 // QM_UPDATE_GOLDEN=1 to write the picture anew (then look at it before keeping it).
-#include "core/event.h"
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/timesource.h"
-#include "core/windowmanager.h"
+#include "base/event.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "base/timesource.h"
+#include "window/windowmanager.h"
 #include "game/screens/demopicturespage.h"
 #include "platform/platformdata.h"
 #include "toolkit/manager.h"

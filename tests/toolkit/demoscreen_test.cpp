@@ -5,9 +5,9 @@
 
 #include "game/screens/demoscreen.h"
 
-#include "core/platform.h"
-#include "core/sound.h"
-#include "core/soundmanager.h"
+#include "app/platform.h"
+#include "sound/sound.h"
+#include "sound/soundmanager.h"
 #include "platform/platformdata.h"
 #include "platform/soundmanagerdata.h"
 

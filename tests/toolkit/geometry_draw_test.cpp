@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "game/screens/options.h"
 #include "placer_testutil.h"
 #include "recording_testutil.h"

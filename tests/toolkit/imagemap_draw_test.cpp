@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
-#include "core/texture.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "recording_testutil.h"
 #include "texture_testutil.h"
 #include "toolkit/imagemap.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/file.h"
-#include "core/texture.h"
-#include "qmlib/core/file_testutil.h"
+#include "files/file.h"
+#include "render/texture.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "texture_testutil.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
-#include "core/encrypt.h"
-#include "core/file.h"
-#include "core/platform.h"
-#include "core/renderer.h"
+#include "base/config.h"
+#include "crypto/encrypt.h"
+#include "files/file.h"
+#include "app/platform.h"
+#include "render/renderer.h"
 #include "platform/exec.h"
 #include "qmlib/platform/tempfolders.h"
 

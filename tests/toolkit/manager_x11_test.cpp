@@ -1,9 +1,9 @@
 // The whole start-up stand-in on a real window with the OpenGL back end: the loading bar
 // fills across its steps, the stand-in screen draws, and a window close ends the main loop.
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/task.h"
-#include "core/windowmanager.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "base/task.h"
+#include "window/windowmanager.h"
 #include "game/screens/ovguimain.h"
 #include "gl/gldisplayhandler.h"
 #include "platform/platformdata.h"

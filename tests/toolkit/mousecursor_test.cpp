@@ -1,6 +1,6 @@
 #include "sprites_testutil.h"
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/mousecursor.h"
 #include "toolkit/pathnames.h"

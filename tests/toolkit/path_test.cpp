@@ -1,5 +1,5 @@
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "toolkit/path.h"
 #include "toolkit/spline.h"
 #include "toolkit/splinepoint.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "strings_testutil.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"

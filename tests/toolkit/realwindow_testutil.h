@@ -3,8 +3,8 @@
 // Helpers of the toolkit tests that run a manager on a real window with the OpenGL back end:
 // one frame drawn and read back, and the singletons such a test leaves behind.
 
-#include "core/color.h"
-#include "core/renderer.h"
+#include "base/color.h"
+#include "render/renderer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/cheats.h"

@@ -3,8 +3,8 @@
 // The recording renderer of the drawing tests, with one 2D bracket open: what the toolkit
 // draws between OpenRecording and CloseRecording is kept as records.
 
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 
 namespace tktest {
 

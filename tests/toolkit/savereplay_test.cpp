@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"

@@ -3,7 +3,7 @@
 #include <lua.hpp>
 #include <string>
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "strings_testutil.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"

@@ -5,7 +5,7 @@
 // high.
 #include "widgets3_testutil.h"
 
-#include "core/textgraphic.h"
+#include "text/textgraphic.h"
 #include "toolkit/fonts.h"
 #include "toolkit/graphicbutton.h"
 #include "toolkit/scrollable.h"

@@ -1,5 +1,5 @@
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "recording_testutil.h"
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"

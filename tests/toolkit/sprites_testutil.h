@@ -3,9 +3,9 @@
 // Shared fixture of the picture tests: the recording renderer inside an open 2D bracket, and
 // a reading of each recorded sprite quad as what it shows on the screen.
 
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
-#include "core/texture.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "game/screens/options.h"
 #include "toolkit/shapes.h"
 #include "recording_testutil.h"

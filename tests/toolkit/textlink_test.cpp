@@ -2,8 +2,8 @@
 // press looks with the down offset, and the bare label while disabled.
 #include "widgets3_testutil.h"
 
-#include "core/color.h"
-#include "core/textgraphic.h"
+#include "base/color.h"
+#include "text/textgraphic.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/textlink.h"

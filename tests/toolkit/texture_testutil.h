@@ -2,8 +2,8 @@
 
 // Reading a texture's texels back in the toolkit tests.
 
-#include "core/color.h"
-#include "core/texture.h"
+#include "base/color.h"
+#include "render/texture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/timesource.h"
+#include "base/timesource.h"
 #include "toolkit/eggtimer.h"
 #include "toolkit/eggtimers.h"
 #include "toolkit/savereplay.h"

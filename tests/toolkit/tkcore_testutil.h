@@ -4,11 +4,11 @@
 // framework window manager (no platform, so no window is opened), a manager made on demand,
 // and a window that logs the messages it gets.
 
-#include "core/event.h"
-#include "core/recordingrenderer.h"
-#include "core/renderer.h"
-#include "core/timesource.h"
-#include "core/windowmanager.h"
+#include "base/event.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
+#include "base/timesource.h"
+#include "window/windowmanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/cheats.h"

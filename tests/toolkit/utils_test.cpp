@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "qmlib/core/file_testutil.h"
+#include "qmlib/files/file_testutil.h"
 #include "strings_testutil.h"
 #include "toolkit/random.h"
 #include "toolkit/stringtable.h"

@@ -6,9 +6,9 @@
 
 #include "tkcore_testutil.h"
 
-#include "core/file.h"
-#include "core/texture.h"
-#include "qmlib/core/text_testutil.h"
+#include "files/file.h"
+#include "render/texture.h"
+#include "qmlib/text/text_testutil.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagemap.h"

@@ -96,10 +96,10 @@ protected:
 
 } // namespace w2test
 
-#include "core/file.h"
-#include "core/texture.h"
-#include "core/texturedata.h"
-#include "qmlib/core/text_testutil.h"
+#include "files/file.h"
+#include "render/texture.h"
+#include "render/texturedata.h"
+#include "qmlib/text/text_testutil.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagemap.h"

@@ -10,8 +10,8 @@
 
 #include "qmlib/platform/tempfolders.h"
 
-#include "core/platform.h"
-#include "core/texture.h"
+#include "app/platform.h"
+#include "render/texture.h"
 #include "platform/platformdata.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemaps.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/encrypt.h"
-#include "core/platform.h"
-#include "qmlib/core/file_testutil.h"
+#include "crypto/encrypt.h"
+#include "app/platform.h"
+#include "qmlib/files/file_testutil.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
 

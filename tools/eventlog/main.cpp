@@ -1,9 +1,9 @@
 // eventlog: opens the framework's window and writes every event it receives to the debug
 // log, one line each: type, data, x, y, modifiers. Runs of idle events are written as one
 // line with their count, so that the input events stay readable. Closing the window ends it.
-#include "core/event.h"
-#include "core/platform.h"
-#include "platform/debug.h"
+#include "base/event.h"
+#include "app/platform.h"
+#include "base/debug.h"
 #include "platform/exec.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 // Turns a list of texts into the spreadsheet XML that the string table reads (the format is
-// documented beside its reader, qmlib/src/core/stringtable.h).
+// documented beside its reader, qmlib/src/xml/stringtable.h).
 //
 // The list is UTF-8 text, one entry per line: the label, one tab, the text. Blank lines and
 // lines starting with "#" are skipped; a trailing carriage return is dropped. In the text,

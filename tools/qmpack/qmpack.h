@@ -5,7 +5,7 @@
 #include <vector>
 
 // Writes and lists packed archives (".qmp"). The layout is documented beside the reader,
-// qmlib/src/core/flatfile.h: "QMPK", an int32 entry count, then per entry a uint8 name
+// qmlib/src/files/flatfile.h: "QMPK", an int32 entry count, then per entry a uint8 name
 // length, the name, a uint32 offset and a uint32 length, all little-endian. This writer
 // puts the table first and the data after it in table order.
 

@@ -16,7 +16,7 @@
 
 #include <zlib.h>
 
-#include "core/xmlnode.h"
+#include "xml/xmlnode.h"
 
 namespace {
 

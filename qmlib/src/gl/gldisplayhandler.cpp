@@ -1,12 +1,12 @@
 #include "gl/gldisplayhandler.h"
 
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/texture.h"
-#include "core/vertexset.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "render/vertexset.h"
 #include "gl/glinclude.h"
 #include "gl/glsurface.h"
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "platform/platformdata.h"
 
 #include <algorithm>

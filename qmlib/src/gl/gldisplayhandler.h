@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/color.h"
-#include "core/mat.h"
-#include "core/rect.h"
-#include "core/renderer.h"
-#include "core/str.h"
+#include "base/color.h"
+#include "base/mat.h"
+#include "base/rect.h"
+#include "render/renderer.h"
+#include "base/str.h"
 
 #include <cstdint>
 #include <memory>

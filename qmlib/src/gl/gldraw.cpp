@@ -1,11 +1,11 @@
 // The drawing half of the OpenGL back end: vertex sets, fills, render targets and the end of
 // a frame.
-#include "core/platform.h"
-#include "core/vertexset.h"
+#include "app/platform.h"
+#include "render/vertexset.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/glinclude.h"
 #include "gl/glsurface.h"
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "platform/platformdata.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "gl/glrenderbackend.h"
 
-#include "core/platform.h"
-#include "core/texture.h"
+#include "app/platform.h"
+#include "render/texture.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/gltexturedata.h"
 #include "platform/platformdata.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/renderbackend.h"
+#include "render/renderbackend.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/color.h"
+#include "base/color.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "gl/gltexturedata.h"
 
-#include "core/imagefile.h"
-#include "core/platform.h"
-#include "core/texture.h"
+#include "render/imagefile.h"
+#include "app/platform.h"
+#include "render/texture.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/glinclude.h"
-#include "platform/debug.h"
+#include "base/debug.h"
 
 #include <GL/glu.h>
 

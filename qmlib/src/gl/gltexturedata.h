@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/texturedata.h"
+#include "render/texturedata.h"
 #include "gl/glsurface.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/debug.h"
+#include "base/debug.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/str.h"
+#include "base/str.h"
 
 // The computer id: 16 printable ASCII characters that identify the machine, derived from the
 // hardware address of its primary network interface. The platform stores it as the

@@ -1,13 +1,13 @@
 // The window, its OpenGL context and the frame operations of the platform layer, the
 // cursor hand-off, and the small services: window title, clipboard, browser.
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/texture.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/glrenderbackend.h"
 #include "gl/glsurface.h"
 #include "gl/gltexturedata.h"
-#include "platform/debug.h"
+#include "base/debug.h"
 #include "platform/platformdata.h"
 
 #include <SDL.h>

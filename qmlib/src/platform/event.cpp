@@ -1,9 +1,9 @@
 // Translation of SDL events into TEvent records, the event queue and GetEvent.
 #include "platform/platformdata.h"
 
-#include "core/platform.h"
-#include "core/soundmanager.h"
-#include "core/timesource.h"
+#include "app/platform.h"
+#include "sound/soundmanager.h"
+#include "base/timesource.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
 #include "platform/exec.h"
 
-#include "core/config.h"
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "platform/debug.h"
+#include "base/config.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "base/debug.h"
 
 #include <SDL.h>
 

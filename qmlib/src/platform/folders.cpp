@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/debug.h"
+#include "base/debug.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/str.h"
+#include "base/str.h"
 
 // The folders the program reads and writes, found the Linux way. Each returns an absolute
 // path without a trailing slash, or the empty string when the folder cannot be had. The

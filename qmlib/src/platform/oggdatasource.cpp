@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/file.h"
-#include "core/locksoundmutex.h"
-#include "core/sounddatasourcefactory.h"
-#include "platform/debug.h"
+#include "files/file.h"
+#include "sound/locksoundmutex.h"
+#include "sound/sounddatasourcefactory.h"
+#include "base/debug.h"
 #include "platform/oggdatasourcebuilder.h"
 #include "platform/oggmem.h"
 

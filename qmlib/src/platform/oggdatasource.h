@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/sounddatasource.h"
-#include "core/str.h"
+#include "sound/sounddatasource.h"
+#include "base/str.h"
 
 struct OggVorbis_File;
 

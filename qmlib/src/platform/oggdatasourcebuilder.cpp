@@ -1,7 +1,7 @@
 #include "platform/oggdatasourcebuilder.h"
 
-#include "core/memdatasource.h"
-#include "core/platform.h"
+#include "sound/memdatasource.h"
+#include "app/platform.h"
 #include "platform/oggdatasource.h"
 
 std::shared_ptr<TSoundDataSource> TOggDataSourceBuilder::Create(str name, bool stream)

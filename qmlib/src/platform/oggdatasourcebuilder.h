@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sounddatasourcebuilder.h"
+#include "sound/sounddatasourcebuilder.h"
 
 // Makes Ogg Vorbis sources and chooses how a sound is held: decoded from its file while it
 // plays (stream), decoded whole into memory (in-memory sounds under two seconds, or any

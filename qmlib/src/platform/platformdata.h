@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/event.h"
-#include "core/fontdata.h"
-#include "core/random.h"
-#include "core/rect.h"
-#include "core/str.h"
-#include "core/task.h"
+#include "base/event.h"
+#include "text/fontdata.h"
+#include "base/random.h"
+#include "base/rect.h"
+#include "base/str.h"
+#include "base/task.h"
 
 #include <cstdint>
 #include <memory>

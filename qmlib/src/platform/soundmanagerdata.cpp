@@ -4,7 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include "core/soundmanagermutex.h"
+#include "sound/soundmanagermutex.h"
 #include "platform/soundstream.h"
 #include "platform/soundthread.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/platform.h"
-#include "core/soundinstance.h"
-#include "core/soundmanager.h"
-#include "core/soundmanagermutex.h"
-#include "core/streamnotify.h"
-#include "core/streamspooler.h"
+#include "app/platform.h"
+#include "sound/soundinstance.h"
+#include "sound/soundmanager.h"
+#include "sound/soundmanagermutex.h"
+#include "sound/streamnotify.h"
+#include "sound/streamspooler.h"
 #include "platform/soundstreamdata.h"
 
 namespace {

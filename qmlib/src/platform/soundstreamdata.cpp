@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "core/sounddatasource.h"
-#include "core/soundmanagermutex.h"
-#include "core/streamspooler.h"
+#include "sound/sounddatasource.h"
+#include "sound/soundmanagermutex.h"
+#include "sound/streamspooler.h"
 
 namespace {
 

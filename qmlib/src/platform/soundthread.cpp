@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/soundmanager.h"
+#include "sound/soundmanager.h"
 
 SoundThread::SoundThread(TSoundManager* manager) : mManager(manager)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/thread.h"
+#include "base/thread.h"
 
 class TSoundManager;
 

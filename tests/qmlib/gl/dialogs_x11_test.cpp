@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "core/button.h"
-#include "core/event.h"
-#include "core/modalwindow.h"
-#include "core/text.h"
-#include "core/textedit.h"
-#include "core/textgraphic.h"
-#include "core/timesource.h"
-#include "core/windowmanager.h"
-#include "core/windowscript.h"
+#include "widgets/button.h"
+#include "base/event.h"
+#include "window/modalwindow.h"
+#include "widgets/text.h"
+#include "widgets/textedit.h"
+#include "text/textgraphic.h"
+#include "base/timesource.h"
+#include "window/windowmanager.h"
+#include "script/windowscript.h"
 #include "game/screens/demodialogs.h"
 #include "support/golden.h"
 

@@ -2,10 +2,10 @@
 
 // A real window with its OpenGL context under the X server of the tests, and pixel reads
 // of the drawing buffer.
-#include "core/color.h"
-#include "core/platform.h"
-#include "core/renderer.h"
-#include "core/vertexset.h"
+#include "base/color.h"
+#include "app/platform.h"
+#include "render/renderer.h"
+#include "render/vertexset.h"
 #include "gl/gldisplayhandler.h"
 #include "platform/platformdata.h"
 

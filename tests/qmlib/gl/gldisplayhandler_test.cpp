@@ -1,6 +1,6 @@
 // The OpenGL back end's pure rules, without a context: enumeration values, how viewports and
 // clipping rectangles become OpenGL boxes, options, colour arrays.
-#include "core/renderer.h"
+#include "render/renderer.h"
 #include "gl/gldisplayhandler.h"
 
 #include <gtest/gtest.h>

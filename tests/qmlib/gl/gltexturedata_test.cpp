@@ -3,9 +3,9 @@
 // glReadPixels and through Lock.
 #include "qmlib/gl/gl_testutil.h"
 
-#include "core/assetmanager.h"
-#include "core/file.h"
-#include "core/texture.h"
+#include "files/assetmanager.h"
+#include "files/file.h"
+#include "render/texture.h"
 #include "gl/glinclude.h"
 #include "gl/gltexturedata.h"
 

@@ -3,10 +3,10 @@
 // platform installs, through OpenGL under Xvfb and Mesa.
 #include "qmlib/gl/gl_testutil.h"
 
-#include "core/minivecdraw.h"
-#include "core/textgraphic.h"
-#include "core/texture.h"
-#include "platform/debug.h"
+#include "text/minivecdraw.h"
+#include "text/textgraphic.h"
+#include "render/texture.h"
+#include "base/debug.h"
 
 #include <string>
 #include <vector>

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/file.h"
-#include "core/fontdata.h"
-#include "core/minivecdraw.h"
-#include "core/minivecrenderersink.h"
-#include "core/textgraphic.h"
+#include "files/file.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
+#include "text/minivecrenderersink.h"
+#include "text/textgraphic.h"
 #include "support/golden.h"
 
 namespace {

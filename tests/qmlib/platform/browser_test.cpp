@@ -1,6 +1,6 @@
 // OpenBrowser starts xdg-open with the address as its one argument, and nothing else.
-#include "core/platform.h"
-#include "platform/debug.h"
+#include "app/platform.h"
+#include "base/debug.h"
 #include "platform/platformdata.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The window and its first frame, the full-screen switch, the frame-rate log and the
 // clipboard, on a real X server (Xvfb) with Mesa.
 #include "qmlib/gl/gl_testutil.h"
-#include "core/event.h"
-#include "core/timesource.h"
-#include "core/windowmanager.h"
-#include "platform/debug.h"
+#include "base/event.h"
+#include "base/timesource.h"
+#include "window/windowmanager.h"
+#include "base/debug.h"
 
 #include <string>
 #include <vector>

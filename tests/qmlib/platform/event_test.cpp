@@ -1,10 +1,10 @@
 // Event translation and GetEvent, driven by synthetic SDL events (dummy video driver) and the
 // manual time source.
-#include "core/event.h"
-#include "core/platform.h"
-#include "core/soundmanager.h"
-#include "core/task.h"
-#include "core/timesource.h"
+#include "base/event.h"
+#include "app/platform.h"
+#include "sound/soundmanager.h"
+#include "base/task.h"
+#include "base/timesource.h"
 #include "platform/platformdata.h"
 
 #include <SDL.h>

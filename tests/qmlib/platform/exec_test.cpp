@@ -1,9 +1,9 @@
 // QuillmoorExec: the start-up hand-off, command-line switches, text input mode and the
 // exception guard. Each test runs a whole start-up and teardown with the dummy video driver.
-#include "core/config.h"
-#include "core/event.h"
-#include "core/platform.h"
-#include "core/soundmanager.h"
+#include "base/config.h"
+#include "base/event.h"
+#include "app/platform.h"
+#include "sound/soundmanager.h"
 #include "platform/exec.h"
 
 #include <SDL.h>

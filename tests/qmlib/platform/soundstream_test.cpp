@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/memdatasource.h"
-#include "core/sound.h"
-#include "core/soundinstance.h"
-#include "core/streamnotify.h"
-#include "core/streamspooler.h"
+#include "sound/memdatasource.h"
+#include "sound/sound.h"
+#include "sound/soundinstance.h"
+#include "sound/streamnotify.h"
+#include "sound/streamspooler.h"
 #include "platform/soundstream.h"
 #include "platform/soundstreamdata.h"
-#include "qmlib/core/sound_testutil.h"
+#include "qmlib/sound/sound_testutil.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <thread>
 
-#include "core/sound.h"
-#include "core/soundinstance.h"
-#include "core/soundmanagermutex.h"
+#include "sound/sound.h"
+#include "sound/soundinstance.h"
+#include "sound/soundmanagermutex.h"
 #include "platform/soundstream.h"
 #include "platform/soundstreamdata.h"
-#include "qmlib/core/sound_testutil.h"
+#include "qmlib/sound/sound_testutil.h"
 
 namespace {
 

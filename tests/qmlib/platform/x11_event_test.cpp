@@ -1,7 +1,7 @@
 // A real X server (Xvfb): xdotool types a key and clicks in the window, and the records
 // arrive through GetEvent.
-#include "core/event.h"
-#include "core/platform.h"
+#include "base/event.h"
+#include "app/platform.h"
 #include "platform/platformdata.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,271 @@
+#include "app/platform.h"
+
+#include "files/assetmanager.h"
+#include "base/config.h"
+#include "base/event.h"
+#include "files/file.h"
+#include "online/gamestate.h"
+#include "online/metrics.h"
+#include "text/minivecdraw.h"
+#include "render/renderer.h"
+#include "window/screen.h"
+#include "sound/soundmanager.h"
+#include "xml/stringtable.h"
+#include "base/task.h"
+#include "text/textgraphic.h"
+#include "base/timesource.h"
+#include "window/windowmanager.h"
+#include "script/windowscript.h"
+#include "platform/computerid.h"
+#include "base/debug.h"
+#include "platform/oggdatasource.h"
+#include "platform/platformdata.h"
+#include "platform/platformsteps.h"
+#include "platform/systemcursor.h"
+
+TPlatform* TPlatform::mPlatform = nullptr;
+
+namespace {
+
+constexpr char kSystemCursorName[] = "__systemcursor__.png";
+
+// Merges every file directly in the folder of the prefix ("user:", "common:") whose name
+// begins with "string" and contains ".xml", in name order.
+void MergeStringTables(TStringTable& table, char const* prefix)
+{
+	str const start(prefix);
+	str cursor;
+	while (TFile::GetNextFile(start, &cursor, false)) {
+		str name = cursor.substr(start.length());
+		if (name.find(str("string")) == 0 && name.find(str(".xml")) != str::kNotFound)
+			table.MergeStringTable(cursor);
+	}
+}
+
+} // namespace
+
+TPlatform::TPlatform(TPlatformData* data)
+{
+	mPlatform = this;
+	PlatformStep("platform");
+	SetConfig("memorymax", "100000000");
+	SetConfig("texturememorymax", "100000000");
+	if (data && data->mArguments.find(str("--stringtest")) != str::kNotFound)
+		SetConfig("stringtest", "1");
+	SetConfig("utf8modeinit", GetConfig(kUTF8Mode, ""));
+	mData.reset(data);
+	if (!mData)
+		return;
+	// All text is laid out with the platform's one font registry.
+	TTextGraphic::SetFontData(&mData->mFonts);
+
+	uint32_t key[4];
+	for (uint32_t& word : key) {
+		uint32_t a = uint32_t(std::rand());
+		uint32_t b = uint32_t(std::rand());
+		uint32_t c = uint32_t(std::rand());
+		word = a * b * 8u + (c >> 3);
+	}
+	mData->mRandom.SeedArray(key, 4);
+
+	// The window script owns a fresh Lua state; the window manager hands its task to the
+	// platform task list, which owns it from then on.
+	TWindowScript::SetStringLookup([](str label, str const (&params)[5]) {
+		TPlatform* platform = TPlatform::GetInstance();
+		TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+		return table ? table->GetString(label, 5, params) : label;
+	});
+	if (mData->mWindowManager)
+		mData->mWindowManager->AttachWindowScript(new TWindowScript(nullptr));
+	PlatformStep("window script");
+
+	SetConfig(kComputerId, qmGetComputerId());
+	ReadSettingsFile();
+	PlatformStep("settings");
+
+	TFile::mUserDir = mData->mUserDir;
+	TFile::mCommonDir = mData->mCommonDir;
+	TFile::mDesktopDir = mData->mDesktopDir;
+	if (IsEnabled(kPrevisk))
+		TFile::mPrevisk = true;
+	TFile::ScanForResources();
+	PlatformStep("resource scan");
+
+	if (mData->mStringTable) {
+		if (mData->mStringTable->LoadStringTable("strings.xml") && mData->mWindowManager)
+			mData->mWindowManager->EnableStringTable(true);
+		MergeStringTables(*mData->mStringTable, "user:");
+		MergeStringTables(*mData->mStringTable, "common:");
+	}
+	PlatformStep("strings");
+
+	str product = mData->GetProductName();
+	mData->Init();
+	WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
+	SetConfig(kGameName, product);
+	SetConfig(kGameVersion, mData->GetVersion());
+	PlatformStep("version");
+
+	TOggDataSource::Register();
+	PlatformStep("sound source");
+
+	if (IsEnabled(kPrevisk)) {
+		if (TGameState* state = TGameState::GetInstance())
+			state->RegisterHandler(PreviskHandlerFactory());
+		PlatformStep("previsk handler");
+	} else if (IsEnabled(kPostMetrics)) {
+		if (TGameState* state = TGameState::GetInstance())
+			state->RegisterHandler(PostMetricsHandlerFactory());
+		PlatformStep("metrics handler");
+	}
+}
+
+TPlatform::~TPlatform()
+{
+	if (mData) {
+		delete mData->mWindowManager;
+		mData->mWindowManager = nullptr;
+		PlatformStep("~window manager");
+		mData->mTasks.DestroyAll();
+		PlatformStep("~platform tasks");
+		delete mData->mSoundManager;
+		mData->mSoundManager = nullptr;
+		PlatformStep("~sound manager");
+		if (mData->mGlyphRasteriser) {
+			mData->DeleteGlyphRasteriser();
+			PlatformStep("~glyph rasteriser");
+		}
+	}
+	TRenderer::ShutDown();
+	PlatformStep("~renderer");
+	mPlatform = nullptr;
+	TWindowScript::SetStringLookup(nullptr);
+	if (mData) {
+		delete mData->mStringTable;
+		mData->mStringTable = nullptr;
+		PlatformStep("~string table");
+		TAssetManager::SetInstance(nullptr);
+		delete mData->mAssetManager;
+		mData->mAssetManager = nullptr;
+		PlatformStep("~asset manager");
+	}
+	if (mData && TTextGraphic::GetInstalledFontData() == &mData->mFonts)
+		TTextGraphic::SetFontData(nullptr);
+	mData.reset();
+	if (IsEnabled(kPostMetrics)) {
+		PostMetrics();
+		PlatformStep("~post metrics");
+	}
+	TGameState::DeleteInstance();
+	ClearConfig();
+	PlatformStep("~configuration");
+	TFile::ShutDownFileSystem();
+	TFile::SetRegisterFilesHook(nullptr);
+	mTextureRefreshListeners.DestroyAll();
+	PlatformStep("~file system");
+}
+
+void TPlatform::RegisterFiles()
+{
+	if (!TFile::Exists(kSystemCursorName))
+		TFile::AddMemoryFile(kSystemCursorName, kSystemCursorPng, kSystemCursorPngSize);
+}
+
+TWindowManager* TPlatform::GetWindowManager()
+{
+	return mData ? mData->mWindowManager : nullptr;
+}
+
+TStringTable* TPlatform::GetStringTable()
+{
+	return mData ? mData->mStringTable : nullptr;
+}
+
+TAssetManager* TPlatform::GetAssetManager()
+{
+	return mData ? mData->mAssetManager : nullptr;
+}
+
+void TPlatform::AdoptTextureRefreshListener(TTask* task)
+{
+	mTextureRefreshListeners.AdoptTask(task);
+}
+
+bool TPlatform::OrphanTextureRefreshListener(TTask* task)
+{
+	return mTextureRefreshListeners.OrphanTask(task);
+}
+
+uint32_t TPlatform::Timer()
+{
+	uint64_t now = TTimeSource::Get().NowMicroseconds();
+	uint64_t start = TPlatformData::mStartMicroseconds;
+	uint64_t ms = now >= start ? (now - start) / 1000 : 0;
+	return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(ms);
+}
+
+void TPlatform::GetEvent(TEvent* event)
+{
+	mData->GetEvent(event);
+}
+
+void TPlatform::Exit(int /*code*/)
+{
+	mData->mQuit = true;
+}
+
+TTaskList* TPlatform::GetTaskList()
+{
+	return &mData->mTasks;
+}
+
+void TPlatform::AdoptTask(TTask* task)
+{
+	mData->mTasks.AdoptTask(task);
+}
+
+bool TPlatform::IsForeground() const
+{
+	return mData->mForeground;
+}
+
+bool TPlatform::IsFullscreen() const
+{
+	return mData->mFullscreen;
+}
+
+bool TPlatform::InitSound()
+{
+	if (!mData->mSoundManager)
+		mData->mSoundManager = new TSoundManager();
+	return mData->mSoundManager->Init();
+}
+
+TSoundManager* TPlatform::GetSoundManager()
+{
+	return mData->mSoundManager;
+}
+
+void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullScreen)
+{
+	// The renderer draws through OpenGL before the screen window asks it for its viewport.
+	mData->InstallRenderer();
+	if (TWindowManager* manager = mData->mWindowManager; manager && !manager->GetScreen()) {
+		auto* screen = new TScreen();
+		manager->SetScreen(screen);
+		screen->SetWindowSize(width, height);
+	}
+	mData->SetDisplay(width, height, fullScreen);
+	TRenderer* renderer = TRenderer::GetInstance();
+	renderer->PopClippingRectangle();
+	renderer->SetClippingRectangle(TURect(0, 0, width, height));
+}
+
+bool TPlatform::SetFullscreen(bool fullScreen)
+{
+	return mData->SetFullscreen(fullScreen);
+}
+
+void TPlatform::CreateApplicationWindow()
+{
+}

@@ -1,7 +1,0 @@
-#include "core/asset.h"
-
-TAsset::~TAsset() = default;
-
-void TAsset::Release() {}
-
-void TAsset::Restore() {}

@@ -1,3 +1,0 @@
-#include "core/filedata.h"
-
-TFileData::~TFileData() = default;

@@ -1,8 +1,0 @@
-#include "core/message.h"
-
-TMessage::TMessage(int32_t type, str name, TWindow* target)
-	: mType(type), mName(name), mTarget(target)
-{
-}
-
-TMessage::~TMessage() = default;

@@ -1,3 +1,0 @@
-#include "core/sounddatasource.h"
-
-TSoundDataSource::~TSoundDataSource() = default;

@@ -1,3 +1,0 @@
-#include "core/windowspider.h"
-
-TWindowSpider::~TWindowSpider() = default;

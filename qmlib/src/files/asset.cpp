@@ -1,0 +1,7 @@
+#include "files/asset.h"
+
+TAsset::~TAsset() = default;
+
+void TAsset::Release() {}
+
+void TAsset::Restore() {}

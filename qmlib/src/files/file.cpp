@@ -1,0 +1,553 @@
+#include "files/file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "files/directorysearch.h"
+#include "files/diskfiledata.h"
+#include "files/flatfile.h"
+#include "files/memoryfile.h"
+#include "app/platform.h"
+#include "base/debug.h"
+
+namespace {
+
+// Ignore lists longer than this are not read.
+constexpr int64_t kMaxIgnoreListBytes = 99999;
+// Deeper folder trees are not scanned (a link loop would otherwise never end).
+constexpr int32_t kMaxScanDepth = 32;
+
+void (*gRegisterFilesHook)() = nullptr;
+
+str Lower(str text)
+{
+	text.downcase();
+	return text;
+}
+
+bool BeginsWith(str const& text, char const* prefix)
+{
+	return text.find(str(prefix)) == 0;
+}
+
+bool HasControlBytes(str const& text)
+{
+	for (uint32_t i = 0; i < text.length(); ++i) {
+		unsigned char c = static_cast<unsigned char>(text[i]);
+		if (c < 0x20 || c == 0x7F)
+			return true;
+	}
+	return false;
+}
+
+// A rest that may be appended to a folder: not empty, not absolute, no ".." segment, not a
+// folder (a trailing "/").
+bool IsContainedRest(str const& rest)
+{
+	uint32_t length = rest.length();
+	if (length == 0 || rest[0] == '/' || rest[length - 1] == '/')
+		return false;
+	uint32_t start = 0;
+	while (start <= length) {
+		uint32_t slash = rest.find('/', 0, start);
+		uint32_t end = slash == str::kNotFound ? length : slash;
+		if (end - start == 2 && rest[start] == '.' && rest[start + 1] == '.')
+			return false;
+		if (slash == str::kNotFound)
+			break;
+		start = slash + 1;
+	}
+	return true;
+}
+
+bool IsRegularFile(str const& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsFolder(str const& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Joins root and rest ("" is the resources folder, the current folder), taking for each
+// segment the name on disk that matches it without regard to case, so that names keep
+// working whatever case the data and the disk use. Segments that do not exist yet keep the
+// case given.
+str ResolveCase(str const& root, str const& rest)
+{
+	str path = root;
+	bool lookUp = true;
+	uint32_t length = rest.length();
+	uint32_t start = 0;
+	while (start < length) {
+		uint32_t slash = rest.find('/', 0, start);
+		uint32_t end = slash == str::kNotFound ? length : slash;
+		str segment = rest.substr(start, static_cast<int32_t>(end - start));
+		if (segment.length() > 0) {
+			str candidate = path.length() > 0 ? path + "/" + segment : segment;
+			struct stat info;
+			if (lookUp && lstat(candidate.c_str(), &info) != 0) {
+				str wanted = Lower(segment);
+				str best;
+				TDirectorySearch search(path.length() > 0 ? path.c_str() : ".");
+				str name;
+				bool folder;
+				while (search.GetNextFile(&name, &folder)) {
+					if (Lower(name) == wanted && (best.length() == 0 || name < best))
+						best = name;
+				}
+				if (best.length() > 0)
+					candidate = path.length() > 0 ? path + "/" + best : best;
+				else
+					lookUp = false;
+			}
+			path = candidate;
+		}
+		if (slash == str::kNotFound)
+			break;
+		start = slash + 1;
+	}
+	return path;
+}
+
+str const& RootFolder(TResourceEntry::eRoot root)
+{
+	static str const none;
+	switch (root) {
+	case TResourceEntry::kUser: return TFile::mUserDir;
+	case TResourceEntry::kCommon: return TFile::mCommonDir;
+	case TResourceEntry::kDesktop: return TFile::mDesktopDir;
+	default: return none;
+	}
+}
+
+// The root of the keys of a scan with this key prefix.
+TResourceEntry::eRoot RootOfKeyPrefix(str const& keyPrefix)
+{
+	if (BeginsWith(keyPrefix, "user:"))
+		return TResourceEntry::kUser;
+	if (BeginsWith(keyPrefix, "common:"))
+		return TResourceEntry::kCommon;
+	return TResourceEntry::kResources;
+}
+
+// A map entry of a folder that changes while the program runs is only as good as the file
+// on disk.
+bool StillExists(TResourceEntry const& entry)
+{
+	if (!entry.IsWritableRoot())
+		return true;
+	return IsRegularFile(entry.mPath) && access(entry.mPath.c_str(), R_OK) == 0;
+}
+
+struct TFolderEntry {
+	str mName;
+	bool mIsFolder;
+	bool operator<(TFolderEntry const& other) const { return mName < other.mName; }
+};
+
+} // namespace
+
+// --- Handle ---
+
+TFile::TFile() = default;
+
+TFile::~TFile() = default;
+
+bool TFile::Open(str name, eFileMode mode)
+{
+	Close();
+	if (mode < kFileReadBinary || mode > kFileAppend)
+		return false;
+	bool reading = IsReadMode(mode);
+	TResourceEntry where = TranslateResource(name, reading);
+	if (!where.IsValid())
+		return false;
+
+	std::unique_ptr<TFileData> data;
+	switch (where.mKind) {
+	case TResourceEntry::kArchiveEntry:
+		data = std::make_unique<TFlatFile>();
+		break;
+	case TResourceEntry::kMemoryFile:
+		data = std::make_unique<TMemoryFile>();
+		break;
+	default:
+		if (!reading) {
+			if (!where.IsWritableRoot()) {
+				WriteDbg("TFile: %s cannot be written (only user:, common: and desktop: names)",
+					name.c_str());
+				return false;
+			}
+			if (!MakeFoldersFor(where))
+				return false;
+		}
+		data = std::make_unique<TDiskFileData>();
+		break;
+	}
+	if (!data->Open(where, mode)) {
+		if (!reading && where.mKind != TResourceEntry::kDiskFile)
+			WriteDbg("TFile: %s is packed or in memory and cannot be written", name.c_str());
+		return false;
+	}
+	mData = std::move(data);
+	return true;
+}
+
+bool TFile::MakeFoldersFor(TResourceEntry const& where)
+{
+	str const& root = RootFolder(where.mRoot);
+	if (root.length() == 0 || !BeginsWith(where.mPath, (root + "/").c_str()))
+		return false;
+	uint32_t start = root.length() + 1;
+	for (;;) {
+		uint32_t slash = where.mPath.find('/', 0, start);
+		if (slash == str::kNotFound)
+			return true;
+		str folder = where.mPath.substr(0, static_cast<int32_t>(slash));
+		start = slash + 1;
+		if (IsFolder(folder) && access(folder.c_str(), R_OK | W_OK | X_OK) == 0)
+			continue;
+		if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+			WriteDbg("TFile: could not create the folder %s", folder.c_str());
+			return false;
+		}
+	}
+}
+
+void TFile::Close()
+{
+	mData.reset();
+}
+
+size_t TFile::Read(void* buffer, size_t count)
+{
+	return mData ? mData->Read(buffer, count) : 0;
+}
+
+size_t TFile::Write(void const* data, size_t count)
+{
+	return mData ? mData->Write(data, count) : 0;
+}
+
+void TFile::Seek(int64_t offset, eFileSeek origin)
+{
+	if (mData)
+		mData->Seek(offset, origin);
+}
+
+int64_t TFile::Tell()
+{
+	return mData ? mData->Tell() : -1;
+}
+
+int64_t TFile::Size()
+{
+	return mData ? mData->Size() : 0;
+}
+
+bool TFile::AtEOF()
+{
+	return mData ? mData->AtEOF() : true;
+}
+
+void TFile::Unget()
+{
+	if (mData)
+		mData->Unget();
+}
+
+// --- Resource map ---
+
+void TFile::SetRegisterFilesHook(void (*hook)())
+{
+	gRegisterFilesHook = hook;
+}
+
+void TFile::ScanForResources()
+{
+	if (gRegisterFilesHook)
+		gRegisterFilesHook();
+
+	TFile list;
+	if (list.Open(mPrevisk ? "::previsk.txt" : "::final.txt", kFileReadBinary)) {
+		int64_t size = list.Size();
+		if (size > 0 && size <= kMaxIgnoreListBytes) {
+			std::vector<char> text(static_cast<size_t>(size) + 1, 0);
+			size_t got = list.Read(text.data(), static_cast<size_t>(size));
+			text[got] = 0;
+			InternalAddFileMask(text.data(), true);
+		}
+	}
+
+	ScanFolderForResources("assets", str());
+
+	if (TPlatform::GetConfig("activex", str()) == str("1"))
+		return;
+	if (mUserDir.length() > 0)
+		ScanFolderForResources(mUserDir, "user:");
+	if (mCommonDir.length() > 0)
+		ScanFolderForResources(mCommonDir, "common:");
+}
+
+void TFile::ScanFolderForResources(str folder, str prefix)
+{
+	ScanFolder(folder, prefix, 0);
+}
+
+void TFile::ScanFolder(str folder, str prefix, int32_t depth)
+{
+	if (depth > kMaxScanDepth) {
+		WriteDbg("TFile: %s is nested too deeply; not scanned", folder.c_str());
+		return;
+	}
+	// Archives belong to the game's own data: only the assets tree mounts them.
+	if (prefix.length() == 0)
+		TFlatFile::InitFlatFiles(folder, mResourceMap);
+
+	str keyPrefix;
+	if (prefix.length() > 0) {
+		keyPrefix = Lower(prefix);
+		if (keyPrefix == str("."))
+			keyPrefix = str();
+	} else {
+		str lower = Lower(folder);
+		keyPrefix = BeginsWith(lower, "assets") ? lower.substr(7) : lower;
+		if (keyPrefix.length() > 0)
+			keyPrefix += '/';
+	}
+	TResourceEntry::eRoot root = RootOfKeyPrefix(keyPrefix);
+
+	// Sorted, so that which of two names differing only in case wins does not depend on
+	// the file system.
+	std::vector<TFolderEntry> entries;
+	{
+		TDirectorySearch search(folder.c_str());
+		TFolderEntry entry;
+		while (search.GetNextFile(&entry.mName, &entry.mIsFolder))
+			entries.push_back(entry);
+	}
+	std::sort(entries.begin(), entries.end());
+
+	for (TFolderEntry const& entry : entries) {
+		str lowerName = Lower(entry.mName);
+		str key = keyPrefix + lowerName;
+		if (mIgnoredFiles.count(key) > 0)
+			continue;
+		str path = folder + "/" + entry.mName;
+		if (entry.mIsFolder) {
+			if (lowerName == str(".svn"))
+				continue;
+			ScanFolder(path, prefix.length() > 0 ? key + "/" : str(), depth + 1);
+		} else {
+			mResourceMap[key] = TResourceEntry::DiskFile(path, root);
+		}
+	}
+}
+
+bool TFile::InternalAddFileMask(char const* text, bool add)
+{
+	bool cleared = false;
+	if (!text)
+		return false;
+	char const* p = text;
+	for (;;) {
+		while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+			++p;
+		if (!*p)
+			break;
+		char const* start = p;
+		while (*p && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+			++p;
+		str word = Lower(str(start, static_cast<uint32_t>(p - start)));
+		if (word == str("-*")) {
+			mIgnoredFiles.clear();
+			cleared = true;
+		} else if (add) {
+			mIgnoredFiles.insert(word);
+		} else {
+			mIgnoredFiles.erase(word);
+		}
+	}
+	return cleared;
+}
+
+TResourceEntry TFile::TranslateResource(str name, bool mustExist)
+{
+	if (HasControlBytes(name))
+		return TResourceEntry();
+	str lower = Lower(name);
+
+	auto found = mResourceMap.find(lower);
+	if (found != mResourceMap.end()) {
+		if (mustExist && !StillExists(found->second))
+			return TResourceEntry();
+		return found->second;
+	}
+
+	if (BeginsWith(lower, "::")) {
+		str rest = name.substr(2);
+		if (!IsContainedRest(rest))
+			return TResourceEntry();
+		str path = ResolveCase(str(), rest);
+		if (!IsRegularFile(path) || access(path.c_str(), R_OK) != 0)
+			return TResourceEntry();
+		return TResourceEntry::DiskFile(path, TResourceEntry::kResources);
+	}
+
+	if (mustExist && mIgnoredFiles.count(lower) > 0)
+		return TResourceEntry();
+
+	static struct {
+		char const* mPrefix;
+		TResourceEntry::eRoot mRoot;
+	} const kFolderForms[] = {
+		{"user:", TResourceEntry::kUser},
+		{"common:", TResourceEntry::kCommon},
+		{"desktop:", TResourceEntry::kDesktop},
+	};
+	for (auto const& form : kFolderForms) {
+		if (!BeginsWith(lower, form.mPrefix))
+			continue;
+		str const& folder = RootFolder(form.mRoot);
+		str rest = name.substr(str(form.mPrefix).length());
+		if (folder.length() == 0 || !IsContainedRest(rest))
+			return TResourceEntry();
+		str path = ResolveCase(folder, rest);
+		if (mustExist && (!IsRegularFile(path) || access(path.c_str(), R_OK | W_OK) != 0))
+			return TResourceEntry();
+		TResourceEntry entry = TResourceEntry::DiskFile(path, form.mRoot);
+		mResourceMap[lower] = entry;
+		return entry;
+	}
+
+	if (BeginsWith(lower, "assets/") || BeginsWith(lower, "assets\\"))
+		return TranslateResource(name.substr(7), mustExist);
+
+	return TResourceEntry();
+}
+
+bool TFile::Exists(str name)
+{
+	return TranslateResource(name, true).IsValid();
+}
+
+bool TFile::GetNextFile(str prefix, str* cursor, bool recurse)
+{
+	if (!cursor)
+		return false;
+	prefix.downcase();
+	uint32_t prefixLength = prefix.length();
+	str start = cursor->length() > 0 ? *cursor : prefix;
+	for (auto it = mResourceMap.upper_bound(start); it != mResourceMap.end(); ++it) {
+		str const& key = it->first;
+		if (key.find(prefix) != 0 && prefixLength > 0)
+			return false;
+		// The extra character lets the prefix be given with or without its trailing slash.
+		if (!recurse && key.find('/', 0, prefixLength + 1) != str::kNotFound)
+			continue;
+		*cursor = key;
+		return true;
+	}
+	return false;
+}
+
+bool TFile::DeleteFile(str name)
+{
+	TResourceEntry where = TranslateResource(name, true);
+	if (where.mKind != TResourceEntry::kDiskFile)
+		return false;
+	str lower = Lower(name);
+	if (!BeginsWith(lower, "user:") && !BeginsWith(lower, "common:"))
+		return false;
+	if (lower.find(str("..")) != str::kNotFound)
+		return false;
+	if (where.mRoot != TResourceEntry::kUser && where.mRoot != TResourceEntry::kCommon)
+		return false;
+	if (unlink(where.mPath.c_str()) != 0)
+		return false;
+	mResourceMap.erase(lower);
+	return true;
+}
+
+void TFile::AddMemoryFile(str name, void const* data, uint32_t size)
+{
+	TMemoryFile::AddFile(mResourceMap, name, data, size);
+}
+
+void TFile::ShutDownFileSystem()
+{
+	mResourceMap.clear();
+}
+
+// --- Stream-style functions ---
+
+TFile* qm_open(char const* name, eFileMode mode)
+{
+	if (!name)
+		return nullptr;
+	TFile* file = new TFile;
+	if (!file->Open(name, mode)) {
+		delete file;
+		return nullptr;
+	}
+	return file;
+}
+
+void qm_close(TFile* file)
+{
+	delete file;
+}
+
+size_t qm_read(TFile* file, void* buffer, size_t count)
+{
+	return file ? file->Read(buffer, count) : 0;
+}
+
+size_t qm_write(TFile* file, void const* data, size_t count)
+{
+	return file ? file->Write(data, count) : 0;
+}
+
+void qm_seek(TFile* file, int64_t offset, eFileSeek origin)
+{
+	if (file)
+		file->Seek(offset, origin);
+}
+
+int64_t qm_tell(TFile* file)
+{
+	return file ? file->Tell() : -1;
+}
+
+bool qm_eof(TFile* file)
+{
+	return file ? file->AtEOF() : true;
+}
+
+int qm_getc(TFile* file)
+{
+	if (!file || !file->IsValid() || file->AtEOF())
+		return -1;
+	unsigned char byte;
+	if (file->Read(&byte, 1) != 1)
+		return -1;
+	return byte;
+}
+
+void qm_ungetc(TFile* file)
+{
+	if (file)
+		file->Unget();
+}
+
+bool qm_error(TFile* file)
+{
+	return !file || !file->IsValid();
+}

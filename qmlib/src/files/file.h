@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "files/filedata.h"
+#include "files/resourceentry.h"
+#include "base/str.h"
+
+// Every file of the program is opened by a logical name, never by a real path.
+//
+// Name forms, tried on the lower-cased name in this order:
+//   a key of the resource map   whatever the map holds for it
+//   "::" + path                 the path below the resources folder, bypassing the map
+//   "user:" + rest              the user folder + "/" + rest
+//   "common:" + rest            the common folder + "/" + rest
+//   "desktop:" + rest           the desktop folder + "/" + rest
+//   "assets" + "/" or "\" + rest   the same as rest
+// Keys of files in the assets folder are their paths below it ("strings.xml",
+// "fonts/default.mvec"); keys of the user and common folders carry their prefix
+// ("user:options.xml"). Keys are lower case; the stored paths keep the case found on disk,
+// and rests of the "::", "user:", "common:" and "desktop:" forms are matched against the
+// disk without regard to case, so names are case-insensitive as the data expects.
+//
+// A name never leads outside its folder: a name with control bytes, and a rest that is
+// empty, absolute or has a ".." segment, translate to nothing. Only names below the user,
+// common and desktop folders can be opened for writing.
+//
+// The static part (the resource map, the ignore list and the folders) is used on the main
+// thread only. A handle is used by one thread at a time.
+class TFile {
+public:
+	TFile();
+	TFile(TFile const&) = delete;
+	TFile& operator=(TFile const&) = delete;
+	~TFile();
+
+	// Closes any open file, then opens the logical name; true when a file is open.
+	// Write modes create the missing folders on the way (below the user, common or desktop
+	// folder only). The two whole-file write modes write "<name>.tmp" beside the target and
+	// rename it over the target when the file is closed, so the old file stays whole until
+	// the new one is complete; the append modes write in place.
+	bool Open(str name, eFileMode mode);
+	void Close();
+	bool IsValid() const { return mData != nullptr; }
+
+	// 0 without an open file.
+	size_t Read(void* buffer, size_t count);
+	size_t Write(void const* data, size_t count);
+	void Seek(int64_t offset, eFileSeek origin);
+	// -1 without an open file.
+	int64_t Tell();
+	// 0 without an open file.
+	int64_t Size();
+	// True without an open file.
+	bool AtEOF();
+	// Steps back over the last byte read.
+	void Unget();
+
+	// --- The resource map ---
+
+	// Builds or adds to the map: the platform's built-in files, the ignore list ("final.txt",
+	// or "previsk.txt" with mPrevisk), the assets tree with its archives, then (unless the
+	// configuration value "activex" is "1") the user and common folders. Nothing is cleared:
+	// a later scan adds to and overwrites what an earlier one registered.
+	static void ScanForResources();
+	// Registers one folder tree under a key prefix. An empty prefix derives the keys from
+	// the folder's path below "assets"; "." stands for an empty key prefix.
+	static void ScanFolderForResources(str folder, str prefix);
+	// Splits text at blanks and line ends and adds (or removes) each lower-cased word in
+	// the ignore set; the word "-*" empties the set. True when the text held "-*".
+	static bool InternalAddFileMask(char const* text, bool add);
+	// Where a logical name leads; kNone when nowhere. mustExist is true for reading and
+	// existence tests and false for writing. User, common and desktop names are added to
+	// the map as they are translated.
+	static TResourceEntry TranslateResource(str name, bool mustExist);
+	static bool Exists(str name);
+	// Walks the keys after *cursor (after prefix when the cursor is empty) that begin with
+	// prefix, in key order; without recurse, keys with a "/" after the prefix and one more
+	// character are skipped. Stores the key in *cursor; false when none is left.
+	static bool GetNextFile(str prefix, str* cursor, bool recurse);
+	static bool GetNextFile(str prefix, str& cursor, bool recurse)
+	{
+		return GetNextFile(prefix, &cursor, recurse);
+	}
+	// Deletes a file of the user or common folder and forgets its name; true on success.
+	static bool DeleteFile(str name);
+	// Registers a block of memory (not copied, never owned) under a logical name; a null
+	// block removes the name.
+	static void AddMemoryFile(str name, void const* data, uint32_t size);
+	// Empties the map; the ignore set and the mounted archives stay.
+	static void ShutDownFileSystem();
+	// Called first by every full scan, so the platform can register its built-in memory
+	// files. Null for none.
+	static void SetRegisterFilesHook(void (*hook)());
+
+	static inline TResourceMap mResourceMap;
+	static inline std::set<str> mIgnoredFiles;
+	// Absolute folder paths without a trailing slash; empty until the platform sets them.
+	static inline str mUserDir;
+	static inline str mCommonDir;
+	static inline str mDesktopDir;
+	// Selects "previsk.txt" in place of "final.txt" as the ignore list.
+	static inline bool mPrevisk = false;
+
+private:
+	static void ScanFolder(str folder, str prefix, int32_t depth);
+	static bool MakeFoldersFor(TResourceEntry const& where);
+
+	std::unique_ptr<TFileData> mData;
+};
+
+// Stream-style wrappers over TFile for decoders and loaders. Every function accepts a null
+// file or a file without an open implementation.
+
+// A new handle opened on the name; null (nothing allocated) on failure.
+TFile* qm_open(char const* name, eFileMode mode);
+void qm_close(TFile* file);
+size_t qm_read(TFile* file, void* buffer, size_t count);
+size_t qm_write(TFile* file, void const* data, size_t count);
+void qm_seek(TFile* file, int64_t offset, eFileSeek origin);
+// -1 without an open file.
+int64_t qm_tell(TFile* file);
+// True at the end or without an open file.
+bool qm_eof(TFile* file);
+// The next byte as 0-255; -1 at the end or without an open file.
+int qm_getc(TFile* file);
+// Steps back over the last byte read.
+void qm_ungetc(TFile* file);
+// True when no file is open.
+bool qm_error(TFile* file);

@@ -1,0 +1,3 @@
+#include "files/filedata.h"
+
+TFileData::~TFileData() = default;

@@ -1,0 +1,149 @@
+// PNG decoding through libpng, reading through the framework's file layer.
+#include "files/file.h"
+#include "render/imagefile.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+uint32_t ImagePowerOfTwo(uint32_t v)
+{
+	uint32_t p = 1;
+	while (p < v && p < (1u << 31))
+		p <<= 1;
+	return p;
+}
+
+unsigned char* AllocateImageBuffer(uint32_t side, bool clear)
+{
+	if (side == 0 || side > uint32_t(kAbsoluteMaxSide))
+		return nullptr;
+	size_t bytes = size_t(side) * size_t(side) * 4u;
+	void* buffer = clear ? std::calloc(bytes, 1) : std::malloc(bytes);
+	return static_cast<unsigned char*>(buffer);
+}
+
+namespace {
+
+struct TPngRead {
+	TFile* mFile = nullptr;
+};
+
+[[noreturn]] void PngError(png_structp png, png_const_charp /*message*/)
+{
+	// Unwinds to the decoder, which frees everything it made. The message is not logged: a
+	// damaged image is reported by the load's result.
+	png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngRead(png_structp png, png_bytep data, png_size_t length)
+{
+	auto* read = static_cast<TPngRead*>(png_get_io_ptr(png));
+	if (qm_read(read->mFile, data, length) != length)
+		png_error(png, "Read Error");
+}
+
+} // namespace
+
+bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
+                    unsigned long* background, int* hasAlpha, int32_t maxSide)
+{
+	if (!pixels || !width || !height || !side)
+		return false;
+	*pixels = nullptr;
+	if (background)
+		*background = 0;
+	TFile* file = qm_open(name, kFileReadBinary);
+	if (!file)
+		return false;
+	unsigned char signature[8];
+	if (qm_read(file, signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+		qm_close(file);
+		return false;
+	}
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+	png_infop info = png ? png_create_info_struct(png) : nullptr;
+	if (!info) {
+		png_destroy_read_struct(&png, nullptr, nullptr);
+		qm_close(file);
+		return false;
+	}
+	// Declared before the jump point so that the error path sees what was allocated.
+	unsigned char* volatile buffer = nullptr;
+	std::vector<png_bytep>* volatile rows = new std::vector<png_bytep>();
+	if (setjmp(png_jmpbuf(png))) {
+		png_destroy_read_struct(&png, &info, nullptr);
+		std::free(buffer);
+		delete rows;
+		qm_close(file);
+		*pixels = nullptr;
+		return false;
+	}
+	TPngRead read{file};
+	png_set_read_fn(png, &read, PngRead);
+	png_set_sig_bytes(png, 8);
+	// Sides beyond the cap are refused by libpng itself, before any row is allocated.
+	int32_t cap = maxSide < kAbsoluteMaxSide ? maxSide : kAbsoluteMaxSide;
+	png_set_user_limits(png, png_uint_32(cap), png_uint_32(cap));
+	png_read_info(png, info);
+
+	png_uint_32 w = 0, h = 0;
+	int depth = 0, colorType = 0;
+	png_get_IHDR(png, info, &w, &h, &depth, &colorType, nullptr, nullptr, nullptr);
+	if (depth == 16)
+		png_set_strip_16(png);
+	if (colorType == PNG_COLOR_TYPE_PALETTE)
+		png_set_palette_to_rgb(png);
+	if (depth < 8)
+		png_set_expand(png);
+	bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+	if (transparency)
+		png_set_tRNS_to_alpha(png);
+	if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+		png_set_gray_to_rgb(png);
+	png_set_bgr(png);
+	double gamma = 0.0;
+	if (png_get_gAMA(png, info, &gamma))
+		png_set_gamma(png, 2.2, gamma);
+	// Without an alpha channel after the expansions, a filler byte of 255 takes its place.
+	bool outAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
+	if (!outAlpha)
+		png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+	png_read_update_info(png, info);
+	if (png_get_rowbytes(png, info) != size_t(w) * 4u)
+		png_error(png, "unexpected row size");
+
+	// A grey or RGB file with a transparency chunk gets per-texel alpha but reports none.
+	bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 ||
+	             (colorType == PNG_COLOR_TYPE_PALETTE && transparency);
+	uint32_t p = ImagePowerOfTwo(w > h ? w : h);
+	buffer = AllocateImageBuffer(p, true);
+	if (!buffer)
+		png_error(png, "Visual PNG: out of memory");
+	rows->resize(h);
+	for (png_uint_32 y = 0; y < h; ++y)
+		(*rows)[y] = buffer + size_t(y) * p * 4u;
+	png_read_image(png, rows->data());
+	png_read_end(png, nullptr);
+	png_destroy_read_struct(&png, &info, nullptr);
+	delete rows;
+	qm_close(file);
+
+	*pixels = buffer;
+	*width = int(w);
+	*height = int(h);
+	*side = int(p);
+	if (hasAlpha)
+		*hasAlpha = alpha ? 1 : 0;
+	return true;
+}
+
+void EzPngFreeImage(unsigned char* pixels)
+{
+	std::free(pixels);
+}

@@ -1,0 +1,317 @@
+#include "render/renderer.h"
+#include "render/texture.h"
+
+#include "app/platform.h"
+#include "render/recordingrenderer.h"
+#include "render/renderbackend.h"
+#include "window/screen.h"
+#include "text/textgraphic.h"
+#include "window/windowmanager.h"
+#include "base/debug.h"
+
+#include <algorithm>
+
+void (*gPostDrawFunc)() = nullptr;
+
+TRenderer* TRenderer::sInstance = nullptr;
+TRenderer::TBackEndFactory TRenderer::sFactory = nullptr;
+
+TRenderer* TRenderer::GetInstance()
+{
+	if (!sInstance) {
+		std::unique_ptr<TRenderBackEnd> backEnd;
+		if (sFactory)
+			backEnd = sFactory();
+		if (!backEnd) {
+			WriteDbg("TRenderer: no drawing back end installed; drawing is only recorded");
+			backEnd = std::make_unique<TRecordingRenderer>();
+		}
+		sInstance = new TRenderer(std::move(backEnd));
+	}
+	return sInstance;
+}
+
+void TRenderer::ShutDown()
+{
+	delete sInstance;
+	sInstance = nullptr;
+}
+
+TRenderer* TRenderer::CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd)
+{
+	ShutDown();
+	sInstance = new TRenderer(std::move(backEnd));
+	return sInstance;
+}
+
+void TRenderer::SetBackEndFactory(TBackEndFactory factory)
+{
+	sFactory = factory;
+}
+
+TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::move(backEnd))
+{
+}
+
+TRenderer::~TRenderer()
+{
+	mBackEnd.reset();
+	if (mOverlayText)
+		mOverlayText->Destroy();
+	mOverlayText = nullptr;
+	mClipStack.clear();
+	mCaptureTexture.reset();
+	mTexture.reset();
+}
+
+bool TRenderer::BeginDraw(bool keepPrevious)
+{
+	mInDraw = mBackEnd->BeginDraw(keepPrevious);
+	return mInDraw;
+}
+
+void TRenderer::EndDraw(bool present)
+{
+	if (gPostDrawFunc)
+		gPostDrawFunc();
+	mBackEnd->EndDraw(present);
+	RecordFrameTime();
+	if (mOverlayOn)
+		DrawOverlay();
+	mInDraw = false;
+	// The back end copies the finished frame into the armed capture texture here: one copy
+	// per arming.
+	mBackEnd->PostEndDraw(present);
+	if (mCaptureTexture) {
+		mCaptureTexture.reset();
+		mBackEnd->SetCaptureTexture(nullptr);
+	}
+}
+
+void TRenderer::DrawOverlay()
+{
+	if (!mOverlayText)
+		mOverlayText = TTextGraphic::Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1));
+	auto config = [](char const* key) { return TPlatform::GetConfig(key, "0").to_int(); };
+	int32_t const sprites = config("current_sprite_count");
+	int32_t const textureMemory = config("texture_ram_allocated");
+	int32_t const maxTextureMemory = config("max_texture_ram_allocated");
+	// Byte counts in kB, computed in 64 bits: a count near the 32-bit limit stays positive.
+	auto kB = [](int64_t bytes) { return int(bytes / 1024); };
+	str text = str::getFormatted(
+		"Vellumkit Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>Mem: %dkB"
+		"<tab pos='150'>TexMem: %dkB<br>MaxMem: %dkB<tab pos='150'>MaxTexMem: %dkB<br>",
+		4, 0, 24, 2, double(mFrameRate), int(sprites), kB(qmGetTotalAllocated()),
+		kB(textureMemory), kB(qmGetMaxAllocated()), kB(maxTextureMemory));
+	bool const in2d = Begin2d();
+	// The corner behind the text is blacked out so that it reads on any picture.
+	FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
+	mOverlayText->SetText(text);
+	mOverlayText->Draw(TVec2(0.0f, 0.0f), 512, 1.0f, 0, 1.0f);
+	if (in2d)
+		End2d();
+}
+
+bool TRenderer::BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode)
+{
+	if (!texture || texture->IsSimple() || mInDraw || mInRenderTarget)
+		return false;
+	bool const opened = mBackEnd->BeginRenderTarget(std::move(texture), mode);
+	mInRenderTarget = opened;
+	mInDraw = opened;
+	return opened;
+}
+
+void TRenderer::EndRenderTarget()
+{
+	// Nothing was opened: the back end has no target to copy.
+	if (!mInRenderTarget)
+		return;
+	mBackEnd->EndRenderTarget();
+	mInRenderTarget = false;
+	mInDraw = false;
+}
+
+void TRenderer::SetCaptureTexture(std::shared_ptr<TTexture> texture)
+{
+	if (texture) {
+		TWindowManager* manager = TWindowManager::GetInstance();
+		TScreen* screen = manager ? manager->GetScreen() : nullptr;
+		if (!screen)
+			return;
+		TRect const& rect = screen->GetRect();
+		if (int64_t(texture->GetWidth()) != int64_t(rect.right) - rect.left ||
+		    int64_t(texture->GetHeight()) != int64_t(rect.bottom) - rect.top)
+			return;
+	}
+	mCaptureTexture = texture;
+	// A simple texture stays armed here but is never drawn into, as a render target.
+	mBackEnd->SetCaptureTexture(texture && !texture->IsSimple() ? texture : nullptr);
+}
+
+void TRenderer::RecordFrameTime()
+{
+	uint32_t now = TPlatform::Timer();
+	mFrameTimes[mFrameIndex] = now;
+	mFrameIndex = (mFrameIndex + 1) % kFrameRing;
+	if (mFrameIndex == 0) {
+		// Unsigned difference: the rate survives the wrap of the millisecond timer.
+		uint32_t span = now - mFrameTimes[0];
+		if (span != 0)
+			mFrameRate = 15000.0f / float(span);
+	}
+}
+
+bool TRenderer::Begin2d()
+{
+	if (mIn2d) {
+		WriteDbg("Begin2d called when already in Begin2d state");
+		return false;
+	}
+	if (mIn3d) {
+		WriteDbg("Begin2d called when already in Begin3d state");
+		return false;
+	}
+	if (!mInDraw && !mInRenderTarget) {
+		WriteDbg("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
+		return false;
+	}
+	mIn2d = mBackEnd->Begin2d();
+	return mIn2d;
+}
+
+void TRenderer::End2d()
+{
+	if (!mIn2d) {
+		WriteDbg("End2d called when not in Begin2d state");
+		return;
+	}
+	if (!mInDraw && !mInRenderTarget)
+		WriteDbg("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
+	mBackEnd->End2d();
+	mIn2d = false;
+}
+
+void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
+{
+	if (!mIn2d && !mIn3d) {
+		WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
+		return;
+	}
+	mBackEnd->DrawVertices(type, vertices);
+}
+
+void TRenderer::SetBlendMode(EBlendMode mode)
+{
+	mBackEnd->SetBlendMode(mode);
+}
+
+void TRenderer::SetCullMode(ECullMode mode)
+{
+	mBackEnd->SetCullMode(mode);
+}
+
+void TRenderer::FillRect(TURect const& rect, TColor const& color)
+{
+	TRect viewport;
+	GetViewport(&viewport);
+	// Moved into the viewport in 64 bits so that no sum of a large rectangle overflows.
+	auto clampToInt = [](int64_t v) {
+		return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+	};
+	TRect moved(clampToInt(int64_t(rect.left) + viewport.left),
+	            clampToInt(int64_t(rect.top) + viewport.top),
+	            clampToInt(int64_t(rect.right) + viewport.left),
+	            clampToInt(int64_t(rect.bottom) + viewport.top));
+	TRect cut;
+	cut.Intersect(moved, viewport);
+	// Nothing lies left of or above the drawing surface.
+	cut.left = std::max(cut.left, 0);
+	cut.top = std::max(cut.top, 0);
+	if (cut.IsEmpty())
+		return;
+	mBackEnd->FillRect(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right),
+	                          uint32_t(cut.bottom)),
+	                   color);
+}
+
+void TRenderer::PushViewport(TRect const& viewport)
+{
+	mBackEnd->PushViewport(viewport);
+}
+
+void TRenderer::PopViewport()
+{
+	mBackEnd->PopViewport();
+}
+
+void TRenderer::GetViewport(TRect* viewport)
+{
+	mBackEnd->GetViewport(viewport);
+}
+
+void TRenderer::PushClippingRectangle(TURect const& rect)
+{
+	mClipStack.push_back(rect);
+	mBackEnd->SetClipRect(rect);
+}
+
+void TRenderer::PopClippingRectangle()
+{
+	if (mClipStack.size() < 2)
+		return;
+	mClipStack.pop_back();
+	mBackEnd->SetClipRect(mClipStack.back());
+}
+
+void TRenderer::SetClippingRectangle(TURect const& rect)
+{
+	if (mClipStack.empty())
+		mClipStack.push_back(rect);
+	else
+		mClipStack.back() = rect;
+	mBackEnd->SetClipRect(rect);
+}
+
+TURect TRenderer::GetClippingRectangle() const
+{
+	return mClipStack.empty() ? TURect() : mClipStack.back();
+}
+
+void TRenderer::SetOption(str name, str value)
+{
+	if (name == str("fps"))
+		mFpsOption = value.to_int() != 0;
+	mBackEnd->SetOption(name, value);
+}
+
+void TRenderBackEnd::FillTextureRect(TTexture* texture, TURect const& rect, TColor const& color)
+{
+	if (TTextureData* data = texture ? texture->GetData() : nullptr) {
+		auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+		data->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom),
+		               color, false);
+	}
+}
+
+void TRenderer::SetTexture(std::shared_ptr<TTexture> texture)
+{
+	if (texture && texture->IsSimple())
+		texture.reset();
+	mTexture = std::move(texture);
+	mBackEnd->SetTexture(mTexture.get());
+}
+
+void TRenderer::FillRect(TURect const& rect, TColor const& color, std::shared_ptr<TTexture> target)
+{
+	if (!target) {
+		FillRect(rect, color);
+		return;
+	}
+	mBackEnd->FillTextureRect(target.get(), rect, color);
+}
+
+bool TRenderer::GetTextureSquareFlag()
+{
+	return mBackEnd->GetTextureSquareFlag();
+}

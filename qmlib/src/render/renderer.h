@@ -1,0 +1,173 @@
+#pragma once
+
+#include "base/color.h"
+#include "base/rect.h"
+#include "base/str.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TRenderBackEnd;
+class TTextGraphic;
+class TTexture;
+class TVertexSet;
+
+// Called first by every EndDraw when set.
+extern void (*gPostDrawFunc)();
+
+// The one object all drawing goes through. It brackets frames and 2D drawing, keeps the
+// clipping-rectangle stack and the frame rate, and forwards everything that touches the
+// machine to its back end (OpenGL in the game, TRecordingRenderer in tests). Misuse of the
+// brackets is refused with a debug-log line instead of reaching the back end.
+//
+// Main thread only.
+class TRenderer {
+public:
+	enum EDrawType {
+		kPointList = 1,
+		kLineList = 2,
+		kLineStrip = 3,
+		kTriangleList = 4,
+		kTriangleStrip = 5,
+		kTriangleFan = 6,
+	};
+	enum EBlendMode {
+		kBlendNormal = 0,
+		kBlendOpaque = 1,
+		kBlendAdditive = 2,
+		kBlendSubtractive = 3,
+		kBlendMultiply = 4,
+	};
+	enum ECullMode {
+		kCullNone = 1,
+		kCullClockwise = 2,
+		kCullCounterClockwise = 3,
+	};
+	enum ERenderTargetMode {
+		kTargetReplaceOpaque = 0,
+		kTargetReplace = 1,
+		kTargetModifyOpaque = 2,
+		kTargetModify = 3,
+		kTargetAlphaOnly = 4,
+	};
+
+	// Makes the back end GetInstance uses when it creates the renderer.
+	using TBackEndFactory = std::unique_ptr<TRenderBackEnd> (*)();
+
+	// Number of frame end times over which the frame rate is measured.
+	static constexpr int32_t kFrameRing = 15;
+
+	// The singleton, created on first use with the installed back-end factory (a recording
+	// back end, with a debug line, when none is installed).
+	static TRenderer* GetInstance();
+	// Deletes the singleton: the back end first, then the frame state.
+	static void ShutDown();
+	// Replaces the singleton with a new renderer drawing through the given back end.
+	static TRenderer* CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd);
+	// The factory GetInstance uses from now on; null restores the default.
+	static void SetBackEndFactory(TBackEndFactory factory);
+
+	~TRenderer();
+	TRenderer(TRenderer const&) = delete;
+	TRenderer& operator=(TRenderer const&) = delete;
+
+	// ---- frames ----
+	// Opens a frame through the back end; the answer is also the in-draw flag.
+	bool BeginDraw(bool keepPrevious);
+	// Ends the frame; with present the frame is shown.
+	void EndDraw(bool present);
+	bool InDraw() const { return mInDraw || mInRenderTarget; }
+	bool In2d() const { return mIn2d; }
+	bool In3d() const { return mIn3d; }
+
+	// ---- 2D brackets ----
+	bool Begin2d();
+	void End2d();
+
+	// ---- drawing ----
+	// Only between Begin2d and End2d.
+	void DrawVertices(EDrawType type, TVertexSet const& vertices);
+	void SetBlendMode(EBlendMode mode);
+	void SetCullMode(ECullMode mode);
+	// The texture of the following DrawVertices calls; empty (or a simple texture, which is
+	// never drawn) draws untextured. The renderer holds the texture until it is replaced.
+	void SetTexture(std::shared_ptr<TTexture> texture);
+	std::shared_ptr<TTexture> GetTexture() const { return mTexture; }
+	// Fills a rectangle given relative to the current viewport, cut to the viewport,
+	// replacing what is on the drawing surface. Works in and out of 2D mode.
+	void FillRect(TURect const& rect, TColor const& color);
+	// With a target, the rectangle is in the texture's own pixels, which it fills; an empty
+	// target fills the drawing surface as above.
+	void FillRect(TURect const& rect, TColor const& color, std::shared_ptr<TTexture> target);
+
+	// ---- render targets and frame capture ----
+	// Directs drawing into the texture: refused (false, nothing changes) for an empty or
+	// simple texture, while a frame or another render target is open, or when the back end
+	// cannot draw into it. 2D brackets work inside; the target counts as a frame for them.
+	bool BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode);
+	// Copies the drawn area into the texture and closes the target.
+	void EndRenderTarget();
+	bool InRenderTarget() const { return mInRenderTarget; }
+	// Arms a one-shot copy of the next finished frame into the texture, which must have the
+	// screen window's size (another size, or no screen window, is ignored and the previous
+	// setting stays); empty disarms. The copy is made as the frame ends, before it is shown.
+	void SetCaptureTexture(std::shared_ptr<TTexture> texture);
+	std::shared_ptr<TTexture> GetCaptureTexture() const { return mCaptureTexture; }
+
+	// ---- viewports (the back end's stack) ----
+	void PushViewport(TRect const& viewport);
+	void PopViewport();
+	// left, top, right, bottom of the current viewport.
+	void GetViewport(TRect* viewport);
+
+	// ---- clipping rectangles ----
+	// Pushed as given: a wider rectangle widens the clipped area again.
+	void PushClippingRectangle(TURect const& rect);
+	// The bottom entry is never popped.
+	void PopClippingRectangle();
+	// Replaces the top entry (appends on an empty stack).
+	void SetClippingRectangle(TURect const& rect);
+	// The top entry, or all zeros on an empty stack.
+	TURect GetClippingRectangle() const;
+	size_t GetClipDepth() const { return mClipStack.size(); }
+
+	// ---- options and queries ----
+	// "fps" is also kept here; every option goes on to the back end.
+	void SetOption(str name, str value);
+	bool GetFpsOption() const { return mFpsOption; }
+	bool GetTextureSquareFlag();
+	// Switches the statistics overlay.
+	void ToggleHUD() { mOverlayOn = !mOverlayOn; }
+	bool IsHUDOn() const { return mOverlayOn; }
+	// Frames per second, refreshed every kFrameRing frames; 0 until then.
+	float GetFrameRate() const { return mFrameRate; }
+
+	TRenderBackEnd* GetBackEnd() { return mBackEnd.get(); }
+	// The statistics overlay's text, made by the first frame drawn with the overlay on.
+	TTextGraphic* GetOverlayText() const { return mOverlayText; }
+
+private:
+	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
+	void RecordFrameTime();
+	void DrawOverlay();
+
+	static TRenderer* sInstance;
+	static TBackEndFactory sFactory;
+
+	std::unique_ptr<TRenderBackEnd> mBackEnd;
+	std::shared_ptr<TTexture> mTexture;
+	std::shared_ptr<TTexture> mCaptureTexture;
+	TTextGraphic* mOverlayText = nullptr; // owned, ended with Destroy
+
+	int32_t mFrameIndex = 0;
+	float mFrameRate = 0.0f;
+	uint32_t mFrameTimes[kFrameRing] = {};
+	bool mOverlayOn = false;
+	std::vector<TURect> mClipStack;
+	bool mIn2d = false;
+	bool mIn3d = false;
+	bool mInDraw = false;
+	bool mInRenderTarget = false;
+	bool mFpsOption = true;
+};

@@ -1,0 +1,170 @@
+#include "script/luabind.h"
+
+#include "window/message.h"
+
+#include <lua.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace LuaBind {
+
+double GetNumber(lua_State* L, int index)
+{
+	return lua_tonumberx(L, index, nullptr);
+}
+
+int32_t GetInt(lua_State* L, int index)
+{
+	if (lua_isinteger(L, index)) {
+		lua_Integer value = lua_tointeger(L, index);
+		if (value > INT32_MAX)
+			return INT32_MAX;
+		if (value < INT32_MIN)
+			return INT32_MIN;
+		return int32_t(value);
+	}
+	return ToInt32(GetNumber(L, index));
+}
+
+str GetString(lua_State* L, int index)
+{
+	return ToText(L, index);
+}
+
+bool GetBool(lua_State* L, int index)
+{
+	return lua_toboolean(L, index) != 0;
+}
+
+str NumberText(double value)
+{
+	return str::getFormatted("%.14g", value);
+}
+
+str NumberText(lua_State* L, int index)
+{
+	if (lua_isinteger(L, index)) {
+		char buffer[32];
+		auto result = std::to_chars(buffer, buffer + sizeof buffer, int64_t(lua_tointeger(L, index)));
+		return str(buffer, uint32_t(result.ptr - buffer));
+	}
+	return NumberText(double(lua_tonumber(L, index)));
+}
+
+str ToText(lua_State* L, int index, bool* isText)
+{
+	int type = lua_type(L, index);
+	if (isText)
+		*isText = type == LUA_TSTRING || type == LUA_TNUMBER;
+	if (type == LUA_TNUMBER)
+		return NumberText(L, index);
+	if (type == LUA_TSTRING)
+		return str(lua_tostring(L, index));
+	return str();
+}
+
+int32_t ToInt32(double value)
+{
+	if (std::isnan(value))
+		return 0;
+	if (value >= 2147483647.0)
+		return INT32_MAX;
+	if (value <= -2147483648.0)
+		return INT32_MIN;
+	return int32_t(value);
+}
+
+uint32_t ToUInt32(double value)
+{
+	if (std::isnan(value) || value <= 0.0)
+		return 0;
+	if (value >= 4294967295.0)
+		return 0xFFFFFFFFu;
+	return uint32_t(value);
+}
+
+namespace {
+
+// The box is a full userdata holding one pointer; the metatable check keeps foreign
+// userdata (and boxes handed to __gc by a script) from being taken for a message.
+TMessage** Box(lua_State* L, int index)
+{
+	return static_cast<TMessage**>(luaL_testudata(L, index, kMessageMetatable));
+}
+
+int CollectMessage(lua_State* L)
+{
+	TMessage** box = Box(L, 1);
+	if (box) {
+		// Cleared first, so a second call (a script may reach __gc through getmetatable)
+		// finds nothing to delete.
+		TMessage* message = *box;
+		*box = nullptr;
+		DeleteMessage(message);
+	}
+	return 0;
+}
+
+} // namespace
+
+void DeleteMessage(TMessage* message)
+{
+	delete message;
+}
+
+int IndexMessage(lua_State* L)
+{
+	TMessage** box = Box(L, 1);
+	if (!box || !*box || lua_type(L, 2) != LUA_TSTRING)
+		return 0;
+	char const* key = lua_tostring(L, 2);
+	if (std::strcmp(key, "type") == 0) {
+		lua_pushinteger(L, (*box)->GetType());
+		return 1;
+	}
+	if (std::strcmp(key, "name") == 0) {
+		lua_pushstring(L, (*box)->GetName().c_str());
+		return 1;
+	}
+	return 0;
+}
+
+void RegisterMessageMetatable(lua_State* L)
+{
+	lua_checkstack(L, 3);
+	if (luaL_newmetatable(L, kMessageMetatable)) {
+		lua_pushcfunction(L, CollectMessage);
+		lua_setfield(L, -2, "__gc");
+		lua_pushcfunction(L, IndexMessage);
+		lua_setfield(L, -2, "__index");
+	}
+	lua_pop(L, 1);
+}
+
+void Push(lua_State* L, TMessage* message)
+{
+	lua_checkstack(L, 2);
+	if (!message) {
+		lua_pushnil(L);
+		return;
+	}
+	RegisterMessageMetatable(L);
+	auto** box = static_cast<TMessage**>(lua_newuserdatauv(L, sizeof(TMessage*), 0));
+	*box = message;
+	luaL_setmetatable(L, kMessageMetatable);
+}
+
+TMessage* Get(TypeWrapper<TMessage*>, lua_State* L, int index)
+{
+	TMessage** box = Box(L, index);
+	return box ? *box : nullptr;
+}
+
+TMessage* CreateNamedMessage(int32_t type, str name)
+{
+	return new TMessage(type, name, nullptr);
+}
+
+} // namespace LuaBind

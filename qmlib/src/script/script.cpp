@@ -1,0 +1,579 @@
+#include "script/script.h"
+
+#include "files/file.h"
+#include "script/luabind.h"
+#include "script/luafunction.h"
+#include "script/luatable.h"
+#include "script/luathread.h"
+#include "script/scriptcode.h"
+#include "base/debug.h"
+
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <string>
+
+str TScript::mLuaPath = "assets/?;?;../?;../../?";
+
+namespace {
+
+// Registry keys (light userdata of these addresses).
+char kHostKey;     // the TScript that opened the state
+char kSetUpKey;    // true once the libraries and host globals are installed
+
+// The host's error reporter: one debug line per runtime error. Returning nothing makes the
+// error value of the failed call nil.
+int Alert(lua_State* L)
+{
+	bool isText = false;
+	str text = LuaBind::ToText(L, 1, &isText);
+	if (!isText)
+		text = str::getFormatted("(error object is a %s value)", luaL_typename(L, 1));
+	WriteDbg("Lua error: %s", text.c_str());
+	return 0;
+}
+
+// The script-side debug channel is silent.
+int DebugOut(lua_State*)
+{
+	return 0;
+}
+
+// toparams(t): the list elements of the last argument as separate results.
+int ParamsFromTable(lua_State* L)
+{
+	int top = lua_gettop(L);
+	if (top == 0 || !lua_istable(L, top))
+		return 0;
+	lua_Unsigned count = lua_rawlen(L, top);
+	if (count == 0 || count > 1000000 || !lua_checkstack(L, int(count)))
+		return 0;
+	for (lua_Unsigned i = 1; i <= count; ++i)
+		lua_rawgeti(L, top, lua_Integer(i));
+	return int(count);
+}
+
+// load(chunk [, name [, mode [, env]]]) with the mode forced to text: compiled chunks from
+// scripts could break the interpreter's invariants.
+int LoadText(lua_State* L)
+{
+	int args = lua_gettop(L);
+	if (args < 3) {
+		lua_settop(L, 3);
+		args = 3;
+	}
+	lua_pushliteral(L, "t");
+	lua_replace(L, 3);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 1);
+	lua_call(L, args, LUA_MULTRET);
+	return lua_gettop(L);
+}
+
+// loadfile(name [, mode [, env]]): a file of the file layer, as text.
+int LoadFileHost(lua_State* L)
+{
+	str name = LuaBind::GetString(L, 1);
+	bool hasEnv = !lua_isnone(L, 3);
+	if (TScript::LoadFile(L, name) != LUA_OK) {
+		lua_pushnil(L);
+		lua_insert(L, -2);
+		return 2;
+	}
+	if (hasEnv) {
+		lua_pushvalue(L, 3);
+		if (!lua_setupvalue(L, -2, 1))
+			lua_pop(L, 1);
+	}
+	return 1;
+}
+
+int DoFileContinue(lua_State* L, int, lua_KContext)
+{
+	return lua_gettop(L) - 1;
+}
+
+// dofile(name): runs a file of the file layer and returns its results. A missing or broken
+// file raises the error in the caller, as the standard dofile does. The call may yield.
+// Loads the file named by argument 1. Kept apart from DoFileHost so that no C++ object is
+// alive there when lua_error or a yield leaves that frame without unwinding it.
+int LoadArgumentFile(lua_State* L)
+{
+	str name = LuaBind::GetString(L, 1);
+	return TScript::LoadFile(L, name);
+}
+
+int DoFileHost(lua_State* L)
+{
+	lua_settop(L, 1);
+	if (LoadArgumentFile(L) != LUA_OK)
+		return lua_error(L);
+	lua_callk(L, 0, LUA_MULTRET, 0, DoFileContinue);
+	return DoFileContinue(L, 0, 0);
+}
+
+// The dump functions. Numbers are written as "%.14g"; tables deeper than indent 10 are not
+// opened, which also ends cycles.
+char const kDumpTableSource[] = R"lua(
+local function text(v)
+  if type(v) == "number" then return string.format("%.14g", v) end
+  return tostring(v)
+end
+function _Internal_DumpEntry(key, value, indent)
+  local pad = string.rep(" ", indent)
+  if type(value) == "table" then
+    return pad .. text(key) .. " -> {\n" .. _Internal_DumpTable(value, indent + 2) .. pad .. "}\n"
+  end
+  return pad .. text(key) .. " -> " .. text(value) .. "\n"
+end
+function _Internal_DumpTable(t, indent)
+  if indent > 10 then return string.rep(" ", indent) .. "...\n" end
+  local parts = {}
+  for k, v in pairs(t) do parts[#parts + 1] = _Internal_DumpEntry(k, v, indent) end
+  return table.concat(parts)
+end
+function DumpTable(t)
+  DebugOut("Dump Table: \n" .. _Internal_DumpTable(t, 2))
+end
+)lua";
+
+// GetClosure(f, ...): a function of no arguments calling f with the first six arguments.
+char const kGetClosureSource[] =
+    "function GetClosure(f, a1, a2, a3, a4, a5, a6) "
+    "return function() return f(a1, a2, a3, a4, a5, a6) end end";
+
+// Runs a built-in text; its errors go to the debug log.
+void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name)
+{
+	if (luaL_loadbufferx(L, source, size, name, "t") != LUA_OK ||
+	    lua_pcall(L, 0, 0, 0) != LUA_OK) {
+		WriteDbg("Lua error: %s", LuaBind::ToText(L, -1).c_str());
+		lua_pop(L, 1);
+	}
+}
+
+} // namespace
+
+// ---- state set-up ----
+
+TScript::TStateOwner::~TStateOwner()
+{
+	lua_close(mState);
+}
+
+TScript::TScript(lua_State* state) : mLuaState(state)
+{
+	Pause();
+	if (!mLuaState) {
+		mLuaState = luaL_newstate();
+		if (!mLuaState) {
+			WriteDbg("TScript: cannot open a Lua state");
+			std::abort();
+		}
+		mOwner = std::make_shared<TStateOwner>(mLuaState);
+		LuaInit();
+		lua_pushlightuserdata(mLuaState, this);
+		lua_setglobal(mLuaState, "_SCRIPT");
+		lua_pushlightuserdata(mLuaState, this);
+		lua_rawsetp(mLuaState, LUA_REGISTRYINDEX, &kHostKey);
+	} else {
+		lua_checkstack(mLuaState, 2);
+		lua_rawgetp(mLuaState, LUA_REGISTRYINDEX, &kSetUpKey);
+		bool setUp = lua_toboolean(mLuaState, -1);
+		lua_pop(mLuaState, 1);
+		// A thread of a state that is set up shares its libraries and globals; reopening
+		// the libraries would undo the host's replacements of the file functions.
+		if (!setUp) {
+			mOwner = std::make_shared<TStateOwner>(mLuaState);
+			LuaInit();
+		}
+	}
+	NewCoroutine();
+}
+
+TScript::~TScript()
+{
+	for (TLuaTable* table : mDeferredTables)
+		delete table;
+	mDeferredTables.clear();
+
+	lua_State* L = mLuaState;
+	lua_checkstack(L, 1);
+	if (mThread) {
+		TScript* host = GetHost(L);
+		if (host && host != this)
+			host->FlushDeferred();
+		delete mThread;
+		mThread = nullptr;
+	}
+	lua_pushnil(L);
+	lua_rawsetp(L, LUA_REGISTRYINDEX, &mCoroutine);
+	if (GetHost(L) == this) {
+		// Thread scripts may keep the state open; they must not find this script again.
+		lua_pushnil(L);
+		lua_rawsetp(L, LUA_REGISTRYINDEX, &kHostKey);
+		lua_pushnil(L);
+		lua_setglobal(L, "_SCRIPT");
+	}
+	mOwner.reset();
+}
+
+void TScript::LuaInit()
+{
+	lua_State* L = mLuaState;
+	lua_checkstack(L, 4);
+	luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
+	luaL_requiref(L, LUA_COLIBNAME, luaopen_coroutine, 1);
+	luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+	luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+	luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+	lua_pop(L, 5);
+
+	lua_getglobal(L, "load");
+	lua_pushcclosure(L, LoadText, 1);
+	lua_setglobal(L, "load");
+	lua_register(L, "loadfile", LoadFileHost);
+	lua_register(L, "dofile", DoFileHost);
+
+	lua_register(L, "_ALERT", Alert);
+	lua_register(L, "DebugOut", DebugOut);
+	lua_register(L, "toparams", ParamsFromTable);
+	RunBuiltIn(L, kDumpTableSource, sizeof kDumpTableSource - 1, "=DumpTable");
+
+	lua_pushboolean(L, 1);
+	lua_rawsetp(L, LUA_REGISTRYINDEX, &kSetUpKey);
+}
+
+TScript* TScript::GetHost(lua_State* L)
+{
+	lua_checkstack(L, 1);
+	lua_rawgetp(L, LUA_REGISTRYINDEX, &kHostKey);
+	auto* host = static_cast<TScript*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return host;
+}
+
+lua_State* TScript::GetCoroutine() const
+{
+	return mCoroutine;
+}
+
+void TScript::NewCoroutine()
+{
+	lua_checkstack(mLuaState, 1);
+	mCoroutine = lua_newthread(mLuaState);
+	lua_rawsetp(mLuaState, LUA_REGISTRYINDEX, &mCoroutine);
+}
+
+bool TScript::CoroutineActive(int32_t) const
+{
+	return lua_status(mCoroutine) == LUA_YIELD;
+}
+
+bool TScript::CoroutineIdle() const
+{
+	lua_Debug record;
+	return lua_status(mCoroutine) == LUA_OK && lua_gettop(mCoroutine) == 0 &&
+	       lua_getstack(mCoroutine, 0, &record) == 0;
+}
+
+// ---- deferred handles ----
+
+int32_t* TScript::DepthCounter()
+{
+	TScript* host = GetHost(mLuaState);
+	return host ? &host->mCallDepth : &mCallDepth;
+}
+
+TScript::TCallGuard::TCallGuard(TScript* script) : mDepth(script->DepthCounter())
+{
+	++*mDepth;
+}
+
+TScript::TCallGuard::~TCallGuard()
+{
+	--*mDepth;
+}
+
+void TScript::FlushDeferred()
+{
+	if (*DepthCounter() > 0)
+		return;
+	std::vector<TLuaTable*> doomed;
+	doomed.swap(mDeferredTables);
+	for (TLuaTable* table : doomed)
+		delete table;
+}
+
+void TScript::DeferDeleteTable(TLuaTable* table)
+{
+	if (table)
+		mDeferredTables.push_back(table);
+}
+
+// ---- calls ----
+
+void TScript::PushAlert(lua_State* L)
+{
+	lua_checkstack(L, 2);
+	lua_getglobal(L, "_ALERT");
+	if (!lua_isfunction(L, -1)) {
+		lua_pop(L, 1);
+		lua_pushcfunction(L, Alert);
+	}
+}
+
+int32_t TScript::CallProtected(int32_t args, int32_t results)
+{
+	lua_State* L = mLuaState;
+	int handler = lua_gettop(L) - args;
+	PushAlert(L);
+	lua_insert(L, handler);
+	int status = lua_pcall(L, args, results, handler);
+	lua_remove(L, handler);
+	if (status != LUA_OK && results >= 2)
+		WriteDbg("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
+		         int(results), status);
+	return status;
+}
+
+void TScript::StartCoroutine()
+{
+	lua_State* L = mLuaState;
+	if (GetTimeUntilReady() == -1)
+		SetDelay(0, true, true, false);
+	if (!CoroutineIdle()) {
+		WriteDbg("lua_resume error: %s", "the state coroutine is already running");
+		return;
+	}
+	lua_pushvalue(L, -1);
+	lua_xmove(L, mCoroutine, 1);
+	int results = 0;
+	int status = lua_resume(mCoroutine, L, 0, &results);
+	if (status == LUA_OK || status == LUA_YIELD) {
+		lua_pop(mCoroutine, results);
+		return;
+	}
+	WriteDbg("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	NewCoroutine();
+}
+
+int32_t TScript::RunFunction(int32_t args, int32_t results)
+{
+	lua_State* L = mLuaState;
+	FlushDeferred();
+	TCallGuard guard(this);
+
+	if (!CoroutineActive() || results > 1) {
+		int32_t status = CallProtected(args, results);
+		if (status != LUA_OK)
+			return status;
+		if (CoroutineActive())
+			return 0;
+		if (results == 1 && lua_isfunction(L, -1))
+			StartCoroutine();
+		return 0;
+	}
+
+	// The coroutine is suspended: wrap the call in a closure of no arguments and offer it
+	// to the waiting coroutine.
+	lua_checkstack(L, 4);
+	int handler = lua_gettop(L) - args;
+	PushAlert(L);
+	lua_insert(L, handler);
+	lua_getglobal(L, "GetClosure");
+	if (lua_isnil(L, -1)) {
+		lua_pop(L, 1);
+		RunBuiltIn(L, kGetClosureSource, sizeof kGetClosureSource - 1, "=GetClosure");
+		lua_getglobal(L, "GetClosure");
+	}
+	lua_insert(L, handler + 1);
+	int status = lua_pcall(L, args + 1, 1, handler);
+	lua_remove(L, handler);
+	if (status != LUA_OK)
+		return status;
+
+	TLuaFunction closure(L);
+	closure.Push(L);
+	if (InjectFunction()) {
+		// The caller counts on its results being there.
+		for (int32_t i = 0; i < results; ++i)
+			lua_pushnil(L);
+		return 0;
+	}
+	closure.Push(L);
+	return CallProtected(0, results);
+}
+
+bool TScript::InjectFunction()
+{
+	lua_pop(mLuaState, 1);
+	return false;
+}
+
+int32_t TScript::Resume(int32_t args)
+{
+	lua_State* L = mLuaState;
+	FlushDeferred();
+	if (!CoroutineActive()) {
+		WriteDbg("lua_resume ERROR: %s", "cannot resume non-suspended coroutine");
+		lua_pop(L, args);
+		return LUA_ERRRUN;
+	}
+	TCallGuard guard(this);
+	lua_xmove(L, mCoroutine, args);
+	int results = 0;
+	int status = lua_resume(mCoroutine, L, args, &results);
+	if (status == LUA_OK || status == LUA_YIELD) {
+		lua_pop(mCoroutine, results);
+		return 0;
+	}
+	WriteDbg("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	NewCoroutine();
+	return status;
+}
+
+bool TScript::Animate()
+{
+	// A coroutine that finished without yielding leaves nothing to resume: pause quietly.
+	if (CoroutineActive() && Resume(0) != 0)
+		Pause();
+	if (!CoroutineActive())
+		Pause();
+	return true;
+}
+
+// ---- files and text ----
+
+int TScript::LoadFile(lua_State* L, str file)
+{
+	lua_checkstack(L, 2);
+	TFile* handle = file.length() ? qm_open(file.c_str(), kFileRead) : nullptr;
+	if (!handle) {
+		lua_pushfstring(L, "cannot open %s", file.c_str());
+		return LUA_ERRFILE;
+	}
+	std::string text;
+	char buffer[4096];
+	size_t got;
+	while ((got = qm_read(handle, buffer, sizeof buffer)) > 0) {
+		text.append(buffer, got);
+		if (text.size() > kMaxScriptSize) {
+			qm_close(handle);
+			lua_pushfstring(L, "cannot read %s: file too large", file.c_str());
+			return LUA_ERRFILE;
+		}
+	}
+	qm_close(handle);
+
+	size_t start = 0;
+	if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+		start = 3;
+	// A first line starting with '#' (a shell line) is skipped; its line end is kept so
+	// that line numbers stay right.
+	if (start < text.size() && text[start] == '#') {
+		size_t end = text.find('\n', start);
+		start = end == std::string::npos ? text.size() : end;
+	}
+	str name = "@" + file;
+	return luaL_loadbufferx(L, text.data() + start, text.size() - start, name.c_str(), "t");
+}
+
+bool TScript::RunScript(str file)
+{
+	lua_State* L = mLuaState;
+	int top = lua_gettop(L);
+	if (file.length() == 0 || !TFile::Exists(file))
+		return false;
+
+	str error;
+	std::shared_ptr<TScriptCode> code = TScriptCode::Get(file, mLuaPath, &error);
+	bool result = false;
+	int loaded = LUA_OK;
+	lua_checkstack(L, 3);
+	if (code) {
+		loaded = luaL_loadbufferx(L, code->GetCode(), code->GetSize(), file.c_str(), "b");
+		if (loaded == LUA_OK) {
+			int32_t status = RunFunction(0, 1);
+			if (status == 0)
+				result = true;
+			else
+				WriteDbg("Failed to run script %s: %d", file.c_str(), int(status));
+		}
+	}
+	if (!code || loaded != LUA_OK) {
+		bool loaderMessage = code && error.length() == 0;
+		PushAlert(L);
+		if (loaderMessage)
+			lua_insert(L, -2);
+		else
+			lua_pushstring(L, error.c_str());
+		lua_pcall(L, 1, 0, 0);
+	}
+	lua_settop(L, top);
+	return result;
+}
+
+void TScript::DoLuaString(str text, int32_t length, int32_t results)
+{
+	lua_State* L = mLuaState;
+	SetGlobalString("LUA_PATH", mLuaPath);
+	uint32_t size = text.length();
+	if (length >= 0 && uint32_t(length) < size)
+		size = uint32_t(length);
+	int top = lua_gettop(L);
+	lua_checkstack(L, 4 + (results > 0 ? results : 0));
+
+	char const* word;
+	if (luaL_loadbufferx(L, text.c_str(), size, text.c_str(), "t") == LUA_OK) {
+		if (RunFunction(0, results > 0 ? results : 1) == LUA_OK) {
+			if (results == 0)
+				lua_pop(L, 1);
+			return;
+		}
+		word = "running";
+	} else {
+		word = "parsing";
+	}
+
+	if (lua_isstring(L, -1)) {
+		str message = str::getFormatted("Lua Error: %s\n\twhen %s", LuaBind::ToText(L, -1).c_str(), word);
+		WriteDbg("DoLuaString %s %s", message.c_str(), text.c_str());
+		lua_getglobal(L, "LuaErrorMessage");
+		if (!lua_isnil(L, -1)) {
+			lua_pushstring(L, message.c_str());
+			CallProtected(1, 0);
+		} else {
+			lua_pop(L, 1);
+		}
+	}
+	// The caller finds the results it asked for, as nils.
+	lua_settop(L, top);
+	for (int32_t i = 0; i < results; ++i)
+		lua_pushnil(L);
+}
+
+// ---- threads and globals ----
+
+TScript* TScript::NewThread()
+{
+	auto* thread = new TLuaThread(mLuaState);
+	auto* script = new TScript(thread->GetThreadState());
+	script->mThread = thread;
+	script->mOwner = mOwner;
+	return script;
+}
+
+void TScript::SetGlobalString(str name, str value)
+{
+	lua_checkstack(mLuaState, 1);
+	lua_pushstring(mLuaState, value.c_str());
+	lua_setglobal(mLuaState, name.c_str());
+}
+
+str TScript::PopString()
+{
+	str value = LuaBind::ToText(mLuaState, -1);
+	lua_pop(mLuaState, 1);
+	return value;
+}

@@ -1,0 +1,3 @@
+#include "sound/sounddatasource.h"
+
+TSoundDataSource::~TSoundDataSource() = default;

@@ -1,0 +1,229 @@
+#include "sound/soundmanager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/clock.h"
+#include "sound/soundmanagermutex.h"
+#include "sound/streamnotify.h"
+#include "platform/soundmanagerdata.h"
+#include "platform/soundstream.h"
+#include "platform/soundthread.h"
+
+namespace {
+
+float ClampVolume(float volume)
+{
+	if (std::isnan(volume))
+		return 0.0f;
+	return std::clamp(volume, 0.0f, 1.0f);
+}
+
+void EraseFirst(std::vector<std::shared_ptr<TSoundStream>>& list, TSoundStream const* stream)
+{
+	auto it = std::find_if(list.begin(), list.end(),
+		[stream](std::shared_ptr<TSoundStream> const& s) { return s.get() == stream; });
+	if (it == list.end())
+		return;
+	// The entry is released after the list is consistent again: its destruction may come
+	// back here.
+	std::shared_ptr<TSoundStream> held = std::move(*it);
+	list.erase(it);
+	held.reset();
+}
+
+} // namespace
+
+TSoundManager::TSoundManager() : TSoundManager(std::make_unique<TSoundManagerData>())
+{
+}
+
+TSoundManager::TSoundManager(std::unique_ptr<TSoundManagerData> data)
+	: mData(std::move(data)), mClock(std::make_unique<TClock>())
+{
+}
+
+TSoundManager::~TSoundManager()
+{
+	// The thread goes first, so that no pass runs in a manager being taken apart; a pass in
+	// progress completes.
+	if (mData)
+		mData->mThread.reset();
+	mData.reset();
+	mClock.reset();
+}
+
+bool TSoundManager::Init()
+{
+	if (mInitialized)
+		return true;
+	mData->mThread = std::make_unique<SoundThread>(this);
+	mClock->Reset();
+	mClock->Start();
+	// Set before the thread starts, so that its first pass already services.
+	mInitialized = true;
+	mData->mThread->StartTask();
+	return true;
+}
+
+bool TSoundManager::InitWithoutThread()
+{
+	if (mInitialized)
+		return true;
+	mClock->Reset();
+	mClock->Start();
+	mInitialized = true;
+	return true;
+}
+
+uint32_t TSoundManager::GetTime() const
+{
+	return mClock->GetTime();
+}
+
+float TSoundManager::GetVolume(int32_t type)
+{
+	SoundManagerMutex::TLock lock;
+	float volume = mData->mMasterVolume;
+	auto it = mData->mTypeVolumes.find(type);
+	if (it != mData->mTypeVolumes.end())
+		volume *= it->second;
+	return volume;
+}
+
+void TSoundManager::SetTypeVolume(int32_t type, float volume)
+{
+	{
+		SoundManagerMutex::TLock lock;
+		mData->mTypeVolumes[type] = ClampVolume(volume);
+	}
+	UpdateAllVolumes();
+}
+
+void TSoundManager::SetVolume(float volume)
+{
+	{
+		SoundManagerMutex::TLock lock;
+		mData->mMasterVolume = ClampVolume(volume);
+	}
+	UpdateAllVolumes();
+}
+
+void TSoundManager::UpdateAllVolumes()
+{
+	SoundManagerMutex::TLock lock;
+	// By index, re-reading the size: a gain change cannot unregister a stream, but the list
+	// is never walked with iterators that a nested change could invalidate.
+	for (size_t i = 0; i < mData->mStreams.size(); ++i) {
+		std::shared_ptr<TSoundStream> stream = mData->mStreams[i];
+		SetStreamVolume(stream);
+	}
+}
+
+void TSoundManager::SetStreamVolume(std::shared_ptr<TSoundStream> const& stream)
+{
+	if (!stream)
+		return;
+	SoundManagerMutex::TLock lock;
+	float v = GetVolume(stream->GetType());
+	// The gain is written twice, first a little nearer the middle of the range, then the
+	// target itself.
+	stream->SetVolume(v < 0.5f ? v + 0.05f : v - 0.05f);
+	stream->SetVolume(v);
+}
+
+void TSoundManager::AppActivate(bool active)
+{
+	SoundManagerMutex::TLock lock;
+	if (active == mActive)
+		return;
+	mActive = active;
+	for (size_t i = 0; i < mData->mStreams.size(); ++i) {
+		std::shared_ptr<TSoundStream> stream = mData->mStreams[i];
+		stream->SystemPause(!active);
+		if (active)
+			UpdateAllVolumes();
+	}
+}
+
+void TSoundManager::RegisterStream(TSoundStream* stream)
+{
+	if (!stream)
+		return;
+	SoundManagerMutex::TLock lock;
+	mData->mStreams.push_back(stream->shared_from_this());
+}
+
+void TSoundManager::StopStream(std::shared_ptr<TSoundStream> const& stream)
+{
+	SoundManagerMutex::TLock lock;
+	EraseFirst(mData->mStreams, stream.get());
+	EraseFirst(mData->mDelayedStops, stream.get());
+}
+
+void TSoundManager::StopStreamDelayed(std::shared_ptr<TSoundStream> const& stream)
+{
+	SoundManagerMutex::TLock lock;
+	auto& streams = mData->mStreams;
+	auto it = std::find(streams.begin(), streams.end(), stream);
+	if (it == streams.end())
+		return;
+	mData->mDelayedStops.push_back(*it);
+	streams.erase(it);
+}
+
+void TSoundManager::HandleNotifications()
+{
+	SoundManagerMutex::TLock lock;
+	std::vector<std::shared_ptr<TSoundStream>> released;
+	released.swap(mData->mDelayedStops);
+	while (!released.empty()) {
+		std::shared_ptr<TSoundStream> last = std::move(released.back());
+		released.pop_back();
+		last.reset();
+	}
+}
+
+void TSoundManager::InternalHandleNotifications(bool)
+{
+	if (!mInitialized)
+		return;
+	SoundManagerMutex::TLock lock;
+	auto& streams = mData->mStreams;
+	size_t i = 0;
+	while (i < streams.size()) {
+		std::shared_ptr<TSoundStream> s = streams[i];
+		s->Stream(false);
+		if (!s->StreamComplete() || s->IsLooping()) {
+			++i;
+			continue;
+		}
+		// Played to its end: tell its sound, then let it go. The telling may release the
+		// sound itself, which kills its other plays and so changes the list; entries are
+		// therefore found again by value.
+		if (std::shared_ptr<TStreamNotify> notify = s->GetNotify().lock()) {
+			notify->StreamFinished(s.get());
+			s->ClearNotify();
+		}
+		auto it = std::find(streams.begin(), streams.end(), s);
+		if (it != streams.end()) {
+			size_t at = size_t(it - streams.begin());
+			streams.erase(it);
+			if (at < i)
+				--i;
+		}
+		s.reset();
+	}
+}
+
+size_t TSoundManager::GetStreamCount()
+{
+	SoundManagerMutex::TLock lock;
+	return mData->mStreams.size();
+}
+
+size_t TSoundManager::GetDelayedStopCount()
+{
+	SoundManagerMutex::TLock lock;
+	return mData->mDelayedStops.size();
+}

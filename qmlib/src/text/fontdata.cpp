@@ -1,0 +1,64 @@
+#include "text/fontdata.h"
+
+#include <cstring>
+
+#include "text/defaultfont.h"
+#include "files/file.h"
+#include "text/mvec.h"
+#include "base/debug.h"
+
+TFontData::TFontData() = default;
+
+TFontData::~TFontData() = default;
+
+TMvecFont* TFontData::GetMvec(str name)
+{
+	auto const found = mFonts.find(name);
+	if (found != mFonts.end())
+		return found->second.get();
+
+	TMvecFont* font = nullptr;
+	if (name == str(kDefaultName)) {
+		font = MakeDefaultFont();
+	} else {
+		font = LoadFile(name);
+		if (!font)
+			font = LoadFile(kFallbackFile);
+		if (!font)
+			font = MakeDefaultFont();
+	}
+	mFonts.emplace(name, std::unique_ptr<TMvecFont>(font));
+	return font;
+}
+
+TMvecFont* TFontData::MakeDefaultFont()
+{
+	unsigned char* bytes = new unsigned char[kDefaultFontSize];
+	std::memcpy(bytes, kDefaultFont, kDefaultFontSize);
+	return new TMvecFont(bytes, kDefaultFontSize);
+}
+
+TMvecFont* TFontData::LoadFile(str name)
+{
+	TFile* file = qm_open(name.c_str(), kFileReadBinary);
+	if (!file)
+		return nullptr;
+	qm_seek(file, 0, kSeekEnd);
+	int64_t size = qm_tell(file);
+	qm_seek(file, 0, kSeekStart);
+	if (size < 0)
+		size = 0;
+	if (size > kMaxFontFileSize) {
+		WriteDbg("Font file %s is too large (%lld bytes)", name.c_str(), static_cast<long long>(size));
+		size = 0;
+	}
+	// One spare byte keeps the array non-empty for an empty file.
+	unsigned char* bytes = new unsigned char[size_t(size) + 1];
+	size_t const got = qm_read(file, bytes, size_t(size));
+	qm_close(file);
+
+	TMvecFont* font = new TMvecFont(bytes, uint32_t(got));
+	if (font->IsDamaged())
+		WriteDbg("Font file %s is damaged; its text uses the fallback font", name.c_str());
+	return font;
+}

@@ -1,0 +1,668 @@
+#include "text/minivecdraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// Scan conversion in brief: every outline edge is scaled to quarter pixels relative to the
+// pen and filed in the row list of the quarter row where it starts. Rows are then walked
+// top to bottom with an active edge list sorted by x; on each quarter row the edges toggle
+// fill states (even-odd per colour for fill layers, non-zero winding for the two outline
+// bands) and the stretches between them become spans of the colour on top. Spans add their
+// covered sub-samples to a delta-encoded byte per pixel column (four updates per span); at
+// the end of each pixel row the running sums give a coverage level per column, and runs of
+// equal level become the output spans.
+
+namespace {
+
+// Float to int that never overflows: NaN gives 0, values beyond the range saturate.
+int32_t SatInt(double v)
+{
+	if (!(v == v))
+		return 0;
+	if (v <= -2147483648.0)
+		return std::numeric_limits<int32_t>::min();
+	if (v >= 2147483647.0)
+		return std::numeric_limits<int32_t>::max();
+	return int32_t(v);
+}
+
+// Rounds halves away from zero. Edge x positions are kept far from the int range so span
+// arithmetic cannot overflow. Adding one half to a float is exact in double precision.
+int32_t RoundHalfAway(float v)
+{
+	constexpr double kLimit = 1 << 24;
+	double const d = double(v);
+	if (!(d > -kLimit))
+		return d == d ? -(1 << 24) : 0;
+	if (d > kLimit)
+		return 1 << 24;
+	return int32_t(std::trunc(d + std::copysign(0.5, d)));
+}
+
+int32_t ReadS16(unsigned char const* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+
+// Band layers 0 and 1 draw outlines; fill layers start at 2.
+constexpr int kFirstFillLayer = 2;
+constexpr int kMaxLayer = 255;
+constexpr int32_t kInitialEdges = 512;
+constexpr int32_t kInitialRows = 4096;
+constexpr int32_t kRowsPerScale = 1024;
+// Keeps row numbers relative to the pen within the span records' 16 bits.
+constexpr int32_t kMaxScaleRows = 128;
+constexpr int32_t kNoSpan = -999;
+constexpr int32_t kSpanBias = 6400;
+
+} // namespace
+
+// The commands of one glyph: an outline program bounded by the end of its data, or a box.
+struct TQmMiniVecDraw::TSource {
+	unsigned char const* program = nullptr;
+	unsigned char const* end = nullptr;
+	bool box = false;
+	float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+TQmMiniVecDraw::TQmMiniVecDraw()
+{
+	mEdges.resize(kInitialEdges);
+	mRowLists.assign(kInitialRows, -1);
+	std::memset(mCoverage, 0, sizeof mCoverage);
+	for (auto& ramp : mRamps)
+		std::fill(std::begin(ramp), std::end(ramp), TColor32());
+	mRampOf[0] = 2;
+	mRampOf[1] = 3;
+	for (int i = 2; i <= 253; ++i)
+		mRampOf[i] = 2;
+	mRampOf[254] = 1;
+	mRampOf[255] = 0;
+	std::fill(std::begin(mChains), std::end(mChains), -1);
+	std::fill(std::begin(mVertices), std::end(mVertices), TLineVertex{0.0f, 0.0f, TColor32()});
+}
+
+TQmMiniVecDraw::~TQmMiniVecDraw()
+{
+	if (mPixels && mTarget)
+		mTarget->Unlock();
+}
+
+void TQmMiniVecDraw::Calibrate()
+{
+	mFirstOffset = 0.5f;
+	mSecondOffset = 0.5f;
+	mRowOffsetY = 0.5f;
+}
+
+bool TQmMiniVecDraw::Start(float x, float y, std::shared_ptr<TPixelTarget> target)
+{
+	if (!target && mSink)
+		mSink->BeginUntextured();
+	mOriginX = SatInt(x);
+	mOriginY = SatInt(y);
+	mPhaseX = SatInt(double(x) * 4.0) % 4;
+	mPhaseY = SatInt(double(y) * 4.0) % 4;
+	if (target != mTarget) {
+		// Spans batched for the old target belong to it, not to the new one.
+		Flush();
+		if (mTarget)
+			Stop();
+		mTarget = std::move(target);
+		if (mTarget)
+			GetPixelAccess(mTarget);
+	}
+	return true;
+}
+
+void TQmMiniVecDraw::GetPixelAccess(std::shared_ptr<TPixelTarget> target)
+{
+	uint8_t* pixels = nullptr;
+	int32_t width = 0, height = 0, pitch = 0;
+	mPixels = nullptr;
+	if (!target->Lock(&pixels, &width, &height, &pitch))
+		return;
+	if (!pixels || width < 0 || height < 0 || pitch < width) {
+		target->Unlock();
+		return;
+	}
+	mPixels = pixels;
+	mWidth = width;
+	mHeight = height;
+	mPitch = pitch * 4;
+}
+
+void TQmMiniVecDraw::SetColor(int number, TColor const& color, float alpha)
+{
+	TColor32 const c(color);
+	int32_t const a = SatInt(float(c.Alpha()) * alpha) & 0xFF;
+	TColor32* ramp = mRamps[mRampOf[number & 0xFF]];
+	for (int j = 0; j < kLevels; ++j) {
+		int32_t const levelAlpha = j < 16 ? (16 * j + 16) * a / 256 : 255 * a / 256;
+		ramp[j] = TColor32(c.Red(), c.Green(), c.Blue(), uint8_t(levelAlpha));
+	}
+}
+
+TColor32 TQmMiniVecDraw::GetLevelColor(int32_t ramp, int32_t level) const
+{
+	if (ramp < 0 || ramp >= kRampCount || level < 0 || level >= kLevels)
+		return TColor32();
+	return mRamps[ramp][level];
+}
+
+void TQmMiniVecDraw::Draw(unsigned char const* program, int x, int y, unsigned char const* end)
+{
+	if (!program || !end || program >= end)
+		return;
+	x += mPhaseX;
+	y += mPhaseY;
+	mPenColumn = x >> 2;
+
+	TCacheKey const key{program, x & 3, y & 3, mScaleX, mScaleY, mOutlineWidth[0], mOutlineWidth[1],
+	                    mItalic, mCos, mSin};
+	int32_t const chain = int32_t(reinterpret_cast<uintptr_t>(program) % kChainCount);
+	for (int32_t e = mChains[chain]; e != -1; e = mEntries[size_t(e)].next) {
+		if (mEntries[size_t(e)].key == key) {
+			Replay(mEntries[size_t(e)], y);
+			return;
+		}
+	}
+	mEntries.push_back({key, mBlock, mRecord, mChains[chain]});
+	mChains[chain] = int32_t(mEntries.size() - 1);
+	mCaching = true;
+
+	TSource source;
+	source.program = program;
+	source.end = end;
+	Convert(source, x, y);
+}
+
+void DrawBox(TQmMiniVecDraw* r, int x0, int y0, int x1, int y1, int x, int y)
+{
+	if (!r)
+		return;
+	// The box's corners go straight to the edge code as floats, exactly what a program of
+	// whole font units would give, without the 16-bit range of program coordinates (an
+	// underline may be longer than that).
+	TQmMiniVecDraw::TSource source;
+	source.box = true;
+	source.x0 = float(x0);
+	source.y0 = float(y0);
+	source.x1 = float(x1);
+	source.y1 = float(y1);
+	x += r->mPhaseX;
+	y += r->mPhaseY;
+	r->mPenColumn = x >> 2;
+	r->mCaching = false;
+	r->Convert(source, x, y);
+}
+
+void TQmMiniVecDraw::Convert(TSource const& source, int x, int y)
+{
+	++mConversions;
+	double const scaleRows = std::trunc(1.0 + double(mScaleY));
+	int32_t const factor = scaleRows >= 1.0 ? int32_t(std::min(scaleRows, double(kMaxScaleRows))) : 1;
+	int32_t const rows = factor * kRowsPerScale;
+	if (int32_t(mRowLists.size()) < rows) {
+		size_t capacity = mRowLists.size();
+		while (capacity < size_t(rows))
+			capacity *= 2;
+		mRowLists.assign(capacity, -1);
+	}
+	mRowsInUse = rows;
+
+	do
+		Begin();
+	while (!Execute(source));
+	ScanConvert(x, y);
+}
+
+void TQmMiniVecDraw::Begin()
+{
+	mEdgeCount = 0;
+	mRestart = false;
+	mActive = -1;
+	SetColor(0, TColor(0.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+	mLowRow = 99999;
+	mHighRow = -99999;
+	mRowOffset = mRowsInUse / 2;
+	mLayer = kFirstFillLayer;
+	mFills[0] = 0;
+	mFills[1] = 0;
+}
+
+void TQmMiniVecDraw::Line(float x0, float y0, float x1, float y1)
+{
+	for (int band = 0; band < 2 && mOutlineWidth[band] != 0.0f; ++band)
+		SetEdgeOutline(x0, y0, x1, y1, band);
+	SetEdge(x0, y0, x1, y1, mFills, mLayer);
+}
+
+bool TQmMiniVecDraw::Execute(TSource const& source)
+{
+	if (source.box) {
+		float const xs[5] = {source.x0, source.x1, source.x1, source.x0, source.x0};
+		float const ys[5] = {source.y0, source.y0, source.y1, source.y1, source.y0};
+		mFills[0] = 1;
+		for (int i = 0; i < 4; ++i) {
+			if (mRestart)
+				return false;
+			Line(xs[i], ys[i], xs[i + 1], ys[i + 1]);
+		}
+		return !mRestart;
+	}
+
+	unsigned char const* p = source.program;
+	unsigned char const* const end = source.end;
+	auto has = [&](ptrdiff_t n) { return end - p >= n; };
+	auto coord = [&]() {
+		float const v = float(ReadS16(p)) / 128.0f;
+		p += 2;
+		return v;
+	};
+	int32_t colours = 0;
+	int32_t base = 0;
+	float penX = 0.0f, penY = 0.0f;
+	for (;;) {
+		if (mRestart)
+			return false;
+		if (!has(1))
+			return true;
+		unsigned char const op = *p++;
+		switch (op) {
+		case 1:
+			base = colours;
+			mLayer = std::min(mLayer + 1, kMaxLayer);
+			mFills[0] = mFills[1] = 0;
+			break;
+		case 2:
+		case 3: {
+			if (!has(1))
+				return true;
+			int32_t const n = *p++;
+			mFills[op == 2 ? 0 : 1] = n != 0 ? n + base : 0;
+			break;
+		}
+		case 4:
+			if (!has(4))
+				return true;
+			penX = coord();
+			penY = coord();
+			break;
+		case 5: {
+			if (!has(4))
+				return true;
+			float const x = coord(), y = coord();
+			Line(penX, penY, x, y);
+			penX = x;
+			penY = y;
+			break;
+		}
+		case 6: {
+			if (!has(8))
+				return true;
+			float const cx = coord(), cy = coord(), x = coord(), y = coord();
+			// Three straight pieces at t = 1/3, 2/3 and 1.
+			float const ax = penX - 2 * cx + x, ay = penY - 2 * cy + y;
+			float const bx = 2 * (cx - penX), by = 2 * (cy - penY);
+			float fromX = penX, fromY = penY;
+			for (int i = 1; i <= 3; ++i) {
+				float const t = float(i) / 3.0f;
+				float const toX = ax * t * t + bx * t + penX;
+				float const toY = ay * t * t + by * t + penY;
+				Line(fromX, fromY, toX, toY);
+				fromX = toX;
+				fromY = toY;
+			}
+			penX = x;
+			penY = y;
+			break;
+		}
+		case 7:
+			if (!has(3))
+				return true;
+			++colours;
+			SetColor(colours, TColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f), 1.0f);
+			p += 3;
+			break;
+		default:
+			// 8 ends the program; any other byte is invalid and ends it as well.
+			return true;
+		}
+	}
+}
+
+void TQmMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int const* fills, int layer)
+{
+	if (mRestart)
+		return;
+	if (mEdgeCount >= int32_t(mEdges.size())) {
+		size_t capacity = mEdges.size();
+		while (capacity <= size_t(mEdgeCount))
+			capacity *= 2;
+		mEdges.assign(capacity, TEdge{});
+		std::fill(mRowLists.begin(), mRowLists.end(), -1);
+		mRestart = true;
+		return;
+	}
+
+	if (mItalic) {
+		x0 -= y0 / 3.0f;
+		x1 -= y1 / 3.0f;
+	}
+	x0 *= mScaleX;
+	x1 *= mScaleX;
+	y0 *= mScaleY;
+	y1 *= mScaleY;
+	if (mSin != 0.0f) {
+		float const rx0 = x0 * mCos - y0 * mSin, ry0 = x0 * mSin + y0 * mCos;
+		float const rx1 = x1 * mCos - y1 * mSin, ry1 = x1 * mSin + y1 * mCos;
+		x0 = rx0, y0 = ry0, x1 = rx1, y1 = ry1;
+	}
+	bool const swapped = y1 < y0;
+	if (swapped) {
+		std::swap(x0, x1);
+		std::swap(y0, y1);
+	}
+	int fill = fills[0] != 0 ? fills[0] : fills[1];
+	if (layer < kFirstFillLayer && !swapped)
+		fill = 0;
+
+	if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+		return;
+	// Only rows of the row-list array are ever sampled: cut the edge to them.
+	float const top = float(-mRowOffset);
+	float const bottom = float(mRowsInUse - 1 - mRowOffset);
+	if (y1 < top || y0 >= bottom)
+		return;
+	if (y0 < top) {
+		x0 += (top - y0) * (x1 - x0) / (y1 - y0);
+		y0 = top;
+	}
+	if (y1 > bottom) {
+		x1 = x0 + (bottom - y0) * (x1 - x0) / (y1 - y0);
+		y1 = bottom;
+	}
+	int32_t const row0 = int32_t(std::floor(y0));
+	int32_t const row1 = int32_t(std::floor(y1));
+	if (row0 == row1)
+		return;
+
+	int32_t const index = mEdgeCount++;
+	TEdge& e = mEdges[size_t(index)];
+	e = TEdge{x0, y0, x1, y1, -1, -1, 0.0f, 0.0f, uint8_t(fill), uint8_t(layer)};
+	int32_t const list = row0 + mRowOffset;
+	e.nextInRow = mRowLists[size_t(list)];
+	mRowLists[size_t(list)] = index;
+	mLowRow = std::min(mLowRow, list);
+	mHighRow = std::max(mHighRow, row1 + mRowOffset);
+}
+
+void TQmMiniVecDraw::SetEdgeOutline(float x0, float y0, float x1, float y1, int band)
+{
+	float const w = 4.0f * mOutlineWidth[band];
+	float const dx = x1 - x0, dy = y1 - y0;
+	float const length = std::sqrt(dx * dx + dy * dy);
+	// A point has no direction, and so no band.
+	if (length == 0.0f || mScaleX == 0.0f || mScaleY == 0.0f)
+		return;
+	float const px = w / mScaleX * (dx / length);
+	float const py = w / mScaleY * (dy / length);
+	float const hx[6] = {x0 + py, x0 - px, x0 - py, x1 - py, x1 + px, x1 + py};
+	float const hy[6] = {y0 - px, y0 - py, y0 + px, y1 + px, y1 + py, y1 - px};
+	int const fills[2] = {1, 0};
+	for (int i = 0; i < 6; ++i) {
+		int const j = (i + 1) % 6;
+		SetEdge(hx[i], hy[i], hx[j], hy[j], fills, band);
+	}
+}
+
+void TQmMiniVecDraw::ScanConvert(int x, int y)
+{
+	int32_t const phaseX = x & 3;
+	mCurrentColor = 0;
+	mCurrentRamp = mRampOf[0];
+	int32_t pending = kNoSpan;
+	int32_t previous = kNoSpan;
+	uint8_t fillState[kMaxLayer + 1];
+
+	for (int32_t r = mLowRow; r <= mHighRow; ++r) {
+		float const rowY = float(r - mRowOffset);
+		int32_t const q = y + (r - mRowOffset);
+		mPixelRow = (q >> 2) + mOriginY;
+
+		// Edges that end above this row leave.
+		for (int32_t* link = &mActive; *link != -1;) {
+			TEdge& e = mEdges[size_t(*link)];
+			if (rowY > e.y1)
+				*link = e.nextActive;
+			else
+				link = &e.nextActive;
+		}
+		for (int32_t e = mActive; e != -1; e = mEdges[size_t(e)].nextActive)
+			mEdges[size_t(e)].x += mEdges[size_t(e)].slope;
+		// Neighbour swaps until sorted: the order changes little from row to row.
+		for (bool swapped = true; swapped;) {
+			swapped = false;
+			for (int32_t* link = &mActive; *link != -1 && mEdges[size_t(*link)].nextActive != -1;) {
+				int32_t const a = *link;
+				int32_t const b = mEdges[size_t(a)].nextActive;
+				if (mEdges[size_t(a)].x > mEdges[size_t(b)].x) {
+					mEdges[size_t(a)].nextActive = mEdges[size_t(b)].nextActive;
+					mEdges[size_t(b)].nextActive = a;
+					*link = b;
+					swapped = true;
+				}
+				link = &mEdges[size_t(*link)].nextActive;
+			}
+		}
+		// Edges that start in this row join, in order.
+		for (int32_t n = mRowLists[size_t(r)]; n != -1;) {
+			TEdge& e = mEdges[size_t(n)];
+			int32_t const following = e.nextInRow;
+			e.slope = (e.x1 - e.x0) / (e.y1 - e.y0);
+			e.x = (rowY - e.y0) * e.slope + e.x0 + float(phaseX);
+			int32_t* link = &mActive;
+			while (*link != -1 && mEdges[size_t(*link)].x < e.x)
+				link = &mEdges[size_t(*link)].nextActive;
+			e.nextActive = *link;
+			*link = n;
+			n = following;
+		}
+		mRowLists[size_t(r)] = -1;
+
+		// The span pass.
+		std::memset(fillState, 0, size_t(mLayer + 1));
+		int32_t winding[2] = {0, 0};
+		for (int32_t n = mActive; n != -1; n = mEdges[size_t(n)].nextActive) {
+			TEdge const& e = mEdges[size_t(n)];
+			if (rowY <= e.y0)
+				continue;
+			int32_t region = 0;
+			for (int32_t l = mLayer; l >= 0; --l) {
+				if (fillState[l] != 0) {
+					region = fillState[l];
+					break;
+				}
+			}
+			int32_t const ex = RoundHalfAway(e.x);
+			if (region == 0) {
+				if (pending != previous)
+					Emit(pending, previous);
+				pending = ex;
+			} else if (region != mCurrentColor) {
+				if (pending != previous) {
+					Emit(pending, previous);
+					pending = previous;
+				}
+				mCurrentColor = region;
+				mCurrentRamp = mRampOf[region];
+			}
+			if (e.layer < kFirstFillLayer) {
+				int32_t const band = e.layer;
+				winding[band] += e.fill != 0 ? 1 : -1;
+				fillState[band] = winding[band] != 0 ? uint8_t(255 - band) : 0;
+			} else {
+				fillState[e.layer] = fillState[e.layer] == e.fill ? 0 : e.fill;
+			}
+			previous = ex;
+		}
+		if (pending != previous) {
+			Emit(pending, previous);
+			pending = previous;
+		}
+		if ((q & 3) == 3)
+			HLineBatchFlush(phaseX, y);
+	}
+	HLineBatchFlush(phaseX, y);
+	if (mCaching)
+		AppendRecord(TSpanRecord{0, 0, 0, -1, 0});
+	mCaching = false;
+}
+
+void TQmMiniVecDraw::Emit(int32_t s, int32_t p)
+{
+	int32_t const a = s + kSpanBias;
+	int32_t const b = p + 1 + kSpanBias;
+	int32_t const c0 = std::max(a >> 2, 0);
+	int32_t const f0 = a & 3;
+	int32_t c1 = b >> 2;
+	int32_t const f1 = b & 3;
+	if (c1 < 0 || c0 > kColumns - 1)
+		return;
+	c1 = std::min(c1, kColumns - 1);
+	mDirtyLow = std::min(mDirtyLow, c0);
+	mDirtyHigh = std::max(mDirtyHigh, c1);
+	int8_t* cov = mCoverage[mCurrentRamp];
+	// Byte arithmetic wraps: a column sums at most a few dozen sub-samples.
+	cov[c0] = int8_t(cov[c0] + 4 - f0);
+	cov[c0 + 1] = int8_t(cov[c0 + 1] + f0);
+	cov[c1] = int8_t(cov[c1] + f1 - 4);
+	cov[c1 + 1] = int8_t(cov[c1 + 1] - f1);
+	mRampDirty[mCurrentRamp] = true;
+}
+
+void TQmMiniVecDraw::HLineBatchFlush(int /*phaseX*/, int y)
+{
+	int32_t const high = mDirtyHigh + 1;
+	for (int32_t k = 0; k < kRampCount; ++k) {
+		if (!mRampDirty[k])
+			continue;
+		mRampDirty[k] = false;
+		int8_t* cov = mCoverage[k];
+		int32_t sum = -1;
+		int32_t level = -1;
+		int32_t start = -1;
+		for (int32_t i = mDirtyLow; i <= high; ++i) {
+			sum += cov[i];
+			cov[i] = 0;
+			if (sum == level)
+				continue;
+			// Stretches below one sub-sample (only possible after byte wrap-around) are
+			// empty; more than the ramp holds is drawn at its top level.
+			if (level >= 0) {
+				int32_t const shown = std::min(level, kLevels - 1);
+				if (mCaching) {
+					AppendRecord(TSpanRecord{int16_t(start - kColumnBias), int16_t(i - kColumnBias),
+					                         int16_t(mPixelRow - (y >> 2) - mOriginY), int8_t(shown),
+					                         int8_t(k)});
+				}
+				float const base = float(mOriginX + mPenColumn - kColumnBias);
+				AddVertexPair(float(start) + base + mFirstOffset, float(i) + base + mSecondOffset,
+				              float(mPixelRow) + mRowOffsetY, mRamps[k][shown]);
+			}
+			start = i;
+			level = sum;
+		}
+	}
+	mDirtyLow = kColumns - 1;
+	mDirtyHigh = 0;
+}
+
+void TQmMiniVecDraw::AppendRecord(TSpanRecord const& record)
+{
+	if (mRecord == kBlockRecords) {
+		++mBlock;
+		mRecord = 0;
+	}
+	// Records are written before they are read: the block needs no clearing.
+	if (mBlock == int32_t(mBlocks.size()))
+		mBlocks.push_back(std::unique_ptr<TSpanBlock>(new TSpanBlock));
+	mBlocks[size_t(mBlock)]->records[mRecord++] = record;
+}
+
+void TQmMiniVecDraw::Replay(TCacheEntry const& entry, int y)
+{
+	int32_t block = entry.block;
+	int32_t index = entry.index;
+	float const base = float(mOriginX + mPenColumn);
+	float const rowBase = float((y >> 2) + mOriginY) + mRowOffsetY;
+	for (;;) {
+		if (index == kBlockRecords) {
+			++block;
+			index = 0;
+		}
+		TSpanRecord const& r = mBlocks[size_t(block)]->records[index++];
+		if (r.level < 0)
+			break;
+		AddVertexPair(float(r.first) + base + mFirstOffset, float(r.end) + base + mSecondOffset,
+		              float(r.row) + rowBase, mRamps[r.ramp][r.level]);
+	}
+}
+
+void TQmMiniVecDraw::AddVertexPair(float x0, float x1, float y, TColor32 color)
+{
+	mVertices[mVertexCount++] = TLineVertex{x0, y, color};
+	mVertices[mVertexCount++] = TLineVertex{x1, y, color};
+	if (mVertexCount >= kBatchSize)
+		Flush();
+}
+
+void TQmMiniVecDraw::Flush()
+{
+	if (mVertexCount == 0)
+		return;
+	if (!mTarget) {
+		if (mSink)
+			mSink->DrawLines(mVertices, mVertexCount);
+	} else {
+		FlushToPixelBuffer();
+	}
+	mVertexCount = 0;
+}
+
+void TQmMiniVecDraw::FlushToPixelBuffer()
+{
+	if (!mPixels)
+		return;
+	for (int32_t v = 0; v + 1 < mVertexCount; v += 2) {
+		TLineVertex const& a = mVertices[v];
+		TLineVertex const& b = mVertices[v + 1];
+		int32_t const row = SatInt(double(a.y) - double(mRowOffsetY));
+		if (row < 0 || row >= mHeight)
+			continue;
+		int32_t first = SatInt(double(a.x) - double(mFirstOffset));
+		if (first >= mWidth)
+			continue;
+		first = std::max(first, 0);
+		int32_t const end = std::min(SatInt(double(b.x) - double(mSecondOffset)), mWidth);
+		uint32_t const alpha = a.color.Alpha();
+		uint8_t const colour[3] = {a.color.Blue(), a.color.Green(), a.color.Red()};
+		uint8_t* p = mPixels + size_t(row) * size_t(mPitch) + size_t(first) * 4;
+		for (int32_t i = first; i < end; ++i, p += 4) {
+			for (int c = 0; c < 3; ++c)
+				p[c] = uint8_t((p[c] * (255 - alpha) + colour[c] * alpha) / 255);
+		}
+	}
+}
+
+void TQmMiniVecDraw::Stop()
+{
+	Flush();
+	if (mPixels) {
+		mTarget->Unlock();
+		mPixels = nullptr;
+		if (mSink)
+			mSink->InvalidateScreen();
+	}
+	mTarget.reset();
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/color.h"
+
+// The glyph rasteriser: turns the outline programs of vector fonts (mvec.h) into
+// anti-aliased pixels. One glyph at a time is scan-converted at four by four sub-samples per
+// pixel (coordinates in quarter pixels), reduced to runs of equal coverage on whole pixel
+// rows (spans), and delivered either to the screen as coloured line segments (two vertices
+// per span) or blended into a pixel target. The spans of every glyph drawn are cached by
+// the glyph and the transform, so repeated text is a replay of spans.
+//
+// Outputs are narrow seams so that the scan conversion is testable without a window:
+// - TLineSink receives batches of line vertices for the screen (the renderer plugs in here);
+// - TPixelTarget is a lockable pixel surface (a texture plugs in here).
+//
+// Calling order: Start; for each glyph or box: set the transform fields and colours, then
+// Draw or DrawBox; finally Stop. Stop must follow every Start that gave a pixel target, so
+// that it is unlocked.
+class TQmMiniVecDraw {
+public:
+	// One end of a span for the screen: absolute pixel position of the drawing surface and
+	// the span's colour.
+	struct TLineVertex {
+		float x;
+		float y;
+		TColor32 color;
+	};
+
+	// Where screen spans go. Vertices come in pairs, one line segment per pair, at most
+	// kBatchSize vertices per call.
+	class TLineSink {
+	public:
+		virtual ~TLineSink() = default;
+		// Spans are drawn untextured: no texture may be current.
+		virtual void BeginUntextured() = 0;
+		virtual void DrawLines(TLineVertex const* vertices, int32_t count) = 0;
+		// Pixels of a target changed: the screen must be drawn again.
+		virtual void InvalidateScreen() = 0;
+	};
+
+	// A pixel surface of 32-bit pixels stored blue, green, red, alpha. Lock gives the first
+	// pixel, the size and the row pitch in pixels; false when it cannot be locked.
+	class TPixelTarget {
+	public:
+		virtual ~TPixelTarget() = default;
+		virtual bool Lock(uint8_t** pixels, int32_t* width, int32_t* height, int32_t* pitchPixels) = 0;
+		virtual void Unlock() = 0;
+	};
+
+	static constexpr int32_t kBatchSize = 256;
+	static constexpr int32_t kRampCount = 4;
+	static constexpr int32_t kLevels = 32;
+	static constexpr int32_t kColumns = 3200;
+	// Column index i stands for pixel i - kColumnBias relative to the pen's pixel column.
+	static constexpr int32_t kColumnBias = 1600;
+	static constexpr int32_t kChainCount = 2039;
+	static constexpr int32_t kBlockRecords = 8192;
+
+	TQmMiniVecDraw();
+	virtual ~TQmMiniVecDraw();
+	TQmMiniVecDraw(TQmMiniVecDraw const&) = delete;
+	TQmMiniVecDraw& operator=(TQmMiniVecDraw const&) = delete;
+
+	// Sets the three pixel-centre offsets to 0.5 (the value in effect in the program).
+	void Calibrate();
+	// The screen output; not owned. Without one, screen spans are dropped.
+	void SetLineSink(TLineSink* sink) { mSink = sink; }
+
+	// Begins drawing at a screen position (empty target) or a position in a pixel target.
+	bool Start(float x, float y, std::shared_ptr<TPixelTarget> target);
+	// Sets the colour ramp of a colour number from a colour and an alpha factor.
+	void SetColor(int number, TColor const& color, float alpha);
+	// Draws one outline program, its pen at (x, y) quarter pixels from the Start position,
+	// with the transform fields as they are now. The program is never read at or beyond
+	// end; it stops there as at an invalid opcode.
+	void Draw(unsigned char const* program, int x, int y, unsigned char const* end);
+	// Delivers the batched vertices.
+	void Flush();
+	// Ends drawing: flushes, unlocks and releases the target.
+	void Stop();
+
+	// The transform of the next glyph. The scales map font units to quarter pixels; the
+	// outline widths (pixels) of bands 0 and 1 draw outlines around the glyph in the colours
+	// 255 and 254.
+	float mScaleX = 1.0f;
+	float mScaleY = 1.0f;
+	float mCos = 1.0f;
+	float mSin = 0.0f;
+	float mOutlineWidth[2] = {0.0f, 0.0f};
+	bool mItalic = false;
+
+	// The colour now in effect for a ramp and a coverage level (0..31).
+	TColor32 GetLevelColor(int32_t ramp, int32_t level) const;
+	// How many glyphs and boxes were scan-converted (cache hits are not counted).
+	uint32_t GetConversionCount() const { return mConversions; }
+
+private:
+	friend void DrawBox(TQmMiniVecDraw*, int, int, int, int, int, int);
+
+	struct TEdge {
+		float x0, y0, x1, y1;
+		int32_t nextInRow;
+		int32_t nextActive;
+		float x;
+		float slope;
+		uint8_t fill;
+		uint8_t layer;
+	};
+
+	struct TSpanRecord {
+		int16_t first;
+		int16_t end;
+		int16_t row;
+		int8_t level; // -1 (0xFF) ends a glyph
+		int8_t ramp;
+	};
+
+	struct TSpanBlock {
+		TSpanRecord records[kBlockRecords];
+	};
+
+	struct TCacheKey {
+		unsigned char const* program;
+		int32_t phaseX, phaseY;
+		float scaleX, scaleY, outline0, outline1;
+		bool italic;
+		float cos, sin;
+		bool operator==(TCacheKey const&) const = default;
+	};
+
+	struct TCacheEntry {
+		TCacheKey key;
+		int32_t block;
+		int32_t index;
+		int32_t next;
+	};
+
+	// Source of the outline commands being converted: a program in memory, or a box.
+	struct TSource;
+
+	// Converts one glyph (or box) at pen (x, y), optionally recording its spans.
+	void Convert(TSource const& source, int x, int y);
+	void Begin();
+	// Runs the commands until the end; false when the edge pool had to grow (restart).
+	bool Execute(TSource const& source);
+	void Line(float x0, float y0, float x1, float y1);
+	void ScanConvert(int x, int y);
+	void Emit(int32_t s, int32_t p);
+	void Replay(TCacheEntry const& entry, int y);
+	void AppendRecord(TSpanRecord const& record);
+	void AddVertexPair(float x0, float x1, float y, TColor32 color);
+
+	void SetEdge(float x0, float y0, float x1, float y1, int const* fills, int layer);
+	void SetEdgeOutline(float x0, float y0, float x1, float y1, int band);
+	void HLineBatchFlush(int phaseX, int y);
+	void FlushToPixelBuffer();
+	void GetPixelAccess(std::shared_ptr<TPixelTarget> target);
+
+	// Row lists.
+	int32_t mLowRow = 99999;
+	int32_t mHighRow = -99999;
+	int32_t mRowOffset = 0;
+
+	// Vertex batch.
+	TLineVertex mVertices[kBatchSize];
+	int32_t mVertexCount = 0;
+	TLineSink* mSink = nullptr;
+
+	int32_t mCurrentColor = 0;
+
+	// Edge pool (indices link the records; -1 ends a list).
+	std::vector<TEdge> mEdges;
+	int32_t mEdgeCount = 0;
+	bool mRestart = false;
+	int32_t mActive = -1;
+
+	std::vector<int32_t> mRowLists;
+	int32_t mRowsInUse = 0;
+
+	// Drawing position.
+	int32_t mOriginX = 0;
+	int32_t mOriginY = 0;
+	int32_t mPhaseX = 0;
+	int32_t mPhaseY = 0;
+	int32_t mPenColumn = 0;
+
+	// Program state while converting.
+	int32_t mLayer = 2;
+	int32_t mFills[2] = {0, 0};
+
+	// Coverage: one signed byte per column, delta-encoded; one spare column past the end
+	// takes the negative deltas of spans that reach the last column, and the flush scans it.
+	int8_t mCoverage[kRampCount][kColumns + 1];
+	int32_t mDirtyLow = kColumns - 1;
+	int32_t mDirtyHigh = 0;
+	int32_t mPixelRow = 0;
+
+	TColor32 mRamps[kRampCount][kLevels];
+	uint8_t mRampOf[256];
+	int32_t mCurrentRamp = 0;
+	bool mRampDirty[kRampCount] = {};
+
+	// Glyph cache.
+	int32_t mChains[kChainCount];
+	std::vector<TCacheEntry> mEntries;
+	std::vector<std::unique_ptr<TSpanBlock>> mBlocks;
+	int32_t mBlock = 0;
+	int32_t mRecord = 0;
+	bool mCaching = false;
+
+	float mFirstOffset = 0.25f;
+	float mSecondOffset = 0.25f;
+	float mRowOffsetY = 0.25f;
+
+	std::shared_ptr<TPixelTarget> mTarget;
+	uint8_t* mPixels = nullptr;
+	int32_t mWidth = 0;
+	int32_t mHeight = 0;
+	int32_t mPitch = 0; // bytes
+
+	uint32_t mConversions = 0;
+};
+
+// Draws the box with corners (x0, y0) and (x1, y1) in whole font units at pen (x, y) quarter
+// pixels, filled with colour 1, without the glyph cache.
+void DrawBox(TQmMiniVecDraw* r, int x0, int y0, int x1, int y1, int x, int y);

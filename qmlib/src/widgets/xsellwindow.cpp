@@ -1,0 +1,223 @@
+#include "widgets/xsellwindow.h"
+
+#include "script/luabind.h"
+#include "app/platform.h"
+#include "window/stylereader.h"
+#include "widgets/text.h"
+#include "window/windowmanager.h"
+#include "script/windowscript.h"
+#include "xml/xmlnode.h"
+#include "base/debug.h"
+
+#include <lua.hpp>
+
+#include <map>
+
+char const DEFAULT_XSELL_CONFIG[] = "xsell/xsell.xml";
+
+namespace {
+
+// The live cross-sell windows by binding number.
+std::map<uint32_t, TXSellWindow*>& LiveWindows()
+{
+	static std::map<uint32_t, TXSellWindow*> windows;
+	return windows;
+}
+
+uint32_t gNextBindingId = 1;
+
+TXSellWindow::TBrowserOpener& BrowserOpener()
+{
+	static TXSellWindow::TBrowserOpener opener;
+	return opener;
+}
+
+TXSellWindow* BoundWindow(lua_State* L)
+{
+	auto id = uint32_t(lua_tointeger(L, lua_upvalueindex(1)));
+	auto found = LiveWindows().find(id);
+	return found == LiveWindows().end() ? nullptr : found->second;
+}
+
+int SetupXSellBinding(lua_State* L)
+{
+	if (TXSellWindow* window = BoundWindow(L))
+		window->SetupXSell();
+	return 0;
+}
+
+int LaunchGameLinkBinding(lua_State* L)
+{
+	if (TXSellWindow* window = BoundWindow(L))
+		window->LaunchGameLink(LuaBind::GetInt(L, 1));
+	return 0;
+}
+
+bool IsHexColour(str const& colour)
+{
+	if (colour.length() != 6)
+		return false;
+	for (uint32_t i = 0; i < 6; ++i) {
+		char c = colour[i];
+		bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+		if (!hex)
+			return false;
+	}
+	return true;
+}
+
+bool IsWebAddress(str const& url)
+{
+	str lower = url;
+	lower.downcase();
+	return lower.find("http://") == 0 || lower.find("https://") == 0;
+}
+
+void Hide(TWindow* window)
+{
+	if (window)
+		window->SetFlags(window->GetFlags() & ~TWindow::kVisibleFlag);
+}
+
+TText* AsText(TWindow* window)
+{
+	return window && window->IsKindOf(TText::ClassId()) ? static_cast<TText*>(window) : nullptr;
+}
+
+} // namespace
+
+TXSellWindow::TXSellWindow() : mConfigFile(DEFAULT_XSELL_CONFIG), mBindingId(gNextBindingId++)
+{
+	LiveWindows()[mBindingId] = this;
+	BindGlobals();
+}
+
+TXSellWindow::~TXSellWindow()
+{
+	LiveWindows().erase(mBindingId);
+}
+
+void TXSellWindow::BindGlobals()
+{
+	TWindowManager* manager = TWindowManager::GetInstance();
+	auto* script = manager ? dynamic_cast<TWindowScript*>(manager->GetScript()) : nullptr;
+	lua_State* L = script ? script->GetState() : nullptr;
+	if (!L)
+		return;
+	lua_checkstack(L, 2);
+	lua_pushinteger(L, lua_Integer(mBindingId));
+	lua_pushcclosure(L, SetupXSellBinding, 1);
+	lua_setglobal(L, "SetupXSell");
+	lua_pushinteger(L, lua_Integer(mBindingId));
+	lua_pushcclosure(L, LaunchGameLinkBinding, 1);
+	lua_setglobal(L, "LaunchGameLink");
+}
+
+void TXSellWindow::Init(TStyleReader& style)
+{
+	mConfigFile = style.GetString("config", str(DEFAULT_XSELL_CONFIG));
+	mAutoExpand = style.GetBool("autoexpand", false);
+}
+
+str TXSellWindow::GetGameLink(int32_t n) const
+{
+	return n >= 1 && n <= kMaxGames ? mGameLinks[n - 1] : str();
+}
+
+void TXSellWindow::SetBrowserOpener(TBrowserOpener opener)
+{
+	BrowserOpener() = std::move(opener);
+}
+
+str TXSellWindow::EntryMarkup(str description, str linkText, str colour, int32_t n)
+{
+	str text = description;
+	if (linkText.length() == 0)
+		return text;
+	text += " <u><font color=\"";
+	text += IsHexColour(colour) ? colour : str(kDefaultLinkColour);
+	text += "\"><a id='";
+	text += str::getFormatted("xsellbutton%d", int(n));
+	text += "'>";
+	text += linkText;
+	text += "</a></font></u>";
+	return text;
+}
+
+void TXSellWindow::SetupXSell()
+{
+	TXmlNode document;
+	document.ParseFile(mConfigFile.c_str());
+	TXmlNode* root = document.GetChild("xsell");
+
+	int32_t count = 0;
+	if (root) {
+		root->ResetChildren();
+		str name;
+		TXmlNode* child = nullptr;
+		while (root->GetNextChild(&name, &child)) {
+			if (name != "gameinfo")
+				continue;
+			++count;
+			if (count > kMaxGames)
+				continue;
+			if (TText* text = AsText(GetChildWindow(str::getFormatted("descrip%d", int(count)), -1)))
+				text->SetText(EntryMarkup(child->GetAttribute("description"), child->GetAttribute("linktext"),
+				                          child->GetAttribute("color"), count));
+			mGameLinks[count - 1] = child->GetAttribute("link");
+		}
+		if (TXmlNode* site = root->GetChild("sitelink"))
+			mSiteLink = site->GetAttribute("link");
+		else
+			Hide(GetChildWindow("gamesite", -1));
+		if (TXmlNode* centre = root->GetChild("centertext")) {
+			if (TText* text = AsText(GetChildWindow("centertext1", -1)))
+				text->SetText(centre->GetAttribute("text1"));
+			if (TText* text = AsText(GetChildWindow("centertext2", -1)))
+				text->SetText(centre->GetAttribute("text2"));
+		}
+	}
+
+	for (int32_t i = count + 1; i <= kMaxGames; ++i) {
+		Hide(GetChildWindow(str::getFormatted("descrip%d", int(i)), -1));
+		Hide(GetChildWindow(str::getFormatted("xsellbutton%d", int(i)), -1));
+	}
+
+	for (int32_t i = 1; i <= kMaxGames; ++i)
+		Recentre(GetChildWindow(str::getFormatted("xsellbutton%d", int(i)), -1));
+	Recentre(GetChildWindow("sitelogo", -1));
+	Recentre(GetChildWindow("quillmoorlogo", -1));
+	Recentre(GetChildWindow("gamesite", -1));
+}
+
+void TXSellWindow::Recentre(TWindow* window)
+{
+	if (!window)
+		return;
+	TRect rect;
+	window->GetWindowRect(&rect);
+	TPoint topLeft(rect.left, rect.top);
+	TPoint bottomRight(rect.right, rect.bottom);
+	if (mAutoExpand && window->GetParent()) {
+		window->GetParent()->ScreenToClient(&topLeft);
+		window->GetParent()->ScreenToClient(&bottomRight);
+	}
+	int32_t width = bottomRight.x - topLeft.x;
+	int32_t height = bottomRight.y - topLeft.y;
+	window->SetWindowPos(topLeft.x - width / 2, topLeft.y - height / 2);
+}
+
+bool TXSellWindow::LaunchGameLink(int32_t n)
+{
+	if (n < 0 || n > kMaxGames)
+		return false;
+	str url = n == 0 ? mSiteLink : mGameLinks[n - 1];
+	if (!IsWebAddress(url)) {
+		WriteDbg("LaunchGameLink: link %d is not an http or https address; not opened", int(n));
+		return false;
+	}
+	if (BrowserOpener())
+		return BrowserOpener()(url);
+	TPlatform* platform = TPlatform::GetInstance();
+	return platform && platform->OpenBrowser(url.c_str());
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "base/classid.h"
+#include "base/str.h"
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <vector>
+
+struct TEvent;
+class TLuaFunction;
+class TMessage;
+class TModalWindow;
+class TScreen;
+class TWindow;
+class TWindowScriptInterface;
+
+// Set by a modal window that turned a key press into a hotkey: the next character event is
+// swallowed.
+extern bool gIgnoreNextChar;
+
+// Owns the stack of modal windows (the screen at the bottom, each pushed window a child of
+// the one below) and routes every event into the window tree; idle events run the top
+// window's tasks, dispatch the message queue and draw the stack.
+//
+// Windows leave through SafeDestroyWindow, which unhooks them at once and deletes them when
+// the next outermost event begins, so that handlers on the call stack keep their windows.
+//
+// The platform makes one and keeps it; GetInstance answers the newest one alive. Main
+// thread only.
+class TWindowManager {
+public:
+	TWindowManager();
+	virtual ~TWindowManager();
+	TWindowManager(TWindowManager const&) = delete;
+	TWindowManager& operator=(TWindowManager const&) = delete;
+
+	static TWindowManager* GetInstance() { return sInstance; }
+
+	// ---- events ----
+	void HandleEvent(TEvent* event);
+
+	// ---- the modal stack ----
+	void PushModal(TModalWindow* window);
+	// Pops down to and including the window of that name or "%8x" id; nothing happens when
+	// no window on the stack matches.
+	void PopModal(str name);
+	// Pops the top window (the stack must not be empty).
+	void _PopModal();
+	TModalWindow* GetTopModalWindow() const;
+	size_t GetModalCount() const { return mModalStack.size(); }
+	// Bottom first.
+	std::vector<TModalWindow*> const& GetModalStack() const { return mModalStack; }
+
+	// ---- focus and mouse listeners ----
+	TWindow* GetFocus() const { return mFocus; }
+	// Only records the focus window; callers tell the window.
+	void SetFocus(TWindow* window) { mFocus = window; }
+	void AddMouseListener(TWindow* window);
+	void RemoveMouseListener(TWindow* window);
+	bool IsMouseListener(TWindow* window) const;
+
+	// ---- deferred destruction ----
+	// The caller has orphaned the window. Refused, with a debug line, for a window that is
+	// or holds a modal window on the stack, or that the script holds as a parent.
+	void SafeDestroyWindow(TWindow* window);
+	// Whether SafeDestroyWindow would accept the window.
+	bool CanDestroyWindow(TWindow* window) const;
+	// Every window's destructor reports here; the manager forgets the window.
+	void OnDestroyWindow(TWindow* window);
+	void ClearDestroyedWindows();
+	size_t GetDestroyCount() const { return mDestroyList.size(); }
+
+	// ---- the window script ----
+	// Not owned: the task it hands over goes to the platform's task list.
+	void AttachWindowScript(TWindowScriptInterface* script);
+	TWindowScriptInterface* GetScript() const { return mScript; }
+	bool EnableStringTable(bool enable);
+	void AddWindowType(str name, TClassId classId);
+
+	// ---- messages ----
+	// Queued; dispatched at the next DispatchMessages.
+	void PostWindowMessage(TMessage* message);
+	// Until the queue is empty, messages posted meanwhile included.
+	void DispatchMessages();
+	void DispatchWindowMessage(TMessage* message);
+	// The script keeps what it takes; the rest is deleted here.
+	void OnScriptMessage(TMessage* message, TLuaFunction* command);
+	size_t GetQueuedMessageCount() const { return mMessageQueue.size(); }
+
+	// ---- drawing ----
+	void InvalidateScreen() { mInvalid = true; }
+	bool IsInvalid() const { return mInvalid; }
+	void SetTopModalOnly(bool topOnly) { mTopModalOnly = topOnly; }
+	// A movie plays while drawing is suspended.
+	void SetDrawSuspended(bool suspended) { mDrawSuspended = suspended; }
+	// Draws a frame when the screen is invalid and the spacing has passed: 12 ms in the
+	// foreground, 200 ms in the background.
+	void DrawStack();
+	void DrawLayer(int32_t mode = 0);
+	// Pushes the screen at the bottom and gives it the size of the current viewport.
+	void SetScreen(TScreen* screen);
+	TScreen* GetScreen() const { return mScreen; }
+
+	// Event types of the window stack itself.
+	static constexpr int32_t kMouseHoverEvent = 10;
+	static constexpr int32_t kRedrawEvent = 15;
+
+	static constexpr uint32_t kForegroundSpacing = 12;
+	static constexpr uint32_t kBackgroundSpacing = 200;
+
+private:
+	void RouteMouse(TEvent* event);
+	void DeliverMouseLeave();
+	TWindow* NextListener(TWindow* next);
+
+	static TWindowManager* sInstance;
+	TWindowManager* mPrevious;
+
+	TScreen* mScreen = nullptr;
+	// Bottom first; the top is the back.
+	std::vector<TModalWindow*> mModalStack;
+	std::vector<TWindow*> mDestroyList;
+	bool mListenersChanged = false;
+	// Newest first.
+	std::list<TWindow*> mMouseListeners;
+	TWindow* mFocus = nullptr;
+	TWindowScriptInterface* mScript = nullptr;
+	// Oldest first.
+	std::deque<TMessage*> mMessageQueue;
+	bool mAbortDraw = false;
+	uint32_t mLastDrawTime = 0;
+	bool mDrawSuspended = false;
+	bool mTopModalOnly = false;
+	bool mInvalid = true;
+	// Nesting of HandleEvent; windows are deleted only outside every handler.
+	int32_t mEventDepth = 0;
+};

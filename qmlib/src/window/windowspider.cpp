@@ -1,0 +1,3 @@
+#include "window/windowspider.h"
+
+TWindowSpider::~TWindowSpider() = default;

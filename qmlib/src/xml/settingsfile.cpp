@@ -1,0 +1,32 @@
+#include "xml/settingsfile.h"
+
+#include "app/platform.h"
+#include "xml/xmlnode.h"
+
+namespace {
+
+// "<!-- ... -->", "<?xml ...?>" and "<!DOCTYPE ...>" stay in the tree as children.
+bool IsMarkupDeclaration(str const& name)
+{
+	return name[0] == '!' || name[0] == '?';
+}
+
+} // namespace
+
+bool LoadSettingsFile(str name)
+{
+	TXmlNode document;
+	document.ParseFile(name.c_str());
+	TXmlNode* settings = document.GetChild("settings");
+	if (!settings)
+		return false;
+	settings->ResetChildren();
+	str key;
+	TXmlNode* entry = nullptr;
+	while (settings->GetNextChild(&key, &entry)) {
+		if (key.length() == 0 || IsMarkupDeclaration(key))
+			continue;
+		TPlatform::SetConfig(key, entry->GetContent());
+	}
+	return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base/str.h"
+
+// Reads a settings file into the configuration. The file is XML (plain or "ZXML") whose
+// root element "settings" holds one child element per entry:
+//
+//   <settings>
+//       <utf8mode>1</utf8mode>
+//       <site>scores.example.org</site>
+//   </settings>
+//
+// Each child becomes TPlatform::SetConfig(child name, child content), in document order,
+// so a repeated name keeps its last value. Attributes are ignored, and so are comments,
+// declarations and document types, which are not entries.
+//
+// Returns true when the file had a "settings" element; a missing file or element changes
+// nothing.
+bool LoadSettingsFile(str name);

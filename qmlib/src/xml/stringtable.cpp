@@ -1,0 +1,292 @@
+#include "xml/stringtable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "files/file.h"
+#include "app/platform.h"
+#include "xml/xmlnode.h"
+#include "base/debug.h"
+
+namespace {
+
+// Parameter numbers above this are out of range whatever the count; reading stops there so
+// a long run of digits cannot overflow.
+constexpr uint32_t kMaxParameterNumber = 1000000;
+
+// The first occurrence of what in [from, end), or null.
+char const* FindIn(char const* from, char const* end, std::string_view what)
+{
+	if (!from || from >= end)
+		return nullptr;
+	std::string_view range(from, size_t(end - from));
+	size_t at = range.find(what);
+	return at == std::string_view::npos ? nullptr : from + at;
+}
+
+struct TEntity {
+	std::string_view mText; // after the "&"
+	char mChar;
+};
+
+constexpr TEntity kEntities[] = {
+	{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''},
+};
+
+// A byte reference's value as atoi reads it (blanks, a sign, digits), low 8 bits.
+char ReferenceByte(char const* p, char const* end)
+{
+	while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+		++p;
+	bool negative = false;
+	if (p < end && (*p == '+' || *p == '-'))
+		negative = *p++ == '-';
+	uint32_t value = 0;
+	for (; p < end && *p >= '0' && *p <= '9'; ++p)
+		value = (value * 10 + uint32_t(*p - '0')) & 0xFF;
+	if (negative)
+		value = (0u - value) & 0xFF;
+	return char(value);
+}
+
+// The cell text with the entities and byte references decoded as the XML reader does.
+std::string DecodeCell(char const* p, char const* end)
+{
+	std::string out;
+	out.reserve(size_t(end - p));
+	while (p < end) {
+		if (*p == '&') {
+			std::string_view rest(p + 1, size_t(end - p - 1));
+			bool done = false;
+			for (TEntity const& e : kEntities) {
+				if (rest.substr(0, e.mText.size()) == e.mText) {
+					out += e.mChar;
+					p += 1 + e.mText.size();
+					done = true;
+					break;
+				}
+			}
+			if (done)
+				continue;
+			if (!rest.empty() && rest[0] == '#') {
+				char const* semi = FindIn(p + 2, end, ";");
+				if (semi) {
+					out += ReferenceByte(p + 2, semi);
+					p = semi + 1;
+					continue;
+				}
+			}
+		}
+		out += *p++;
+	}
+	return out;
+}
+
+bool AllDigits(str const& text)
+{
+	if (text.length() == 0)
+		return false;
+	for (uint32_t i = 0; i < text.length(); ++i)
+		if (text[i] < '0' || text[i] > '9')
+			return false;
+	return true;
+}
+
+uint32_t ParameterNumber(str const& digits)
+{
+	uint32_t n = 0;
+	for (uint32_t i = 0; i < digits.length() && n <= kMaxParameterNumber; ++i)
+		n = n * 10 + uint32_t(digits[i] - '0');
+	return n;
+}
+
+} // namespace
+
+char const* GetRowString(char const* rowEnd, char const* start, str* cell)
+{
+	char const* data = FindIn(start, rowEnd, "<Data");
+	if (!data)
+		return nullptr;
+	char const* open = FindIn(data + 5, rowEnd, ">");
+	if (!open)
+		return nullptr;
+	char const* text = open + 1;
+	char const* close = FindIn(text, rowEnd, "<");
+	char const* textEnd = close ? close : rowEnd;
+	if (cell) {
+		std::string decoded = DecodeCell(text, textEnd);
+		*cell = str(decoded.c_str(), uint32_t(decoded.size()));
+	}
+	return close ? close + 1 : rowEnd;
+}
+
+TStringTable::TStringTable() = default;
+
+TStringTable::~TStringTable()
+{
+	mTable.clear();
+}
+
+bool TStringTable::LoadStringTable(str name)
+{
+	mTable.clear();
+	return MergeStringTable(name);
+}
+
+bool TStringTable::MergeStringTable(str name)
+{
+	TFile* file = qm_open(name.c_str(), kFileReadBinary);
+	if (!file)
+		return false;
+	int64_t size = file->Size();
+	if (size < 0 || size > kMaxFileSize) {
+		WriteDbg("TStringTable: %s is too large to be a string table", name.c_str());
+		qm_close(file);
+		return false;
+	}
+	std::vector<char> bytes(static_cast<size_t>(size));
+	size_t got = size > 0 ? qm_read(file, bytes.data(), bytes.size()) : 0;
+	qm_close(file);
+	bytes.resize(got);
+
+	if (bytes.size() >= 4 && std::memcmp(bytes.data(), "ZXML", 4) == 0) {
+		std::vector<char> inflated;
+		if (!TXmlNode::InflateZxml(bytes.data(), uint32_t(bytes.size()), inflated, name.c_str()))
+			return false;
+		bytes.swap(inflated);
+	}
+
+	char const* begin = bytes.data();
+	char const* end = begin + bytes.size();
+	char const* row = FindIn(begin, end, "<Row");
+	while (row) {
+		char const* next = FindIn(row + 4, end, "<Row");
+		char const* rowEnd = next ? next : end;
+		str label;
+		char const* after = GetRowString(rowEnd, row + 4, &label);
+		if (after) {
+			str text;
+			GetRowString(rowEnd, after, &text);
+			mTable[label] = text;
+		}
+		row = next;
+	}
+	return true;
+}
+
+void TStringTable::ReportMissing(str const& label) const
+{
+	if (!mQuietMissing)
+		WriteDbg(" ##### : Missing string for label '%s'", label.c_str());
+}
+
+bool TStringTable::Substitute(str const& name, uint32_t count, str const* params,
+	std::string& out) const
+{
+	if (name.length() == 0) {
+		out += '%';
+		return true;
+	}
+	if (AllDigits(name)) {
+		uint32_t n = ParameterNumber(name);
+		if (n == 0 || n > count || !params)
+			return false;
+		str const& param = params[n - 1];
+		uint32_t length = param.length();
+		if (length == 0 || param[0] != '%') {
+			out.append(param.c_str(), length);
+			return true;
+		}
+		if (length == 2 && param[1] == '%') {
+			out += '%';
+			return true;
+		}
+		// "%NAME%": a reference handed in as a parameter. A lone "%" has no name between
+		// two percent signs and fails like any other malformed marker.
+		if (length > 2 && param[length - 1] == '%') {
+			auto it = mTable.find(param.substr(1, int32_t(length - 2)));
+			if (it == mTable.end())
+				return false;
+			out.append(it->second.c_str(), it->second.length());
+			return true;
+		}
+		return false;
+	}
+	auto it = mTable.find(name);
+	if (it == mTable.end())
+		return false;
+	out.append(it->second.c_str(), it->second.length());
+	return true;
+}
+
+str TStringTable::GetString(str label, uint32_t count, str const* params)
+{
+	auto found = mTable.find(label);
+	if (found == mTable.end()) {
+		ReportMissing(label);
+		return str(kMissing);
+	}
+	str const text = found->second;
+	uint32_t const length = text.length();
+	std::string out;
+	out.reserve(length);
+	for (uint32_t i = 0; i < length;) {
+		char c = text[i];
+		if (c != '%') {
+			out += c;
+			++i;
+			continue;
+		}
+		uint32_t close = text.find('%', 0, i + 1);
+		if (close == str::kNotFound) {
+			WriteDbg("Non-matched percent (%%) escape found in string %s, '%s'", label.c_str(),
+				text.c_str());
+			// The rest is taken as a marker name, and then copied as plain text too.
+			if (!Substitute(text.substr(i + 1), count, params, out)) {
+				ReportMissing(label);
+				return str(kMissing);
+			}
+			++i;
+			continue;
+		}
+		if (!Substitute(text.substr(i + 1, int32_t(close - i - 1)), count, params, out)) {
+			ReportMissing(label);
+			return str(kMissing);
+		}
+		i = close + 1;
+	}
+
+	if (TPlatform::IsEnabled("stringtest")) {
+		for (char& byte : out)
+			if (byte != ' ')
+				byte = 'x';
+	}
+	return str(out.c_str(), uint32_t(out.size()));
+}
+
+str TStringTable::GetString(str label, str p1, str p2, str p3, str p4, str p5)
+{
+	str const params[5] = {p1, p2, p3, p4, p5};
+	return GetString(label, 5, params);
+}
+
+void TStringTable::GetFlashStrings(std::list<str>& labels)
+{
+	bool any = false;
+	for (auto const& entry : mTable) {
+		if (entry.first.find(str("FLASH_")) == 0) {
+			labels.push_back(entry.first);
+			any = true;
+		}
+	}
+	if (any)
+		return;
+	for (auto const& entry : mTable) {
+		int first = 0;
+		int second = 0;
+		if (std::sscanf(entry.first.c_str(), "flash%2d_%2d", &first, &second) >= 1)
+			labels.push_back(entry.first);
+	}
+}

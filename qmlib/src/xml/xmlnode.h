@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/str.h"
+
+class TGetChar;
+
+// An XML element: a name, attributes in document order, text content and owned children,
+// with a small tolerant parser and an indented writer.
+//
+// The parser never fails: malformed input gives whatever elements and text were recognised
+// up to that point. Parsing only adds to a node (top-level elements of a document become
+// children of the node parsed into); clear the node first to re-read a document.
+//
+// Text is collected as white-space separated pieces joined by single blanks. Entities
+// "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and byte references "&#N;" (the low 8 bits
+// of the decimal N) are decoded; the writer escapes every byte below 0x20 or from 0x80 up
+// as a byte reference, so UTF-8 text round-trips byte by byte.
+//
+// Compressed XML ("ZXML") is accepted wherever XML is read. Layout, integers little-endian:
+//   offset 0   4 bytes   the characters "ZXML"
+//   offset 4   4 bytes   compressed length in bytes (unsigned)
+//   offset 8   4 bytes   uncompressed length in bytes (unsigned)
+//   offset 12  ...       the XML text as one zlib stream (header and checksum included)
+// A block whose compressed bytes reach past the data that holds it, or whose uncompressed
+// length is above kMaxInflated, is damaged and parses as nothing.
+class TXmlNode {
+public:
+	// Elements nested deeper than this end the parse: the document is treated as damaged
+	// and keeps what was read up to there, so hostile input cannot exhaust the stack of the
+	// recursive walks (writing, destruction).
+	static constexpr uint32_t kMaxDepth = 512;
+	// The largest inflated "ZXML" document accepted.
+	static constexpr uint32_t kMaxInflated = 256u * 1024u * 1024u;
+	static constexpr uint32_t kZxmlHeaderSize = 12;
+
+	struct TAttribute {
+		str mName;
+		str mValue;
+		bool mQuoted; // written inside double quotes
+	};
+
+	TXmlNode();
+	explicit TXmlNode(char const* name);
+	virtual ~TXmlNode();
+	TXmlNode(TXmlNode const&) = delete;
+	TXmlNode& operator=(TXmlNode const&) = delete;
+
+	// Parser callbacks. A tag opens: create the child at the end of the child list and
+	// return it. A closing tag: nothing. A piece of text and its byte length: appended to
+	// the content after one blank. An attribute of this node: name, value, quoted.
+	virtual TXmlNode* OnOpenTag(str const& name);
+	virtual void OnEndTag(str const& name);
+	virtual void OnContent(str const& text, int length);
+	virtual void OnAttribute(str const& name, str const& value, bool quoted);
+
+	// Parses the file with that logical name (plain or "ZXML"); a missing file leaves the
+	// node as it was.
+	void ParseFile(char const* name);
+	// Parses a zero-terminated text, or a "ZXML" block. A block handed in without its size
+	// is trusted to hold the bytes its header states; callers that know the size use the
+	// overload below.
+	void ParseString(char const* text);
+	// Parses length bytes (zero bytes included), plain or "ZXML".
+	void ParseString(char const* data, uint32_t length);
+	// Parses a "ZXML" block (see ParseString for the one-argument form).
+	void DecompressAndParse(char const* block);
+	void DecompressAndParse(char const* block, uint32_t size);
+	void Parse(TGetChar* source);
+
+	// Inflates a "ZXML" block of size bytes into out (replaced). False, with a debug line
+	// naming what, for a damaged block.
+	static bool InflateZxml(char const* block, uint32_t size, std::vector<char>& out,
+		char const* what);
+
+	// The node and its subtree as indented text.
+	str AsString();
+
+	str GetName() const { return mName; }
+	str GetContent() const { return mContent; }
+	bool HasChildren() const { return !mChildren.empty(); }
+	void ResetChildren() { mChildCursor = 0; }
+	// The next child of the walk started by ResetChildren; false past the last one.
+	bool GetNextChild(str* name, TXmlNode** node);
+	// The first child with exactly that name, or null.
+	TXmlNode* GetChild(char const* name) const;
+	// The value of the first attribute with exactly that name (quoted flag through the
+	// pointer when given); the empty string, flag untouched, when there is none.
+	str GetAttribute(char const* name, bool* quoted = nullptr) const;
+	// Sets the first attribute of that name (quoted), or adds one at the end.
+	void SetAttribute(char const* name, char const* value);
+	// The same with the decimal text of the number.
+	void SetAttribute(char const* name, int32_t value);
+	TXmlNode* CreateChild(char const* name);
+	// Deletes children and attributes, empties content and name; the size hint stays.
+	void Clear();
+
+	uint32_t GetChildCount() const { return uint32_t(mChildren.size()); }
+	std::vector<TAttribute> const& GetAttributes() const { return mAttributes; }
+
+private:
+	void WriteNode(str& out, uint32_t& pos, uint32_t indent) const;
+
+	str mContent;
+	int32_t mContentLength = 0;
+	uint32_t mSizeHint = 4096;
+	str mName;
+	std::vector<TXmlNode*> mChildren;
+	uint32_t mChildCursor = 0;
+	std::vector<TAttribute> mAttributes;
+};

@@ -1,0 +1,322 @@
+// The resource map: the scan, the ignore list, precedence, translation, enumeration,
+// deletion and the rules that keep logical names inside their folders.
+
+#include "qmlib/files/file_testutil.h"
+
+#include <sys/stat.h>
+
+using filetest::BuildArchive;
+using filetest::TFileLayerTest;
+
+namespace {
+
+using ResourceMapTest = TFileLayerTest;
+
+TEST_F(ResourceMapTest, ScanKeysAreLowerCaseAndPathsKeepTheirCase)
+{
+	Put("assets/GFX/Hero.PNG", "hero");
+	Put("assets/strings.xml", "strings");
+	Put("assets/.svn/entries", "svn");
+	Put("assets/Fonts/.svn/x", "svn");
+	TFile::ScanForResources();
+
+	ASSERT_EQ(TFile::mResourceMap.count("gfx/hero.png"), 1u);
+	EXPECT_STREQ(TFile::mResourceMap["gfx/hero.png"].mPath.c_str(), "assets/GFX/Hero.PNG");
+	EXPECT_EQ(Slurp("GFX/Hero.PNG"), "hero");
+	EXPECT_EQ(Slurp("gfx/hero.png"), "hero");
+	EXPECT_EQ(Slurp("assets/gfx/HERO.png"), "hero");
+	EXPECT_EQ(Slurp("assets\\gfx/hero.png"), "hero");
+	EXPECT_EQ(Slurp("strings.xml"), "strings");
+	// "::" bypasses the map and is matched against the disk without regard to case.
+	EXPECT_EQ(Slurp("::assets/strings.xml"), "strings");
+	EXPECT_EQ(Slurp("::Assets/gfx/hero.png"), "hero");
+	EXPECT_EQ(TFile::mResourceMap.count(".svn/entries"), 0u);
+	EXPECT_EQ(TFile::mResourceMap.count("fonts/.svn/x"), 0u);
+	// Folders are not keys.
+	EXPECT_EQ(TFile::mResourceMap.count("gfx"), 0u);
+}
+
+TEST_F(ResourceMapTest, UserAndCommonFoldersAreScannedWithTheirPrefixes)
+{
+	Put("user/Profiles/Player.XML", "p1");
+	Put("common/shared.txt", "c");
+	TFile::ScanForResources();
+
+	ASSERT_EQ(TFile::mResourceMap.count("user:profiles/player.xml"), 1u);
+	EXPECT_EQ(Slurp("user:profiles/player.xml"), "p1");
+	EXPECT_EQ(Slurp("USER:Profiles/PLAYER.xml"), "p1");
+	EXPECT_EQ(Slurp("common:shared.txt"), "c");
+}
+
+TEST_F(ResourceMapTest, ActiveXLeavesThePreferenceFoldersOutButUserNamesStillTranslate)
+{
+	Put("user/options.xml", "o");
+	TPlatform::SetConfig("activex", "1");
+	TFile::ScanForResources();
+	EXPECT_EQ(TFile::mResourceMap.count("user:options.xml"), 0u);
+	EXPECT_EQ(Slurp("user:options.xml"), "o");
+}
+
+TEST_F(ResourceMapTest, IgnoreListDropsNamesAndFoldersUntilCleared)
+{
+	Put("assets/strings.xml", "s");
+	Put("assets/levels/debug/a.xml", "a");
+	Put("assets/levels/b.xml", "b");
+	Put("final.txt", "Strings.XML\r\n\tlevels/debug  \n");
+	TFile::ScanForResources();
+	EXPECT_EQ(TFile::mResourceMap.count("strings.xml"), 0u);
+	EXPECT_EQ(TFile::mResourceMap.count("levels/debug/a.xml"), 0u);
+	EXPECT_EQ(TFile::mResourceMap.count("levels/b.xml"), 1u);
+	EXPECT_FALSE(TFile::Exists("strings.xml"));
+
+	TFile::ShutDownFileSystem();
+	TFile::mIgnoredFiles.clear();
+	Put("final.txt", "strings.xml -*");
+	TFile::ScanForResources();
+	EXPECT_TRUE(TFile::mIgnoredFiles.empty());
+	EXPECT_EQ(TFile::mResourceMap.count("strings.xml"), 1u);
+}
+
+TEST_F(ResourceMapTest, PreviskSelectsItsOwnIgnoreListAndOversizedListsAreSkipped)
+{
+	Put("assets/a.txt", "a");
+	Put("assets/b.txt", "b");
+	Put("final.txt", "a.txt");
+	Put("previsk.txt", "b.txt");
+	TFile::mPrevisk = true;
+	TFile::ScanForResources();
+	EXPECT_EQ(TFile::mResourceMap.count("a.txt"), 1u);
+	EXPECT_EQ(TFile::mResourceMap.count("b.txt"), 0u);
+
+	filetest::ResetFileLayer();
+	Put("final.txt", "a.txt" + std::string(100000, ' '));
+	TFile::ScanForResources();
+	EXPECT_EQ(TFile::mResourceMap.count("a.txt"), 1u);
+}
+
+TEST(FileMaskTest, WordsAreAddedRemovedAndClearedWholesale)
+{
+	filetest::ResetFileLayer();
+	EXPECT_FALSE(TFile::InternalAddFileMask("A.png b.PNG\nc", true));
+	EXPECT_EQ(TFile::mIgnoredFiles, (std::set<str>{"a.png", "b.png", "c"}));
+	EXPECT_FALSE(TFile::InternalAddFileMask("B.png", false));
+	EXPECT_EQ(TFile::mIgnoredFiles, (std::set<str>{"a.png", "c"}));
+	EXPECT_TRUE(TFile::InternalAddFileMask("x -* y", true));
+	EXPECT_EQ(TFile::mIgnoredFiles, (std::set<str>{"y"}));
+	filetest::ResetFileLayer();
+}
+
+TEST_F(ResourceMapTest, LooseFileBeatsTheLaterArchiveWhichBeatsTheEarlierOne)
+{
+	Put("assets/a.qmp", BuildArchive({{"Both.txt", "from a"}, {"only-a.txt", "A"}, {"loose.txt", "a"}}));
+	Put("assets/b.qmp", BuildArchive({{"both.TXT", "from b"}, {"loose.txt", "b"}}));
+	Put("assets/loose.txt", "loose");
+	TFile::ScanForResources();
+	EXPECT_EQ(Slurp("both.txt"), "from b");
+	EXPECT_EQ(Slurp("only-a.txt"), "A");
+	EXPECT_EQ(Slurp("loose.txt"), "loose");
+
+	// Start-up scans twice; the second scan gives the same answers.
+	TFile::ScanForResources();
+	EXPECT_EQ(Slurp("both.txt"), "from b");
+	EXPECT_EQ(Slurp("loose.txt"), "loose");
+}
+
+TEST_F(ResourceMapTest, EnumerationWithAndWithoutRecursionInKeyOrder)
+{
+	Put("assets/levels/c.xml", "");
+	Put("assets/levels/A.xml", "");
+	Put("assets/levels/old/b.xml", "");
+	Put("assets/levelsx.xml", "");
+	Put("assets/other.xml", "");
+	TFile::ScanForResources();
+
+	std::vector<std::string> flat = {"levels/a.xml", "levels/c.xml"};
+	EXPECT_EQ(Keys("levels/", false), flat);
+	EXPECT_EQ(Keys("LEVELS/", false), flat);
+	EXPECT_EQ(Keys("levels/", true),
+		(std::vector<std::string>{"levels/a.xml", "levels/c.xml", "levels/old/b.xml"}));
+
+	// Names made by translation and memory files are listed too.
+	ASSERT_TRUE(WriteLogical("user:Save1.xml", "x"));
+	static char const kBlock[] = "mem";
+	TFile::AddMemoryFile("user:zz.bin", kBlock, 3);
+	EXPECT_EQ(Keys("user:", false), (std::vector<std::string>{"user:save1.xml", "user:zz.bin"}));
+}
+
+TEST_F(ResourceMapTest, TranslationOfPreferenceNames)
+{
+	EXPECT_FALSE(TFile::TranslateResource("user:missing.xml", true).IsValid());
+	EXPECT_EQ(TFile::mResourceMap.count("user:missing.xml"), 0u);
+
+	TResourceEntry forWriting = TFile::TranslateResource("user:Missing.xml", false);
+	ASSERT_TRUE(forWriting.IsValid());
+	EXPECT_EQ(std::string(forWriting.mPath.c_str()), (mRoot / "user/Missing.xml").string());
+	EXPECT_EQ(TFile::mResourceMap.count("user:missing.xml"), 1u);
+	// Registered for writing, but nothing was written: the name does not exist.
+	EXPECT_FALSE(TFile::Exists("user:missing.xml"));
+	Put("user/Missing.xml", "now");
+	EXPECT_TRUE(TFile::Exists("USER:missing.xml"));
+	std::filesystem::remove(mRoot / "user/Missing.xml");
+	EXPECT_FALSE(TFile::Exists("user:missing.xml"));
+
+	// A "::" name of a file that does not exist cannot be opened, not even for writing.
+	EXPECT_FALSE(TFile::TranslateResource("::assets/new.xml", false).IsValid());
+}
+
+TEST_F(ResourceMapTest, NamesOfUnsetFoldersTranslateToNothing)
+{
+	TFile::mUserDir = str();
+	TFile::mDesktopDir = str();
+	EXPECT_FALSE(TFile::TranslateResource("user:etc/passwd", false).IsValid());
+	EXPECT_FALSE(WriteLogical("desktop:x.txt", "x"));
+}
+
+// Every mode, every escaping form: nothing opens, nothing is written, no folder appears
+// outside the user, common and desktop folders.
+TEST_F(ResourceMapTest, TraversalNamesAreRefusedInEveryMode)
+{
+	Put("outside.txt", "keep");
+	Put("assets/inside.txt", "in");
+	char const* const kNames[] = {
+		"user:../outside.txt",
+		"user:sub/../../outside.txt",
+		"user:..",
+		"user:/etc/passwd",
+		"user:",
+		"user:sub/",
+		"common:../outside.txt",
+		"desktop:../outside.txt",
+		"desktop:../../outside.txt",
+		"::../outside.txt",
+		"::/etc/passwd",
+		"::assets/../outside.txt",
+		"assets/../outside.txt",
+		"assets/user:../outside.txt",
+		"user:bad\x01name",
+		"user:new\nline.txt",
+		"::assets/inside.txt\x7f",
+	};
+	for (char const* name : kNames) {
+		SCOPED_TRACE(name);
+		EXPECT_FALSE(TFile::Exists(name));
+		EXPECT_FALSE(TFile::TranslateResource(name, false).IsValid());
+		for (int32_t mode = kFileReadBinary; mode <= kFileAppend; ++mode) {
+			TFile file;
+			EXPECT_FALSE(file.Open(name, static_cast<eFileMode>(mode))) << "mode " << mode;
+			EXPECT_FALSE(file.IsValid());
+		}
+		EXPECT_FALSE(TFile::DeleteFile(name));
+	}
+	EXPECT_EQ(Disk("outside.txt"), "keep");
+	EXPECT_EQ(Disk("assets/inside.txt"), "in");
+	EXPECT_FALSE(OnDisk("sub"));
+	EXPECT_FALSE(OnDisk("user/sub"));
+	EXPECT_FALSE(OnDisk("outside.txt.tmp"));
+	EXPECT_TRUE(TFile::mResourceMap.empty());
+}
+
+TEST_F(ResourceMapTest, OnlyPreferenceNamesCanBeWritten)
+{
+	Put("assets/strings.xml", "s");
+	TFile::ScanForResources();
+	char const* const kRefused[] = {"strings.xml", "::assets/strings.xml", "assets/strings.xml",
+		"newfile.txt", "assets/new.txt", "::new.txt"};
+	for (char const* name : kRefused) {
+		SCOPED_TRACE(name);
+		for (eFileMode mode : {kFileWriteBinary, kFileWrite, kFileAppendBinary, kFileAppend})
+			EXPECT_FALSE(WriteLogical(name, "x", mode));
+	}
+	EXPECT_EQ(Disk("assets/strings.xml"), "s");
+	EXPECT_FALSE(OnDisk("assets/new.txt"));
+	EXPECT_FALSE(OnDisk("new.txt"));
+
+	EXPECT_TRUE(WriteLogical("user:u.txt", "u"));
+	EXPECT_TRUE(WriteLogical("common:c.txt", "c"));
+	EXPECT_TRUE(WriteLogical("desktop:d.txt", "d"));
+	EXPECT_EQ(Disk("user/u.txt"), "u");
+	EXPECT_EQ(Disk("common/c.txt"), "c");
+	EXPECT_EQ(Disk("desktop/d.txt"), "d");
+}
+
+TEST_F(ResourceMapTest, WritingUserNamesCreatesTheFoldersOnTheWay)
+{
+	ASSERT_TRUE(WriteLogical("user:saves/a/b.xml", "deep"));
+	EXPECT_TRUE(std::filesystem::is_directory(mRoot / "user/saves"));
+	EXPECT_TRUE(std::filesystem::is_directory(mRoot / "user/saves/a"));
+	EXPECT_EQ(Disk("user/saves/a/b.xml"), "deep");
+	EXPECT_EQ(Slurp("user:SAVES/A/b.xml"), "deep");
+
+	// Existing folders are found whatever the case of the name.
+	ASSERT_TRUE(WriteLogical("user:Saves/A/c.xml", "c"));
+	EXPECT_EQ(Disk("user/saves/a/c.xml"), "c");
+	EXPECT_FALSE(OnDisk("user/Saves"));
+
+	// The user folder itself is never created: it is the platform's to make.
+	std::filesystem::remove_all(mRoot / "user");
+	EXPECT_FALSE(WriteLogical("user:x/y.txt", "y"));
+	EXPECT_FALSE(OnDisk("user"));
+}
+
+TEST_F(ResourceMapTest, DeleteFileRemovesOnlyUserAndCommonFiles)
+{
+	Put("assets/assets.xml", "a");
+	Put("assets/packed.qmp", BuildArchive({{"packed.txt", "p"}}));
+	Put("user/old.xml", "old");
+	Put("common/shared.xml", "s");
+	Put("desktop/pic.png", "d");
+	Put("x", "outside");
+	TFile::ScanForResources();
+	static char const kBlock[] = "m";
+	TFile::AddMemoryFile("user:memory.bin", kBlock, 1);
+
+	char const* const kRefused[] = {"assets.xml", "assets/assets.xml", "packed.txt",
+		"user:memory.bin", "desktop:pic.png", "user:../x", "user:missing.xml", "::x"};
+	for (char const* name : kRefused) {
+		SCOPED_TRACE(name);
+		EXPECT_FALSE(TFile::DeleteFile(name));
+	}
+	EXPECT_EQ(Disk("assets/assets.xml"), "a");
+	EXPECT_EQ(Disk("desktop/pic.png"), "d");
+	EXPECT_EQ(Disk("x"), "outside");
+	EXPECT_TRUE(TFile::Exists("user:memory.bin"));
+
+	EXPECT_TRUE(TFile::DeleteFile("USER:Old.xml"));
+	EXPECT_FALSE(OnDisk("user/old.xml"));
+	EXPECT_EQ(TFile::mResourceMap.count("user:old.xml"), 0u);
+	EXPECT_TRUE(TFile::DeleteFile("common:shared.xml"));
+	EXPECT_FALSE(OnDisk("common/shared.xml"));
+	EXPECT_FALSE(TFile::DeleteFile("user:old.xml"));
+}
+
+TEST_F(ResourceMapTest, MemoryFilesAndTheRegisterHook)
+{
+	static int calls = 0;
+	static char const kCursor[] = "PNGDATA";
+	calls = 0;
+	TFile::SetRegisterFilesHook([] {
+		++calls;
+		if (!TFile::Exists("__systemcursor__.png"))
+			TFile::AddMemoryFile("__SystemCursor__.png", kCursor, 7);
+	});
+	TFile::ScanForResources();
+	EXPECT_EQ(calls, 1);
+	EXPECT_EQ(Slurp("__systemcursor__.png"), "PNGDATA");
+	TResourceEntry entry = TFile::TranslateResource("__systemcursor__.png", true);
+	EXPECT_EQ(entry.mKind, TResourceEntry::kMemoryFile);
+	EXPECT_EQ(entry.mData, static_cast<void const*>(kCursor));
+
+	// A file among the assets replaces the built-in one on the next scan.
+	Put("assets/__systemcursor__.png", "disk");
+	TFile::ScanForResources();
+	EXPECT_EQ(calls, 2);
+	EXPECT_EQ(Slurp("__systemcursor__.png"), "disk");
+
+	TFile::AddMemoryFile("__systemcursor__.png", nullptr, 0);
+	EXPECT_FALSE(TFile::Exists("__systemcursor__.png"));
+
+	TFile::ShutDownFileSystem();
+	EXPECT_TRUE(TFile::mResourceMap.empty());
+}
+
+} // namespace

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "sound/memdatasource.h"
+#include "app/platform.h"
+#include "sound/sounddatasourcebuilder.h"
+#include "sound/streamspooler.h"
+#include "platform/oggdatasource.h"
+#include "platform/oggmem.h"
+#include "qmlib/sound/sound_testutil.h"
+
+namespace {
+
+using soundtest::TSoundTest;
+
+// PCM whose byte i is (i * 7) & 0xFF, optionally delivering fewer bytes than it claims.
+class TPatternSource : public TSoundDataSource {
+public:
+	TPatternSource(uint32_t claimed, uint32_t real, int32_t channels = 2)
+		: mClaimed(claimed), mReal(real), mChannels(channels) {}
+	uint32_t Read(void* buffer, uint32_t position, uint32_t length) override
+	{
+		++mReads;
+		if (position >= mReal)
+			return 0;
+		length = std::min(length, mReal - position);
+		for (uint32_t i = 0; i < length; ++i)
+			static_cast<uint8_t*>(buffer)[i] = Byte(position + i);
+		return length;
+	}
+	uint64_t GetRawLength() override { return mClaimed; }
+	int32_t GetBitRate() override { return 1000; }
+	int32_t GetChannels() override { return mChannels; }
+	double GetSeconds() override { return double(mClaimed) / (1000.0 * 2 * mChannels); }
+	static uint8_t Byte(uint32_t i) { return uint8_t((i * 7) & 0xFF); }
+
+	uint32_t mClaimed, mReal;
+	int32_t mChannels;
+	int mReads = 0;
+};
+
+// --- The spooler ---
+
+TEST(StreamSpoolerTest, TheLastBytesOfANonLoopingSourceThenNothing)
+{
+	auto source = std::make_shared<TPatternSource>(101000, 101000);
+	TStreamSpooler spooler(source);
+	std::vector<uint8_t> buffer(65536, 0xEE);
+	uint32_t got = 0;
+	ASSERT_TRUE(spooler.StreamToBuffer(65536, buffer.data(), &got, false));
+	EXPECT_EQ(got, 65536u);
+	spooler.SetPosition(0.0f);
+	// Move to 1,000 bytes before the end by reading the rest in one go.
+	std::vector<uint8_t> skip(100000);
+	spooler.StreamToBuffer(100000, skip.data(), &got, false);
+
+	std::fill(buffer.begin(), buffer.end(), 0xEE);
+	EXPECT_FALSE(spooler.StreamToBuffer(65536, buffer.data(), &got, false));
+	EXPECT_EQ(got, 1000u);
+	EXPECT_EQ(buffer[0], TPatternSource::Byte(100000));
+	EXPECT_EQ(buffer[999], TPatternSource::Byte(100999));
+	EXPECT_TRUE(std::all_of(buffer.begin() + 1000, buffer.end(), [](uint8_t b) { return b == 0; }));
+
+	EXPECT_FALSE(spooler.StreamToBuffer(65536, buffer.data(), &got, false));
+	EXPECT_EQ(got, 0u);
+}
+
+TEST(StreamSpoolerTest, ALoopingReadWrapsAndFillsTheBuffer)
+{
+	auto source = std::make_shared<TPatternSource>(101000, 101000);
+	TStreamSpooler spooler(source);
+	std::vector<uint8_t> skip(100000);
+	uint32_t got = 0;
+	spooler.StreamToBuffer(100000, skip.data(), &got, true);
+
+	std::vector<uint8_t> buffer(65536);
+	EXPECT_TRUE(spooler.StreamToBuffer(65536, buffer.data(), &got, true));
+	EXPECT_EQ(got, 65536u);
+	EXPECT_EQ(buffer[999], TPatternSource::Byte(100999));
+	EXPECT_EQ(buffer[1000], TPatternSource::Byte(0)) << "the start follows the end";
+	EXPECT_EQ(buffer[65535], TPatternSource::Byte(64535));
+	EXPECT_EQ(spooler.GetPosition(), 64536u);
+}
+
+TEST(StreamSpoolerTest, ALoopShorterThanTheBufferRepeatsWithin)
+{
+	auto source = std::make_shared<TPatternSource>(400, 400);
+	TStreamSpooler spooler(source);
+	std::vector<uint8_t> buffer(1000);
+	uint32_t got = 0;
+	EXPECT_TRUE(spooler.StreamToBuffer(1000, buffer.data(), &got, true));
+	EXPECT_EQ(got, 1000u);
+	for (uint32_t i = 0; i < 1000; ++i)
+		ASSERT_EQ(buffer[i], TPatternSource::Byte(i % 400)) << i;
+}
+
+TEST(StreamSpoolerTest, EmptyOrFailingSourcesEndInsteadOfSpinning)
+{
+	std::vector<uint8_t> buffer(4096, 0xEE);
+	uint32_t got = 7;
+	// Nothing at all, looping: one pass that delivers nothing ends the fill.
+	TStreamSpooler empty(std::make_shared<TPatternSource>(0, 0));
+	EXPECT_FALSE(empty.StreamToBuffer(4096, buffer.data(), &got, true));
+	EXPECT_EQ(got, 0u);
+	EXPECT_EQ(buffer[0], 0);
+
+	// A source that claims 1,000 bytes but delivers none (a decoder failing at once).
+	auto failing = std::make_shared<TPatternSource>(1000, 0);
+	TStreamSpooler spooler(failing);
+	EXPECT_FALSE(spooler.StreamToBuffer(4096, buffer.data(), &got, true));
+	EXPECT_EQ(got, 0u);
+	EXPECT_LT(failing->mReads, 4);
+
+	// No source, or nothing asked for: nothing to do, and the data "goes on".
+	TStreamSpooler none(nullptr);
+	EXPECT_TRUE(none.StreamToBuffer(16, buffer.data(), &got, false));
+	EXPECT_EQ(got, 0u);
+	EXPECT_TRUE(spooler.StreamToBuffer(0, buffer.data(), &got, false));
+}
+
+TEST(StreamSpoolerTest, PositionsFallOnWholeFrames)
+{
+	auto source = std::make_shared<TPatternSource>(4000, 4000); // 1,000 stereo frames at 1 kHz
+	TStreamSpooler spooler(source);
+	spooler.SetPosition(0.5f);
+	EXPECT_EQ(spooler.GetPosition(), 2000u);
+	spooler.SetPosition(0.0003f);
+	EXPECT_EQ(spooler.GetPosition(), 0u);
+	spooler.SetPosition(99.0f);
+	EXPECT_EQ(spooler.GetPosition(), 4000u);
+	spooler.SetPosition(std::nanf(""));
+	EXPECT_EQ(spooler.GetPosition(), 0u);
+	EXPECT_FLOAT_EQ(spooler.GetLength(), 1.0f);
+}
+
+// --- The in-memory copy ---
+
+TEST(MemDataSourceTest, CopiesTheWholeSourceAndReadsWithinIt)
+{
+	auto source = std::make_shared<TPatternSource>(100000, 100000);
+	TMemDataSource mem(source);
+	EXPECT_EQ(mem.GetRawLength(), 100000u);
+	EXPECT_EQ(mem.GetChannels(), 2);
+	EXPECT_EQ(mem.GetBitRate(), 1000);
+	std::vector<uint8_t> buffer(64);
+	EXPECT_EQ(mem.Read(buffer.data(), 99990, 64), 10u);
+	EXPECT_EQ(buffer[9], TPatternSource::Byte(99999));
+	EXPECT_EQ(mem.Read(buffer.data(), 100000, 64), 0u);
+	EXPECT_EQ(mem.Read(buffer.data(), 0xFFFFFFF0u, 64), 0u);
+}
+
+TEST(MemDataSourceTest, ADamagedSourceIsKeptAtWhatItDelivered)
+{
+	// Claims 200 MB, holds 10,002 bytes: nothing near the claim is allocated, and the copy
+	// ends on a whole frame.
+	auto source = std::make_shared<TPatternSource>(200u * 1024 * 1024, 10002);
+	TMemDataSource mem(source);
+	EXPECT_EQ(mem.GetRawLength(), 10000u);
+}
+
+// --- The factory ---
+
+class TRecordingBuilder : public TSoundDataSourceBuilder {
+public:
+	std::shared_ptr<TSoundDataSource> Create(str name, bool stream) override
+	{
+		mNames.push_back(std::string(name.c_str()) + (stream ? " stream" : " memory"));
+		return std::make_shared<TPatternSource>(4, 4);
+	}
+	std::vector<std::string> mNames;
+};
+
+class SoundFactoryTest : public TSoundTest {};
+
+TEST_F(SoundFactoryTest, ChoosesByExtensionElseProbesTheRegisteredOnes)
+{
+	TRecordingBuilder wav, ogg;
+	TSoundDataSourceFactory::Register("wav", &wav);
+	TSoundDataSourceFactory::Register("ogg", &ogg);
+	Put("assets/music/theme.ogg", "x");
+	Put("assets/sfx.old/boom.ogg", "x");
+	Put("assets/sfx/beep.wav", "x");
+	TFile::ScanForResources();
+
+	struct TCase {
+		char const* name;
+		TRecordingBuilder* builder; // null: no source
+	} const cases[] = {
+		{"music/theme", &ogg},        // probed
+		{"music/theme.ogg", &ogg},    // by its extension, without probing
+		{"music/theme.OGG", nullptr}, // extensions are case-sensitive: "theme.OGG.ogg" is not there
+		{"sfx.old/boom", &ogg},       // a dot in a folder name is no extension
+		{"sfx/beep", &wav},
+		{"sfx/beep.mp3", nullptr},    // unregistered extension: probed as beep.mp3.ogg, .wav
+		{"missing", nullptr},
+		{"../assets/music/theme", nullptr}, // a name may not leave its folder
+	};
+	for (TCase const& c : cases) {
+		wav.mNames.clear();
+		ogg.mNames.clear();
+		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create(c.name, true);
+		EXPECT_EQ(source != nullptr, c.builder != nullptr) << c.name;
+		if (c.builder) {
+			ASSERT_EQ(c.builder->mNames.size(), 1u) << c.name;
+			EXPECT_EQ(c.builder->mNames[0], std::string(c.name) + " stream");
+		}
+	}
+	// A registration replaces the earlier builder of its extension.
+	TRecordingBuilder other;
+	TSoundDataSourceFactory::Register("ogg", &other);
+	TSoundDataSourceFactory::Create("music/theme.ogg", false);
+	ASSERT_EQ(other.mNames.size(), 1u);
+	EXPECT_EQ(other.mNames[0], "music/theme.ogg memory");
+}
+
+// --- Ogg Vorbis sources ---
+
+class OggDataSourceTest : public TSoundTest {};
+
+TEST_F(OggDataSourceTest, HowASoundIsHeldDependsOnStreamingLengthAndSetting)
+{
+	PutOgg("sounds/short.ogg", mksound::Tone(440, 1.99, 8000, 1, 0.5));
+	PutOgg("sounds/two.ogg", mksound::Tone(440, 2.0, 8000, 1, 0.5));
+
+	enum EHeld { kPcm, kCompressed, kFile };
+	struct TCase {
+		char const* name;
+		bool stream;
+		char const* keep; // "keepogguncompressed"; null: unset
+		EHeld held;
+	} const cases[] = {
+		{"sounds/short", false, nullptr, kPcm},
+		{"sounds/short", true, nullptr, kFile},
+		{"sounds/two", false, nullptr, kCompressed},
+		{"sounds/two", false, "1", kPcm},
+		{"sounds/two", false, "0", kCompressed},
+		{"sounds/two", false, "", kCompressed},
+		{"sounds/two", false, "yes", kCompressed},
+		{"sounds/two", true, "1", kFile},
+	};
+	for (TCase const& c : cases) {
+		TPlatform::SetConfig(TPlatform::kKeepOGGUncompressed, c.keep ? c.keep : str());
+		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create(c.name, c.stream);
+		ASSERT_NE(source, nullptr) << c.name;
+		EHeld held = dynamic_cast<TMemDataSource*>(source.get()) ? kPcm : c.stream ? kFile : kCompressed;
+		EXPECT_EQ(held, c.held) << c.name << " stream " << c.stream << " keep " << (c.keep ? c.keep : "-");
+		EXPECT_NE(dynamic_cast<TOggDataSource*>(source.get()) != nullptr, held == kPcm);
+	}
+	TPlatform::SetConfig(TPlatform::kKeepOGGUncompressed, str());
+}
+
+TEST_F(OggDataSourceTest, HeaderValuesAndRawLengthOfMonoAndStereo)
+{
+	PutOgg("sounds/mono.ogg", mksound::Tone(440, 0.5, 22050, 1, 0.5));
+	PutOgg("sounds/stereo.ogg", mksound::Tone(440, 0.5, 44100, 2, 0.5));
+	for (bool stream : {true, false}) {
+		TOggDataSource mono, stereo;
+		ASSERT_TRUE(mono.InitFromFile("sounds/mono", stream));
+		ASSERT_TRUE(stereo.InitFromFile("sounds/stereo.ogg", stream));
+		EXPECT_EQ(mono.GetBitRate(), 22050);
+		EXPECT_EQ(mono.GetChannels(), 1);
+		EXPECT_EQ(mono.GetRawLength(), 11025u * 2);
+		EXPECT_NEAR(mono.GetSeconds(), 0.5, 1e-6);
+		EXPECT_EQ(stereo.GetChannels(), 2);
+		EXPECT_EQ(stereo.GetRawLength(), 22050u * 4);
+	}
+}
+
+TEST_F(OggDataSourceTest, DecodesTheToneAndSharesTheDecoderBetweenPositions)
+{
+	PutOgg("sounds/tone.ogg", mksound::Tone(441, 1.0, 44100, 1, 0.5), 0.6f);
+	TOggDataSource ogg;
+	ASSERT_TRUE(ogg.InitFromFile("sounds/tone", false));
+	std::vector<int16_t> all(44100);
+	ASSERT_EQ(ogg.Read(all.data(), 0, 88200), 88200u);
+	int32_t peak = 0;
+	size_t crossings = 0;
+	for (size_t i = 1; i < all.size(); ++i) {
+		peak = std::max(peak, std::abs(int32_t(all[i])));
+		crossings += all[i - 1] < 0 && all[i] >= 0;
+	}
+	EXPECT_NEAR(peak, 16384, 2500);
+	EXPECT_NEAR(double(crossings), 441.0, 5.0);
+
+	// Two plays reading alternately: each read seeks to its own position.
+	std::vector<int16_t> a(1000), b(1000), again(1000);
+	ASSERT_EQ(ogg.Read(a.data(), 0, 2000), 2000u);
+	ASSERT_EQ(ogg.Read(b.data(), 40000, 2000), 2000u);
+	ASSERT_EQ(ogg.Read(again.data(), 0, 2000), 2000u);
+	EXPECT_EQ(a, again);
+	EXPECT_EQ(std::memcmp(b.data(), all.data() + 20000, 2000), 0);
+	EXPECT_EQ(ogg.Read(a.data(), 88200, 2000), 0u) << "past the end reads nothing";
+}
+
+TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
+{
+	Put("assets/sounds/text.ogg", "this is not an ogg file at all");
+	TFile::ScanForResources();
+	TOggDataSource missing;
+	EXPECT_FALSE(missing.InitFromFile("sounds/none", true));
+	EXPECT_TRUE(mLog.empty()) << "a missing file is not logged here";
+	for (bool stream : {true, false}) {
+		mLog.clear();
+		EXPECT_EQ(TSoundDataSourceFactory::Create("sounds/text", stream), nullptr);
+		EXPECT_TRUE(Logged("OGG file could not be opened"));
+	}
+	// A file cut short still opens as far as it goes, or fails cleanly.
+	std::string whole = mksound::EncodeOgg(mksound::Tone(440, 1.0, 8000, 1, 0.5), 0.3f);
+	Put("assets/sounds/cut.ogg", whole.substr(0, whole.size() / 2));
+	TFile::ScanForResources();
+	for (bool stream : {true, false}) {
+		std::shared_ptr<TSoundDataSource> cut = TSoundDataSourceFactory::Create("sounds/cut", stream);
+		if (cut) {
+			std::vector<uint8_t> buffer(65536);
+			TStreamSpooler spooler(cut);
+			uint32_t got = 0;
+			for (int i = 0; i < 8; ++i)
+				spooler.StreamToBuffer(65536, buffer.data(), &got, false);
+		}
+	}
+}
+
+TEST(OggMemTest, CallbacksStayWithinTheImage)
+{
+	auto* mem = new TOggMem;
+	mem->mData = std::make_unique<uint8_t[]>(10);
+	for (int i = 0; i < 10; ++i)
+		mem->mData[i] = uint8_t(i);
+	mem->mSize = 10;
+	uint8_t out[16] = {};
+	EXPECT_EQ(TOggMem::ogg_mem_read(out, 1, 16, mem), 10u);
+	EXPECT_EQ(out[9], 9);
+	EXPECT_EQ(TOggMem::ogg_mem_read(out, 1, 16, mem), 0u);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, -3, SEEK_END), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 7);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 2, SEEK_CUR), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 100, SEEK_SET), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MIN, SEEK_CUR), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MAX, SEEK_END), 0);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 1, 77), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
+	EXPECT_EQ(TOggMem::ogg_mem_close(mem), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The demo sounds in the source tree's data folder decode as the game expects them.
+TEST_F(OggDataSourceTest, TheDemoSoundsDecode)
+{
+	TFile::ScanFolderForResources(str(QM_TEST_SOURCE_DIR) + "/data/assets", ".");
+
+	struct TCase {
+		char const* name;
+		int32_t channels;
+		double minSeconds, maxSeconds;
+	} const cases[] = {
+		{"sounds/click", 1, 0.01, 0.2},
+		{"sounds/rain", 2, 1.0, 2.0},
+		{"sounds/title", 2, 2.5, 20.0}, // music: longer than two seconds, streamed
+	};
+	for (TCase const& c : cases) {
+		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create(c.name, true);
+		ASSERT_NE(source, nullptr) << c.name;
+		EXPECT_EQ(source->GetChannels(), c.channels) << c.name;
+		EXPECT_GE(source->GetSeconds(), c.minSeconds) << c.name;
+		EXPECT_LE(source->GetSeconds(), c.maxSeconds) << c.name;
+		std::vector<int16_t> pcm(size_t(source->GetRawLength() / 2));
+		ASSERT_EQ(source->Read(pcm.data(), 0, uint32_t(pcm.size() * 2)), pcm.size() * 2) << c.name;
+		int32_t peak = 0;
+		for (int16_t s : pcm)
+			peak = std::max(peak, std::abs(int32_t(s)));
+		EXPECT_GT(peak, 3000) << c.name;
+	}
+	// The rain loops without a click: the step from its end to its start is no larger than
+	// the steps within it.
+	std::shared_ptr<TSoundDataSource> rain = TSoundDataSourceFactory::Create("sounds/rain", false);
+	std::vector<int16_t> pcm(size_t(rain->GetRawLength() / 2));
+	rain->Read(pcm.data(), 0, uint32_t(pcm.size() * 2));
+	for (size_t c = 0; c < 2; ++c) {
+		int32_t largest = 0;
+		for (size_t i = 2 + c; i < pcm.size(); i += 2)
+			largest = std::max(largest, std::abs(int32_t(pcm[i]) - pcm[i - 2]));
+		EXPECT_LE(std::abs(int32_t(pcm[c]) - pcm[pcm.size() - 2 + c]), largest);
+	}
+}
+
+} // namespace
