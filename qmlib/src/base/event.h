@@ -7,8 +7,9 @@
 // the mouse position inside the window (0, 0 where the type carries none) and the modifier
 // keys held when the record was built.
 struct TEvent {
-	// Type codes. 10, 15 and 17 belong to the window stack; 2 and 16 are unused.
+	// Type codes. 10, 15 and 17 belong to the window stack; 16 is free.
 	static constexpr int32_t kIdle = 1;            // nothing else to report
+	static constexpr int32_t kUnused = 2;          // never made; the window stack ignores it
 	static constexpr int32_t kCloseRequested = 3;  // window close or system quit request
 	static constexpr int32_t kQuit = 4;            // TPlatform::Exit was called
 	static constexpr int32_t kMouseDown = 5;       // primary button down
@@ -25,8 +26,12 @@ struct TEvent {
 
 	// Key codes of keys without a printable character.
 	static constexpr int32_t kPaste = 0;
+	static constexpr int32_t kHome = 1;
+	static constexpr int32_t kEnd = 4;
 	static constexpr int32_t kBackspace = 8;
 	static constexpr int32_t kTab = 9;
+	static constexpr int32_t kPageUp = 11;
+	static constexpr int32_t kPageDown = 12;
 	static constexpr int32_t kEnter = 13;
 	static constexpr int32_t kEscape = 27;
 	static constexpr int32_t kLeft = 28;

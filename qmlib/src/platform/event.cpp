@@ -61,10 +61,10 @@ int32_t ControlCharacter(SDL_Keycode key)
 	case SDLK_RIGHT: return TEvent::kRight;
 	case SDLK_UP: return TEvent::kUp;
 	case SDLK_DOWN: return TEvent::kDown;
-	case SDLK_HOME: return 1;
-	case SDLK_END: return 4;
-	case SDLK_PAGEUP: return 11;
-	case SDLK_PAGEDOWN: return 12;
+	case SDLK_HOME: return TEvent::kHome;
+	case SDLK_END: return TEvent::kEnd;
+	case SDLK_PAGEUP: return TEvent::kPageUp;
+	case SDLK_PAGEDOWN: return TEvent::kPageDown;
 	default: return kNoCharacter;
 	}
 }

@@ -103,7 +103,7 @@ TWindowManager::~TWindowManager()
 void TWindowManager::HandleEvent(TEvent* event)
 {
 	int32_t type = event->mType;
-	if (type == 2)
+	if (type == TEvent::kUnused)
 		return;
 	TDepthGuard depth(mEventDepth);
 	if (type == TEvent::kCloseRequested && mScript)

@@ -219,38 +219,69 @@ TEST_P(TranslationTest, DeliversRecordsInOrder)
 	EXPECT_EQ(Drain(), expected);
 }
 
+// The codes are fixed (recorded replays and the toolkit's key table carry them); the cases
+// below use their names.
+static_assert(TEvent::kIdle == 1 && TEvent::kUnused == 2 && TEvent::kCloseRequested == 3 &&
+	TEvent::kQuit == 4 && TEvent::kMouseDown == 5 && TEvent::kMouseExtended == 6 &&
+	TEvent::kMouseUp == 7 && TEvent::kMouseMove == 8 && TEvent::kMouseLeave == 9 &&
+	TEvent::kKeyDown == 11 && TEvent::kKeyUp == 12 && TEvent::kChar == 13 &&
+	TEvent::kUnicodeChar == 14 && TEvent::kActivate == 18 && TEvent::kDisplaySwitched == 19);
+static_assert(TEvent::kPaste == 0 && TEvent::kHome == 1 && TEvent::kEnd == 4 &&
+	TEvent::kBackspace == 8 && TEvent::kTab == 9 && TEvent::kPageUp == 11 &&
+	TEvent::kPageDown == 12 && TEvent::kEnter == 13 && TEvent::kEscape == 27 &&
+	TEvent::kLeft == 28 && TEvent::kRight == 29 && TEvent::kUp == 30 && TEvent::kDown == 31 &&
+	TEvent::kDelete == 127 && TEvent::kF1 == 112 && TEvent::kF2 == 113 && TEvent::kF3 == 114 &&
+	TEvent::kF4 == 115 && TEvent::kFunctionKey == 16);
+
 constexpr int32_t K = TEvent::kKeyDown;
 constexpr int32_t U = TEvent::kKeyUp;
 constexpr int32_t C = TEvent::kChar;
 constexpr int32_t W = TEvent::kUnicodeChar;
 constexpr int32_t M = TEvent::kMouseExtended;
+// Function keys past F4 have no code on key down.
+constexpr int32_t kOtherFunctionKeyDown = 0;
+constexpr int32_t kSecondaryDown = TPlatform::kSecondaryButtonDown;
+constexpr int32_t kSecondaryUp = TPlatform::kSecondaryButtonUp;
+constexpr int32_t kTertiaryDown = TPlatform::kTertiaryButtonDown;
+constexpr int32_t kTertiaryUp = TPlatform::kTertiaryButtonUp;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Keyboard, TranslationTest, ::testing::Values(
 	TTranslationCase{"LetterKeyThenCharacterThenKeyUp", kDefaultMode, KMOD_NONE,
-		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 65}, {C, 97}, {U, 65}}},
+		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 'A'}, {C, 'a'}, {U, 'A'}}},
 	TTranslationCase{"ShiftedLetterKeepsUpperKeyCode", kDefaultMode, KMOD_LSHIFT,
-		{Down(SDLK_a), Text("A"), Up(SDLK_a)}, {{K, 65}, {C, 65}, {U, 65}}},
+		{Down(SDLK_a), Text("A"), Up(SDLK_a)}, {{K, 'A'}, {C, 'A'}, {U, 'A'}}},
 	TTranslationCase{"ShiftedPunctuationArrivesAsCharacter", kDefaultMode, KMOD_LSHIFT,
 		{Down(SDLK_1), Text("!"), Up(SDLK_1)}, {{K, '1'}, {C, '!'}, {U, '1'}}},
 	TTranslationCase{"ReturnMakesItsOwnCharacter", kDefaultMode, KMOD_NONE,
-		{Down(SDLK_RETURN), Up(SDLK_RETURN)}, {{K, 13}, {C, 13}, {U, 13}}},
+		{Down(SDLK_RETURN), Up(SDLK_RETURN)},
+		{{K, TEvent::kEnter}, {C, TEvent::kEnter}, {U, TEvent::kEnter}}},
 	TTranslationCase{"ControlKeysMakeTheirCharacters", kDefaultMode, KMOD_NONE,
 		{Down(SDLK_BACKSPACE), Down(SDLK_TAB), Down(SDLK_ESCAPE), Down(SDLK_DELETE)},
-		{{K, 8}, {C, 8}, {K, 9}, {C, 9}, {K, 27}, {C, 27}, {K, 127}, {C, 127}}},
+		{{K, TEvent::kBackspace}, {C, TEvent::kBackspace}, {K, TEvent::kTab}, {C, TEvent::kTab},
+		 {K, TEvent::kEscape}, {C, TEvent::kEscape}, {K, TEvent::kDelete}, {C, TEvent::kDelete}}},
+	TTranslationCase{"NavigationKeysMakeTheirCharacters", kDefaultMode, KMOD_NONE,
+		{Down(SDLK_HOME), Down(SDLK_END), Down(SDLK_PAGEUP), Down(SDLK_PAGEDOWN)},
+		{{K, TEvent::kHome}, {C, TEvent::kHome}, {K, TEvent::kEnd}, {C, TEvent::kEnd},
+		 {K, TEvent::kPageUp}, {C, TEvent::kPageUp}, {K, TEvent::kPageDown},
+		 {C, TEvent::kPageDown}}},
 	TTranslationCase{"Arrows", kDefaultMode, KMOD_NONE,
 		{Down(SDLK_LEFT), Down(SDLK_RIGHT), Down(SDLK_UP), Down(SDLK_DOWN), Up(SDLK_UP)},
-		{{K, 28}, {C, 28}, {K, 29}, {C, 29}, {K, 30}, {C, 30}, {K, 31}, {C, 31}, {U, 30}}},
+		{{K, TEvent::kLeft}, {C, TEvent::kLeft}, {K, TEvent::kRight}, {C, TEvent::kRight},
+		 {K, TEvent::kUp}, {C, TEvent::kUp}, {K, TEvent::kDown}, {C, TEvent::kDown},
+		 {U, TEvent::kUp}}},
 	TTranslationCase{"FunctionKeysWithoutCharacter", kDefaultMode, KMOD_NONE,
 		{Down(SDLK_F1), Up(SDLK_F1), Down(SDLK_F2), Down(SDLK_F3), Down(SDLK_F4), Up(SDLK_F4),
 		 Down(SDLK_F5), Up(SDLK_F12)},
-		{{K, 112}, {U, 16}, {K, 113}, {K, 114}, {K, 115}, {U, 16}, {K, 0}, {U, 16}}},
+		{{K, TEvent::kF1}, {U, TEvent::kFunctionKey}, {K, TEvent::kF2}, {K, TEvent::kF3},
+		 {K, TEvent::kF4}, {U, TEvent::kFunctionKey}, {K, kOtherFunctionKeyDown},
+		 {U, TEvent::kFunctionKey}}},
 	TTranslationCase{"ModifierKeysAloneAreIdle", kDefaultMode, KMOD_NONE,
 		{Down(SDLK_LSHIFT), Up(SDLK_LSHIFT), Down(SDLK_LCTRL)}, {}},
 	TTranslationCase{"Latin1CharacterAsSignedByteOthersAsQuestionMark", kDefaultMode, KMOD_NONE,
-		{Text("\xC3\xA9"), Text("\xE2\x82\xAC")}, {{C, -23}, {C, 63}}},
+		{Text("\xC3\xA9"), Text("\xE2\x82\xAC")}, {{C, -23}, {C, '?'}}},
 	TTranslationCase{"MalformedTextIsQuestionMark", kDefaultMode, KMOD_NONE,
-		{Text("\xFF" "a"), Text("\xC3")}, {{C, 63}, {C, 'a'}, {C, 63}}},
+		{Text("\xFF" "a"), Text("\xC3")}, {{C, '?'}, {C, 'a'}, {C, '?'}}},
 	TTranslationCase{"SeveralCharactersInTypingOrder", kDefaultMode, KMOD_NONE,
 		{Text("ab")}, {{C, 'a'}, {C, 'b'}}},
 	TTranslationCase{"OptionF1TogglesOverlayOnly", kDefaultMode, KMOD_LALT,
@@ -259,22 +290,25 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, TranslationTest, ::testing::Values(
 		{Down(SDLK_RETURN)}, {{TEvent::kDisplaySwitched, 0}}},
 
 	TTranslationCase{"ByteModeKeyAndCharacterFromText", kByteMode, KMOD_NONE,
-		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 65}, {C, 97}, {U, 65}}},
+		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 'A'}, {C, 'a'}, {U, 'A'}}},
 	TTranslationCase{"ByteModeLatin1", kByteMode, KMOD_NONE,
 		{Text("\xC3\xA9")}, {{K, -55}, {C, 233}}},
 	TTranslationCase{"ByteModeAbove255IsQuestionMark", kByteMode, KMOD_NONE,
-		{Text("\xE2\x82\xAC"), Text("\xF0\x9F\x98\x80")}, {{K, 63}, {C, 63}, {K, 63}, {C, 63}}},
+		{Text("\xE2\x82\xAC"), Text("\xF0\x9F\x98\x80")}, {{K, '?'}, {C, '?'}, {K, '?'}, {C, '?'}}},
 	TTranslationCase{"ByteModeKeysWithoutText", kByteMode, KMOD_NONE,
-		{Down(SDLK_RETURN), Down(SDLK_LEFT)}, {{K, 13}, {C, 13}, {K, 28}, {C, 28}}},
+		{Down(SDLK_RETURN), Down(SDLK_LEFT)},
+		{{K, TEvent::kEnter}, {C, TEvent::kEnter}, {K, TEvent::kLeft}, {C, TEvent::kLeft}}},
 
 	TTranslationCase{"FullModeAscii", kFullMode, KMOD_NONE,
-		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 65}, {W, 97}, {U, 65}}},
+		{Down(SDLK_a), Text("a"), Up(SDLK_a)}, {{K, 'A'}, {W, 'a'}, {U, 'A'}}},
 	TTranslationCase{"FullModeNonAsciiHasNoKeyDown", kFullMode, KMOD_NONE,
 		{Text("\xC3\xA9"), Text("\xE2\x82\xAC")}, {{W, 233}, {W, 0x20AC}}},
 	TTranslationCase{"FullModeAstralIsOneRecord", kFullMode, KMOD_NONE,
 		{Text("\xF0\x9F\x98\x80")}, {{W, 0x1F600}}},
 	TTranslationCase{"FullModeKeysWithoutText", kFullMode, KMOD_NONE,
-		{Down(SDLK_BACKSPACE), Down(SDLK_ESCAPE)}, {{K, 8}, {W, 8}, {K, 27}, {W, 27}}}),
+		{Down(SDLK_BACKSPACE), Down(SDLK_ESCAPE)},
+		{{K, TEvent::kBackspace}, {W, TEvent::kBackspace}, {K, TEvent::kEscape},
+		 {W, TEvent::kEscape}}}),
 	[](auto const& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Mouse, TranslationTest, ::testing::Values(
@@ -283,24 +317,27 @@ INSTANTIATE_TEST_SUITE_P(Mouse, TranslationTest, ::testing::Values(
 		{{TEvent::kMouseDown, 0, 10, 20}, {TEvent::kMouseUp, 0, 11, 21}, {TEvent::kMouseMove, 0, 11, 21}}},
 	TTranslationCase{"RightIsSecondary", kDefaultMode, KMOD_NONE,
 		{Press(SDL_BUTTON_RIGHT, 1, 2), Release(SDL_BUTTON_RIGHT, 1, 2)},
-		{{M, 1, 1, 2}, {M, 0, 1, 2}, {TEvent::kMouseMove, 0, 1, 2}}},
+		{{M, kSecondaryDown, 1, 2}, {M, kSecondaryUp, 1, 2}, {TEvent::kMouseMove, 0, 1, 2}}},
 	TTranslationCase{"MiddleIsTertiary", kDefaultMode, KMOD_NONE,
 		{Press(SDL_BUTTON_MIDDLE, 1, 2), Release(SDL_BUTTON_MIDDLE, 1, 2)},
-		{{M, 3, 1, 2}, {M, 2, 1, 2}, {TEvent::kMouseMove, 0, 1, 2}}},
+		{{M, kTertiaryDown, 1, 2}, {M, kTertiaryUp, 1, 2}, {TEvent::kMouseMove, 0, 1, 2}}},
 	TTranslationCase{"ControlClickIsSecondary", kDefaultMode, KMOD_LCTRL,
 		{Press(SDL_BUTTON_LEFT, 3, 4), Release(SDL_BUTTON_LEFT, 3, 4)},
-		{{M, 1, 3, 4}, {M, 0, 3, 4}, {TEvent::kMouseMove, 0, 3, 4}}},
+		{{M, kSecondaryDown, 3, 4}, {M, kSecondaryUp, 3, 4}, {TEvent::kMouseMove, 0, 3, 4}}},
 	TTranslationCase{"OptionClickIsTertiary", kDefaultMode, KMOD_LALT,
 		{Press(SDL_BUTTON_LEFT, 3, 4), Release(SDL_BUTTON_LEFT, 3, 4)},
-		{{M, 3, 3, 4}, {M, 2, 3, 4}, {TEvent::kMouseMove, 0, 3, 4}}},
+		{{M, kTertiaryDown, 3, 4}, {M, kTertiaryUp, 3, 4}, {TEvent::kMouseMove, 0, 3, 4}}},
 	TTranslationCase{"ControlWinsOverOption", kDefaultMode, SDL_Keymod(KMOD_LCTRL | KMOD_LALT),
-		{Press(SDL_BUTTON_MIDDLE, 3, 4)}, {{M, 1, 3, 4}}},
+		{Press(SDL_BUTTON_MIDDLE, 3, 4)}, {{M, kSecondaryDown, 3, 4}}},
 	TTranslationCase{"Motion", kDefaultMode, KMOD_NONE,
 		{Motion(7, 8)}, {{TEvent::kMouseMove, 0, 7, 8}}},
 	TTranslationCase{"Wheel", kDefaultMode, KMOD_NONE,
 		{Wheel(0, 1, false), Wheel(0, -1, false), Wheel(2, 0, false), Wheel(-2, 0, false),
 		 Wheel(0, 1, true)},
-		{{M, 6, 5, 6}, {M, 7, 5, 6}, {M, 4, 5, 6}, {M, 5, 5, 6}, {M, 7, 5, 6}}},
+		{{M, TPlatform::kVerticalWheelPositive, 5, 6}, {M, TPlatform::kVerticalWheelNegative, 5, 6},
+		 {M, TPlatform::kHorizontalWheelPositive, 5, 6},
+		 {M, TPlatform::kHorizontalWheelNegative, 5, 6},
+		 {M, TPlatform::kVerticalWheelNegative, 5, 6}}},
 	TTranslationCase{"LeavingTheWindow", kDefaultMode, KMOD_NONE,
 		{Window(SDL_WINDOWEVENT_LEAVE)}, {{TEvent::kMouseLeave, 0}}},
 	TTranslationCase{"CloseAndQuitRequestsEachReportedOnce", kDefaultMode, KMOD_NONE,
@@ -336,9 +373,9 @@ TEST_F(PlatformEventTest, ByteModeSurrogateUnitIsQuestionMark)
 	Data().TextUnitRecords(0xD83D, records);
 	ASSERT_EQ(records.size(), 2u);
 	EXPECT_EQ(records[0].mType, TEvent::kKeyDown);
-	EXPECT_EQ(records[0].mData, 63);
+	EXPECT_EQ(records[0].mData, '?');
 	EXPECT_EQ(records[1].mType, TEvent::kChar);
-	EXPECT_EQ(records[1].mData, 63);
+	EXPECT_EQ(records[1].mData, '?');
 }
 
 // ---- GetEvent ----
@@ -375,7 +412,7 @@ TEST_F(PlatformEventTest, QuitComesBeforeCloseRequestAndQueuedRecords)
 	mPlatform->Exit(0);
 	EXPECT_EQ(Next().mType, TEvent::kQuit);
 	EXPECT_EQ(Next().mType, TEvent::kCloseRequested);
-	EXPECT_EQ(Next(), (TEvent{TEvent::kChar, 13, 0, 0, 0}));
+	EXPECT_EQ(Next(), (TEvent{TEvent::kChar, TEvent::kEnter, 0, 0, 0}));
 }
 
 TEST_F(PlatformEventTest, IdleRoundRunsPlatformTasksWithoutSleepingInForeground)

@@ -34,7 +34,8 @@ protected:
 				if (k == 'L' || k == 'R' || k == 'D')
 					Event(TEvent::kKeyDown, 0, 0, k == 'L' ? TEvent::kLeft : k == 'R' ? TEvent::kRight : TEvent::kDelete);
 				else
-					Event(TEvent::kUnicodeChar, 0, 0, k == 'B' ? 8 : k == 'T' ? 9 : 13);
+					Event(TEvent::kUnicodeChar, 0, 0,
+						k == 'B' ? TEvent::kBackspace : k == 'T' ? TEvent::kTab : TEvent::kEnter);
 				i += 3;
 				continue;
 			}

@@ -180,7 +180,7 @@ TEST_F(WindowDrawTest, RedrawEventDrawsAtOnce)
 {
 	Event(TEvent::kIdle);
 	mTimeSource.AdvanceMs(12);
-	Event(15);
+	Event(TWindowManager::kRedrawEvent);
 	EXPECT_EQ(mRecorder->GetFrameCount(), 2u);
 }
 

@@ -247,7 +247,7 @@ TEST_F(WindowRoutingTest, HotkeyPressesItsButtonAndSwallowsTheCharacter)
 
 	Event(TEvent::kKeyDown, 0, 0, 'S', TEvent::kControlModifier);
 	EXPECT_TRUE(gIgnoreNextChar);
-	Event(TEvent::kChar, 0, 0, 19);
+	Event(TEvent::kChar, 0, 0, 'S' - '@'); // the control character of the same press
 	EXPECT_FALSE(gIgnoreNextChar);
 	// No window named save is a button: the press is logged as not found.
 	EXPECT_EQ(dbg, (Log{"ERROR: Hot key button not found. Button:'save'"}));
