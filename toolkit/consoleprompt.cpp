@@ -6,6 +6,7 @@
 #include "script/script.h"
 #include "game/screens/options.h"
 #include "base/debug.h"
+#include "base/event.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/input.h"
@@ -26,13 +27,6 @@ constexpr int kEndCaretWidth = 8;
 constexpr double kLogAlpha = 0.7;
 // Longest part of a refused name that goes to the log.
 constexpr int32_t kLoggedNameLength = 80;
-
-constexpr int kKeyLeft = 0;
-constexpr int kKeyUp = 1;
-constexpr int kKeyDown = 2;
-constexpr int kKeyRight = 3;
-constexpr int kKeyEnter = 7;
-constexpr char kBackspace = 8;
 
 ConsolePrompt* boundConsole(lua_State* L)
 {
@@ -126,7 +120,7 @@ void ConsolePrompt::messageCallback(OvEvent& e)
 		if (Input::isPrintableChar(c)) {
 			line = line.substr(0, cursor) + c + line.substr(at);
 			++cursor;
-		} else if (c == kBackspace && cursor > 1) {
+		} else if (c == TEvent::kBackspace && cursor > 1) {
 			line.erase(at - 1, 1);
 			--cursor;
 		}
@@ -137,17 +131,17 @@ void ConsolePrompt::messageCallback(OvEvent& e)
 
 	int size = static_cast<int>(history.size());
 	switch (e.key) {
-	case kKeyEnter:
+	case Key::kEnter:
 		processCurrentLine();
 		break;
-	case kKeyUp:
+	case Key::kUp:
 		if (historyPos > 0)
 			--historyPos;
 		if (historyPos < size)
 			line = str() + kPrompt + history[static_cast<size_t>(historyPos)];
 		cursor = static_cast<int>(line.length());
 		break;
-	case kKeyDown:
+	case Key::kDown:
 		if (historyPos < size)
 			++historyPos;
 		if (historyPos < size)
@@ -156,11 +150,11 @@ void ConsolePrompt::messageCallback(OvEvent& e)
 			line = str() + kPrompt;
 		cursor = static_cast<int>(line.length());
 		break;
-	case kKeyLeft:
+	case Key::kLeft:
 		if (cursor > 1)
 			--cursor;
 		break;
-	case kKeyRight:
+	case Key::kRight:
 		if (cursor < static_cast<int>(line.length()))
 			++cursor;
 		break;

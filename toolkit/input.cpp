@@ -2,8 +2,16 @@
 
 #include "base/event.h"
 #include "app/platform.h"
+#include "toolkit/ovevent.h"
 
 namespace OvGUI {
+
+namespace {
+
+// The code of a table entry without a framework key.
+constexpr int kNoCode = -1;
+
+} // namespace
 
 Input* Input::singleton = nullptr;
 
@@ -28,39 +36,46 @@ Input::Input()
 // Toolkit key numbers against framework key codes (letters arrive upper-case).
 void Input::setupKeyMapping()
 {
+	// The codes of the Shift and Control slots; the framework sends 16 only as the release of
+	// a function key (TEvent::kFunctionKey) and never sends 17.
+	constexpr int kShiftCode = 16;
+	constexpr int kControlCode = 17;
+	constexpr int kReservedCode = 65535;
+
 	for (int& code : keyMap)
-		code = -1;
-	keyMap[0] = TEvent::kLeft;
-	keyMap[1] = TEvent::kUp;
-	keyMap[2] = TEvent::kDown;
-	keyMap[3] = TEvent::kRight;
-	keyMap[4] = 32;
-	keyMap[5] = 16;
-	keyMap[6] = 16;
-	keyMap[7] = TEvent::kEnter;
-	keyMap[8] = 17;
-	keyMap[9] = 17;
-	for (int i = 0; i < 12; ++i)
-		keyMap[10 + i] = 112 + i;
-	keyMap[22] = TEvent::kBackspace;
-	keyMap[23] = TEvent::kTab;
-	keyMap[24] = TEvent::kEscape;
-	for (int i = 0; i < 26; ++i)
-		keyMap[25 + i] = 'A' + i;
-	for (int i = 0; i < 10; ++i)
-		keyMap[51 + i] = '0' + i;
-	keyMap[95] = 65535;
-	keyMap[101] = '`';
+		code = kNoCode;
+	keyMap[Key::kLeft] = TEvent::kLeft;
+	keyMap[Key::kUp] = TEvent::kUp;
+	keyMap[Key::kDown] = TEvent::kDown;
+	keyMap[Key::kRight] = TEvent::kRight;
+	keyMap[Key::kSpace] = ' ';
+	keyMap[Key::kShift] = kShiftCode;
+	keyMap[Key::kShiftRight] = kShiftCode;
+	keyMap[Key::kEnter] = TEvent::kEnter;
+	keyMap[Key::kControl] = kControlCode;
+	keyMap[Key::kControlRight] = kControlCode;
+	// The framework sends the codes of F1 to F4 only (on key down).
+	for (int key = Key::kF1; key <= Key::kF12; ++key)
+		keyMap[key] = TEvent::kF1 + (key - Key::kF1);
+	keyMap[Key::kBackspace] = TEvent::kBackspace;
+	keyMap[Key::kTab] = TEvent::kTab;
+	keyMap[Key::kEscape] = TEvent::kEscape;
+	for (int key = Key::kA; key <= Key::kZ; ++key)
+		keyMap[key] = 'A' + (key - Key::kA);
+	for (int key = Key::kDigit0; key <= Key::kDigit9; ++key)
+		keyMap[key] = '0' + (key - Key::kDigit0);
+	keyMap[Key::kReserved] = kReservedCode;
+	keyMap[Key::kGrave] = '`';
 }
 
 int Input::keyFromSDK(int code) const
 {
-	if (code == -1)
-		return -1;
+	if (code == kNoCode)
+		return Key::kNone;
 	for (int key = 0; key < kNumKeys; ++key)
 		if (keyMap[key] == code)
 			return key;
-	return -1;
+	return Key::kNone;
 }
 
 bool Input::isDown(int key) const
@@ -92,12 +107,12 @@ void Input::queueMouse(int type, int x, int y)
 
 void Input::messageLeftMouseDown(int x, int y)
 {
-	queueMouse(0, x, y);
+	queueMouse(MouseMessage::kPress, x, y);
 }
 
 void Input::messageLeftMouseUp(int x, int y)
 {
-	queueMouse(1, x, y);
+	queueMouse(MouseMessage::kRelease, x, y);
 }
 
 void Input::messageMouseMove(int x, int y)
@@ -119,7 +134,7 @@ void Input::update()
 		return;
 	MouseMessage m = pendingMouse.front();
 	pendingMouse.pop_front();
-	leftDown = m.type == 0;
+	leftDown = m.type == MouseMessage::kPress;
 	mouseX = m.x;
 	mouseY = m.y;
 }

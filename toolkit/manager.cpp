@@ -608,7 +608,7 @@ void managerCallbackFunc(OvEvent& e)
 	Manager* manager = Manager::getInstanceIfAny();
 	if (!manager || manager->isExiting())
 		return;
-	if (e.type == OvEvent::kKeyPressed && e.key == 52 && Input::instance()->isDown(47))
+	if (e.type == OvEvent::kKeyPressed && e.key == Key::kDigit1 && Input::instance()->isDown(Key::kW))
 		manager->toggleShowFramerate();
 	manager->messageCallback(e);
 	OvGUICallback(e);

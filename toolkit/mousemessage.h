@@ -2,9 +2,12 @@
 
 namespace OvGUI {
 
-// One queued change of the left mouse button: type 0 press, 1 release, at a screen point.
+// One queued change of the left mouse button: a press or a release, at a screen point.
 class MouseMessage {
 public:
+	static constexpr int kPress = 0;
+	static constexpr int kRelease = 1;
+
 	MouseMessage(int type, int x, int y) : type(type), x(x), y(y) {}
 
 	int type;

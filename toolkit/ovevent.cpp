@@ -1,18 +1,33 @@
 #include "toolkit/ovevent.h"
 
+#include "app/platform.h"
 #include "base/event.h"
 #include "toolkit/input.h"
 
+#include <array>
 #include <cstdint>
 
 namespace OvGUI {
 
 namespace {
 
-// Framework type of each toolkit type 0..22; -1 where a toolkit type has no source.
-constexpr int kToolkitToFramework[23] = {
-	2, 8, 7, 5, 13, 11, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-};
+// Framework types 0 to 22 have a place in the type tables.
+constexpr int kTypeTableSize = 23;
+constexpr int kNoFrameworkType = -1;
+
+// Framework type of each toolkit type; kNoFrameworkType where a toolkit type has no source.
+constexpr std::array<int, kTypeTableSize> kToolkitToFramework = [] {
+	std::array<int, kTypeTableSize> table{};
+	table.fill(kNoFrameworkType);
+	table[OvEvent::kUnused] = TEvent::kUnused;
+	table[OvEvent::kMouseMoved] = TEvent::kMouseMove;
+	table[OvEvent::kMouseReleased] = TEvent::kMouseUp;
+	table[OvEvent::kMousePressed] = TEvent::kMouseDown;
+	table[OvEvent::kCharTyped] = TEvent::kChar;
+	table[OvEvent::kKeyPressed] = TEvent::kKeyDown;
+	table[OvEvent::kKeyReleased] = TEvent::kKeyUp;
+	return table;
+}();
 
 } // namespace
 
@@ -20,30 +35,30 @@ int OvEvent::toolkitType(int frameworkType, int data)
 {
 	// Typed text arrives as one of the two character kinds, by the platform's text mode.
 	if (frameworkType == TEvent::kUnicodeChar)
-		return 4;
+		return kCharTyped;
 	if (frameworkType == TEvent::kMouseExtended) {
 		switch (data) {
-		case 6: return 8;
-		case 7: return 9;
-		case 4: return 10;
-		case 5: return 11;
-		default: return -1;
+		case TPlatform::kVerticalWheelPositive: return kWheelUp;
+		case TPlatform::kVerticalWheelNegative: return kWheelDown;
+		case TPlatform::kHorizontalWheelPositive: return kWheelLeft;
+		case TPlatform::kHorizontalWheelNegative: return kWheelRight;
+		default: return kNone;
 		}
 	}
 	// The inverse of the toolkit-to-framework table.
 	static int const* inverse = [] {
-		static int table[23];
+		static int table[kTypeTableSize];
 		for (int& t : table)
-			t = -1;
-		for (int t = 0; t < 23; ++t) {
-			int f = kToolkitToFramework[t];
-			if (f >= 0 && f < 23 && table[f] == -1)
+			t = kNone;
+		for (int t = 0; t < kTypeTableSize; ++t) {
+			int f = kToolkitToFramework[size_t(t)];
+			if (f >= 0 && f < kTypeTableSize && table[f] == kNone)
 				table[f] = t;
 		}
 		return table;
 	}();
-	if (frameworkType < 0 || frameworkType >= 23)
-		return -1;
+	if (frameworkType < 0 || frameworkType >= kTypeTableSize)
+		return kNone;
 	return inverse[frameworkType];
 }
 

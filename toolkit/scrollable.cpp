@@ -15,11 +15,6 @@ namespace OvGUI {
 
 namespace {
 
-constexpr int kWheelUp = 8;
-constexpr int kWheelDown = 9;
-constexpr int kWheelLeft = 10;
-constexpr int kWheelRight = 11;
-
 ImageMapCellPair* findCell(char const* name)
 {
 	return ImageMaps::instance()->getCell(name);
@@ -181,10 +176,10 @@ void Scrollable::updateScrollable()
 void Scrollable::messageCallback(OvEvent& e)
 {
 	switch (e.type) {
-	case kWheelUp: setContentY(contentY - wheelStep); break;
-	case kWheelDown: setContentY(contentY + wheelStep); break;
-	case kWheelLeft: setContentX(contentX - wheelStep); break;
-	case kWheelRight: setContentX(contentX + wheelStep); break;
+	case OvEvent::kWheelUp: setContentY(contentY - wheelStep); break;
+	case OvEvent::kWheelDown: setContentY(contentY + wheelStep); break;
+	case OvEvent::kWheelLeft: setContentX(contentX - wheelStep); break;
+	case OvEvent::kWheelRight: setContentX(contentX + wheelStep); break;
 	default: break;
 	}
 	Window::messageCallback(e);

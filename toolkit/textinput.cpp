@@ -1,5 +1,6 @@
 #include "toolkit/textinput.h"
 
+#include "base/event.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/input.h"
@@ -17,9 +18,6 @@ namespace OvGUI {
 
 namespace {
 
-constexpr char kBackspace = 8;
-constexpr int kLeftArrowKey = 0;
-constexpr int kRightArrowKey = 3;
 constexpr int kCaretCursor = 2;
 constexpr double kBlinkPeriod = 0.5;
 
@@ -178,7 +176,7 @@ bool TextInput::isValidQuillmoorNameChar(char ch)
 
 bool TextInput::accepts(uint32_t cp) const
 {
-	if (cp == uint32_t(kBackspace))
+	if (cp == uint32_t(TEvent::kBackspace))
 		return false;
 	bool ascii = cp < 128;
 	if (lettersOrNumbersOnly)
@@ -189,14 +187,14 @@ bool TextInput::accepts(uint32_t cp) const
 	if (quillmoorPasswordOnly)
 		// The Delete key arrives as character 127: a control character, never part of a
 		// password.
-		return cp > 31 && cp != 127;
+		return cp > 31 && cp != uint32_t(TEvent::kDelete);
 	return ascii && Input::isPrintableChar(char(cp));
 }
 
 void TextInput::typeCodePoint(uint32_t cp)
 {
 	str before = text;
-	if (cp == uint32_t(kBackspace)) {
+	if (cp == uint32_t(TEvent::kBackspace)) {
 		backspace();
 	} else if (accepts(cp)) {
 		std::string bytes = encodeUtf8(cp);
@@ -234,9 +232,9 @@ void TextInput::messageCallback(OvEvent& e)
 		int len = charCount(text);
 		if (caret > len)
 			caret = len;
-		if (e.key == kLeftArrowKey && caret > 0)
+		if (e.key == Key::kLeft && caret > 0)
 			--caret;
-		else if (e.key == kRightArrowKey && caret < len)
+		else if (e.key == Key::kRight && caret < len)
 			++caret;
 	}
 	Window::messageCallback(e);

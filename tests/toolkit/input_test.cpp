@@ -1,3 +1,4 @@
+#include "app/platform.h"
 #include "base/event.h"
 #include "toolkit/input.h"
 #include "toolkit/ovevent.h"
@@ -6,6 +7,7 @@
 
 using OvGUI::Input;
 using OvGUI::OvEvent;
+namespace Key = OvGUI::Key;
 
 namespace {
 
@@ -15,43 +17,57 @@ protected:
 	Input* in() { return Input::instance(); }
 };
 
+// The key numbers are fixed: each row pins a named key's number as well as its code.
 TEST_F(InputTest, KeyMapTable)
 {
 	struct Case {
 		int code;
 		int key;
+		int number;
 	};
 	Case const cases[] = {
-		{TEvent::kLeft, 0}, {TEvent::kUp, 1}, {TEvent::kDown, 2}, {TEvent::kRight, 3},
-		{32, 4}, {16, 5}, {TEvent::kEnter, 7}, {17, 8}, {112, 10}, {123, 21},
-		{TEvent::kBackspace, 22}, {TEvent::kTab, 23}, {TEvent::kEscape, 24}, {'A', 25},
-		{'N', 38}, {'W', 47}, {'Z', 50}, {'0', 51}, {'1', 52}, {'9', 60}, {65535, 95},
-		{'`', 101}, {'a', -1}, {124, -1}, {-1, -1}, {0, -1},
+		{TEvent::kLeft, Key::kLeft, 0}, {TEvent::kUp, Key::kUp, 1},
+		{TEvent::kDown, Key::kDown, 2}, {TEvent::kRight, Key::kRight, 3},
+		{' ', Key::kSpace, 4}, {16, Key::kShift, 5}, {TEvent::kEnter, Key::kEnter, 7},
+		{17, Key::kControl, 8}, {TEvent::kF1, Key::kF1, 10}, {TEvent::kF4, Key::kF4, 13},
+		{123, Key::kF12, 21}, {TEvent::kBackspace, Key::kBackspace, 22},
+		{TEvent::kTab, Key::kTab, 23}, {TEvent::kEscape, Key::kEscape, 24}, {'A', Key::kA, 25},
+		{'B', Key::kB, 26}, {'I', Key::kI, 33}, {'M', Key::kM, 37}, {'N', Key::kN, 38},
+		{'P', Key::kP, 40}, {'S', Key::kS, 43}, {'W', Key::kW, 47}, {'Z', Key::kZ, 50},
+		{'0', Key::kDigit0, 51}, {'1', Key::kDigit1, 52}, {'9', Key::kDigit9, 60},
+		{65535, Key::kReserved, 95}, {'`', Key::kGrave, 101},
+		// Codes without a key: lower case, past F12, the table's own "no code", Paste.
+		{'a', Key::kNone, -1}, {124, Key::kNone, -1}, {-1, Key::kNone, -1},
+		{TEvent::kPaste, Key::kNone, -1},
 	};
-	for (Case const& c : cases)
-		EXPECT_EQ(in()->keyFromSDK(c.code), c.key) << "code " << c.code;
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.code);
+		EXPECT_EQ(c.key, c.number);
+		EXPECT_EQ(in()->keyFromSDK(c.code), c.key);
+	}
 }
 
 TEST_F(InputTest, DuplicateCodesOnlyEverPressTheLowerKey)
 {
+	// 16 and 17 are the codes of the Shift and Control slots.
 	in()->messageKeyDown(16);
 	in()->messageKeyDown(17);
-	EXPECT_TRUE(in()->isDown(5));
-	EXPECT_FALSE(in()->isDown(6));
-	EXPECT_TRUE(in()->isDown(8));
-	EXPECT_FALSE(in()->isDown(9));
+	EXPECT_TRUE(in()->isDown(Key::kShift));
+	EXPECT_FALSE(in()->isDown(Key::kShiftRight));
+	EXPECT_TRUE(in()->isDown(Key::kControl));
+	EXPECT_FALSE(in()->isDown(Key::kControlRight));
 	in()->messageKeyUp(16);
-	EXPECT_FALSE(in()->isDown(5));
+	EXPECT_FALSE(in()->isDown(Key::kShift));
 	// An unmapped key-up changes nothing.
 	in()->messageKeyUp(200);
-	EXPECT_TRUE(in()->isDown(8));
+	EXPECT_TRUE(in()->isDown(Key::kControl));
 }
 
 TEST_F(InputTest, IsDownOutsideTheKeyRangeIsFalse)
 {
 	for (int code = 0; code < 70000; code += 7)
 		in()->messageKeyDown(code);
-	EXPECT_FALSE(in()->isDown(-1));
+	EXPECT_FALSE(in()->isDown(Key::kNone));
 	EXPECT_FALSE(in()->isDown(Input::kNumKeys));
 	EXPECT_FALSE(in()->isDown(1 << 30));
 }
@@ -89,7 +105,7 @@ TEST_F(InputTest, AllUpReleasesKeysAndButton)
 	in()->messageLeftMouseDown(0, 0);
 	in()->update();
 	in()->messageAllUp();
-	EXPECT_FALSE(in()->isDown(47));
+	EXPECT_FALSE(in()->isDown(Key::kW));
 	EXPECT_FALSE(in()->isLeftMouseButtonDown());
 }
 
@@ -104,25 +120,40 @@ TEST_F(InputTest, PrintableChars)
 	EXPECT_FALSE(Input::isPrintableChar(char(200)));
 }
 
+// The toolkit's type numbers are fixed too: each row pins the named type's number.
 TEST_F(InputTest, EventTypes)
 {
 	struct Case {
 		int type;
 		int data;
 		int want;
+		int number;
 	};
 	Case const cases[] = {
-		{TEvent::kChar, 'a', 4}, {TEvent::kUnicodeChar, 0x142, 4}, {TEvent::kKeyDown, 'A', 5}, {TEvent::kKeyUp, 'A', 6},
-		{TEvent::kMouseExtended, 6, 8}, {TEvent::kMouseExtended, 7, 9},
-		{TEvent::kMouseExtended, 4, 10}, {TEvent::kMouseExtended, 5, 11},
-		{TEvent::kMouseExtended, 0, -1}, {TEvent::kMouseExtended, 3, -1},
-		{TEvent::kMouseMove, 0, 1}, {TEvent::kMouseUp, 0, 2}, {TEvent::kMouseDown, 0, 3},
-		{TEvent::kIdle, 0, -1}, {TEvent::kQuit, 0, -1}, {TEvent::kActivate, 1, -1},
-		{-5, 0, -1}, {99, 0, -1},
+		{TEvent::kChar, 'a', OvEvent::kCharTyped, 4},
+		{TEvent::kUnicodeChar, 0x142, OvEvent::kCharTyped, 4},
+		{TEvent::kKeyDown, 'A', OvEvent::kKeyPressed, 5},
+		{TEvent::kKeyUp, 'A', OvEvent::kKeyReleased, 6},
+		{TEvent::kMouseExtended, TPlatform::kVerticalWheelPositive, OvEvent::kWheelUp, 8},
+		{TEvent::kMouseExtended, TPlatform::kVerticalWheelNegative, OvEvent::kWheelDown, 9},
+		{TEvent::kMouseExtended, TPlatform::kHorizontalWheelPositive, OvEvent::kWheelLeft, 10},
+		{TEvent::kMouseExtended, TPlatform::kHorizontalWheelNegative, OvEvent::kWheelRight, 11},
+		{TEvent::kMouseExtended, TPlatform::kSecondaryButtonUp, OvEvent::kNone, -1},
+		{TEvent::kMouseExtended, TPlatform::kTertiaryButtonDown, OvEvent::kNone, -1},
+		{TEvent::kUnused, 0, OvEvent::kUnused, 0},
+		{TEvent::kMouseMove, 0, OvEvent::kMouseMoved, 1},
+		{TEvent::kMouseUp, 0, OvEvent::kMouseReleased, 2},
+		{TEvent::kMouseDown, 0, OvEvent::kMousePressed, 3},
+		{TEvent::kIdle, 0, OvEvent::kNone, -1}, {TEvent::kQuit, 0, OvEvent::kNone, -1},
+		{TEvent::kActivate, 1, OvEvent::kNone, -1},
+		// Outside the framework's types.
+		{-5, 0, OvEvent::kNone, -1}, {99, 0, OvEvent::kNone, -1},
 	};
 	for (Case const& c : cases) {
+		SCOPED_TRACE(testing::Message() << "type " << c.type << " data " << c.data);
+		EXPECT_EQ(c.want, c.number);
 		OvEvent e(TEvent{c.type, c.data, 0, 0, 0});
-		EXPECT_EQ(e.type, c.want) << "type " << c.type << " data " << c.data;
+		EXPECT_EQ(e.type, c.want);
 	}
 }
 
@@ -130,7 +161,7 @@ TEST_F(InputTest, EventFieldsAndControlLetters)
 {
 	OvEvent plain(TEvent{TEvent::kKeyDown, 'N', 5, 6,
 		TEvent::kShiftModifier | TEvent::kOptionModifier});
-	EXPECT_EQ(plain.key, 38);
+	EXPECT_EQ(plain.key, Key::kN);
 	EXPECT_EQ(plain.x, 5);
 	EXPECT_EQ(plain.y, 6);
 	EXPECT_EQ(plain.character, 'N');
@@ -141,7 +172,7 @@ TEST_F(InputTest, EventFieldsAndControlLetters)
 	// "a" with control arrives as 1 and is looked up as "A".
 	OvEvent ctrlA(TEvent{TEvent::kChar, 1, 0, 0, TEvent::kControlModifier});
 	EXPECT_TRUE(ctrlA.control);
-	EXPECT_EQ(ctrlA.key, 25);
+	EXPECT_EQ(ctrlA.key, Key::kA);
 	EXPECT_EQ(ctrlA.character, 1);
 
 	// Typed characters carry their code point: byte characters are Latin-1, Unicode ones
@@ -162,16 +193,16 @@ TEST_F(InputTest, EventFieldsAndControlLetters)
 	};
 	for (Typed const& t : typed) {
 		OvEvent e(TEvent{t.type, t.data, 0, 0, 0});
-		EXPECT_EQ(e.type, 4) << t.data;
+		EXPECT_EQ(e.type, OvEvent::kCharTyped) << t.data;
 		EXPECT_EQ(e.codePoint, t.codePoint) << t.data;
 		EXPECT_EQ(e.character, t.character) << t.data;
 	}
 
 	OvEvent unmapped(TEvent{TEvent::kKeyDown, 'a', 0, 0, 0});
-	EXPECT_EQ(unmapped.key, -1);
+	EXPECT_EQ(unmapped.key, Key::kNone);
 	// Data at the top of the range with control held finds no key (and does not overflow).
 	OvEvent huge(TEvent{TEvent::kKeyDown, INT32_MAX, 0, 0, TEvent::kControlModifier});
-	EXPECT_EQ(huge.key, -1);
+	EXPECT_EQ(huge.key, Key::kNone);
 }
 
 } // namespace

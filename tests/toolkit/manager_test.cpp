@@ -59,7 +59,11 @@ TEST_F(ManagerTest, EventTable)
 	Manager* m = M();
 	TEvent quit{TEvent::kQuit, 0, 0, 0, 0};
 	EXPECT_FALSE(m->handleEvent(quit));
-	for (int type : {1, 2, 3, 9, 10, 14, 15, 16, 17, 19, 20, -1}) {
+	// Every other type keeps the loop going; 16 is free, 17 the window stack's third code, and
+	// 20 and -1 lie outside the framework's types.
+	for (int type : {TEvent::kIdle, TEvent::kUnused, TEvent::kCloseRequested, TEvent::kMouseLeave,
+		     TWindowManager::kMouseHoverEvent, TEvent::kUnicodeChar, TWindowManager::kRedrawEvent,
+		     16, 17, TEvent::kDisplaySwitched, 20, -1}) {
 		TEvent e{type, 0, 0, 0, 0};
 		EXPECT_TRUE(m->handleEvent(e)) << type;
 	}
@@ -71,10 +75,10 @@ TEST_F(ManagerTest, ActivationFollowsFocusEventsOnly)
 	Event(TEvent::kKeyDown, 0, 0, 'W');
 	Event(TEvent::kMouseDown, 10, 10);
 	Frame();
-	EXPECT_TRUE(OvGUI::Input::instance()->isDown(47));
+	EXPECT_TRUE(OvGUI::Input::instance()->isDown(OvGUI::Key::kW));
 	Event(TEvent::kActivate, 0, 0, 0);
 	EXPECT_FALSE(M()->isApplicationActive());
-	EXPECT_FALSE(OvGUI::Input::instance()->isDown(47));
+	EXPECT_FALSE(OvGUI::Input::instance()->isDown(OvGUI::Key::kW));
 	EXPECT_FALSE(OvGUI::Input::instance()->isLeftMouseButtonDown());
 	// A data value that is neither 0 nor 1 changes nothing.
 	Event(TEvent::kActivate, 0, 0, 7);
@@ -82,7 +86,7 @@ TEST_F(ManagerTest, ActivationFollowsFocusEventsOnly)
 	Event(TEvent::kActivate, 0, 0, 1);
 	EXPECT_TRUE(M()->isApplicationActive());
 	// The key held across the deactivation needs a new press.
-	EXPECT_FALSE(OvGUI::Input::instance()->isDown(47));
+	EXPECT_FALSE(OvGUI::Input::instance()->isDown(OvGUI::Key::kW));
 }
 
 TEST_F(ManagerTest, KeyEventsReachTheWindowsThenTheGlobalHook)
@@ -95,7 +99,9 @@ TEST_F(ManagerTest, KeyEventsReachTheWindowsThenTheGlobalHook)
 	Event(TEvent::kChar, 0, 0, 'n');
 	Event(TEvent::kMouseExtended, 0, 0, TPlatform::kVerticalWheelPositive);
 	Event(TEvent::kKeyUp, 0, 0, 'N');
-	EXPECT_EQ(mLog, (Log{"a:key 38", "a:key -1", "a:key -1", "a:key 38"}));
+	std::string const n = LogWindow::KeyLine("a", OvGUI::Key::kN);
+	std::string const none = LogWindow::KeyLine("a", OvGUI::Key::kNone);
+	EXPECT_EQ(mLog, (Log{n, none, none, n}));
 	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 4);
 
 	// The console takes them while it is open.

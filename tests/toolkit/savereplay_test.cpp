@@ -2,6 +2,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/pathnames.h"
@@ -54,7 +55,7 @@ TEST_F(SaveReplayTest, CompactRecordsAndTags)
 	add(event(TEvent::kMouseMove, 0, 126, -127));           // tag 1
 	add(event(TEvent::kMouseMove, 0, 253, -127));           // dx 127: tag 0
 	add(event(TEvent::kMouseDown, 1, 253, -127, 2));        // tag 0
-	add(event(14, 65, 0, 0));                               // unicode characters: not recorded
+	add(event(TEvent::kUnicodeChar, 'A', 0, 0));            // unicode characters: not recorded
 	replay->addTimerSave(1000);                             // tag 3
 	replay->addTimerSave(1016);                             // tag 4, 16
 	replay->addTimerSave(1400);                             // tag 3
@@ -140,8 +141,16 @@ TEST_F(SaveReplayTest, RecordedTypes)
 	SaveReplay* replay = SaveReplay::instance();
 	for (int32_t type = 0; type < 25; ++type)
 		add(event(type, 0, 0, 0));
-	// 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 18 and 19.
-	EXPECT_EQ(replay->getEventCount(), 12u);
+	// Never idle, Unicode characters or the window stack's own types.
+	std::vector<int32_t> const want = {TEvent::kCloseRequested, TEvent::kQuit,
+		TEvent::kMouseDown, TEvent::kMouseExtended, TEvent::kMouseUp, TEvent::kMouseMove,
+		TEvent::kMouseLeave, TEvent::kKeyDown, TEvent::kKeyUp, TEvent::kChar, TEvent::kActivate,
+		TEvent::kDisplaySwitched};
+	EXPECT_EQ(replay->getEventCount(), want.size());
+	std::vector<int32_t> recorded;
+	for (ReplayEvent e; replay->getEvent(e);)
+		recorded.push_back(e.event.mType);
+	EXPECT_EQ(recorded, want);
 }
 
 TEST_F(SaveReplayTest, RandomSourceHandsItsSeedToARecording)

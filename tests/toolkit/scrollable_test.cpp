@@ -145,7 +145,10 @@ TEST_F(ScrollableTest, ArrowsAndWheelScrollBySteps)
 	struct Case {
 		int data, dx, dy;
 	};
-	for (Case c : {Case{7, 0, 80}, Case{6, 0, -80}, Case{5, 80, 0}, Case{4, -80, 0}}) {
+	for (Case c : {Case{TPlatform::kVerticalWheelNegative, 0, 80},
+		     Case{TPlatform::kVerticalWheelPositive, 0, -80},
+		     Case{TPlatform::kHorizontalWheelNegative, 80, 0},
+		     Case{TPlatform::kHorizontalWheelPositive, -80, 0}}) {
 		int x = view->getContentX(), y = view->getContentY();
 		Event(TEvent::kMouseExtended, kLeft + 10, kTop + 10, c.data);
 		EXPECT_EQ(view->getContentX(), std::max(0, x + c.dx)) << c.data;

@@ -129,13 +129,13 @@ TEST_F(TextInputTest, CaretKeysInsertionAndBackspace)
 	Type('X');
 	EXPECT_STREQ(input.getText().c_str(), "aXbc");
 	EXPECT_EQ(input.getCaret(), 2);
-	Type(8);
+	Type(TEvent::kBackspace);
 	EXPECT_STREQ(input.getText().c_str(), "abc");
 	EXPECT_EQ(input.getCaret(), 1);
 	Key(TEvent::kLeft);
 	Key(TEvent::kLeft); // stays at 0
 	int changes = listener.changes;
-	Type(8);
+	Type(TEvent::kBackspace);
 	EXPECT_STREQ(input.getText().c_str(), "abc");
 	EXPECT_EQ(listener.changes, changes);
 	for (int i = 0; i < 5; ++i)
@@ -150,12 +150,12 @@ TEST_F(TextInputTest, BackspaceRemovesAWholeUtf8Character)
 	Type(0xE9);
 	Type(0xFC);
 	Key(TEvent::kLeft);
-	Type(8); // removes the é (two bytes) in front of the caret
+	Type(TEvent::kBackspace); // removes the é (two bytes) in front of the caret
 	EXPECT_STREQ(input.getText().c_str(), "a\xC3\xBC");
 	EXPECT_EQ(input.getCaret(), 1);
 	Key(TEvent::kRight);
-	Type(8);
-	Type(8);
+	Type(TEvent::kBackspace);
+	Type(TEvent::kBackspace);
 	EXPECT_STREQ(input.getText().c_str(), "");
 }
 
@@ -167,7 +167,7 @@ TEST_F(TextInputTest, UnicodeCharactersArriveWhole)
 		Event(TEvent::kUnicodeChar, 0, 0, cp);
 	EXPECT_STREQ(input.getText().c_str(), "a\xC5\x82\xF0\x9F\x98\x80");
 	EXPECT_EQ(input.getCaret(), 3);
-	Type(8);
+	Type(TEvent::kBackspace);
 	EXPECT_STREQ(input.getText().c_str(), "a\xC5\x82");
 }
 
@@ -200,7 +200,7 @@ TEST_F(TextInputTest, ACaretBeyondTheEndActsAsTheEnd)
 	EXPECT_EQ(input.getCaret(), 3);
 	input.moveCursorToEnd();
 	input.setText("a");
-	Type(8);
+	Type(TEvent::kBackspace);
 	EXPECT_STREQ(input.getText().c_str(), "");
 }
 

@@ -94,9 +94,14 @@ public:
 	{
 		log.push_back(std::string(getName().c_str()) + ":invisible");
 	}
+	// The line a toolkit event leaves: the window's name and the event's key number.
+	static std::string KeyLine(char const* name, int key)
+	{
+		return std::string(name) + ":key " + std::to_string(key);
+	}
 	void messageCallback(OvGUI::OvEvent& e) override
 	{
-		log.push_back(std::string(getName().c_str()) + ":key " + std::to_string(e.key));
+		log.push_back(KeyLine(getName().c_str(), e.key));
 		Window::messageCallback(e);
 	}
 	void draw() override

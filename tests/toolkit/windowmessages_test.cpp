@@ -153,7 +153,9 @@ TEST_F(MessagesTest, KeyEventsReachEveryActiveVisibleChildFromTheNextFrame)
 	Tick();
 	mLog.clear();
 	root.messageCallback(e);
-	EXPECT_EQ(mLog, (Log{"top:key 25", "inner:key 25", "low:key 25"}));
+	using OvGUI::Key::kA;
+	EXPECT_EQ(mLog, (Log{LogWindow::KeyLine("top", kA), LogWindow::KeyLine("inner", kA),
+		LogWindow::KeyLine("low", kA)}));
 
 	// Hidden windows and windows with a running transition get nothing.
 	auto* t = new OvGUI::Transition();
