@@ -17,9 +17,10 @@ inline constexpr int kUp = 1;
 inline constexpr int kDown = 2;
 inline constexpr int kRight = 3;
 inline constexpr int kSpace = 4;
-// The Shift and Control slots hold the codes 16 and 17. The framework reports Shift and
-// Control as modifier bits (OvEvent::shift, OvEvent::control), never as these keys, and a
-// right-hand slot never goes down because a lookup finds the left-hand one first.
+// The Shift and Control slots hold the codes 16 and 17, which the framework never sends on
+// key down: it reports Shift and Control as modifier bits (OvEvent::shift, OvEvent::control),
+// and 16 only as the release of a function key. The right-hand slots never go down either: a
+// lookup finds the left-hand one first.
 inline constexpr int kShift = 5;
 inline constexpr int kShiftRight = 6;
 inline constexpr int kEnter = 7;
@@ -86,9 +87,9 @@ inline constexpr int kGrave = 101; // the console key
 // The toolkit's own event record, built from a framework event: a toolkit type, the pointer
 // position, the typed character, a toolkit key number (Key above) and the modifier flags.
 //
-// The types below; the main loop builds records only from framework key, character and
-// extended mouse events, so windows see kCharTyped, kKeyPressed, kKeyReleased, the wheel
-// types and kNone (also the right and middle buttons).
+// The main loop builds records only from framework key, character and extended mouse events,
+// so windows see kCharTyped, kKeyPressed, kKeyReleased, the wheel types and kNone (also for
+// the right and middle buttons).
 class OvEvent {
 public:
 	static constexpr int kNone = -1;
