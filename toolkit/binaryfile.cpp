@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/byteorder.h"
 #include "files/file.h"
 #include "base/debug.h"
 
@@ -104,10 +105,7 @@ uint64_t BinaryFile::readUnsigned(uint32_t bytes)
 {
 	unsigned char buffer[8];
 	read(buffer, bytes);
-	uint64_t value = 0;
-	for (uint32_t i = 0; i < bytes; ++i)
-		value |= static_cast<uint64_t>(buffer[i]) << (8 * i);
-	return value;
+	return LoadLE(buffer, bytes);
 }
 
 int64_t BinaryFile::bytesLeft() const
@@ -132,27 +130,17 @@ bool BinaryFile::countFits(int32_t count, int32_t minBytes)
 	return true;
 }
 
-namespace {
-
-void putLE(unsigned char* out, uint64_t value, uint32_t bytes)
-{
-	for (uint32_t i = 0; i < bytes; ++i)
-		out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-} // namespace
-
 void BinaryFile::writeInt(int32_t v)
 {
 	unsigned char bytes[4];
-	putLE(bytes, static_cast<uint32_t>(v), 4);
+	StoreLE(bytes, static_cast<uint32_t>(v), 4);
 	write(bytes, 4);
 }
 
 void BinaryFile::writeUnsignedLong(uint32_t v)
 {
 	unsigned char bytes[4];
-	putLE(bytes, v, 4);
+	StoreLE(bytes, v, 4);
 	write(bytes, 4);
 }
 
@@ -168,7 +156,7 @@ void BinaryFile::writeDouble(double v)
 	uint64_t bits;
 	std::memcpy(&bits, &v, 8);
 	unsigned char bytes[8];
-	putLE(bytes, bits, 8);
+	StoreLE(bytes, bits, 8);
 	write(bytes, 8);
 }
 

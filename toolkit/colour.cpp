@@ -1,5 +1,9 @@
 #include "toolkit/colour.h"
 
+#include <cstdint>
+
+#include "toolkit/utils.h"
+
 namespace OvGUI {
 
 Colour::Colour(int preset)
@@ -22,6 +26,28 @@ void Colour::setColourType(int preset)
 	g = kPresets[preset].g;
 	b = kPresets[preset].b;
 	a = 1.0f;
+}
+
+namespace {
+
+uint8_t channel(double v)
+{
+	if (!(v == v))
+		return 0;
+	boundDouble(v, 0.0, 1.0);
+	return static_cast<uint8_t>(v * 255.0);
+}
+
+} // namespace
+
+TColor32 packColour(double r, double g, double b, double a)
+{
+	TColor32 c;
+	c.SetRed(channel(r));
+	c.SetGreen(channel(g));
+	c.SetBlue(channel(b));
+	c.SetAlpha(channel(a));
+	return c;
 }
 
 } // namespace OvGUI

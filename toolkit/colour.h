@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/color.h"
+
 namespace OvGUI {
 
 // A plain RGBA colour of four floats, each nominally 0 to 1, with six numbered presets.
@@ -18,5 +20,10 @@ public:
 	float b = 1.0f;
 	float a = 1.0f;
 };
+
+// The channels (nominally 0 to 1) as a packed vertex colour. Each is held to 0..1 first, so
+// a colour outside the range never wraps round as a byte (a bright ribbon turning dark);
+// NaN gives 0.
+TColor32 packColour(double r, double g, double b, double a);
 
 } // namespace OvGUI

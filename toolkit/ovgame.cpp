@@ -8,20 +8,9 @@
 #include "game/screens/options.h"
 #include "toolkit/manager.h"
 #include "toolkit/utils.h"
+#include "toolkit/colour.h"
 
 namespace OvGUI {
-
-namespace {
-
-uint8_t channel(double v)
-{
-	boundDouble(v, 0.0, 1.0);
-	if (!(v == v))
-		return 0;
-	return static_cast<uint8_t>(v * 255.0);
-}
-
-} // namespace
 
 OvGame::~OvGame() = default;
 
@@ -72,11 +61,7 @@ void OvGame::Draw()
 void OvGame::drawFillRect(double x1, double y1, double x2, double y2, double r, double g,
 	double b, double a)
 {
-	TColor32 c;
-	c.SetRed(channel(r));
-	c.SetGreen(channel(g));
-	c.SetBlue(channel(b));
-	c.SetAlpha(channel(a));
+	TColor32 const c = packColour(r, g, b, a);
 	TTransformedLitVert v[6];
 	double xs[6] = {x1, x2, x1, x2, x2, x1};
 	double ys[6] = {y1, y1, y2, y1, y2, y2};

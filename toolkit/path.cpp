@@ -3,6 +3,7 @@
 #include "base/color.h"
 #include "render/renderer.h"
 #include "render/vertexset.h"
+#include "toolkit/colour.h"
 #include "toolkit/manager.h"
 #include "toolkit/spline.h"
 #include "toolkit/splinepoint.h"
@@ -28,15 +29,6 @@ int truncToInt(double x)
 	if (x <= static_cast<double>(std::numeric_limits<int>::min()))
 		return std::numeric_limits<int>::min();
 	return static_cast<int>(x);
-}
-
-uint8_t channel(double v)
-{
-	// Colours outside 0..1 would wrap around as bytes: a bright ribbon turning dark.
-	if (!(v == v))
-		return 0;
-	boundDouble(v, 0.0, 1.0);
-	return static_cast<uint8_t>(v * 255.0);
 }
 
 double distance(Vector2d a, Vector2d b)
@@ -151,11 +143,7 @@ void Path::drawScreenSinglePass(float r, float g, float b, float a, double fract
 	if (n <= 1)
 		return;
 
-	TColor32 colour;
-	colour.SetRed(channel(r));
-	colour.SetGreen(channel(g));
-	colour.SetBlue(channel(b));
-	colour.SetAlpha(channel(static_cast<double>(a) * opacity));
+	TColor32 const colour = packColour(r, g, b, static_cast<double>(a) * opacity);
 
 	std::vector<TTransformedLitVert> verts(static_cast<size_t>(n) * 2);
 	for (int i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "base/color.h"
 #include "render/renderer.h"
 #include "render/vertexset.h"
+#include "toolkit/colour.h"
 #include "toolkit/manager.h"
 #include "toolkit/utils.h"
 #include "toolkit/window.h"
@@ -14,24 +15,6 @@ namespace OvGUI {
 Shapes* Shapes::pinstance = nullptr;
 
 namespace {
-
-uint8_t channel(double v)
-{
-	boundDouble(v, 0.0, 1.0);
-	if (!(v == v))
-		return 0;
-	return static_cast<uint8_t>(v * 255.0);
-}
-
-TColor32 toColour(double r, double g, double b, double a)
-{
-	TColor32 c;
-	c.SetRed(channel(r));
-	c.SetGreen(channel(g));
-	c.SetBlue(channel(b));
-	c.SetAlpha(channel(a));
-	return c;
-}
 
 void setVertex(TTransformedLitVert& v, double x, double y, TColor32 colour)
 {
@@ -67,7 +50,7 @@ void Shapes::deleteInstance()
 void Shapes::fillRect(double x1, double y1, double x2, double y2, double r, double g, double b,
 	double a, int blend)
 {
-	TColor32 c = toColour(r, g, b, a);
+	TColor32 c = packColour(r, g, b, a);
 	TTransformedLitVert v[6];
 	setVertex(v[0], x1, y1, c);
 	setVertex(v[1], x2, y1, c);
@@ -102,7 +85,7 @@ void Shapes::drawRectCutOut(double x1, double y1, double x2, double y2, double c
 void Shapes::drawFillTriangle(double x1, double y1, double x2, double y2, double x3, double y3,
 	double r, double g, double b, double a)
 {
-	TColor32 c = toColour(r, g, b, a);
+	TColor32 c = packColour(r, g, b, a);
 	TTransformedLitVert v[3];
 	setVertex(v[0], x1, y1, c);
 	setVertex(v[1], x2, y2, c);
@@ -121,7 +104,7 @@ void Shapes::drawLine(double x1, double y1, double x2, double y2, double r, doub
 		drawFillRect(x1, y1, x1 + 1, y2, r, g, b, a);
 		return;
 	}
-	TColor32 c = toColour(r, g, b, a);
+	TColor32 c = packColour(r, g, b, a);
 	TTransformedLitVert v[2];
 	setVertex(v[0], x1, y1, c);
 	setVertex(v[1], x2, y2, c);

@@ -1,5 +1,6 @@
 #include "toolkit/utils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "base/hexdigit.h"
 #include "files/file.h"
 #include "toolkit/random.h"
 #include "toolkit/stringtable.h"
@@ -357,11 +359,11 @@ str intToFrancs(int n)
 
 int hexToDecimal(char c)
 {
-	if (c >= '1' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	return 0;
+	// Only digits and lower-case letters count; anything else, upper-case letters included,
+	// reads as 0 (the colour texts of the game's data are lower case).
+	if (c >= 'A' && c <= 'F')
+		return 0;
+	return std::max(HexDigitValue(c), 0);
 }
 
 void hexColourToFloat(str& text, float& r, float& g, float& b)

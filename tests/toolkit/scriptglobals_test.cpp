@@ -5,6 +5,7 @@
 
 #include "qmlib/files/file_testutil.h"
 #include "strings_testutil.h"
+#include "support/lua_fixture.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
 #include "toolkit/scriptglobals.h"
@@ -25,16 +26,14 @@ protected:
 		TFile::ScanForResources();
 		StringTable::deleteInstance();
 		Random::instance()->seed(1);
-		L = luaL_newstate();
-		luaL_requiref(L, "_G", luaopen_base, 1);
-		lua_pop(L, 1);
+		L = mLua.Open(TTestLuaState::kBaseLibrary);
 		registerUtilityGlobals(L);
 		registerReplayGlobals(L);
 		registerStringTableGlobals(L);
 	}
 	void TearDown() override
 	{
-		lua_close(L);
+		mLua.Close();
 		StringTable::deleteInstance();
 		SaveReplay::deleteInstance();
 		Random::deleteInstance();
@@ -63,6 +62,7 @@ protected:
 		return out;
 	}
 
+	TTestLuaState mLua;
 	lua_State* L = nullptr;
 };
 

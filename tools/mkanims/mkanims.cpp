@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "base/byteorder.h"
+
 namespace {
 
 struct Frame {
@@ -30,29 +32,22 @@ struct Definition {
 	int line = 0;
 };
 
-void PutU32(std::string& out, uint32_t v)
-{
-	for (int i = 0; i < 4; ++i)
-		out += char((v >> (8 * i)) & 0xFF);
-}
+void PutInt(std::string& out, int32_t v) { AppendLE32(out, uint32_t(v)); }
 
-void PutInt(std::string& out, int32_t v) { PutU32(out, uint32_t(v)); }
-
-void PutBool(std::string& out, bool v) { PutU32(out, v ? 1u : 0u); }
+void PutBool(std::string& out, bool v) { AppendLE32(out, v ? 1u : 0u); }
 
 void PutFloat(std::string& out, float v)
 {
 	uint32_t bits;
 	std::memcpy(&bits, &v, 4);
-	PutU32(out, bits);
+	AppendLE32(out, bits);
 }
 
 void PutDouble(std::string& out, double v)
 {
 	uint64_t bits;
 	std::memcpy(&bits, &v, 8);
-	PutU32(out, uint32_t(bits));
-	PutU32(out, uint32_t(bits >> 32));
+	AppendLE64(out, bits);
 }
 
 void PutString(std::string& out, std::string const& s)

@@ -8,6 +8,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "base/byteorder.h"
+
 namespace {
 
 // The arrow, hot spot at the top left: 'X' outline (black), '.' fill (white), blank clear.
@@ -34,18 +36,12 @@ char const* const kArrow[] = {
 };
 constexpr int kSide = 32;
 
-void PutBE32(std::string& out, uint32_t value)
-{
-	for (int shift = 24; shift >= 0; shift -= 8)
-		out += char((value >> shift) & 0xFF);
-}
-
 void Chunk(std::string& png, char const* type, std::string const& data)
 {
-	PutBE32(png, uint32_t(data.size()));
+	AppendBE32(png, uint32_t(data.size()));
 	std::string body = std::string(type, 4) + data;
 	png += body;
-	PutBE32(png, uint32_t(crc32(0, reinterpret_cast<Bytef const*>(body.data()), uInt(body.size()))));
+	AppendBE32(png, uint32_t(crc32(0, reinterpret_cast<Bytef const*>(body.data()), uInt(body.size()))));
 }
 
 std::string MakePng()
@@ -66,8 +62,8 @@ std::string MakePng()
 
 	std::string png = "\x89PNG\r\n\x1a\n";
 	std::string header;
-	PutBE32(header, kSide);
-	PutBE32(header, kSide);
+	AppendBE32(header, kSide);
+	AppendBE32(header, kSide);
 	header += char(8); // bits per index
 	header += char(3); // palette
 	header += std::string(3, char(0)); // deflate, filter set 0, no interlace

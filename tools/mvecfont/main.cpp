@@ -32,6 +32,7 @@
 #include FT_OUTLINE_H
 #include FT_BBOX_H
 
+#include "base/byteorder.h"
 #include "text/mvec.h"
 
 namespace {
@@ -275,18 +276,6 @@ void AddConicExtremes(TInk& ink, double x0, double y0, double cx, double cy, dou
 	}
 }
 
-void PutU16(std::vector<unsigned char>& out, uint32_t v)
-{
-	out.push_back(uint8_t(v));
-	out.push_back(uint8_t(v >> 8));
-}
-
-void PutU32(std::vector<unsigned char>& out, uint32_t v)
-{
-	PutU16(out, v & 0xFFFF);
-	PutU16(out, v >> 16);
-}
-
 struct TGlyphOut {
 	uint32_t code;
 	TInk ink;
@@ -304,8 +293,8 @@ TGlyphOut Convert(TSourceGlyph const& glyph, TScale const& s)
 		switch (c.kind) {
 		case TCommand::kMove:
 			out.program.push_back(4);
-			PutU16(out.program, uint16_t(x));
-			PutU16(out.program, uint16_t(y));
+			AppendLE16(out.program, uint16_t(x));
+			AppendLE16(out.program, uint16_t(y));
 			if (first) {
 				// Fill with colour 1, the text colour.
 				out.program.push_back(2);
@@ -315,16 +304,16 @@ TGlyphOut Convert(TSourceGlyph const& glyph, TScale const& s)
 			break;
 		case TCommand::kLine:
 			out.program.push_back(5);
-			PutU16(out.program, uint16_t(x));
-			PutU16(out.program, uint16_t(y));
+			AppendLE16(out.program, uint16_t(x));
+			AppendLE16(out.program, uint16_t(y));
 			break;
 		case TCommand::kConic: {
 			int32_t const cx = FixedX(s, c.cx), cy = FixedY(s, c.cy);
 			out.program.push_back(6);
-			PutU16(out.program, uint16_t(cx));
-			PutU16(out.program, uint16_t(cy));
-			PutU16(out.program, uint16_t(x));
-			PutU16(out.program, uint16_t(y));
+			AppendLE16(out.program, uint16_t(cx));
+			AppendLE16(out.program, uint16_t(cy));
+			AppendLE16(out.program, uint16_t(x));
+			AppendLE16(out.program, uint16_t(y));
 			AddConicExtremes(out.ink, penX, penY, cx, cy, x, y);
 			break;
 		}
@@ -342,9 +331,9 @@ TGlyphOut Convert(TSourceGlyph const& glyph, TScale const& s)
 std::vector<unsigned char> Write(std::vector<TGlyphOut> const& glyphs)
 {
 	std::vector<unsigned char> file = {'M', 'V', 'C', '4'};
-	PutU16(file, uint32_t(glyphs.size()));
+	AppendLE16(file, uint16_t(glyphs.size()));
 	// Free header bytes: a revision number and a tag of this writer.
-	PutU16(file, 1);
+	AppendLE16(file, 1);
 	for (char c : std::string("QMVF"))
 		file.push_back(uint8_t(c));
 
@@ -356,13 +345,13 @@ std::vector<unsigned char> Write(std::vector<TGlyphOut> const& glyphs)
 		auto [it, added] = stored.emplace(g.program, offset + uint32_t(programs.size()));
 		if (added)
 			programs.insert(programs.end(), g.program.begin(), g.program.end());
-		PutU32(file, g.code);
-		PutU16(file, uint16_t(g.ink.minX));
-		PutU16(file, uint16_t(g.ink.maxX));
-		PutU16(file, uint16_t(g.ink.minY));
-		PutU16(file, uint16_t(g.ink.maxY));
-		PutU16(file, uint16_t(g.advance));
-		PutU32(file, it->second);
+		AppendLE32(file, g.code);
+		AppendLE16(file, uint16_t(g.ink.minX));
+		AppendLE16(file, uint16_t(g.ink.maxX));
+		AppendLE16(file, uint16_t(g.ink.minY));
+		AppendLE16(file, uint16_t(g.ink.maxY));
+		AppendLE16(file, uint16_t(g.advance));
+		AppendLE32(file, it->second);
 	}
 	file.insert(file.end(), programs.begin(), programs.end());
 	return file;

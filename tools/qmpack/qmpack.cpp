@@ -6,21 +6,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/byteorder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutLE32(std::string& out, uint32_t value)
-{
-	for (int i = 0; i < 4; ++i)
-		out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t GetLE32(unsigned char const* bytes)
-{
-	return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-		static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // The reader drops names that could leave the assets tree; refuse them here, loudly.
 std::string NameProblem(std::string const& name)
@@ -84,7 +74,7 @@ bool PackFolder(std::string const& folder, std::string const& archive, std::stri
 		[](TSource const& a, TSource const& b) { return a.mName < b.mName; });
 
 	std::string head = "QMPK";
-	PutLE32(head, static_cast<uint32_t>(sources.size()));
+	AppendLE32(head, static_cast<uint32_t>(sources.size()));
 	uintmax_t offset = 8;
 	for (auto const& s : sources)
 		offset += 1 + s.mName.size() + 8;
@@ -95,8 +85,8 @@ bool PackFolder(std::string const& folder, std::string const& archive, std::stri
 		}
 		head += static_cast<char>(s.mName.size());
 		head += s.mName;
-		PutLE32(head, static_cast<uint32_t>(offset));
-		PutLE32(head, static_cast<uint32_t>(s.mSize));
+		AppendLE32(head, static_cast<uint32_t>(offset));
+		AppendLE32(head, static_cast<uint32_t>(s.mSize));
 		offset += s.mSize;
 	}
 
@@ -147,7 +137,7 @@ bool ListArchive(std::string const& archive, std::vector<TPackEntry>* entries, s
 		*error = archive + ": not a QMPK archive";
 		return false;
 	}
-	int32_t count = static_cast<int32_t>(GetLE32(data + 4));
+	int32_t count = static_cast<int32_t>(LoadLE32(data + 4));
 	size_t at = 8;
 	for (int32_t i = 0; i < count; ++i) {
 		if (at + 1 > size || at + 1 + data[at] + 8 > size) {
@@ -158,8 +148,8 @@ bool ListArchive(std::string const& archive, std::vector<TPackEntry>* entries, s
 		size_t length = data[at];
 		entry.mName.assign(bytes, at + 1, length);
 		at += 1 + length;
-		entry.mOffset = GetLE32(data + at);
-		entry.mLength = GetLE32(data + at + 4);
+		entry.mOffset = LoadLE32(data + at);
+		entry.mLength = LoadLE32(data + at + 4);
 		at += 8;
 		if (static_cast<uintmax_t>(entry.mOffset) + entry.mLength > size) {
 			*error = archive + ": " + entry.mName + " reaches past the end";

@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include "base/byteorder.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -35,12 +36,6 @@ bool WriteAll(char const* path, char const* data, size_t size)
 	out.write(data, std::streamsize(size));
 	out.close();
 	return bool(out);
-}
-
-void PutLE32(std::string& out, uint32_t value)
-{
-	for (int i = 0; i < 4; ++i)
-		out += char((value >> (8 * i)) & 0xFF);
 }
 
 int Pack(char const* from, char const* to)
@@ -63,8 +58,8 @@ int Pack(char const* from, char const* to)
 		return 1;
 	}
 	std::string block = "ZXML";
-	PutLE32(block, uint32_t(packedSize));
-	PutLE32(block, uint32_t(text.size()));
+	AppendLE32(block, uint32_t(packedSize));
+	AppendLE32(block, uint32_t(text.size()));
 	block.append(reinterpret_cast<char const*>(packed.data()), packedSize);
 	if (!WriteAll(to, block.data(), block.size())) {
 		std::fprintf(stderr, "zxml: cannot write %s\n", to);

@@ -1,6 +1,7 @@
 #include "base/rect.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void TRect::Intersect(TRect const& a, TRect const& b)
 {
@@ -14,4 +15,10 @@ TURect::TURect(uint32_t inLeft, uint32_t inTop, uint32_t inRight, uint32_t inBot
 	: left(inLeft), top(inTop), right(inRight), bottom(inBottom)
 {
 	Check();
+}
+
+TRect ToRect(TURect const& rect)
+{
+	auto side = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
+	return TRect(side(rect.left), side(rect.top), side(rect.right), side(rect.bottom));
 }

@@ -43,6 +43,9 @@ public:
 	uint32_t bottom = 0;
 };
 
+// The unsigned rectangle as a signed one, each side held at INT32_MAX.
+TRect ToRect(TURect const& rect);
+
 class TPoint {
 public:
 	TPoint() = default;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byteorder.h"
 #include "base/debug.h"
 
 namespace {
@@ -197,19 +198,6 @@ const uint32_t kInitialS[TBlowfish::kSBoxes][TBlowfish::kSBoxEntries] = {
 	},
 };
 
-uint32_t ReadBigEndian(unsigned char const* p)
-{
-	return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-void WriteBigEndian(unsigned char* p, uint32_t v)
-{
-	p[0] = static_cast<unsigned char>(v >> 24);
-	p[1] = static_cast<unsigned char>(v >> 16);
-	p[2] = static_cast<unsigned char>(v >> 8);
-	p[3] = static_cast<unsigned char>(v);
-}
-
 // Shared argument check of EncryptString and DecryptString.
 bool ValidData(char const* function, char const* data, int32_t length)
 {
@@ -313,22 +301,22 @@ void TBlowfish::DecipherBlock(uint32_t& left, uint32_t& right) const
 void TBlowfish::EncipherBuffer(unsigned char* data, int32_t length) const
 {
 	for (int32_t at = 0; at < length; at += kBlockSize) {
-		uint32_t left = ReadBigEndian(data + at);
-		uint32_t right = ReadBigEndian(data + at + 4);
+		uint32_t left = LoadBE32(data + at);
+		uint32_t right = LoadBE32(data + at + 4);
 		EncipherBlock(left, right);
-		WriteBigEndian(data + at, left);
-		WriteBigEndian(data + at + 4, right);
+		StoreBE32(data + at, left);
+		StoreBE32(data + at + 4, right);
 	}
 }
 
 void TBlowfish::DecipherBuffer(unsigned char* data, int32_t length) const
 {
 	for (int32_t at = 0; at < length; at += kBlockSize) {
-		uint32_t left = ReadBigEndian(data + at);
-		uint32_t right = ReadBigEndian(data + at + 4);
+		uint32_t left = LoadBE32(data + at);
+		uint32_t right = LoadBE32(data + at + 4);
 		DecipherBlock(left, right);
-		WriteBigEndian(data + at, left);
-		WriteBigEndian(data + at + 4, right);
+		StoreBE32(data + at, left);
+		StoreBE32(data + at + 4, right);
 	}
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byteorder.h"
 #include "files/directorysearch.h"
 #include "base/debug.h"
 
@@ -10,18 +11,12 @@ namespace {
 
 constexpr uint32_t kMinEntryBytes = 1 + 4 + 4; // name length, offset, length
 
-uint32_t LittleEndian32(unsigned char const* bytes)
-{
-	return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-		static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 bool ReadUint32(TFile& file, uint32_t* value)
 {
 	unsigned char bytes[4];
 	if (file.Read(bytes, 4) != 4)
 		return false;
-	*value = LittleEndian32(bytes);
+	*value = LoadLE32(bytes);
 	return true;
 }
 

@@ -490,8 +490,7 @@ void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float 
 	TRect V(mViewport.x, mViewport.y, ClampToInt(int64_t(mViewport.x) + mViewport.width),
 	        ClampToInt(int64_t(mViewport.y) + mViewport.height));
 	TRect D(mDisplayX, mDisplayY, mDisplayX + mWidth, mDisplayY + mHeight);
-	TRect K(ClampToInt(mClipRect.left), ClampToInt(mClipRect.top), ClampToInt(mClipRect.right),
-	        ClampToInt(mClipRect.bottom));
+	TRect const K = ToRect(mClipRect);
 	TRect R;
 	R.Intersect(V, D);
 	R.Intersect(R, K);

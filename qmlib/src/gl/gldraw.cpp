@@ -9,10 +9,19 @@
 #include "platform/platformdata.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// Vertex arrays are read in place: both vertex kinds share TTransformedLitVert's layout.
+constexpr GLsizei kVertexStride = sizeof(TTransformedLitVert);
+
+TColor32 const* DiffuseColors(uint8_t const* vertices)
+{
+	return reinterpret_cast<TColor32 const*>(vertices + offsetof(TTransformedLitVert, mDiffuse));
+}
 
 GLenum Primitive(TRenderer::EDrawType type)
 {
@@ -200,10 +209,7 @@ void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const
 	int32_t oy = V.top < 0 ? -V.top : 0;
 	int32_t kind = set.GetKind();
 	if (mProjectionStale && kind != TVertexSet::kPreScaledTransformedLit && mIn2d) {
-		TRect K(int32_t(std::min<uint32_t>(mClipRect.left, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.top, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.right, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.bottom, INT32_MAX)));
+		TRect const K = ToRect(mClipRect);
 		TRect R;
 		R.Intersect(V, D);
 		R.Intersect(R, K);
@@ -219,15 +225,15 @@ void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const
 	auto drawArrays = [&](std::unique_ptr<uint8_t[]> const& colors) {
 		glDisable(GL_LIGHTING);
 		glEnableClientState(GL_COLOR_ARRAY);
-		glVertexPointer(3, GL_FLOAT, 32, base);
-		glTexCoordPointer(2, GL_FLOAT, 32, base + 24);
+		glVertexPointer(3, GL_FLOAT, kVertexStride, base + offsetof(TTransformedLitVert, mPos));
+		glTexCoordPointer(2, GL_FLOAT, kVertexStride, base + offsetof(TTransformedLitVert, mUV));
 		glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.get());
 		glDrawArrays(primitive, 0, GLsizei(count));
 		glDisableClientState(GL_COLOR_ARRAY);
 	};
 
 	if (base && count > 0 && kind == TVertexSet::kTransformedLit) {
-		auto colors = MakeColorArray(reinterpret_cast<TColor32 const*>(base + 16), 32, count);
+		auto colors = MakeColorArray(DiffuseColors(base), kVertexStride, count);
 		glMatrixMode(GL_PROJECTION);
 		glPushMatrix();
 		glLoadIdentity();
@@ -240,11 +246,8 @@ void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const
 		glPopMatrix();
 		glMatrixMode(GL_MODELVIEW);
 	} else if (base && count > 0 && kind == TVertexSet::kPreScaledTransformedLit) {
-		auto colors = MakeColorArray(reinterpret_cast<TColor32 const*>(base + 16), 32, count);
-		TRect K(int32_t(std::min<uint32_t>(mClipRect.left, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.top, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.right, INT32_MAX)),
-		        int32_t(std::min<uint32_t>(mClipRect.bottom, INT32_MAX)));
+		auto colors = MakeColorArray(DiffuseColors(base), kVertexStride, count);
+		TRect const K = ToRect(mClipRect);
 		TRect cut;
 		cut.Intersect(V, K);
 		TURect scissor(uint32_t(std::max(cut.left, 0)), uint32_t(std::max(cut.top, 0)),

@@ -89,9 +89,8 @@ void TGLRenderBackEnd::SetCullMode(TRenderer::ECullMode mode)
 
 void TGLRenderBackEnd::FillRect(TURect const& rect, TColor const& color)
 {
-	auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
-	Handler()->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom),
-	                    color, nullptr);
+	TRect const r = ToRect(rect);
+	Handler()->FillRect(r.left, r.top, r.right, r.bottom, color, nullptr);
 }
 
 void TGLRenderBackEnd::PushViewport(TRect const& viewport)
@@ -140,9 +139,8 @@ void TGLRenderBackEnd::FillTextureRect(TTexture* texture, TURect const& rect, TC
 	TTextureData* data = texture ? texture->GetData() : nullptr;
 	if (!data)
 		return;
-	auto toInt = [](uint32_t v) { return int32_t(std::min<uint32_t>(v, INT32_MAX)); };
-	data->FillRect(toInt(rect.left), toInt(rect.top), toInt(rect.right), toInt(rect.bottom), color,
-	               Handler()->GetAvoidFillRect());
+	TRect const r = ToRect(rect);
+	data->FillRect(r.left, r.top, r.right, r.bottom, color, Handler()->GetAvoidFillRect());
 }
 
 std::shared_ptr<TGLSurface> TGLRenderBackEnd::SurfaceOf(std::shared_ptr<TTexture> const& texture)

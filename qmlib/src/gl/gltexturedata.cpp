@@ -2,6 +2,7 @@
 
 #include "render/imagefile.h"
 #include "app/platform.h"
+#include "render/surfaceclip.h"
 #include "render/texture.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/glinclude.h"
@@ -197,28 +198,32 @@ void TGLTextureData::Upload(int32_t left, int32_t top, int32_t width, int32_t he
 	ResetUnpack();
 }
 
+void TGLTextureData::Upload(TSurfaceCopy const& copy, TColor32 const* source, uint32_t pitch)
+{
+	Upload(int32_t(copy.mLeft), int32_t(copy.mTop), int32_t(copy.mRight - copy.mLeft),
+	       int32_t(copy.mBottom - copy.mTop),
+	       source + size_t(copy.mSourceY) * pitch + size_t(copy.mSourceX), int32_t(pitch));
+}
+
 void TGLTextureData::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                               TColor const& color, bool /*avoidIf16Bit*/)
 {
-	TColor c = color;
-	if (!(mFlags & kAlpha))
-		c.a = 1.0f;
-	TColor32 fill(c);
+	TColor32 const fill = FillTexel(color);
 	// Cut to the surface: the rectangle comes from callers' coordinates.
-	int32_t l = std::max(left, 0);
-	int32_t t = std::max(top, 0);
-	int32_t r = int32_t(std::min<int64_t>(right, mSurfaceWidth));
-	int32_t b = int32_t(std::min<int64_t>(bottom, mSurfaceHeight));
-	if (r <= l || b <= t)
+	TRect const cut = ClipToSurface(TRect(left, top, right, bottom), mSurfaceWidth, mSurfaceHeight);
+	if (cut.IsEmpty())
 		return;
+	int32_t const w = cut.right - cut.left;
+	int32_t const h = cut.bottom - cut.top;
 	if (mPixels) {
-		for (int32_t y = t; y < b; ++y)
-			std::fill_n(mPixels.get() + size_t(y) * mSurfaceWidth + size_t(l), size_t(r - l), fill);
+		for (int32_t y = cut.top; y < cut.bottom; ++y)
+			std::fill_n(mPixels.get() + size_t(y) * mSurfaceWidth + size_t(cut.left), size_t(w),
+			            fill);
 		return;
 	}
 	// The upload path on every machine: the same texels as a drawn fill.
-	std::vector<TColor32> buffer(size_t(r - l) * size_t(b - t), fill);
-	Upload(l, t, r - l, b - t, buffer.data(), r - l);
+	std::vector<TColor32> buffer(size_t(w) * size_t(h), fill);
+	Upload(cut.left, cut.top, w, h, buffer.data(), w);
 }
 
 void TGLTextureData::Clear()
@@ -271,14 +276,7 @@ void TGLTextureData::ProcessColor()
 	uint32_t pitch = 0;
 	if (!Lock(&pixels, &pitch))
 		return;
-	size_t count = size_t(mSurfaceWidth) * mSurfaceHeight;
-	for (size_t i = 0; i < count; ++i) {
-		TColor32& texel = pixels[i];
-		if (texel.Red() == 255 && texel.Green() == 0 && texel.Blue() == 255)
-			texel = TColor32();
-		else
-			texel.SetAlpha(255);
-	}
+	ApplyColorKey(pixels, size_t(mSurfaceWidth) * mSurfaceHeight);
 	Unlock();
 }
 
@@ -319,39 +317,29 @@ void TGLTextureData::Draw(int32_t x, int32_t y, TRect const& source)
 void TGLTextureData::DrawSFB(int32_t x, int32_t y, TRect const& source)
 {
 	// A memory surface reaches the screen through a temporary texture of the rectangle.
-	int32_t l = std::max(source.left, 0);
-	int32_t t = std::max(source.top, 0);
-	int32_t r = int32_t(std::min<int64_t>(source.right, mWidth));
-	int32_t b = int32_t(std::min<int64_t>(source.bottom, mHeight));
-	if (r <= l || b <= t)
+	TRect const cut = ClipToSurface(source, mWidth, mHeight);
+	if (cut.IsEmpty())
 		return;
-	std::vector<TColor32> part(size_t(r - l) * size_t(b - t));
-	for (int32_t row = t; row < b; ++row)
-		std::copy_n(mPixels.get() + size_t(row) * mSurfaceWidth + size_t(l), size_t(r - l),
-		            part.begin() + std::ptrdiff_t(size_t(row - t) * size_t(r - l)));
-	TGLPlainSurface surface(uint32_t(r - l), uint32_t(b - t), true, part.data());
+	size_t const w = size_t(cut.right - cut.left);
+	std::vector<TColor32> part(w * size_t(cut.bottom - cut.top));
+	for (int32_t row = cut.top; row < cut.bottom; ++row)
+		std::copy_n(mPixels.get() + size_t(row) * mSurfaceWidth + size_t(cut.left), w,
+		            part.begin() + std::ptrdiff_t(size_t(row - cut.top) * w));
+	TGLPlainSurface surface(uint32_t(w), uint32_t(cut.bottom - cut.top), true, part.data());
 	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
-		handler->DrawSurface(&surface, float(x + (l - source.left)), float(y + (t - source.top)));
+		handler->DrawSurface(&surface, float(x + (cut.left - source.left)),
+		                     float(y + (cut.top - source.top)));
 }
 
 void TGLTextureData::DrawSV(int32_t x, int32_t y, TRect const& source, TGLTextureData* destination)
 {
-	int64_t l = std::max<int64_t>(x, 0);
-	int64_t t = std::max<int64_t>(y, 0);
-	int64_t r = std::min<int64_t>(int64_t(x) + (source.right - source.left), destination->mWidth);
-	int64_t b = std::min<int64_t>(int64_t(y) + (source.bottom - source.top), destination->mHeight);
-	if (r <= l || b <= t)
-		return;
-	int64_t sx = l - x + source.left;
-	int64_t sy = t - y + source.top;
-	if (sx < 0 || sy < 0 || sx + (r - l) > mSurfaceWidth || sy + (b - t) > mSurfaceHeight)
+	TSurfaceCopy const copy = ClipCopy(x, y, source, destination->mWidth, destination->mHeight);
+	if (copy.IsEmpty() || !copy.SourceWithin(mSurfaceWidth, mSurfaceHeight))
 		return;
 	glBindTexture(GL_TEXTURE_2D, destination->mTextureId);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	destination->Upload(int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t),
-	                    mPixels.get() + size_t(sy) * mSurfaceWidth + size_t(sx),
-	                    int32_t(mSurfaceWidth));
+	destination->Upload(copy, mPixels.get(), mSurfaceWidth);
 }
 
 void TGLTextureData::DrawVV(int32_t x, int32_t y, TRect const& source, TGLTextureData* destination)
@@ -362,16 +350,9 @@ void TGLTextureData::DrawVV(int32_t x, int32_t y, TRect const& source, TGLTextur
 	uint32_t pitch = 0;
 	if (destination == this || !Lock(&pixels, &pitch))
 		return;
-	int64_t l = std::max<int64_t>(x, 0);
-	int64_t t = std::max<int64_t>(y, 0);
-	int64_t r = std::min<int64_t>(int64_t(x) + (source.right - source.left), destination->mSurfaceWidth);
-	int64_t b = std::min<int64_t>(int64_t(y) + (source.bottom - source.top), destination->mSurfaceHeight);
-	if (r <= l || b <= t)
+	TSurfaceCopy const copy =
+		ClipCopy(x, y, source, destination->mSurfaceWidth, destination->mSurfaceHeight);
+	if (copy.IsEmpty() || !copy.SourceWithin(mSurfaceWidth, mSurfaceHeight))
 		return;
-	int64_t sx = l - x + source.left;
-	int64_t sy = t - y + source.top;
-	if (sx < 0 || sy < 0 || sx + (r - l) > mSurfaceWidth || sy + (b - t) > mSurfaceHeight)
-		return;
-	destination->Upload(int32_t(l), int32_t(t), int32_t(r - l), int32_t(b - t),
-	                    pixels + size_t(sy) * pitch + size_t(sx), int32_t(pitch));
+	destination->Upload(copy, pixels, pitch);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct TSurfaceCopy;
+
 // A texture's surface in OpenGL: an RGBA8 texture object (the normal case) or, for slow
 // textures, pixels in main memory. All transfers use 32-bit texels stored blue, green, red,
 // alpha (TColor32's layout), that is BGRA with UNSIGNED_INT_8_8_8_8_REV. The image sits at
@@ -74,6 +76,8 @@ private:
 	// Replaces a rectangle of level 0 with the texels (rows `rowLength` apart).
 	void Upload(int32_t left, int32_t top, int32_t width, int32_t height, TColor32 const* texels,
 	            int32_t rowLength);
+	// The texels of a clipped copy, from a source surface whose rows are pitch texels apart.
+	void Upload(TSurfaceCopy const& copy, TColor32 const* source, uint32_t pitch);
 
 	uint32_t mTextureId = kNoTexture;
 	int32_t mLevel = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/debug.h"
+#include "base/hexdigit.h"
 
 namespace fs = std::filesystem;
 
@@ -63,17 +64,6 @@ bool IsLoopback(fs::path const& interfaceFolder, std::string const& name)
 	return ReadAttribute(interfaceFolder / "type", type) && std::atoi(type.c_str()) == kLoopbackType;
 }
 
-int32_t HexValue(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 // Parses "aa:bb:cc:dd:ee:ff" (longer addresses give their first six bytes) into the low six
 // bytes of the fingerprint.
 bool ParseAddress(std::string const& text, int64_t& fingerprint)
@@ -88,8 +78,8 @@ bool ParseAddress(std::string const& text, int64_t& fingerprint)
 		}
 		if (at + 2 > text.size())
 			return false;
-		int32_t high = HexValue(text[at]);
-		int32_t low = HexValue(text[at + 1]);
+		int32_t high = HexDigitValue(text[at]);
+		int32_t low = HexDigitValue(text[at + 1]);
 		if (high < 0 || low < 0)
 			return false;
 		bits |= uint64_t(high * 16 + low) << (8 * i);

@@ -1,6 +1,7 @@
 #include "render/memorytexturedata.h"
 
 #include "render/imagefile.h"
+#include "render/surfaceclip.h"
 #include "render/texture.h"
 
 #include <algorithm>
@@ -51,15 +52,15 @@ void TMemoryTextureData::CopyPixels(int32_t x, int32_t y, TRect const* source,
 	uint32_t pitch = 0;
 	if (!destination->Lock(&out, &pitch))
 		return;
-	int64_t dw = destination->GetWidth();
-	int64_t dh = destination->GetHeight();
-	for (int64_t sy = rect.top; sy < rect.bottom; ++sy) {
-		int64_t ty = y + (sy - rect.top);
-		if (ty < 0 || ty >= dh || sy < 0 || sy >= int64_t(mSurfaceHeight))
+	TSurfaceCopy const copy =
+		ClipCopy(x, y, rect, destination->GetWidth(), destination->GetHeight());
+	for (int64_t ty = copy.mTop; ty < copy.mBottom; ++ty) {
+		int64_t sy = copy.mSourceY + (ty - copy.mTop);
+		if (sy < 0 || sy >= int64_t(mSurfaceHeight))
 			continue;
-		for (int64_t sx = rect.left; sx < rect.right; ++sx) {
-			int64_t tx = x + (sx - rect.left);
-			if (tx < 0 || tx >= dw || sx < 0 || sx >= int64_t(mSurfaceWidth))
+		for (int64_t tx = copy.mLeft; tx < copy.mRight; ++tx) {
+			int64_t sx = copy.mSourceX + (tx - copy.mLeft);
+			if (sx < 0 || sx >= int64_t(mSurfaceWidth))
 				continue;
 			out[size_t(ty) * pitch + size_t(tx)] = mPixels[size_t(sy) * mSurfaceWidth + size_t(sx)];
 		}
@@ -93,15 +94,10 @@ void TMemoryTextureData::Unlock()
 void TMemoryTextureData::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                   TColor const& color, bool /*avoidIf16Bit*/)
 {
-	TColor c = color;
-	if (!(mFlags & kAlpha))
-		c.a = 1.0f;
-	TColor32 fill(c);
-	int32_t l = std::max(left, 0), t = std::max(top, 0);
-	int32_t r = int32_t(std::min<int64_t>(right, mSurfaceWidth));
-	int32_t b = int32_t(std::min<int64_t>(bottom, mSurfaceHeight));
-	for (int32_t y = t; y < b; ++y)
-		for (int32_t x = l; x < r; ++x)
+	TColor32 const fill = FillTexel(color);
+	TRect const cut = ClipToSurface(TRect(left, top, right, bottom), mSurfaceWidth, mSurfaceHeight);
+	for (int32_t y = cut.top; y < cut.bottom; ++y)
+		for (int32_t x = cut.left; x < cut.right; ++x)
 			mPixels[size_t(y) * mSurfaceWidth + size_t(x)] = fill;
 }
 
@@ -111,10 +107,5 @@ void TMemoryTextureData::ProcessColor()
 		return;
 	mColorKeyed = true;
 	mFlags |= kAlpha;
-	for (TColor32& texel : mPixels) {
-		if (texel.Red() == 255 && texel.Green() == 0 && texel.Blue() == 255)
-			texel = TColor32();
-		else
-			texel.SetAlpha(255);
-	}
+	ApplyColorKey(mPixels.data(), mPixels.size());
 }

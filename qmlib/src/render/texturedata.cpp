@@ -42,6 +42,25 @@ std::unique_ptr<TTextureData> TTextureData::New()
 	return std::make_unique<TMemoryTextureData>();
 }
 
+TColor32 TTextureData::FillTexel(TColor const& color) const
+{
+	TColor c = color;
+	if (!(mFlags & kAlpha))
+		c.a = 1.0f;
+	return TColor32(c);
+}
+
+void TTextureData::ApplyColorKey(TColor32* texels, size_t count)
+{
+	for (size_t i = 0; i < count; ++i) {
+		TColor32& texel = texels[i];
+		if (texel.Red() == 255 && texel.Green() == 0 && texel.Blue() == 255)
+			texel = TColor32();
+		else
+			texel.SetAlpha(255);
+	}
+}
+
 bool TTextureData::SquareOnly() const
 {
 	return TRenderer::GetInstance()->GetTextureSquareFlag();

@@ -4,6 +4,7 @@
 #include "base/rect.h"
 #include "base/str.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -89,6 +90,11 @@ protected:
 	virtual uint32_t DisplayWidth() const { return 0xFFFFFFFFu; }
 	// Whether the back end wants square textures.
 	virtual bool SquareOnly() const;
+	// The texel FillRect sets for the colour: opaque without an alpha channel.
+	TColor32 FillTexel(TColor const& color) const;
+	// The colour key over count texels: pure magenta becomes transparent black, every other
+	// texel opaque.
+	static void ApplyColorKey(TColor32* texels, size_t count);
 
 private:
 	bool LoadResolved(str file, str mask, str options, str fullName);

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byteorder.h"
+
 float gLSTop = 0.15f;
 float gLSBot = 0.05f;
 
 namespace {
 
-uint32_t ReadU16(unsigned char const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-
-uint32_t ReadU32(unsigned char const* p)
-{
-	return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-int32_t ReadS16(unsigned char const* p) { return int16_t(uint16_t(ReadU16(p))); }
+int32_t ReadS16(unsigned char const* p) { return int16_t(LoadLE16(p)); }
 
 constexpr uint32_t kCodeW = 87;
 constexpr uint32_t kCodeUnderscore = 95;
@@ -48,7 +43,7 @@ TMvecFont::TMvecFont(unsigned char* data, uint32_t size) : mData(data), mSize(da
 		return;
 	}
 
-	int const count = int(ReadU16(mData + 4));
+	int const count = int(LoadLE16(mData + 4));
 	mGlyphCount = count;
 	mCodes = new uint32_t[count];
 	mFitFactors = new float[count];
@@ -102,12 +97,12 @@ bool TMvecFont::Validate() const
 {
 	if (mSize < uint32_t(kHeaderSize) || std::memcmp(mData, "MVC4", 4) != 0)
 		return false;
-	uint32_t const count = ReadU16(mData + 4);
+	uint32_t const count = LoadLE16(mData + 4);
 	uint64_t const tableEnd = uint64_t(kHeaderSize) + uint64_t(kRecordSize) * count;
 	if (tableEnd > mSize)
 		return false;
 	for (uint32_t i = 0; i < count; ++i) {
-		uint32_t const offset = ReadU32(mData + kHeaderSize + kRecordSize * i + 14);
+		uint32_t const offset = LoadLE32(mData + kHeaderSize + kRecordSize * i + 14);
 		if (offset >= mSize)
 			return false;
 	}
@@ -121,7 +116,7 @@ int32_t TMvecFont::RecordS16(int index, int offset) const
 
 uint32_t TMvecFont::RecordU32(int index, int offset) const
 {
-	return ReadU32(mData + kHeaderSize + kRecordSize * index + offset);
+	return LoadLE32(mData + kHeaderSize + kRecordSize * index + offset);
 }
 
 int TMvecFont::GetGlyphIndex(unsigned long codePoint) const

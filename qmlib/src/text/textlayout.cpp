@@ -1,13 +1,15 @@
 // Layout of a text graphic: the markup is applied run by run, runs are measured in the
-// font's metrics (x in quarter pixels while laying out), lines are broken at blanks, soft
-// hyphens or, inside an over-long word, at the overflowing character, and each line is
-// anchored for its alignment. Also the queries on the laid-out lines.
+// font's metrics (x in quarter pixels while laying out), lines are broken where the line
+// breaker chooses (at blanks, soft hyphens or, inside an over-long word, at the overflowing
+// character), and each line is anchored for its alignment. Also the queries on the laid-out
+// lines.
 #include "text/textgraphic.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "text/fontdata.h"
+#include "text/linebreaker.h"
 #include "text/mvec.h"
 #include "text/textline.h"
 #include "text/textstate.h"
@@ -87,15 +89,7 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 	bool lineEnded = false;
 	bool alignEnded = false;
 	bool lineHasChar = false;
-	// Break candidates: the last blank (its index, the index after it, the pen before it)
-	// and a soft hyphen after it (likewise, plus the run that ends before it).
-	int32_t blankAt = p;
-	int32_t blankNext = p;
-	float xAtBlank = 0.0f;
-	int32_t softAt = -1;
-	int32_t softNext = -1;
-	size_t softRun = 0;
-	float xAtSoft = 0.0f;
+	TLineBreaker breaker(p);
 	float softWidth = 0.0f;
 	// Where the run last ended to change between the preferred and the fallback font: never
 	// twice at one character, so the two fonts cannot hand it back and forth.
@@ -163,12 +157,8 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 				lineEnded = true;
 				break;
 			}
-			if (code == kBlank) {
-				blankAt = charAt;
-				blankNext = next;
-				xAtBlank = x;
-				softAt = -1;
-			}
+			if (code == kBlank)
+				breaker.Blank(charAt, next, x);
 			if (run.mPreferredFont && switchedAt != charAt &&
 			    run.mPreferredFont->GetGlyphIndex(code) >= 0) {
 				run.mLast = charAt - 1;
@@ -214,10 +204,7 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 				if (soft) {
 					// Invisible and without width unless the line breaks here.
 					run.mLast = charAt - 1;
-					softAt = charAt;
-					softNext = next;
-					softRun = line.mRuns.size();
-					xAtSoft = x;
+					breaker.SoftHyphen(charAt, next, line.mRuns.size(), x);
 					x -= softWidth;
 					break;
 				}
@@ -229,60 +216,29 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 
 			// The character does not fit: break the line.
 			lineEnded = true;
-			if (softAt >= 0 && softRun < line.mRuns.size()) {
-				// At the soft hyphen, which is drawn as a hyphen at the end of the run
-				// before it.
-				line.mRuns.erase(line.mRuns.begin() + std::ptrdiff_t(softRun + 1), line.mRuns.end());
-				TTextRun& keep = line.mRuns[softRun];
-				keep.mLast = softNext - 1;
-				keep.mEndX = ToPixels(xAtSoft);
-				mState->mFontDepth = keep.mFontDepth;
-				*useFallback = keep.mPreferredFont != nullptr;
-				x = xAtSoft;
-				p = softNext;
-				run.mLast = charAt - 1;
-				keepRun = false;
+			TLineBreaker::TBreak const cut =
+				breaker.Break(line.mRuns, run, charAt, next, hadChar, mLegacyLineWrap);
+			switch (cut.mKind) {
+			case TLineBreaker::kAtSoftHyphen:
+			case TLineBreaker::kAtBlank:
+				// The next line goes on in the style of the run that ends this one.
+				cut.mLastRun->mEndX = ToPixels(cut.mX);
+				mState->mFontDepth = cut.mLastRun->mFontDepth;
+				*useFallback = cut.mLastRun->mPreferredFont != nullptr;
+				keepRun = cut.mKeepRun;
+				x = cut.mX;
+				p = cut.mNext;
 				break;
-			}
-			if (xAtBlank != 0.0f) {
-				// Before the last blank, which is dropped.
-				TTextRun* holder = nullptr;
-				if (blankAt >= run.mFirst) {
-					holder = &run;
-				} else {
-					for (size_t i = line.mRuns.size(); i-- > 0;) {
-						TTextRun& r = line.mRuns[i];
-						if (r.mFirst <= blankAt && r.mLast >= blankAt) {
-							line.mRuns.erase(line.mRuns.begin() + std::ptrdiff_t(i + 1), line.mRuns.end());
-							holder = &line.mRuns[i];
-							keepRun = false;
-							break;
-						}
-					}
-				}
-				if (holder) {
-					holder->mLast = blankAt - 1;
-					holder->mEndX = ToPixels(xAtBlank);
-					mState->mFontDepth = holder->mFontDepth;
-					*useFallback = holder->mPreferredFont != nullptr;
-					if (!keepRun)
-						run.mLast = charAt - 1;
-					x = xAtBlank;
-					p = blankNext;
-					break;
-				}
-			}
-			if (mLegacyLineWrap || !hadChar) {
-				// The character stays on this line (it always does when nothing precedes
-				// it, or the line would never end).
-				run.mLast = next - 1;
+			case TLineBreaker::kAfterChar:
 				content = true;
-			} else {
-				run.mLast = charAt - 1;
+				break;
+			case TLineBreaker::kBeforeChar:
 				x = xBefore;
 				overhang = overhangBefore;
 				p = charAt;
+				break;
 			}
+			break;
 		}
 
 		if (keepRun) {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/hexdigit.h"
+
 namespace {
 
 // The tag names in matching order: a longer name sharing its start with a shorter one must
@@ -37,17 +39,6 @@ ETag MatchTag(char const* name)
 	return kUnknown;
 }
 
-int HexDigit(char c)
-{
-	if (c >= '0' && c <= '9')
-		return c - '0';
-	if (c >= 'a' && c <= 'f')
-		return c - 'a' + 10;
-	if (c >= 'A' && c <= 'F')
-		return c - 'A' + 10;
-	return -1;
-}
-
 // The hexadecimal number after an optional "#"; digits counts the digits read.
 uint32_t ReadHex(char const* value, int* digits)
 {
@@ -55,8 +46,8 @@ uint32_t ReadHex(char const* value, int* digits)
 		++value;
 	uint32_t v = 0;
 	*digits = 0;
-	for (; HexDigit(*value) >= 0; ++value, ++*digits)
-		v = (v << 4) | uint32_t(HexDigit(*value));
+	for (; HexDigitValue(*value) >= 0; ++value, ++*digits)
+		v = (v << 4) | uint32_t(HexDigitValue(*value));
 	return v;
 }
 

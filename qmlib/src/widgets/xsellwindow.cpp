@@ -8,6 +8,7 @@
 #include "script/windowscript.h"
 #include "xml/xmlnode.h"
 #include "base/debug.h"
+#include "base/hexdigit.h"
 
 #include <lua.hpp>
 
@@ -57,12 +58,9 @@ bool IsHexColour(str const& colour)
 {
 	if (colour.length() != 6)
 		return false;
-	for (uint32_t i = 0; i < 6; ++i) {
-		char c = colour[i];
-		bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-		if (!hex)
+	for (uint32_t i = 0; i < 6; ++i)
+		if (HexDigitValue(colour[i]) < 0)
 			return false;
-	}
 	return true;
 }
 

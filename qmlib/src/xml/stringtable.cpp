@@ -26,58 +26,17 @@ char const* FindIn(char const* from, char const* end, std::string_view what)
 	return at == std::string_view::npos ? nullptr : from + at;
 }
 
-struct TEntity {
-	std::string_view mText; // after the "&"
-	char mChar;
-};
-
-constexpr TEntity kEntities[] = {
-	{"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''},
-};
-
-// A byte reference's value as atoi reads it (blanks, a sign, digits), low 8 bits.
-char ReferenceByte(char const* p, char const* end)
-{
-	while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
-		++p;
-	bool negative = false;
-	if (p < end && (*p == '+' || *p == '-'))
-		negative = *p++ == '-';
-	uint32_t value = 0;
-	for (; p < end && *p >= '0' && *p <= '9'; ++p)
-		value = (value * 10 + uint32_t(*p - '0')) & 0xFF;
-	if (negative)
-		value = (0u - value) & 0xFF;
-	return char(value);
-}
-
 // The cell text with the entities and byte references decoded as the XML reader does.
 std::string DecodeCell(char const* p, char const* end)
 {
 	std::string out;
 	out.reserve(size_t(end - p));
 	while (p < end) {
-		if (*p == '&') {
-			std::string_view rest(p + 1, size_t(end - p - 1));
-			bool done = false;
-			for (TEntity const& e : kEntities) {
-				if (rest.substr(0, e.mText.size()) == e.mText) {
-					out += e.mChar;
-					p += 1 + e.mText.size();
-					done = true;
-					break;
-				}
-			}
-			if (done)
-				continue;
-			if (!rest.empty() && rest[0] == '#') {
-				char const* semi = FindIn(p + 2, end, ";");
-				if (semi) {
-					out += ReferenceByte(p + 2, semi);
-					p = semi + 1;
-					continue;
-				}
-			}
+		char byte = 0;
+		if (size_t const used = TXmlNode::DecodeEntity(p, end, &byte)) {
+			out += byte;
+			p += used;
+			continue;
 		}
 		out += *p++;
 	}

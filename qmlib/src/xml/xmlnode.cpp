@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include "base/byteorder.h"
 #include "files/file.h"
 #include "files/getchar.h"
 #include "base/debug.h"
@@ -27,12 +28,6 @@ constexpr uint32_t kFirstInflateChunk = 64u * 1024u;
 inline bool IsSpace(int c)
 {
 	return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-uint32_t ReadLE32(char const* p)
-{
-	auto const* b = reinterpret_cast<unsigned char const*>(p);
-	return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 bool HasZxmlMagic(char const* data, uint32_t length)
@@ -172,22 +167,8 @@ private:
 		size_t w = 0;
 		for (size_t r = 0; r < n;) {
 			if (p[r] == '&') {
-				size_t used = 0;
 				char decoded = 0;
-				for (TEntity const& e : kEntities) {
-					if (n - r - 1 >= e.mLength && std::memcmp(p + r + 1, e.mText, e.mLength) == 0) {
-						used = 1 + e.mLength;
-						decoded = e.mChar;
-						break;
-					}
-				}
-				if (!used && r + 1 < n && p[r + 1] == '#') {
-					char const* semi = static_cast<char const*>(std::memchr(p + r + 2, ';', n - r - 2));
-					if (semi) {
-						decoded = char(ReferenceByte(p + r + 2, semi));
-						used = size_t(semi - (p + r)) + 1;
-					}
-				}
+				size_t const used = TXmlNode::DecodeEntity(p + r, p + n, &decoded);
 				if (used) {
 					if (r == 0)
 						mEntityStart = true;
@@ -446,7 +427,7 @@ void TXmlNode::DecompressAndParse(char const* block)
 		return;
 	}
 	// Without a size the block is taken to be as long as its header says.
-	uint64_t size = uint64_t(kZxmlHeaderSize) + ReadLE32(block + 4);
+	uint64_t size = uint64_t(kZxmlHeaderSize) + LoadLE32(block + 4);
 	DecompressAndParse(block, uint32_t(std::min<uint64_t>(size, 0xFFFFFFFFu)));
 }
 
@@ -459,6 +440,26 @@ void TXmlNode::DecompressAndParse(char const* block, uint32_t size)
 	Parse(&source);
 }
 
+size_t TXmlNode::DecodeEntity(char const* p, char const* end, char* byte)
+{
+	if (p >= end || *p != '&')
+		return 0;
+	size_t const rest = size_t(end - p) - 1;
+	for (TEntity const& e : kEntities) {
+		if (rest >= e.mLength && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
+			*byte = e.mChar;
+			return 1 + e.mLength;
+		}
+	}
+	if (rest >= 1 && p[1] == '#') {
+		if (auto const* semi = static_cast<char const*>(std::memchr(p + 2, ';', rest - 1))) {
+			*byte = char(ReferenceByte(p + 2, semi));
+			return size_t(semi - p) + 1;
+		}
+	}
+	return 0;
+}
+
 bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& out, char const* what)
 {
 	out.clear();
@@ -468,8 +469,8 @@ bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& 
 		WriteDbg("ZXML %s: no complete header: damaged", what);
 		return false;
 	}
-	uint32_t compressed = ReadLE32(block + 4);
-	uint32_t inflated = ReadLE32(block + 8);
+	uint32_t compressed = LoadLE32(block + 4);
+	uint32_t inflated = LoadLE32(block + 8);
 	if (compressed > size - kZxmlHeaderSize || compressed > kMaxCompressed) {
 		WriteDbg("ZXML %s: compressed length %u but %u bytes follow the header: damaged", what,
 			unsigned(compressed), unsigned(size - kZxmlHeaderSize));
@@ -538,7 +539,7 @@ void TXmlNode::ParseFile(char const* name)
 		// file's real size, so a lying header cannot make us allocate what is not there.
 		int64_t fileSize = file->Size();
 		got += uint32_t(qm_read(file, header + 4, kZxmlHeaderSize - 4));
-		uint32_t compressed = got == kZxmlHeaderSize ? ReadLE32(header + 4) : 0;
+		uint32_t compressed = got == kZxmlHeaderSize ? LoadLE32(header + 4) : 0;
 		if (got < kZxmlHeaderSize || fileSize < int64_t(kZxmlHeaderSize) ||
 			uint64_t(compressed) > uint64_t(fileSize) - kZxmlHeaderSize || compressed > kMaxCompressed) {
 			WriteDbg("ZXML %s: compressed length reaches past the end of the file: damaged", name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
 	// naming what, for a damaged block.
 	static bool InflateZxml(char const* block, uint32_t size, std::vector<char>& out,
 		char const* what);
+	// The entity or byte reference that starts at p (a '&') within [p, end), decoded as the
+	// parser decodes text: its length in bytes, with the byte it stands for in *byte; 0,
+	// byte untouched, when none starts there.
+	static size_t DecodeEntity(char const* p, char const* end, char* byte);
 
 	// The node and its subtree as indented text.
 	str AsString();

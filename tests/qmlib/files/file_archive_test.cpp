@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/byteorder.h"
 #include "base/debug.h"
 
 using filetest::BuildArchive;
-using filetest::PutLE32;
 using filetest::TFileLayerTest;
 
 namespace {
@@ -31,14 +31,14 @@ protected:
 	{
 		std::string out(1, static_cast<char>(name.size()));
 		out += name;
-		PutLE32(out, offset);
-		PutLE32(out, length);
+		AppendLE32(out, offset);
+		AppendLE32(out, length);
 		return out;
 	}
 	static std::string Header(int32_t count)
 	{
 		std::string out = "QMPK";
-		PutLE32(out, static_cast<uint32_t>(count));
+		AppendLE32(out, static_cast<uint32_t>(count));
 		return out;
 	}
 

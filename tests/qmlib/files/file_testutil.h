@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/byteorder.h"
 #include "files/file.h"
 #include "files/flatfile.h"
 #include "app/platform.h"
@@ -35,12 +36,6 @@ inline void ResetFileLayer()
 	TFile::SetRegisterFilesHook(nullptr);
 }
 
-inline void PutLE32(std::string& out, uint32_t value)
-{
-	for (int i = 0; i < 4; ++i)
-		out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 struct TArchiveEntry {
 	std::string mName;
 	std::string mData;
@@ -53,13 +48,13 @@ inline std::string BuildArchive(std::vector<TArchiveEntry> const& entries)
 	for (auto const& e : entries)
 		tableEnd += 1 + e.mName.size() + 8;
 	std::string out = "QMPK";
-	PutLE32(out, static_cast<uint32_t>(entries.size()));
+	AppendLE32(out, static_cast<uint32_t>(entries.size()));
 	size_t offset = tableEnd;
 	for (auto const& e : entries) {
 		out += static_cast<char>(e.mName.size());
 		out += e.mName;
-		PutLE32(out, static_cast<uint32_t>(offset));
-		PutLE32(out, static_cast<uint32_t>(e.mData.size()));
+		AppendLE32(out, static_cast<uint32_t>(offset));
+		AppendLE32(out, static_cast<uint32_t>(e.mData.size()));
 		offset += e.mData.size();
 	}
 	for (auto const& e : entries)

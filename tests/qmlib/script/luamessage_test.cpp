@@ -15,23 +15,13 @@ public:
 	~TCountedMessage() override { ++gDeleted; }
 };
 
-class LuaMessageTest : public ScriptTestBase {
+class LuaMessageTest : public ScriptHostTestBase {
 protected:
 	void SetUp() override
 	{
-		ScriptTestBase::SetUp();
 		gDeleted = 0;
-		mScript = std::make_unique<TScript>(nullptr);
-		L = mScript->GetState();
+		ScriptHostTestBase::SetUp();
 	}
-	void TearDown() override
-	{
-		mScript.reset();
-		ScriptTestBase::TearDown();
-	}
-
-	std::unique_ptr<TScript> mScript;
-	lua_State* L = nullptr;
 };
 
 TEST_F(LuaMessageTest, ABoxReadsTypeAndNameOnly)

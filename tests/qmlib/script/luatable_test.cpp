@@ -7,29 +7,14 @@
 
 namespace {
 
-class LuaTableTest : public ScriptTestBase {
+class LuaTableTest : public ScriptHostTestBase {
 protected:
-	void SetUp() override
-	{
-		ScriptTestBase::SetUp();
-		mScript = std::make_unique<TScript>(nullptr);
-		L = mScript->GetState();
-	}
-	void TearDown() override
-	{
-		mScript.reset();
-		ScriptTestBase::TearDown();
-	}
-
 	// A handle on the value of the Lua expression.
 	std::unique_ptr<TLuaTable> Make(char const* expression)
 	{
 		mScript->DoLuaString(str("return ") + expression, -1, 1);
 		return std::make_unique<TLuaTable>(L);
 	}
-
-	std::unique_ptr<TScript> mScript;
-	lua_State* L = nullptr;
 };
 
 TEST_F(LuaTableTest, ReadsListEntriesWithDefaults)

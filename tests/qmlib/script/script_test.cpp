@@ -1,4 +1,5 @@
 #include "qmlib/script/script_testutil.h"
+#include "support/lua_fixture.h"
 
 #include "script/luatable.h"
 #include "script/scriptcode.h"
@@ -14,24 +15,9 @@ using ::testing::StartsWith;
 
 namespace {
 
-class ScriptTest : public ScriptTestBase {
+class ScriptTest : public ScriptHostTestBase {
 protected:
-	void SetUp() override
-	{
-		ScriptTestBase::SetUp();
-		mScript = std::make_unique<TScript>(nullptr);
-		L = mScript->GetState();
-	}
-	void TearDown() override
-	{
-		mScript.reset();
-		ScriptTestBase::TearDown();
-	}
-
 	std::string G(char const* name) { return Global(L, name); }
-
-	std::unique_ptr<TScript> mScript;
-	lua_State* L = nullptr;
 };
 
 // ---- state set-up ----
@@ -65,13 +51,12 @@ TEST_F(ScriptTest, DofileAndLoadfileReadThroughTheFileLayerAsText)
 	AddFile("lib/helper.lua", "helperRan = true return 4, 5");
 	std::string binary;
 	{
-		lua_State* other = luaL_newstate();
-		luaL_loadstring(other, "return 1");
-		lua_dump(other, [](lua_State*, void const* p, size_t n, void* out) {
+		TTestLuaState other(TTestLuaState::kNoLibraries);
+		luaL_loadstring(other.Get(), "return 1");
+		lua_dump(other.Get(), [](lua_State*, void const* p, size_t n, void* out) {
 			static_cast<std::string*>(out)->append(static_cast<char const*>(p), n);
 			return 0;
 		}, &binary, 0);
-		lua_close(other);
 	}
 	AddFile("compiled.luac", binary);
 	mScript->DoLuaString("a, b = dofile('assets/lib/helper.lua') "

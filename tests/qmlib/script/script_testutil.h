@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared fixtures of the script-host tests: the fake clock, an asset manager, captured debug
-// lines, memory files for scripts, and readers of Lua globals.
+// lines, memory files for scripts, readers of Lua globals, and a script host of the test's own.
 
 #include "files/assetmanager.h"
 #include "files/file.h"
@@ -14,6 +14,7 @@
 #include <lua.hpp>
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,23 @@ protected:
 	TAssetManager mAssets;
 	std::vector<std::string> mDbg;
 	TTestMemoryFiles mFiles;
+};
+
+// The base with a script host of the test's own (no window), its Lua state in L.
+class ScriptHostTestBase : public ScriptTestBase {
+protected:
+	void SetUp() override
+	{
+		ScriptTestBase::SetUp();
+		mScript = std::make_unique<TScript>(nullptr);
+		L = mScript->GetState();
+	}
+	void TearDown() override
+	{
+		mScript.reset();
+		ScriptTestBase::TearDown();
+	}
+
+	std::unique_ptr<TScript> mScript;
+	lua_State* L = nullptr;
 };

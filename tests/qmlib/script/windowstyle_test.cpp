@@ -12,19 +12,12 @@
 
 namespace {
 
-class WindowStyleTest : public ScriptTestBase {
+class WindowStyleTest : public ScriptHostTestBase {
 protected:
-	void SetUp() override
-	{
-		ScriptTestBase::SetUp();
-		mScript = std::make_unique<TScript>(nullptr);
-		L = mScript->GetState();
-	}
 	void TearDown() override
 	{
 		mTable.reset();
-		mScript.reset();
-		ScriptTestBase::TearDown();
+		ScriptHostTestBase::TearDown();
 	}
 
 	// A style over the value of the expression, after running the set-up text.
@@ -37,8 +30,6 @@ protected:
 		return *mStyle;
 	}
 
-	std::unique_ptr<TScript> mScript;
-	lua_State* L = nullptr;
 	std::unique_ptr<TLuaTable> mTable;
 	std::unique_ptr<TWindowStyle> mStyle;
 };

@@ -7,21 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byteorder.h"
+
 namespace mvectest {
 
 using Bytes = std::vector<unsigned char>;
-
-inline void PutU16(Bytes& out, uint32_t v)
-{
-	out.push_back(uint8_t(v));
-	out.push_back(uint8_t(v >> 8));
-}
-
-inline void PutU32(Bytes& out, uint32_t v)
-{
-	PutU16(out, v & 0xFFFF);
-	PutU16(out, v >> 16);
-}
 
 // An outline program; coordinates in font units, stored as fixed point (x 128).
 struct Program {
@@ -34,8 +24,8 @@ struct Program {
 	}
 	Program& Point(float x, float y)
 	{
-		PutU16(bytes, uint16_t(int16_t(std::lround(x * 128.0f))));
-		PutU16(bytes, uint16_t(int16_t(std::lround(y * 128.0f))));
+		AppendLE16(bytes, uint16_t(int16_t(std::lround(x * 128.0f))));
+		AppendLE16(bytes, uint16_t(int16_t(std::lround(y * 128.0f))));
 		return *this;
 	}
 	Program& Layer() { return Op(1); }
@@ -66,19 +56,19 @@ inline int16_t Fx(float units) { return int16_t(std::lround(units * 128.0f)); }
 inline Bytes BuildFont(std::vector<Glyph> const& glyphs)
 {
 	Bytes file = {'M', 'V', 'C', '4'};
-	PutU16(file, uint32_t(glyphs.size()));
+	AppendLE16(file, uint16_t(glyphs.size()));
 	for (int i = 0; i < 6; ++i)
 		file.push_back(0xA5);
 	uint32_t offset = uint32_t(12 + 18 * glyphs.size());
 	Bytes programs;
 	for (Glyph const& g : glyphs) {
-		PutU32(file, g.code);
-		PutU16(file, uint16_t(g.minX));
-		PutU16(file, uint16_t(g.maxX));
-		PutU16(file, uint16_t(g.top));
-		PutU16(file, uint16_t(g.bottom));
-		PutU16(file, uint16_t(g.advance));
-		PutU32(file, offset + uint32_t(programs.size()));
+		AppendLE32(file, g.code);
+		AppendLE16(file, uint16_t(g.minX));
+		AppendLE16(file, uint16_t(g.maxX));
+		AppendLE16(file, uint16_t(g.top));
+		AppendLE16(file, uint16_t(g.bottom));
+		AppendLE16(file, uint16_t(g.advance));
+		AppendLE32(file, offset + uint32_t(programs.size()));
 		programs.insert(programs.end(), g.program.begin(), g.program.end());
 	}
 	file.insert(file.end(), programs.begin(), programs.end());

@@ -8,6 +8,7 @@
 #include "script/luatable.h"
 #include "window/screen.h"
 #include "qmlib/window/window_testutil.h"
+#include "support/lua_fixture.h"
 
 #include <lua.hpp>
 
@@ -77,7 +78,7 @@ protected:
 	void SetUp() override
 	{
 		WindowTestBase::SetUp();
-		L = luaL_newstate();
+		L = mLua.Open();
 		mManager->AttachWindowScript(&mScript);
 		mScreen = new TScreen;
 		mScreen->SetWindowSize(800, 600);
@@ -92,7 +93,7 @@ protected:
 	void TearDown() override
 	{
 		WindowTestBase::TearDown();
-		lua_close(L);
+		mLua.Close();
 	}
 
 	// Hands every queued message on; those nobody takes reach the sink.
@@ -104,6 +105,7 @@ protected:
 		return texts;
 	}
 
+	TTestLuaState mLua;
 	lua_State* L = nullptr;
 	TWidgetSink mScript;
 	TScreen* mScreen = nullptr;

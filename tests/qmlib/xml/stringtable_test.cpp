@@ -7,6 +7,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "base/byteorder.h"
 #include "base/config.h"
 #include "qmlib/files/file_testutil.h"
 #include "base/debug.h"
@@ -40,8 +41,8 @@ std::string Zxml(std::string const& text)
 	std::vector<Bytef> packed(bound);
 	compress(packed.data(), &bound, reinterpret_cast<Bytef const*>(text.data()), uLong(text.size()));
 	std::string out = "ZXML";
-	filetest::PutLE32(out, uint32_t(bound));
-	filetest::PutLE32(out, uint32_t(text.size()));
+	AppendLE32(out, uint32_t(bound));
+	AppendLE32(out, uint32_t(text.size()));
 	out.append(reinterpret_cast<char const*>(packed.data()), bound);
 	return out;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// The value of a hexadecimal digit, either case; -1 for any other character.
+constexpr int32_t HexDigitValue(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
