@@ -22,6 +22,7 @@ bool BinaryFile::openReadFile(str path)
 {
 	close();
 	file = std::make_unique<TFile>();
+	this->path = path;
 	writing = false;
 	writeFailed = false;
 	damaged = false;
@@ -39,6 +40,7 @@ bool BinaryFile::openWriteFile(str path)
 {
 	close();
 	file = std::make_unique<TFile>();
+	this->path = path;
 	writing = true;
 	writeFailed = false;
 	damaged = false;
@@ -82,7 +84,7 @@ void BinaryFile::write(void const* data, uint32_t count)
 		return;
 	if (file->Write(data, count) != count) {
 		if (!writeFailed)
-			WriteDbg("BinaryFile: a write failed");
+			WriteDbgError("BinaryFile: a write failed: %s", path.c_str());
 		writeFailed = true;
 	}
 }

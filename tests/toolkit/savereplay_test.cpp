@@ -7,6 +7,7 @@
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
+#include "support/logexpect.h"
 
 using namespace OvGUI;
 
@@ -159,6 +160,7 @@ TEST_F(SaveReplayTest, UnwritableDesktop)
 {
 	TFile::mDesktopDir = (mRoot / "no-such-folder").c_str();
 	SaveReplay::instance()->addUpdateEvent();
+	TExpectLogErrors notWritable("SaveReplay: desktop:sabrenautsreplay cannot be opened", 1);
 	EXPECT_FALSE(SaveReplay::instance()->writeBinary());
 }
 

@@ -213,7 +213,7 @@ bool TXSellWindow::LaunchGameLink(int32_t n)
 		return false;
 	str url = n == 0 ? mSiteLink : mGameLinks[n - 1];
 	if (!IsWebAddress(url)) {
-		WriteDbg("LaunchGameLink: link %d is not an http or https address; not opened", int(n));
+		WriteDbgWarning("LaunchGameLink: link %d is not an http or https address; not opened", int(n));
 		return false;
 	}
 	if (BrowserOpener())
