@@ -149,6 +149,10 @@ void TXSellWindow::SetupXSell()
 	TXmlNode document;
 	document.ParseFile(mConfigFile.c_str());
 	TXmlNode* root = document.GetChild("xsell");
+	// A missing file shows no games; one that was read but holds no list is a data error.
+	if (!root && (document.HasChildren() || document.GetContent().length() != 0))
+		WriteDbgError("TXSellWindow: %s has no <xsell> element; no games are shown",
+			mConfigFile.c_str());
 
 	int32_t count = 0;
 	if (root) {
