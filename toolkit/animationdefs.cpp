@@ -55,7 +55,7 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 	in.readInt(); // version
 	int32_t const defCount = in.readInt();
 	if (!in.countFits(defCount, kMinDefBytes)) {
-		WriteDbg("AnimationDefs: %s: damaged (definition count)", file.c_str());
+		WriteDbgError("AnimationDefs: %s: damaged (definition count)", file.c_str());
 		in.close();
 		return false;
 	}
@@ -79,7 +79,11 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 			float const scale = in.readFloat();
 			bool const interpolate = in.readBoolean();
 			int32_t const priority = in.readInt();
-			def->addFrame(maps.getCell(cellName), time, flipX, flipY, offsetX, offsetY, angle,
+			ImageMapCellPair* const cell = maps.getCell(cellName);
+			if (!cell)
+				WriteDbgError("AnimationDefs: %s: animation %s, frame %d: no image map cell %s",
+					file.c_str(), name.c_str(), int(f), cellName.c_str());
+			def->addFrame(cell, time, flipX, flipY, offsetX, offsetY, angle,
 			              scale, interpolate, priority);
 		}
 		if (in.isDamaged())
@@ -92,7 +96,7 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 	bool const damaged = in.isDamaged();
 	in.close();
 	if (damaged) {
-		WriteDbg("AnimationDefs: %s: damaged, definitions after the damage dropped",
+		WriteDbgError("AnimationDefs: %s: damaged, definitions after the damage dropped",
 		         file.c_str());
 		return false;
 	}

@@ -23,6 +23,7 @@ bool BinaryFile::openReadFile(str path)
 {
 	close();
 	file = std::make_unique<TFile>();
+	this->path = path;
 	writing = false;
 	writeFailed = false;
 	damaged = false;
@@ -40,6 +41,7 @@ bool BinaryFile::openWriteFile(str path)
 {
 	close();
 	file = std::make_unique<TFile>();
+	this->path = path;
 	writing = true;
 	writeFailed = false;
 	damaged = false;
@@ -83,7 +85,7 @@ void BinaryFile::write(void const* data, uint32_t count)
 		return;
 	if (file->Write(data, count) != count) {
 		if (!writeFailed)
-			WriteDbg("BinaryFile: a write failed");
+			WriteDbgError("BinaryFile: a write failed: %s", path.c_str());
 		writeFailed = true;
 	}
 }

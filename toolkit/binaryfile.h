@@ -82,6 +82,7 @@ private:
 	uint64_t readUnsigned(uint32_t bytes);
 
 	std::unique_ptr<TFile> file;
+	str path; // for error lines
 	bool writing = false;
 	bool writeFailed = false;
 	bool damaged = false;

@@ -1,12 +1,14 @@
 #include "toolkit/chunkedimage.h"
 
+#include "base/debug.h"
 #include "toolkit/xmldocument.h"
 
 namespace OvGUI {
 
 ChunkedImage::ChunkedImage(str folder, str name)
 {
-	XmlDocument doc(folder + name + ".xml", false);
+	str const path = folder + name + ".xml";
+	XmlDocument doc(path, false);
 	if (!doc.isLoadOkay())
 		return;
 	XmlElement root = doc.getRoot();
@@ -19,8 +21,10 @@ ChunkedImage::ChunkedImage(str folder, str name)
 	for (XmlElement file = root.iterateChildren("file"); file.isValid();
 	     file = root.iterateChildren("file")) {
 		str fileName;
-		if (file.queryStringAttribute("name", fileName))
+		if (file.queryStringAttribute("name", fileName)) {
+			WriteDbgError("ChunkedImage: %s: a file entry without a name; skipped", path.c_str());
 			continue;
+		}
 		auto map = std::make_unique<ImageMap>(folder, fileName);
 		map->setAlwaysNeeded(true);
 		map->loadNeeded();
@@ -35,8 +39,11 @@ ChunkedImage::ChunkedImage(str folder, str name)
 			bool missing = false;
 			for (int i = 0; i < 6; ++i)
 				missing = chunk.queryIntAttribute(kNames[i], v[i]) || missing;
-			if (missing)
+			if (missing) {
+				WriteDbgError("ChunkedImage: %s: a chunk of %s lacks one of srcX1, srcY1, srcX2, "
+					"srcY2, dstX, dstY; skipped", path.c_str(), fileName.c_str());
 				continue;
+			}
 			map->addCell(v[0], v[1], v[2], v[3], 0, 0, -1, -1);
 			points->add(v[4], v[5]);
 		}

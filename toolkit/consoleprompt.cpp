@@ -78,7 +78,7 @@ void ConsolePrompt::update()
 void ConsolePrompt::restart(str profileName, str saveName)
 {
 	if (!sessionRestart) {
-		WriteDbg("ConsolePrompt: no game session to restart");
+		WriteDbgWarning("ConsolePrompt: no game session to restart");
 		return;
 	}
 	sessionRestart(profileName, saveName);
@@ -179,7 +179,7 @@ void ConsolePrompt::processCommand(str command)
 	if (!script && scriptSource)
 		script = scriptSource();
 	if (!script) {
-		WriteDbg("ConsolePrompt: no script host to run %s", command.c_str());
+		WriteDbgWarning("ConsolePrompt: no script host to run %s", command.c_str());
 		return;
 	}
 	script->DoLuaString(command, -1, 0);
@@ -254,7 +254,7 @@ int ConsolePrompt::luaLoad(lua_State* L)
 	bool cut = length != name.length();
 	// The name becomes a file name in the preferences folder: nothing that could leave it.
 	if (cut || !isValidSaveName(name)) {
-		WriteDbg("ConsolePrompt: load refused the save name \"%s\"",
+		WriteDbgWarning("ConsolePrompt: load refused the save name \"%s\"",
 			name.substr(0, kLoggedNameLength).c_str());
 		return 0;
 	}

@@ -51,7 +51,7 @@ Fonts::~Fonts() = default;
 Font* Fonts::getFont(int index)
 {
 	if (index < 0 || index >= int(fonts.size())) {
-		WriteDbg("Fonts::getFont: no font %d, using font 0", index);
+		WriteDbgWarning("Fonts::getFont: no font %d, using font 0", index);
 		return fonts[0].get();
 	}
 	return fonts[size_t(index)].get();

@@ -120,11 +120,11 @@ void ImageMap::loadPicture()
 		}
 		picture = mask.length() > 0 ? TTexture::GetMerged(jpg, mask, 0) : TTexture::Get(jpg, 0);
 	} else {
-		WriteDbg("ImageMap: no picture for %s\n", base.c_str());
+		WriteDbgError("ImageMap: no picture for %s\n", base.c_str());
 		return;
 	}
 	if (!picture) {
-		WriteDbg("ImageMap: picture %s did not load\n", base.c_str());
+		WriteDbgError("ImageMap: picture %s did not load\n", base.c_str());
 		return;
 	}
 	textures.clear();
@@ -154,12 +154,12 @@ void ImageMap::createMipMaps()
 		uint32_t srcPitch = 0;
 		uint32_t dstPitch = 0;
 		if (!source.Lock(&src, &srcPitch) || !src) {
-			WriteDbg("ImageMap: cannot lock %s for its mip levels\n", fileName.c_str());
+			WriteDbgError("ImageMap: cannot lock %s for its mip levels\n", fileName.c_str());
 			return;
 		}
 		if (!target.Lock(&dst, &dstPitch) || !dst) {
 			source.Unlock();
-			WriteDbg("ImageMap: cannot lock a mip level of %s\n", fileName.c_str());
+			WriteDbgError("ImageMap: cannot lock a mip level of %s\n", fileName.c_str());
 			return;
 		}
 		for (uint32_t y = 0; y < th; ++y) {

@@ -1,6 +1,7 @@
 #include "toolkit/imagemaps.h"
 
 #include "app/platform.h"
+#include "base/debug.h"
 #include "toolkit/manager.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"
@@ -115,12 +116,19 @@ bool ImageMaps::readXML(str path)
 	if (!root.isValid())
 		return false;
 
+	// Entries that cannot be read are skipped, each with one line naming the file and the
+	// entry, so that a typing error in the data is found without reading the code.
+	int mapNumber = 0;
 	root.resetIterateChildren();
 	for (XmlElement e = root.iterateChildren("imagemap"); e.isValid();
 	     e = root.iterateChildren("imagemap")) {
+		++mapNumber;
 		str name;
-		if (e.queryStringAttribute("name", name))
+		if (e.queryStringAttribute("name", name)) {
+			WriteDbgError("ImageMaps: %s: imagemap number %d has no name; skipped", path.c_str(),
+				mapNumber);
 			continue;
+		}
 		bool alwaysNeeded = false;
 		int width = -1;
 		int height = -1;
@@ -135,6 +143,7 @@ bool ImageMaps::readXML(str path)
 		map->setDim(width, height);
 		map->setAutoMipMapLevels(mipLevels);
 
+		int cellNumber = 0;
 		e.resetIterateChildren();
 		for (XmlElement c = e.iterateChildren(); c.isValid(); c = e.iterateChildren()) {
 			str kind = c.getName();
@@ -145,21 +154,28 @@ bool ImageMaps::readXML(str path)
 				bool noW = c.queryIntAttribute("width", w);
 				bool noH = c.queryIntAttribute("height", h);
 				c.queryIntAttribute("number", number);
-				if (noW || noH)
+				if (noW || noH) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: a %s without width or height; "
+						"skipped", path.c_str(), name.c_str(), kind.c_str());
 					continue;
+				}
 				if (kind == "cellgrid")
 					map->cellGrid(w, h, number);
 				else
 					map->cellGridPadded(w, h, number);
 			} else if (kind == "cell") {
+				++cellNumber;
 				int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 				int cropX = 0, cropY = 0, origW = -1, origH = -1;
 				bool missing = c.queryIntAttribute("x1", x1);
 				missing = c.queryIntAttribute("y1", y1) || missing;
 				missing = c.queryIntAttribute("x2", x2) || missing;
 				missing = c.queryIntAttribute("y2", y2) || missing;
-				if (missing)
+				if (missing) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d lacks one of x1, y1, "
+						"x2, y2; skipped", path.c_str(), name.c_str(), cellNumber);
 					continue;
+				}
 				c.queryIntAttribute("cropoffsetx", cropX);
 				c.queryIntAttribute("cropoffsety", cropY);
 				c.queryIntAttribute("origwidth", origW);

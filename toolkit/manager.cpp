@@ -137,7 +137,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 		platform->SetDisplay(unsigned(width > 0 ? width : 0), unsigned(height > 0 ? height : 0),
 			!windowed);
 	} else {
-		WriteDbg("Manager: no platform; the window is not opened");
+		WriteDbgWarning("Manager: no platform; the window is not opened");
 	}
 
 	TWindowManager* wm = TWindowManager::GetInstance();
@@ -155,7 +155,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 		else
 			hostWindow->AdoptTask(updateTask);
 	} else {
-		WriteDbg("Manager: no window manager; frames will not run");
+		WriteDbgWarning("Manager: no window manager; frames will not run");
 	}
 
 	Input::instance()->hideSystemPointer();
@@ -277,7 +277,7 @@ void Manager::run()
 
 	TPlatform* platform = TPlatform::GetInstance();
 	if (!platform) {
-		WriteDbg("Manager::run: no platform");
+		WriteDbgWarning("Manager::run: no platform");
 		return;
 	}
 	if (gQuitDuringLoading) {

@@ -1,5 +1,6 @@
 #include "toolkit/savereplay.h"
 
+#include "base/debug.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 
@@ -88,8 +89,10 @@ bool SaveReplay::writeBinary()
 	lastMouseX = 0;
 	lastMouseY = 0;
 	BinaryFile f;
-	if (!f.openPrivateWriteFile(fileName))
+	if (!f.openPrivateWriteFile(fileName)) {
+		WriteDbgError("SaveReplay: %s cannot be opened for writing", fileName.c_str());
 		return false;
+	}
 	f.writeInt(0);
 	f.writeInt(static_cast<int32_t>(events.size()));
 	for (ReplayEvent const& record : events)

@@ -12,11 +12,15 @@ namespace OvGUI {
 XmlDocument::XmlDocument(str path, bool encrypted)
 	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
 {
+	// Whether a file was there to read, so that one that gives no element is reported.
+	bool present = false;
 	if (!encrypted) {
+		present = TFile::Exists(path);
 		documentNode->ParseFile(path.c_str());
 	} else {
 		TFile file;
 		if (file.Open(path, kFileReadBinary)) {
+			present = true;
 			int64_t size = file.Size();
 			if (size > 0 && size <= kMaxEncryptedSize) {
 				std::vector<char> text(static_cast<size_t>(size) + 1, 0);
@@ -28,11 +32,14 @@ XmlDocument::XmlDocument(str path, bool encrypted)
 				if (plain.length() > 0)
 					documentNode->ParseString(plain.c_str(), plain.length());
 			} else if (size > kMaxEncryptedSize) {
-				WriteDbg("XmlDocument: %s is too large to be an encrypted document", path.c_str());
+				WriteDbgError("XmlDocument: %s is too large to be an encrypted document", path.c_str());
+				present = false; // reported already
 			}
 		}
 	}
 	loadOkay = documentNode->HasChildren();
+	if (!loadOkay && present)
+		WriteDbgError("XmlDocument: %s holds no XML element: damaged", path.c_str());
 	documentNode->ResetChildren();
 }
 
@@ -81,7 +88,7 @@ bool XmlDocument::saveFile(str path)
 {
 	XmlElement root = getRoot();
 	if (!root.isValid()) {
-		WriteDbg("XmlDocument: nothing to save in %s", path.c_str());
+		WriteDbgWarning("XmlDocument: nothing to save in %s", path.c_str());
 		return false;
 	}
 	str text = root.getNode()->AsString();
@@ -89,19 +96,19 @@ bool XmlDocument::saveFile(str path)
 		TEncrypt cipher(TEncrypt::GetConfiguredKeyText());
 		text = cipher.EncryptStr(text);
 		if (text.length() == 0) {
-			WriteDbg("XmlDocument: %s could not be enciphered", path.c_str());
+			WriteDbgError("XmlDocument: %s could not be enciphered", path.c_str());
 			return false;
 		}
 	}
 	TFile file;
 	if (!file.Open(path, kFileWriteBinary)) {
-		WriteDbg("XmlDocument: %s cannot be opened for writing", path.c_str());
+		WriteDbgError("XmlDocument: %s cannot be opened for writing", path.c_str());
 		return false;
 	}
 	bool written = file.Write(text.c_str(), text.length()) == text.length();
 	file.Close();
 	if (!written)
-		WriteDbg("XmlDocument: %s was not written", path.c_str());
+		WriteDbgError("XmlDocument: %s was not written", path.c_str());
 	return written;
 }
 

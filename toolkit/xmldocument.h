@@ -16,7 +16,8 @@ namespace OvGUI {
 class XmlDocument {
 public:
 	// Loads the file; a missing, unreadable, non-XML or undecipherable file gives a document
-	// whose isLoadOkay() is false.
+	// whose isLoadOkay() is false; a file that is there but gives no element logs an error
+	// naming it.
 	XmlDocument(str path, bool encrypted);
 	// An empty document for writing.
 	explicit XmlDocument(bool encrypted);

@@ -59,18 +59,18 @@ bool IsDone(lua_State* L)
 str RunDemoDialog(char const* name)
 {
 	if (!IsDemoDialog(name)) {
-		WriteDbg("RunDemoDialog: no demo dialog named '%s'", name ? name : "");
+		WriteDbgWarning("RunDemoDialog: no demo dialog named '%s'", name ? name : "");
 		return str();
 	}
 	TPlatform* platform = TPlatform::GetInstance();
 	TWindowManager* manager = TWindowManager::GetInstance();
 	auto* script = manager ? dynamic_cast<TWindowScript*>(manager->GetScript()) : nullptr;
 	if (!platform || !script) {
-		WriteDbg("RunDemoDialog: %s", "no window script");
+		WriteDbgWarning("RunDemoDialog: %s", "no window script");
 		return str();
 	}
 	if (script->CoroutineActive()) {
-		WriteDbg("RunDemoDialog: %s", "the window script is waiting for another dialog");
+		WriteDbgWarning("RunDemoDialog: %s", "the window script is waiting for another dialog");
 		return str();
 	}
 
@@ -82,7 +82,7 @@ str RunDemoDialog(char const* name)
 	script->DoLuaString(kStartDialog);
 	TModalWindow* dialog = manager->GetModalCount() > depth ? manager->GetTopModalWindow() : nullptr;
 	if (!dialog && !IsDone(L)) {
-		WriteDbg("RunDemoDialog: dialog '%s' did not open", name);
+		WriteDbgError("RunDemoDialog: dialog '%s' did not open", name);
 		return str();
 	}
 	str id = dialog ? dialog->GetIdText() : str();

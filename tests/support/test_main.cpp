@@ -1,8 +1,11 @@
 // Entry point of every test program. It sets the headless defaults before any test runs, so
 // that a test binary behaves the same under ctest and when started by hand: SDL gets its
 // dummy video driver unless the program is one of the X11 tests, SDL and OpenAL make no
-// sound. A value already in the environment wins.
+// sound. A value already in the environment wins. An error in the debug log fails the test
+// that logs it unless the test expects it (support/logexpect.h).
 #include <gtest/gtest.h>
+
+#include "logexpect.h"
 
 #include <cstdlib>
 
@@ -44,5 +47,6 @@ int main(int argc, char** argv)
 	setenv("ALSOFT_DRIVERS", "null", 0);
 	setenv("QM_SOURCE_DIR", QM_SOURCE_DIR, 0);
 	testing::InitGoogleTest(&argc, argv);
+	WatchLogErrors();
 	return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include "support/logexpect.h"
 
 using OvGUI::AnimationDef;
 using OvGUI::AnimationDefs;
@@ -126,6 +127,7 @@ frame b
 frame b
 )"));
 	auto defs = AnimationDefs::makeDetached();
+	TExpectLogErrors missingCell("anims.bin: animation walk, frame 1: no image map cell nowhere", 1);
 	ASSERT_TRUE(defs->readBinary("anims.bin", *maps));
 	AnimationDef* walk = defs->get("walk");
 	ASSERT_NE(walk, nullptr);
@@ -134,6 +136,7 @@ frame b
 
 	putBytes("first.bin", compile("anim walk time=3\nframe a\nframe nowhere weight=5\nframe c weight=2\n"));
 	auto first = AnimationDefs::makeDetached();
+	TExpectLogErrors firstMissingCell("first.bin: animation walk, frame 1: no image map cell", 1);
 	ASSERT_TRUE(first->readBinary("first.bin", *maps));
 	walk = first->get("walk");
 	ASSERT_EQ(walk->getNumFrames(), 2);
@@ -176,6 +179,7 @@ TEST_F(AnimationDefsTest, DamagedFilesKeepOnlyWhatWasReadWhole)
 		putBytes(name.c_str(), c.bytes);
 		auto defs = AnimationDefs::makeDetached();
 		log.clear();
+		TExpectLogErrors damaged(name + ": damaged", c.result ? 0 : 1);
 		EXPECT_EQ(defs->readBinary(name.c_str(), *maps), c.result) << c.what;
 		EXPECT_EQ(defs->getDefs().size(), c.names.size()) << c.what;
 		for (char const* keep : c.names)

@@ -13,6 +13,7 @@
 #include "qmlib/files/file_testutil.h"
 #include "recording_testutil.h"
 #include "toolkit/chunkedimage.h"
+#include "support/logexpect.h"
 
 using namespace OvGUI;
 using Rec = TRecordingRenderer;
@@ -79,6 +80,9 @@ TEST_F(ChunkedImageTest, DrawsEveryChunkInFileAndChunkOrder)
 	</chunkedimage>)");
 	TFile::ScanForResources();
 
+	TExpectLogErrors unnamed("pics/title.xml: a file entry without a name", 1);
+	TExpectLogErrors noDestination("pics/title.xml: a chunk of title_0 lacks one of", 1);
+	TExpectLogErrors noPicture("ImageMap: no picture for pics/missing", 1);
 	ChunkedImage picture("pics/", "title");
 	EXPECT_TRUE(picture.isImageLoaded());
 	EXPECT_EQ(picture.getWidth(), 128);

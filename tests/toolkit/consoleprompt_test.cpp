@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/logexpect.h"
 
 using OvGUI::ConsolePrompt;
 using w1test::Drawn;
@@ -132,6 +133,7 @@ TEST_F(ConsoleTest, EnterRunsTheLineOnOneThread)
 	EXPECT_EQ(Log().back(), "40");
 
 	// A Lua error shows nothing in the console.
+	TExpectLogErrors luaError("DoLuaString Lua Error", 1);
 	Type("cout(\n");
 	EXPECT_EQ(Log().back(), ">cout(");
 }

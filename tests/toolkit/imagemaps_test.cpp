@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file.h"
 #include "render/texture.h"
@@ -12,6 +14,7 @@
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "texture_testutil.h"
+#include "support/logexpect.h"
 
 using namespace OvGUI;
 
@@ -41,9 +44,14 @@ protected:
 	}
 
 	// A registry read from the given file text.
-	std::unique_ptr<ImageMaps> read(std::string const& xml)
+	// Reads the document; each of skipped names an entry that is logged once as skipped.
+	std::unique_ptr<ImageMaps> read(std::string const& xml, std::vector<std::string> const& skipped = {})
 	{
 		putGraphic("imagemaps.xml", xml);
+		std::vector<std::unique_ptr<TExpectLogErrors>> expected;
+		for (std::string const& entry : skipped)
+			expected.push_back(std::make_unique<TExpectLogErrors>(
+				"ImageMaps: graphics/imagemaps.xml: " + entry, 1));
 		auto maps = ImageMaps::makeDetached();
 		EXPECT_TRUE(maps->readXML("graphics/imagemaps.xml"));
 		return maps;
@@ -66,7 +74,7 @@ TEST_F(ImageMapsTest, GridsAddCellsRowByRowOverTheDeclaredSize)
 	  <imagemap name="padded" width="64" height="40"><cellgridpadded width="30" height="30"/></imagemap>
 	  <imagemap name="nowidth" width="64" height="64"><cellgrid height="32"/></imagemap>
 	  <imagemap name="zero" width="64" height="64"><cellgrid width="0" height="32"/></imagemap>
-	</imagemaps>)");
+	</imagemaps>)", {"imagemap nowidth: a cellgrid without width or height"});
 	ImageMap* all = maps->get("all");
 	ASSERT_NE(all, nullptr);
 	ASSERT_EQ(all->getNumCells(), 6);
@@ -100,7 +108,8 @@ TEST_F(ImageMapsTest, CellsTakeNumbersInDocumentOrderWithSizesAndHalves)
 	  <imagemap width="10" height="10"><cell name="orphan" x1="0" y1="0" x2="1" y2="1"/></imagemap>
 	  <imagemap name="nosize"><fullimagecell/></imagemap>
 	  <other name="x"/>
-	</imagemaps>)");
+	</imagemaps>)", {"imagemap m: cell number 3 lacks one of x1, y1, x2, y2",
+		"imagemap number 2 has no name"});
 	ImageMap* m = maps->get("m");
 	ASSERT_NE(m, nullptr);
 	EXPECT_TRUE(m->isAlwaysNeeded());
@@ -186,6 +195,7 @@ TEST_F(ImageMapsTest, NullMapComesOnlyWithARegistryThatLoaded)
 	null->loadNeeded();
 	EXPECT_FALSE(null->isResident());
 
+	TExpectLogErrors broken("graphics/broken.xml holds no XML element", 1);
 	for (char const* bad : {"graphics/missing.xml", "graphics/broken.xml"}) {
 		putGraphic("broken.xml", "");
 		auto empty = ImageMaps::makeDetached();
@@ -254,6 +264,7 @@ TEST_F(ImageMapsTest, PicturesLoadAsPngFirstThenJpegWithItsMask)
 	ASSERT_TRUE(both.isResident());
 	EXPECT_EQ(both.getTexture(0)->GetHeight(), 32u); // rgba.png is 64 x 32
 
+	TExpectLogErrors noPicture("ImageMap: no picture for graphics/nothing", 1);
 	ImageMap missing("nothing");
 	missing.setNeeded(1);
 	missing.loadNeeded();

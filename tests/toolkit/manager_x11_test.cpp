@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
 		platform->AdoptTask(new CloseAfterFrames(platform.get()));
 		gPostDrawFunc = &SampleFrame;
 
+		// The test's resources folder is empty, so the title music is not found.
+		TExpectLogErrors noMusic("No valid sound file found: sounds/title", 1);
 		OvGUImain();
 
 		gPostDrawFunc = nullptr;

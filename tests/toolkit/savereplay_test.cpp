@@ -8,6 +8,7 @@
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
+#include "support/logexpect.h"
 
 using namespace OvGUI;
 
@@ -168,6 +169,7 @@ TEST_F(SaveReplayTest, UnwritableDesktop)
 {
 	TFile::mDesktopDir = (mRoot / "no-such-folder").c_str();
 	SaveReplay::instance()->addUpdateEvent();
+	TExpectLogErrors notWritable("SaveReplay: desktop:sabrenautsreplay cannot be opened", 1);
 	EXPECT_FALSE(SaveReplay::instance()->writeBinary());
 }
 

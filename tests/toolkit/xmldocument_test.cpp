@@ -7,6 +7,7 @@
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
+#include "support/logexpect.h"
 
 using namespace OvGUI;
 
@@ -106,6 +107,7 @@ TEST_F(XmlDocumentTest, EncryptedRoundTrip)
 	checkTree(in);
 
 	// Read as plain, or under another key, it is not a document.
+	TExpectLogErrors notADocument("XmlDocument: user:profiles.xml holds no XML element", 2);
 	XmlDocument plain("user:profiles.xml", false);
 	EXPECT_FALSE(plain.isLoadOkay());
 	TPlatform::SetConfig(TPlatform::kEncryptionKey, "zzzzzzzzzzzz");
@@ -122,6 +124,8 @@ TEST_F(XmlDocumentTest, MissingOrBrokenFiles)
 	XmlDocument missingEncrypted("user:none.xml", true);
 	EXPECT_FALSE(missingEncrypted.isLoadOkay());
 	Put("user/junk.xml", "this is not base64 at all!!");
+	TExpectLogErrors junkNamed("XmlDocument: user:junk.xml holds no XML element", 1);
+	TExpectLogErrors emptyNamed("XmlDocument: user:empty.xml holds no XML element", 1);
 	XmlDocument junk("user:junk.xml", true);
 	EXPECT_FALSE(junk.isLoadOkay());
 	Put("user/empty.xml", "");
@@ -136,6 +140,7 @@ TEST_F(XmlDocumentTest, MissingOrBrokenFiles)
 	XmlDocument doc(false);
 	XmlElement root("r");
 	doc.setRoot(root);
+	TExpectLogErrors notWritable("cannot be opened for writing", 2);
 	EXPECT_FALSE(doc.saveFile("assets/r.xml"));
 	// A target that cannot be replaced (a folder) fails and is left alone.
 	Put("user/taken/inside.txt", "x");

@@ -35,7 +35,7 @@ TClassInfo::TClassInfo(char const* name, TClassId base, TClassId root, TAnyFacto
 	std::lock_guard<std::mutex> lock(registry.mMutex);
 	auto const [it, added] = registry.mByName.emplace(mName, this);
 	if (!added)
-		WriteDbg("ERROR: class name %s is already taken; the later class is not found by name",
+		WriteDbgError("ERROR: class name %s is already taken; the later class is not found by name",
 		         mName);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -16,51 +17,91 @@ std::recursive_mutex& DbgMutex()
 	return mutex;
 }
 
-std::function<void(char const*)>& DbgSink()
+TDbgSink& DbgSink()
 {
-	static std::function<void(char const*)> sink;
+	static TDbgSink sink;
 	return sink;
+}
+
+TDbgSink& DbgWatcher()
+{
+	static TDbgSink watcher;
+	return watcher;
+}
+
+char const* LevelWord(EDbgLevel level)
+{
+	switch (level) {
+	case EDbgLevel::kWarning: return "warning: ";
+	case EDbgLevel::kError: return "error: ";
+	case EDbgLevel::kInfo: break;
+	}
+	return "";
+}
+
+void WriteDbgLine(EDbgLevel level, char const* format, va_list args)
+{
+	if (!format)
+		return;
+	// First pass measures, second pass writes; each consumes its own copy of the arguments.
+	va_list pass;
+	va_copy(pass, args);
+	int length = std::vsnprintf(nullptr, 0, format, pass);
+	va_end(pass);
+	if (length < 0)
+		return;
+	// The level word goes in the same buffer, so the whole line leaves in one write.
+	char const* word = LevelWord(level);
+	size_t wordLength = std::strlen(word);
+	// Room for the level word, the text, the line end and vsnprintf's terminator.
+	char* line = static_cast<char*>(std::malloc(wordLength + size_t(length) + 2));
+	if (!line)
+		return;
+	std::memcpy(line, word, wordLength);
+	char* text = line + wordLength;
+	va_copy(pass, args);
+	int written = std::vsnprintf(text, size_t(length) + 1, format, pass);
+	va_end(pass);
+	if (written == length) {
+		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
+		if (DbgWatcher())
+			DbgWatcher()(level, text);
+		if (DbgSink()) {
+			DbgSink()(level, text);
+		} else {
+			// Text and line end in one write, so lines from two threads never mix.
+			text[length] = '\n';
+			std::fwrite(line, 1, wordLength + size_t(length) + 1, stderr);
+			std::fflush(stderr);
+		}
+	}
+	std::free(line);
 }
 
 } // namespace
 
 void WriteDbg(char const* format, ...)
 {
-	if (!format)
-		return;
 	va_list args;
 	va_start(args, format);
-	// First pass measures, second pass writes; each consumes its own copy of the arguments.
-	va_list pass;
-	va_copy(pass, args);
-	int length = std::vsnprintf(nullptr, 0, format, pass);
-	va_end(pass);
-	if (length < 0) {
-		va_end(args);
-		return;
-	}
-	// Room for the text, the line end and vsnprintf's terminator.
-	char* text = static_cast<char*>(std::malloc(size_t(length) + 2));
-	if (!text) {
-		va_end(args);
-		return;
-	}
-	va_copy(pass, args);
-	int written = std::vsnprintf(text, size_t(length) + 1, format, pass);
-	va_end(pass);
+	WriteDbgLine(EDbgLevel::kInfo, format, args);
 	va_end(args);
-	if (written == length) {
-		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
-		if (DbgSink()) {
-			DbgSink()(text);
-		} else {
-			// Text and line end in one write, so lines from two threads never mix.
-			text[length] = '\n';
-			std::fwrite(text, 1, size_t(length) + 1, stderr);
-			std::fflush(stderr);
-		}
-	}
-	std::free(text);
+}
+
+void WriteDbgWarning(char const* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	WriteDbgLine(EDbgLevel::kWarning, format, args);
+	va_end(args);
+}
+
+void WriteDbgError(char const* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	WriteDbgLine(EDbgLevel::kError, format, args);
+	va_end(args);
 }
 
 void ResetDbg(char const*)
@@ -77,8 +118,28 @@ uint32_t qmGetMaxAllocated()
 	return 0;
 }
 
-void SetDbgSink(std::function<void(char const*)> sink)
+void SetDbgSink(TDbgSink sink)
 {
 	std::lock_guard<std::recursive_mutex> lock(DbgMutex());
 	DbgSink() = std::move(sink);
+}
+
+void SetDbgSink(std::function<void(char const*)> sink)
+{
+	if (!sink) {
+		SetDbgSink(TDbgSink());
+		return;
+	}
+	SetDbgSink([text = std::move(sink)](EDbgLevel, char const* line) { text(line); });
+}
+
+void SetDbgSink(std::nullptr_t)
+{
+	SetDbgSink(TDbgSink());
+}
+
+void SetDbgWatcher(TDbgSink watcher)
+{
+	std::lock_guard<std::recursive_mutex> lock(DbgMutex());
+	DbgWatcher() = std::move(watcher);
 }

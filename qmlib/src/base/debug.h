@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
-// The debug log: one printf-style message per line on the standard error stream. There is
-// no level and no switch; every message is written. Data always goes in through "%s".
+// The debug log: one printf-style message per line on the standard error stream. Every
+// message is written; data always goes in through "%s".
+//
+// Each line has a level. Information lines are written exactly as formatted; warnings and
+// errors carry their level word in front ("warning: ", "error: "), so a reader of the log,
+// or a filter, can tell a damaged file or a failed call from a progress note. An error is
+// something that went wrong and was worked around (a file that did not load, damaged data,
+// a script or driver failure); a warning is something unusual the program handles as
+// intended (a missing optional feature, a refused request).
+enum class EDbgLevel { kInfo, kWarning, kError };
 
 // Formats the message (never cut short), writes it followed by a line end and flushes.
-// Nothing is written when the formatting fails.
+// Nothing is written when the formatting fails. WriteDbg writes an information line.
 void WriteDbg(char const* format, ...) __attribute__((format(printf, 1, 2)));
+void WriteDbgWarning(char const* format, ...) __attribute__((format(printf, 1, 2)));
+void WriteDbgError(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Takes the user folder at start-up. The log has no file, so this does nothing.
 void ResetDbg(char const* folder);
@@ -17,8 +28,17 @@ void ResetDbg(char const* folder);
 uint32_t qmGetTotalAllocated();
 uint32_t qmGetMaxAllocated();
 
-// Test seam: while a sink is set, each line goes to it (without the line end) instead of
-// standard error, so tests can assert on logged lines or make a logged error fatal.
-// An empty function restores standard error. The sink may be called from any thread that
-// logs, but never from two at once.
+// Test seam: while a sink is set, each line goes to it instead of standard error, so tests
+// can assert on logged lines. The sink receives the level and the message as formatted,
+// without the level word and the line end; a sink that takes only the text is accepted too.
+// An empty sink (nullptr) restores standard error. The sink may be called from any thread
+// that logs, but never from two at once.
+using TDbgSink = std::function<void(EDbgLevel, char const*)>;
+void SetDbgSink(TDbgSink sink);
 void SetDbgSink(std::function<void(char const*)> sink);
+void SetDbgSink(std::nullptr_t);
+
+// Test seam: a watcher sees every line (level and message, as the sink does) before it
+// goes to the sink or to standard error, whatever sink is set. The test programs use it to
+// fail a test on an error it did not expect. An empty watcher removes it.
+void SetDbgWatcher(TDbgSink watcher);

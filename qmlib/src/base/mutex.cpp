@@ -10,7 +10,7 @@ bool TMutex::Lock(int32_t)
 		mMutex.lock();
 	} catch (std::system_error const& error) {
 		// Only a system failure or too deep a recursion gets here.
-		WriteDbg("TMutex: cannot lock: %s", error.what());
+		WriteDbgError("TMutex: cannot lock: %s", error.what());
 		return false;
 	}
 	return true;

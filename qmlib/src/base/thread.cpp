@@ -41,7 +41,7 @@ void TThread::StartTask()
 	try {
 		mData->mThread = std::thread(&TThread::ThreadProc, this, mData->mStop);
 	} catch (std::system_error const& error) {
-		WriteDbg("TThread: cannot start a thread: %s", error.what());
+		WriteDbgError("TThread: cannot start a thread: %s", error.what());
 		return;
 	}
 	mData->mStarted = true;

@@ -14,7 +14,7 @@ static_assert(BASE64_TABLE[kPadValue] == kPadChar && BASE64_DECODE_TABLE['+'] ==
 uint32_t Base64EncodeGetLength(uint32_t n)
 {
 	if (n > kBase64MaxEncodeInput) {
-		WriteDbg("Base64EncodeGetLength: %u bytes are too many", static_cast<unsigned>(n));
+		WriteDbgWarning("Base64EncodeGetLength: %u bytes are too many", static_cast<unsigned>(n));
 		return 0;
 	}
 	return (n / BASE64_INPUT + (n % BASE64_INPUT != 0)) * BASE64_OUTPUT;
@@ -25,7 +25,7 @@ uint32_t Base64Encode(void* output, void const* input, uint32_t n)
 	if (n == 0)
 		return 0;
 	if (!output || !input || n > kBase64MaxEncodeInput) {
-		WriteDbg("Base64Encode: bad arguments (%u bytes)", static_cast<unsigned>(n));
+		WriteDbgWarning("Base64Encode: bad arguments (%u bytes)", static_cast<unsigned>(n));
 		return 0;
 	}
 
@@ -56,7 +56,7 @@ uint32_t Base64Decode(void* output, void const* input, uint32_t n)
 	if (n == 0)
 		return 0;
 	if (!output || !input) {
-		WriteDbg("Base64Decode: bad arguments (%u characters)", static_cast<unsigned>(n));
+		WriteDbgWarning("Base64Decode: bad arguments (%u characters)", static_cast<unsigned>(n));
 		return 0;
 	}
 

@@ -202,7 +202,7 @@ const uint32_t kInitialS[TBlowfish::kSBoxes][TBlowfish::kSBoxEntries] = {
 bool ValidData(char const* function, char const* data, int32_t length)
 {
 	if (length < 0 || length > TBlowfish::kMaxDataLength || (!data && length > 0)) {
-		WriteDbg("TBlowfish::%s: bad data (%d bytes)", function, static_cast<int>(length));
+		WriteDbgError("TBlowfish::%s: bad data (%d bytes)", function, static_cast<int>(length));
 		return false;
 	}
 	return true;
@@ -230,7 +230,7 @@ void TBlowfish::Init(unsigned char const* key, int32_t keyLength)
 {
 	ResetTables();
 	if (!key || keyLength <= 0) {
-		WriteDbg("TBlowfish::Init: empty key");
+		WriteDbgWarning("TBlowfish::Init: empty key");
 	} else {
 		int32_t k = 0;
 		for (int32_t i = 0; i < kPEntries; ++i) {

@@ -71,7 +71,7 @@ uint32_t TEncrypt::EncryptBinary(void const* data, uint32_t length, void* output
 	if (length <= uint32_t(TBlowfish::kMaxDataLength))
 		bytes = mCipher->EncryptString(static_cast<char const*>(data), int32_t(length), &enciphered);
 	if (!bytes) {
-		WriteDbg("TEncrypt::EncryptBinary: cannot encipher %u bytes", static_cast<unsigned>(length));
+		WriteDbgError("TEncrypt::EncryptBinary: cannot encipher %u bytes", static_cast<unsigned>(length));
 		mCipher->SetLastOutputSize(0);
 		return 0;
 	}
@@ -109,7 +109,7 @@ uint32_t TEncrypt::DecryptBinary(void const* data, uint32_t length, void* output
 	if (cipherLength <= uint32_t(TBlowfish::kMaxDataLength))
 		plain = mCipher->DecryptString(cipherBytes, int32_t(cipherLength), &plainLength);
 	if (!plain) {
-		WriteDbg("TEncrypt::DecryptBinary: cannot decipher %u bytes", static_cast<unsigned>(length));
+		WriteDbgError("TEncrypt::DecryptBinary: cannot decipher %u bytes", static_cast<unsigned>(length));
 		mCipher->SetLastOutputSize(0);
 		return 0;
 	}

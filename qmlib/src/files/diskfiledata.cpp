@@ -79,7 +79,7 @@ bool TDiskFileData::Commit()
 	if (!error && rename(mTempPath.c_str(), mTargetPath.c_str()) != 0)
 		error = errno ? errno : EIO;
 	if (error) {
-		WriteDbg("TFile: could not write %s (%s); the old file is kept", mTargetPath.c_str(),
+		WriteDbgError("TFile: could not write %s (%s); the old file is kept", mTargetPath.c_str(),
 			strerror(error));
 		unlink(mTempPath.c_str());
 		return false;

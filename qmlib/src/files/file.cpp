@@ -181,7 +181,7 @@ bool TFile::Open(str name, eFileMode mode)
 	default:
 		if (!reading) {
 			if (!where.IsWritableRoot()) {
-				WriteDbg("TFile: %s cannot be written (only user:, common: and desktop: names)",
+				WriteDbgWarning("TFile: %s cannot be written (only user:, common: and desktop: names)",
 					name.c_str());
 				return false;
 			}
@@ -193,7 +193,7 @@ bool TFile::Open(str name, eFileMode mode)
 	}
 	if (!data->Open(where, mode)) {
 		if (!reading && where.mKind != TResourceEntry::kDiskFile)
-			WriteDbg("TFile: %s is packed or in memory and cannot be written", name.c_str());
+			WriteDbgWarning("TFile: %s is packed or in memory and cannot be written", name.c_str());
 		return false;
 	}
 	mData = std::move(data);
@@ -215,7 +215,7 @@ bool TFile::MakeFoldersFor(TResourceEntry const& where)
 		if (IsFolder(folder) && access(folder.c_str(), R_OK | W_OK | X_OK) == 0)
 			continue;
 		if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-			WriteDbg("TFile: could not create the folder %s", folder.c_str());
+			WriteDbgError("TFile: could not create the folder %s", folder.c_str());
 			return false;
 		}
 	}
@@ -304,7 +304,7 @@ void TFile::ScanFolderForResources(str folder, str prefix)
 void TFile::ScanFolder(str folder, str prefix, int32_t depth)
 {
 	if (depth > kMaxScanDepth) {
-		WriteDbg("TFile: %s is nested too deeply; not scanned", folder.c_str());
+		WriteDbgWarning("TFile: %s is nested too deeply; not scanned", folder.c_str());
 		return;
 	}
 	// Archives belong to the game's own data: only the assets tree mounts them.

@@ -88,7 +88,7 @@ bool TFlatFile::ReadFlatFile(TResourceMap& map, str name)
 	int64_t size = file.Size();
 	uint32_t rawCount = 0;
 	if (!ReadUint32(file, &rawCount)) {
-		WriteDbg("TFlatFile: %s ends before its entry count", name.c_str());
+		WriteDbgError("TFlatFile: %s ends before its entry count", name.c_str());
 		return true;
 	}
 	int32_t count = static_cast<int32_t>(rawCount);
@@ -98,7 +98,7 @@ bool TFlatFile::ReadFlatFile(TResourceMap& map, str name)
 	int64_t left = std::max<int64_t>(0, size - 8);
 	int64_t possible = left / kMinEntryBytes;
 	if (count > possible) {
-		WriteDbg("TFlatFile: %s claims %d entries but has room for %lld", name.c_str(), count,
+		WriteDbgError("TFlatFile: %s claims %d entries but has room for %lld", name.c_str(), count,
 			static_cast<long long>(possible));
 		count = static_cast<int32_t>(possible);
 	}
@@ -110,7 +110,7 @@ bool TFlatFile::ReadFlatFile(TResourceMap& map, str name)
 		uint32_t offset, length;
 		if (file.Read(&nameLength, 1) != 1 || file.Read(entryName, nameLength) != nameLength ||
 			!ReadUint32(file, &offset) || !ReadUint32(file, &length)) {
-			WriteDbg("TFlatFile: the table of %s ends after %d of its entries", name.c_str(), i);
+			WriteDbgError("TFlatFile: the table of %s ends after %d of its entries", name.c_str(), i);
 			break;
 		}
 		if (!IsAcceptableEntryName(entryName, nameLength) ||
@@ -123,7 +123,7 @@ bool TFlatFile::ReadFlatFile(TResourceMap& map, str name)
 		map[key] = TResourceEntry::ArchiveEntry(index, offset, length);
 	}
 	if (dropped > 0)
-		WriteDbg("TFlatFile: %d entries of %s dropped (bad name or past the end)", dropped,
+		WriteDbgError("TFlatFile: %d entries of %s dropped (bad name or past the end)", dropped,
 			name.c_str());
 	return true;
 }

@@ -140,7 +140,7 @@ void TGLDisplayHandler::MakeFramebuffer(int32_t width, int32_t height)
 	bool haveFbo = (version && std::atoi(version) >= 3) ||
 	               (extensions && std::strstr(extensions, "GL_ARB_framebuffer_object"));
 	if (!haveFbo) {
-		WriteDbg("OpenGL: no framebuffer objects; drawing straight into the window");
+		WriteDbgWarning("OpenGL: no framebuffer objects; drawing straight into the window");
 		return;
 	}
 	glGenFramebuffers(1, &mFramebuffer);
@@ -155,7 +155,7 @@ void TGLDisplayHandler::MakeFramebuffer(int32_t width, int32_t height)
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColorBuffer);
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepthBuffer);
 	if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-		WriteDbg("OpenGL: the offscreen drawing buffer is incomplete; drawing straight into the window");
+		WriteDbgError("OpenGL: the offscreen drawing buffer is incomplete; drawing straight into the window");
 		FreeFramebuffer();
 		return;
 	}

@@ -336,7 +336,7 @@ bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TGLSurface> surface,
 	// be read back from outside it.
 	if (int64_t(surface->GetWidth()) > mWidth || int64_t(surface->GetHeight()) > mHeight ||
 	    surface->GetWidth() == 0 || surface->GetHeight() == 0) {
-		WriteDbg("BeginRenderTarget: a %u x %u target does not fit the %d x %d display",
+		WriteDbgWarning("BeginRenderTarget: a %u x %u target does not fit the %d x %d display",
 		         surface->GetWidth(), surface->GetHeight(), mWidth, mHeight);
 		return false;
 	}

@@ -93,8 +93,11 @@ bool TGLTextureData::CreateSurface(uint32_t w, uint32_t h, bool clear)
 	}
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
 	             GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-	if (glGetError() != GL_NO_ERROR)
+	if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+		WriteDbgError("OpenGL: a %u x %u texture could not be made (error 0x%04x)",
+			unsigned(mSurfaceWidth), unsigned(mSurfaceHeight), unsigned(error));
 		return false;
+	}
 	if (clear)
 		Clear();
 	return true;

@@ -121,7 +121,7 @@ bool ReadPrimaryAddress(int64_t& fingerprint)
 bool GetHardwareFingerprint(int64_t& fingerprint)
 {
 	if (!ReadPrimaryAddress(fingerprint)) {
-		WriteDbg("GetHardwareFingerprint: no readable hardware address, using the common id");
+		WriteDbgWarning("GetHardwareFingerprint: no readable hardware address, using the common id");
 		fingerprint = kFallbackFingerprint;
 	}
 	return true;

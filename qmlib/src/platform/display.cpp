@@ -169,7 +169,7 @@ str TPlatform::StringFromClipboard()
 bool TPlatform::OpenBrowser(char const* url)
 {
 	if (!IsBrowsableURL(url)) {
-		WriteDbg("OpenBrowser: refused a location that is not an http or https address");
+		WriteDbgWarning("OpenBrowser: refused a location that is not an http or https address");
 		return false;
 	}
 	char const* argv[] = {"xdg-open", url, nullptr};
@@ -177,7 +177,7 @@ bool TPlatform::OpenBrowser(char const* url)
 	int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
 	                         environ);
 	if (error != 0) {
-		WriteDbg("OpenBrowser: xdg-open could not be started: %s", std::strerror(error));
+		WriteDbgError("OpenBrowser: xdg-open could not be started: %s", std::strerror(error));
 		return false;
 	}
 	// The browser may take its time; the child is reaped beside the game.
@@ -245,7 +245,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 		FatalDisplayError("SDL_GL_MakeCurrent");
 	// Buffer swaps wait for the vertical retrace; a driver that cannot do that still draws.
 	if (SDL_GL_SetSwapInterval(1) != 0)
-		WriteDbg("SDL_GL_SetSwapInterval: %s", SDL_GetError());
+		WriteDbgWarning("SDL_GL_SetSwapInterval: %s", SDL_GetError());
 
 	mWidth = width;
 	mHeight = height;
@@ -364,7 +364,7 @@ void TPlatformData::ApplyCursor()
 			ShowCursor(mCursorShown);
 			return;
 		}
-		WriteDbg("SetCursor: no colour cursor (%s); the cursor is drawn instead", SDL_GetError());
+		WriteDbgWarning("SetCursor: no colour cursor (%s); the cursor is drawn instead", SDL_GetError());
 	}
 	if (mHardwareCursor) {
 		SDL_SetCursor(SDL_GetDefaultCursor());

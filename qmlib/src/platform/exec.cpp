@@ -48,7 +48,7 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 		// A closed window is a close request for the game to decide on, never a quit of its own.
 		SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 		if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-			WriteDbg("SDL_Init failed: %s", SDL_GetError());
+			WriteDbgError("SDL_Init failed: %s", SDL_GetError());
 			return;
 		}
 

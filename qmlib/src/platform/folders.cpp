@@ -92,7 +92,7 @@ bool TFolders::MakeFolders(str path, uint32_t mode)
 		str folder = slash == str::kNotFound ? path : path.substr(0, static_cast<int32_t>(slash));
 		if (folder.length() > 0 && !IsFolder(folder) &&
 			mkdir(folder.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-			WriteDbg("TFolders: could not create %s", folder.c_str());
+			WriteDbgError("TFolders: could not create %s", folder.c_str());
 			return false;
 		}
 		if (slash == str::kNotFound)
@@ -109,7 +109,7 @@ str TFolders::Resources()
 		str path = Absolute(configured);
 		if (path.length() > 0 && IsFolder(path))
 			return path;
-		WriteDbg("TFolders: VELLUMKIT_RESOURCES %s is not a folder", configured.c_str());
+		WriteDbgError("TFolders: VELLUMKIT_RESOURCES %s is not a folder", configured.c_str());
 	}
 
 	std::vector<char> exe(PATH_MAX + 1, 0);
@@ -135,7 +135,7 @@ str TFolders::Resources()
 str TFolders::User(str publisher, str game)
 {
 	if (!IsPlainFolderName(publisher) || !IsPlainFolderName(game)) {
-		WriteDbg("TFolders: unusable publisher or game name %s / %s", publisher.c_str(),
+		WriteDbgError("TFolders: unusable publisher or game name %s / %s", publisher.c_str(),
 			game.c_str());
 		return str();
 	}
@@ -149,7 +149,7 @@ str TFolders::User(str publisher, str game)
 str TFolders::Common(str publisher, str game)
 {
 	if (!IsPlainFolderName(publisher) || !IsPlainFolderName(game)) {
-		WriteDbg("TFolders: unusable publisher or game name %s / %s", publisher.c_str(),
+		WriteDbgError("TFolders: unusable publisher or game name %s / %s", publisher.c_str(),
 			game.c_str());
 		return str();
 	}

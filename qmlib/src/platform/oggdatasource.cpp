@@ -83,7 +83,8 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	std::memset(mVorbisFile.get(), 0, sizeof(OggVorbis_File));
 
 	TFile* file = new TFile;
-	if (!file->Open(name, kFileReadBinary) && !file->Open(name + ".ogg", kFileReadBinary)) {
+	str opened = name;
+	if (!file->Open(opened, kFileReadBinary) && !file->Open(opened = name + ".ogg", kFileReadBinary)) {
 		delete file;
 		mVorbisFile.reset();
 		return false;
@@ -95,7 +96,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		qm_seek(file, 0, kSeekStart);
 		if (size < 0 || size > kMaxImageBytes) {
 			qm_close(file);
-			WriteDbg("OGG file could not be opened");
+			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			mVorbisFile.reset();
 			return false;
 		}
@@ -107,7 +108,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 			TOggMem::ogg_mem_close, TOggMem::ogg_mem_tell};
 		// On failure the decoder leaves its data source to the caller.
 		if (ov_open_callbacks(image, mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
-			WriteDbg("OGG file could not be opened");
+			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			delete image;
 			mVorbisFile.reset();
 			return false;
@@ -115,7 +116,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	} else {
 		ov_callbacks callbacks = {qm_read_func, qm_seek_func, qm_close_func, qm_tell_func};
 		if (ov_open_callbacks(file, mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
-			WriteDbg("OGG file could not be opened");
+			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			qm_close(file);
 			mVorbisFile.reset();
 			return false;
@@ -125,7 +126,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 
 	vorbis_info* info = ov_info(mVorbisFile.get(), -1);
 	if (!info || info->rate <= 0 || info->channels <= 0) {
-		WriteDbg("OGG file could not be opened");
+		WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 		ov_clear(mVorbisFile.get());
 		mOpen = false;
 		mVorbisFile.reset();

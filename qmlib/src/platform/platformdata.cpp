@@ -39,7 +39,7 @@ TPlatformData::TPlatformData(int argc, char const* const* argv, bool /*flag*/)
 	// on every scan.
 	str resources = TFolders::Resources();
 	if (chdir(resources.c_str()) != 0)
-		WriteDbg("TPlatformData: cannot enter the resources folder %s: %s", resources.c_str(),
+		WriteDbgError("TPlatformData: cannot enter the resources folder %s: %s", resources.c_str(),
 			std::strerror(errno));
 	TFile::SetRegisterFilesHook(&TPlatform::RegisterFiles);
 	TFile::ScanForResources();

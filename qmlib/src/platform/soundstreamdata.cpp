@@ -2,8 +2,7 @@
 
 #include <AL/al.h>
 
-#include <cstdio>
-
+#include "base/debug.h"
 #include "sound/sounddatasource.h"
 #include "sound/soundmanagermutex.h"
 #include "sound/streamspooler.h"
@@ -14,12 +13,12 @@ namespace {
 // SoundManagerMutex held.
 alignas(16) uint8_t gFillBuffer[TSoundStreamData::kFillBytes];
 
-// Prints a pending OpenAL error, if there is one; play goes on regardless.
+// Logs a pending OpenAL error, if there is one; play goes on regardless.
 void ReportALError()
 {
 	ALenum error = alGetError();
 	if (error != AL_NO_ERROR)
-		std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", unsigned(error));
+		WriteDbgError("An OpenAL error was raised : 0x%08x", unsigned(error));
 }
 
 } // namespace
@@ -42,7 +41,7 @@ bool TSoundStreamData::Init(int32_t, int32_t, int32_t, float, TStreamSpooler* sp
 	alGenBuffers(2, names);
 	ALenum error = alGetError();
 	if (error != AL_NO_ERROR) {
-		std::fprintf(stderr, "An OpenAL error was raised : 0x%08x\n", unsigned(error));
+		WriteDbgError("An OpenAL error was raised : 0x%08x", unsigned(error));
 		mBuffers[0] = mBuffers[1] = kNone;
 		return false;
 	}

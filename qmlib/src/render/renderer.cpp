@@ -23,7 +23,7 @@ TRenderer* TRenderer::GetInstance()
 		if (sFactory)
 			backEnd = sFactory();
 		if (!backEnd) {
-			WriteDbg("TRenderer: no drawing back end installed; drawing is only recorded");
+			WriteDbgWarning("TRenderer: no drawing back end installed; drawing is only recorded");
 			backEnd = std::make_unique<TRecordingRenderer>();
 		}
 		sInstance = new TRenderer(std::move(backEnd));
@@ -165,15 +165,15 @@ void TRenderer::RecordFrameTime()
 bool TRenderer::Begin2d()
 {
 	if (mIn2d) {
-		WriteDbg("Begin2d called when already in Begin2d state");
+		WriteDbgWarning("Begin2d called when already in Begin2d state");
 		return false;
 	}
 	if (mIn3d) {
-		WriteDbg("Begin2d called when already in Begin3d state");
+		WriteDbgWarning("Begin2d called when already in Begin3d state");
 		return false;
 	}
 	if (!mInDraw && !mInRenderTarget) {
-		WriteDbg("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
+		WriteDbgError("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
 		return false;
 	}
 	mIn2d = mBackEnd->Begin2d();
@@ -183,11 +183,11 @@ bool TRenderer::Begin2d()
 void TRenderer::End2d()
 {
 	if (!mIn2d) {
-		WriteDbg("End2d called when not in Begin2d state");
+		WriteDbgWarning("End2d called when not in Begin2d state");
 		return;
 	}
 	if (!mInDraw && !mInRenderTarget)
-		WriteDbg("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
+		WriteDbgError("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
 	mBackEnd->End2d();
 	mIn2d = false;
 }
@@ -195,7 +195,7 @@ void TRenderer::End2d()
 void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
 {
 	if (!mIn2d && !mIn3d) {
-		WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
+		WriteDbgWarning("DrawVertices called when not in Begin2d or Begin3d state");
 		return;
 	}
 	mBackEnd->DrawVertices(type, vertices);

@@ -1,5 +1,6 @@
 #include "render/texturedata.h"
 
+#include "base/debug.h"
 #include "files/file.h"
 #include "render/imagefile.h"
 #include "render/memorytexturedata.h"
@@ -190,8 +191,11 @@ bool TTextureData::LoadResolved(str file, str mask, str /*options*/, str fullNam
 	} else {
 		return false;
 	}
-	if (!decoded)
+	if (!decoded) {
+		WriteDbgError("Image %s could not be read: damaged, or larger than %d pixels a side",
+			file.c_str(), int(maxSide));
 		return false;
+	}
 	if (decoder != kJpeg && (mFlags & kAlphaFromFile))
 		mFlags = alpha ? uint8_t(mFlags | kAlpha) : uint8_t(mFlags & ~kAlpha);
 
@@ -214,6 +218,8 @@ bool TTextureData::LoadResolved(str file, str mask, str /*options*/, str fullNam
 		}
 		if (isMask) {
 			if (!maskDecoded) {
+				WriteDbgError("Image mask %s could not be read: damaged, or larger than %d pixels "
+					"a side", mask.c_str(), int(maxSide));
 				FreeImage(decoder, pixels);
 				return false;
 			}

@@ -29,7 +29,7 @@ int Alert(lua_State* L)
 	str text = LuaBind::ToText(L, 1, &isText);
 	if (!isText)
 		text = str::getFormatted("(error object is a %s value)", luaL_typename(L, 1));
-	WriteDbg("Lua error: %s", text.c_str());
+	WriteDbgError("Lua error: %s", text.c_str());
 	return 0;
 }
 
@@ -147,7 +147,7 @@ void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name)
 {
 	if (luaL_loadbufferx(L, source, size, name, "t") != LUA_OK ||
 	    lua_pcall(L, 0, 0, 0) != LUA_OK) {
-		WriteDbg("Lua error: %s", LuaBind::ToText(L, -1).c_str());
+		WriteDbgError("Lua error: %s", LuaBind::ToText(L, -1).c_str());
 		lua_pop(L, 1);
 	}
 }
@@ -167,7 +167,7 @@ TScript::TScript(lua_State* state) : mLuaState(state)
 	if (!mLuaState) {
 		mLuaState = luaL_newstate();
 		if (!mLuaState) {
-			WriteDbg("TScript: cannot open a Lua state");
+			WriteDbgError("TScript: cannot open a Lua state");
 			std::abort();
 		}
 		mOwner = std::make_shared<TStateOwner>(mLuaState);
@@ -332,7 +332,7 @@ int32_t TScript::CallProtected(int32_t args, int32_t results)
 	int status = lua_pcall(L, args, results, handler);
 	lua_remove(L, handler);
 	if (status != LUA_OK && results >= 2)
-		WriteDbg("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
+		WriteDbgError("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
 		         int(results), status);
 	return status;
 }
@@ -343,7 +343,7 @@ void TScript::StartCoroutine()
 	if (GetTimeUntilReady() == -1)
 		SetDelay(0, true, true, false);
 	if (!CoroutineIdle()) {
-		WriteDbg("lua_resume error: %s", "the state coroutine is already running");
+		WriteDbgError("lua_resume error: %s", "the state coroutine is already running");
 		return;
 	}
 	lua_pushvalue(L, -1);
@@ -354,7 +354,7 @@ void TScript::StartCoroutine()
 		lua_pop(mCoroutine, results);
 		return;
 	}
-	WriteDbg("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	WriteDbgError("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
 	NewCoroutine();
 }
 
@@ -416,7 +416,7 @@ int32_t TScript::Resume(int32_t args)
 	lua_State* L = mLuaState;
 	FlushDeferred();
 	if (!CoroutineActive()) {
-		WriteDbg("lua_resume ERROR: %s", "cannot resume non-suspended coroutine");
+		WriteDbgError("lua_resume ERROR: %s", "cannot resume non-suspended coroutine");
 		lua_pop(L, args);
 		return LUA_ERRRUN;
 	}
@@ -428,7 +428,7 @@ int32_t TScript::Resume(int32_t args)
 		lua_pop(mCoroutine, results);
 		return 0;
 	}
-	WriteDbg("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	WriteDbgError("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
 	NewCoroutine();
 	return status;
 }
@@ -498,7 +498,7 @@ bool TScript::RunScript(str file)
 			if (status == 0)
 				result = true;
 			else
-				WriteDbg("Failed to run script %s: %d", file.c_str(), int(status));
+				WriteDbgError("Failed to run script %s: %d", file.c_str(), int(status));
 		}
 	}
 	if (!code || loaded != LUA_OK) {
@@ -538,7 +538,7 @@ void TScript::DoLuaString(str text, int32_t length, int32_t results)
 
 	if (lua_isstring(L, -1)) {
 		str message = str::getFormatted("Lua Error: %s\n\twhen %s", LuaBind::ToText(L, -1).c_str(), word);
-		WriteDbg("DoLuaString %s %s", message.c_str(), text.c_str());
+		WriteDbgError("DoLuaString %s %s", message.c_str(), text.c_str());
 		lua_getglobal(L, "LuaErrorMessage");
 		if (!lua_isnil(L, -1)) {
 			lua_pushstring(L, message.c_str());

@@ -431,7 +431,7 @@ struct TWindowScriptBindings {
 		if (!self)
 			return 0;
 		if (!lua_isyieldable(L)) {
-			WriteDbg("HandleGetMessage: %s", "called outside the window script's coroutine");
+			WriteDbgWarning("HandleGetMessage: %s", "called outside the window script's coroutine");
 			return 0;
 		}
 		if (lua_gettop(L) == 1) {
@@ -660,7 +660,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state)
 	if (luaL_loadbufferx(L, gScreenInit, gScreenInitSize, "=gScreenInit", "t") != LUA_OK ||
 	    CallProtected(0, 0) != LUA_OK) {
 		if (lua_isstring(L, -1))
-			WriteDbg("Lua error: %s", LuaBind::ToText(L, -1).c_str());
+			WriteDbgError("Lua error: %s", LuaBind::ToText(L, -1).c_str());
 	}
 	lua_settop(L, top);
 }

@@ -111,10 +111,10 @@ bool TWindowStyle::GetBool(str key, bool defaultValue) const
 		value = lua_tonumber(L, -1) != 0.0;
 		break;
 	case LUA_TSTRING:
-		WriteDbg("PopBool used on lua string %s", lua_tostring(L, -1));
+		WriteDbgWarning("PopBool used on lua string %s", lua_tostring(L, -1));
 		break;
 	default:
-		WriteDbg("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)",
+		WriteDbgWarning("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)",
 		         lua_type(L, -1));
 		break;
 	}

@@ -65,7 +65,7 @@ std::shared_ptr<TSound> TSound::Get(str name, bool inMemory, int32_t group)
 	sound->mData->mGroup = group;
 	sound->mData->mSource = TSoundDataSourceFactory::Create(name, !inMemory);
 	if (!sound->mData->mSource)
-		WriteDbg("TSound::Get: No valid sound file found: %s", name.c_str());
+		WriteDbgError("TSound::Get: No valid sound file found: %s", name.c_str());
 	return sound;
 }
 
@@ -86,7 +86,7 @@ std::shared_ptr<TSound> TSound::InternalNew(str key)
 std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
 {
 	if (!mData) {
-		WriteDbg("Play of uninitialized sound");
+		WriteDbgWarning("Play of uninitialized sound");
 		return nullptr;
 	}
 	if (!mData->mSource)
@@ -94,7 +94,7 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
 	TPlatform* platform = TPlatform::GetInstance();
 	TSoundManager* manager = platform ? platform->GetSoundManager() : nullptr;
 	if (!manager) {
-		WriteDbg("No Sound Manager");
+		WriteDbgWarning("No Sound Manager");
 		return nullptr;
 	}
 

@@ -49,7 +49,7 @@ TMvecFont* TFontData::LoadFile(str name)
 	if (size < 0)
 		size = 0;
 	if (size > kMaxFontFileSize) {
-		WriteDbg("Font file %s is too large (%lld bytes)", name.c_str(), static_cast<long long>(size));
+		WriteDbgError("Font file %s is too large (%lld bytes)", name.c_str(), static_cast<long long>(size));
 		size = 0;
 	}
 	// One spare byte keeps the array non-empty for an empty file.
@@ -59,6 +59,6 @@ TMvecFont* TFontData::LoadFile(str name)
 
 	TMvecFont* font = new TMvecFont(bytes, uint32_t(got));
 	if (font->IsDamaged())
-		WriteDbg("Font file %s is damaged; its text uses the fallback font", name.c_str());
+		WriteDbgError("Font file %s is damaged; its text uses the fallback font", name.c_str());
 	return font;
 }

@@ -345,7 +345,7 @@ void TButton::SetClickMask(std::shared_ptr<TTexture> texture)
 		return;
 	// A surface narrower than the image, or an image too large to be a mask, is not read.
 	if (!pixels || pitch < width || width > kMaxMaskSide || height > kMaxMaskSide) {
-		WriteDbg("TButton::SetClickMask: unusable mask surface for '%s'", GetName().c_str());
+		WriteDbgError("TButton::SetClickMask: unusable mask surface for '%s'", GetName().c_str());
 		texture->Unlock();
 		return;
 	}

@@ -34,7 +34,7 @@ void TFlashHost::Suspend(bool suspended)
 bool TFlashHost::Start(bool loop, bool withStrings, bool allowInput)
 {
 	if (!mValid) {
-		WriteDbg("movie %s not found", mName.c_str());
+		WriteDbgError("movie %s not found", mName.c_str());
 		return false;
 	}
 	if (mStarted)

@@ -118,7 +118,7 @@ void TText::Init(TStyleReader& style)
 	if (GetWindowWidth() <= 0 || GetWindowHeight() <= 0) {
 		// The starting text of a password field is a secret and stays out of the log.
 		bool secret = style.GetBool("password", false);
-		WriteDbg("ERROR: Attempting to create text window of size(0,0): named '%s', label '%s'",
+		WriteDbgError("ERROR: Attempting to create text window of size(0,0): named '%s', label '%s'",
 		         name.c_str(), secret ? "(hidden)" : label.c_str());
 		return;
 	}
@@ -207,9 +207,9 @@ bool TText::OnMouseUp(TPoint const& point)
 	TModalWindow* modal = FindParentModal();
 	TWindow* target = modal ? modal->GetChildWindow(pressed, -1) : nullptr;
 	if (!target) {
-		WriteDbg("ERROR: Command window %s not found", pressed.c_str());
+		WriteDbgError("ERROR: Command window %s not found", pressed.c_str());
 	} else if (!target->IsKindOf(TButton::ClassId())) {
-		WriteDbg("ERROR: Command window %s not a derived class of TButton", pressed.c_str());
+		WriteDbgError("ERROR: Command window %s not a derived class of TButton", pressed.c_str());
 	} else {
 		static_cast<TButton*>(target)->DoCommand();
 	}

@@ -147,6 +147,10 @@ void TXSellWindow::SetupXSell()
 	TXmlNode document;
 	document.ParseFile(mConfigFile.c_str());
 	TXmlNode* root = document.GetChild("xsell");
+	// A missing file shows no games; one that was read but holds no list is a data error.
+	if (!root && (document.HasChildren() || document.GetContent().length() != 0))
+		WriteDbgError("TXSellWindow: %s has no <xsell> element; no games are shown",
+			mConfigFile.c_str());
 
 	int32_t count = 0;
 	if (root) {
@@ -211,7 +215,7 @@ bool TXSellWindow::LaunchGameLink(int32_t n)
 		return false;
 	str url = n == 0 ? mSiteLink : mGameLinks[n - 1];
 	if (!IsWebAddress(url)) {
-		WriteDbg("LaunchGameLink: link %d is not an http or https address; not opened", int(n));
+		WriteDbgWarning("LaunchGameLink: link %d is not an http or https address; not opened", int(n));
 		return false;
 	}
 	if (BrowserOpener())

@@ -151,7 +151,7 @@ void TModalWindow::PressButton(str name)
 	if (window && button && window->IsKindOf(button) && PressHook())
 		PressHook()(window);
 	else
-		WriteDbg("ERROR: Hot key button not found. Button:'%s'", name.c_str());
+		WriteDbgError("ERROR: Hot key button not found. Button:'%s'", name.c_str());
 }
 
 bool TModalWindow::OnKeyDown(char key, uint32_t modifiers)

@@ -244,7 +244,7 @@ void TWindowManager::PushModal(TModalWindow* window)
 	if (!window)
 		return;
 	if (std::find(mModalStack.begin(), mModalStack.end(), window) != mModalStack.end()) {
-		WriteDbg("PushModal: window '%s' is already on the stack", window->GetName().c_str());
+		WriteDbgWarning("PushModal: window '%s' is already on the stack", window->GetName().c_str());
 		return;
 	}
 	if (!mMouseListeners.empty()) {
@@ -276,7 +276,7 @@ void TWindowManager::_PopModal()
 {
 	TModalWindow* top = GetTopModalWindow();
 	if (!top) {
-		WriteDbg("_PopModal: the window stack is empty");
+		WriteDbgWarning("_PopModal: the window stack is empty");
 		return;
 	}
 	if (TWindow* parent = top->GetParent())
@@ -362,7 +362,7 @@ void TWindowManager::SafeDestroyWindow(TWindow* window)
 	if (!window)
 		return;
 	if (!CanDestroyWindow(window)) {
-		WriteDbg("SafeDestroyWindow: window '%s' is on the window stack or a script's parent "
+		WriteDbgWarning("SafeDestroyWindow: window '%s' is on the window stack or a script's parent "
 		         "stack; not destroyed",
 		         window->GetName().c_str());
 		return;
@@ -438,7 +438,7 @@ void TWindowManager::AttachWindowScript(TWindowScriptInterface* script)
 		if (TPlatform* platform = TPlatform::GetInstance())
 			platform->AdoptTask(task);
 		else
-			WriteDbg("AttachWindowScript: no platform to run the window script");
+			WriteDbgError("AttachWindowScript: no platform to run the window script");
 	}
 }
 

@@ -1,6 +1,7 @@
 #include "xml/settingsfile.h"
 
 #include "app/platform.h"
+#include "base/debug.h"
 #include "xml/xmlnode.h"
 
 namespace {
@@ -18,8 +19,13 @@ bool LoadSettingsFile(str name)
 	TXmlNode document;
 	document.ParseFile(name.c_str());
 	TXmlNode* settings = document.GetChild("settings");
-	if (!settings)
+	if (!settings) {
+		// A missing file is no error, and a damaged compressed one has said so already;
+		// a file that was read but is not a settings document is reported here.
+		if (document.HasChildren() || document.GetContent().length() != 0)
+			WriteDbgError("Settings file %s has no <settings> element; not read", name.c_str());
 		return false;
+	}
 	settings->ResetChildren();
 	str key;
 	TXmlNode* entry = nullptr;

@@ -101,7 +101,7 @@ bool TStringTable::MergeStringTable(str name)
 		return false;
 	int64_t size = file->Size();
 	if (size < 0 || size > kMaxFileSize) {
-		WriteDbg("TStringTable: %s is too large to be a string table", name.c_str());
+		WriteDbgError("TStringTable: %s is too large to be a string table", name.c_str());
 		qm_close(file);
 		return false;
 	}
@@ -138,7 +138,7 @@ bool TStringTable::MergeStringTable(str name)
 void TStringTable::ReportMissing(str const& label) const
 {
 	if (!mQuietMissing)
-		WriteDbg(" ##### : Missing string for label '%s'", label.c_str());
+		WriteDbgWarning(" ##### : Missing string for label '%s'", label.c_str());
 }
 
 bool TStringTable::Substitute(str const& name, uint32_t count, str const* params,
@@ -200,7 +200,7 @@ str TStringTable::GetString(str label, uint32_t count, str const* params)
 		}
 		uint32_t close = text.find('%', 0, i + 1);
 		if (close == str::kNotFound) {
-			WriteDbg("Non-matched percent (%%) escape found in string %s, '%s'", label.c_str(),
+			WriteDbgWarning("Non-matched percent (%%) escape found in string %s, '%s'", label.c_str(),
 				text.c_str());
 			// The rest is taken as a marker name, and then copied as plain text too.
 			if (!Substitute(text.substr(i + 1), count, params, out)) {

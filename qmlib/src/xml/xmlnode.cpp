@@ -119,6 +119,8 @@ public:
 	// One of the markup characters written as itself (not quoted, not from an entity).
 	bool Is(char c) const { return mText.size() == 1 && mText[0] == c && !mQuoted && !mEntityStart; }
 	bool StartsWithMarkup(char c) const { return !mText.empty() && mText[0] == c && !mQuoted && !mEntityStart; }
+	// The line of the source read up to, counted from 1, for error lines.
+	uint32_t Line() const { return mLine; }
 
 	std::string mText;
 	bool mQuoted = false;
@@ -129,7 +131,10 @@ private:
 	{
 		if (mPushed > 0)
 			return mPushback[--mPushed];
-		return mSource->DoGetChar();
+		int c = mSource->DoGetChar();
+		if (c == '\n')
+			++mLine;
+		return c;
 	}
 
 	void Push(int c)
@@ -187,6 +192,7 @@ private:
 	int mPushback[kPushbackSize] = {};
 	int mPushed = 0;
 	bool mHasAmpersand = false;
+	uint32_t mLine = 1;
 };
 
 bool IsSpecialTag(std::string const& name)
@@ -326,7 +332,7 @@ void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted)
 	mAttributes.push_back(TAttribute{name, value, quoted});
 }
 
-void TXmlNode::Parse(TGetChar* source)
+void TXmlNode::Parse(TGetChar* source, char const* what)
 {
 	if (!source)
 		return;
@@ -364,8 +370,9 @@ void TXmlNode::Parse(TGetChar* source)
 			continue;
 		}
 		if (open.size() > kMaxDepth) {
-			WriteDbg("XML: elements nested deeper than %u levels; the document is damaged and "
-				"is read only up to there", unsigned(kMaxDepth));
+			WriteDbgError("XML: elements nested deeper than %u levels; the document is damaged and "
+				"is read only up to there (%s, line %u)", unsigned(kMaxDepth),
+				what ? what : "document in memory", unsigned(token.Line()));
 			return;
 		}
 		TXmlNode* element = node->OnOpenTag(names.Get(token.mText));
@@ -466,25 +473,25 @@ bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& 
 	if (!what)
 		what = "";
 	if (!block || size < kZxmlHeaderSize || !HasZxmlMagic(block, size)) {
-		WriteDbg("ZXML %s: no complete header: damaged", what);
+		WriteDbgError("ZXML %s: no complete header: damaged", what);
 		return false;
 	}
 	uint32_t compressed = LoadLE32(block + 4);
 	uint32_t inflated = LoadLE32(block + 8);
 	if (compressed > size - kZxmlHeaderSize || compressed > kMaxCompressed) {
-		WriteDbg("ZXML %s: compressed length %u but %u bytes follow the header: damaged", what,
+		WriteDbgError("ZXML %s: compressed length %u but %u bytes follow the header: damaged", what,
 			unsigned(compressed), unsigned(size - kZxmlHeaderSize));
 		return false;
 	}
 	if (inflated > kMaxInflated) {
-		WriteDbg("ZXML %s: uncompressed length %u is above the limit of %u: damaged", what,
+		WriteDbgError("ZXML %s: uncompressed length %u is above the limit of %u: damaged", what,
 			unsigned(inflated), unsigned(kMaxInflated));
 		return false;
 	}
 
 	z_stream zs{};
 	if (inflateInit(&zs) != Z_OK) {
-		WriteDbg("ZXML %s: zlib could not start", what);
+		WriteDbgError("ZXML %s: zlib could not start", what);
 		return false;
 	}
 	zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block + kZxmlHeaderSize));
@@ -517,7 +524,7 @@ bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& 
 	}
 	inflateEnd(&zs);
 	if (failure) {
-		WriteDbg("ZXML %s: %s: damaged", what, failure);
+		WriteDbgError("ZXML %s: %s: damaged", what, failure);
 		out.clear();
 		return false;
 	}
@@ -542,7 +549,7 @@ void TXmlNode::ParseFile(char const* name)
 		uint32_t compressed = got == kZxmlHeaderSize ? LoadLE32(header + 4) : 0;
 		if (got < kZxmlHeaderSize || fileSize < int64_t(kZxmlHeaderSize) ||
 			uint64_t(compressed) > uint64_t(fileSize) - kZxmlHeaderSize || compressed > kMaxCompressed) {
-			WriteDbg("ZXML %s: compressed length reaches past the end of the file: damaged", name);
+			WriteDbgError("ZXML %s: compressed length reaches past the end of the file: damaged", name);
 			qm_close(file);
 			return;
 		}
@@ -553,13 +560,13 @@ void TXmlNode::ParseFile(char const* name)
 		std::vector<char> text;
 		if (InflateZxml(block.data(), uint32_t(read), text, name)) {
 			TGetCharString source(text.data(), uint32_t(text.size()));
-			Parse(&source);
+			Parse(&source, name);
 		}
 		return;
 	}
 	qm_seek(file, 0, kSeekStart);
 	TGetCharFile source(file, name);
-	Parse(&source);
+	Parse(&source, name);
 }
 
 str TXmlNode::AsString()

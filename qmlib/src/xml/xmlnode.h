@@ -69,7 +69,8 @@ public:
 	// Parses a "ZXML" block (see ParseString for the one-argument form).
 	void DecompressAndParse(char const* block);
 	void DecompressAndParse(char const* block, uint32_t size);
-	void Parse(TGetChar* source);
+	// What names the document (its file) in the error line of a damaged document.
+	void Parse(TGetChar* source, char const* what = nullptr);
 
 	// Inflates a "ZXML" block of size bytes into out (replaced). False, with a debug line
 	// naming what, for a damaged block.

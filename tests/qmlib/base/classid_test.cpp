@@ -6,6 +6,7 @@
 
 #include "base/classid.h"
 #include "base/debug.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ TEST(ClassId, SecondClaimOfANameIsLoggedAndKeepsTheFirst)
 	std::vector<std::string> lines;
 	SetDbgSink([&lines](char const* line) { lines.push_back(line); });
 	{
+		TExpectLogErrors taken("class name TSquare is already taken", 1);
 		TClassInfo const impostor("TSquare", nullptr, nullptr, nullptr);
 		EXPECT_EQ(square, FindClass("TSquare"));
 		EXPECT_FALSE(impostor.IsA(square));

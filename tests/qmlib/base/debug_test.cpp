@@ -1,8 +1,13 @@
 #include "base/debug.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include "support/logexpect.h"
 
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +70,113 @@ TEST(WriteDbg, SinkMayLogItself)
 	WriteDbg("outer");
 	SetDbgSink(nullptr);
 	EXPECT_EQ(lines, (std::vector<std::string>{"outer", "nested after outer"}));
+}
+
+// The level word goes in front of warnings and errors on standard error; information lines
+// stay exactly as formatted. A sink gets the level apart from the message.
+TEST(WriteDbg, LevelsAreWrittenInFrontAndHandedToTheSinkApart)
+{
+	struct TCase {
+		void (*write)(char const*, ...);
+		EDbgLevel level;
+		char const* written;
+	};
+	TCase const cases[] = {
+		{&WriteDbg, EDbgLevel::kInfo, "file %s: 3\n"},
+		{&WriteDbgWarning, EDbgLevel::kWarning, "warning: file %s: 3\n"},
+		{&WriteDbgError, EDbgLevel::kError, "error: file %s: 3\n"},
+	};
+	TExpectLogErrors expected("file %s: 3", 2);
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.written);
+		testing::internal::CaptureStderr();
+		c.write("file %s: %d", "%s", 3);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
+
+		std::vector<std::pair<EDbgLevel, std::string>> seen;
+		SetDbgSink([&](EDbgLevel level, char const* line) { seen.emplace_back(level, line); });
+		c.write("file %s: %d", "%s", 3);
+		SetDbgSink(nullptr);
+		EXPECT_EQ(seen, (std::vector<std::pair<EDbgLevel, std::string>>{{c.level, "file %s: 3"}}));
+	}
+}
+
+TEST(WriteDbg, WatcherSeesEveryLineWhateverTheSink)
+{
+	std::vector<std::pair<EDbgLevel, std::string>> watched;
+	std::vector<std::string> sunk;
+	SetDbgSink([&](char const* line) { sunk.push_back(line); });
+	SetDbgWatcher([&](EDbgLevel level, char const* line) { watched.emplace_back(level, line); });
+	WriteDbg("one");
+	WriteDbgWarning("two");
+	SetDbgWatcher({});
+	WatchLogErrors(); // the test program's own watcher, for the tests after this one
+	SetDbgSink(nullptr);
+	EXPECT_EQ(sunk, (std::vector<std::string>{"one", "two"}));
+	EXPECT_EQ(watched, (std::vector<std::pair<EDbgLevel, std::string>>{
+		{EDbgLevel::kInfo, "one"}, {EDbgLevel::kWarning, "two"}}));
+}
+
+// The expectation helper: what it takes, what it lets through, and the failures it reports.
+TEST(ExpectLogErrors, ErrorsAreTakenByTheInnermostMatchingExpectation)
+{
+	SetDbgSink([](char const*) {});
+	TExpectLogErrors outer("damaged", TExpectLogErrors::kAnyNumber);
+	{
+		TExpectLogErrors inner("level.xml", 1);
+		WriteDbgError("XML level.xml: damaged");
+		WriteDbgError("XML other.xml: damaged");
+		WriteDbgWarning("level.xml: a warning is never counted");
+		EXPECT_EQ(inner.Seen(), 1);
+	}
+	EXPECT_EQ(outer.Seen(), 1);
+	SetDbgSink(nullptr);
+}
+
+TEST(ExpectLogErrors, UnexpectedErrorFailsTheTest)
+{
+	SetDbgSink([](char const*) {});
+	EXPECT_NONFATAL_FAILURE(WriteDbgError("%s", "nobody expects this"),
+		"unexpected error in the debug log: \"nobody expects this\"");
+	EXPECT_NONFATAL_FAILURE(
+		{
+			TExpectLogErrors expected("something else");
+			WriteDbgError("nobody expects this either");
+			WriteDbgError("something else");
+		},
+		"nobody expects this either");
+	SetDbgSink(nullptr);
+}
+
+TEST(ExpectLogErrors, MissingOrSurplusExpectedErrorsFailTheTest)
+{
+	SetDbgSink([](char const*) {});
+	EXPECT_NONFATAL_FAILURE({ TExpectLogErrors expected("never logged"); },
+		"expected an error in the debug log containing \"never logged\"");
+	EXPECT_NONFATAL_FAILURE(
+		{
+			TExpectLogErrors expected("twice", 1);
+			WriteDbgError("twice");
+			WriteDbgError("twice");
+		},
+		"errors in the debug log containing \"twice\"");
+	{
+		TExpectLogErrors tolerated("maybe", TExpectLogErrors::kAnyNumber);
+	}
+	SetDbgSink(nullptr);
+}
+
+// Errors from another thread are judged the same way.
+TEST(ExpectLogErrors, ErrorsFromOtherThreadsCount)
+{
+	SetDbgSink([](char const*) {});
+	TExpectLogErrors expected("worker", 4);
+	std::vector<std::thread> workers;
+	for (int i = 0; i < 4; ++i)
+		workers.emplace_back([i] { WriteDbgError("worker %d failed", i); });
+	for (std::thread& worker : workers)
+		worker.join();
+	SetDbgSink(nullptr);
 }
 
 } // namespace

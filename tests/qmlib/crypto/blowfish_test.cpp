@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ TEST(TBlowfish, DecryptOfShortOrEmptyInputAndBadArguments)
 	ragged.resize(13);
 	EXPECT_LE(Decrypt(cipher, ragged).size(), 13u);
 
+	TExpectLogErrors badData("bad data", 5);
 	for (int32_t bad : {-1, TBlowfish::kMaxDataLength + 1}) {
 		length = -1;
 		EXPECT_EQ(cipher.EncryptString("abc", bad, &length), nullptr);

@@ -8,6 +8,7 @@
 #include "crypto/base64.h"
 #include "base/config.h"
 #include "app/platform.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ TEST(TEncrypt, BadInputGivesNothing)
 {
 	TEncrypt encrypt(kKeyText);
 	char out[64];
+	TExpectLogErrors badData("bad data (5 bytes)", 2);
+	TExpectLogErrors cannotEncipher("cannot encipher 5 bytes", 1);
+	TExpectLogErrors cannotDecipher("cannot decipher 5 bytes", 1);
 	EXPECT_EQ(encrypt.EncryptBinary(nullptr, 5, out, sizeof(out), false), 0u);
 	EXPECT_EQ(encrypt.GetLastOutputSize(), 0u);
 	EXPECT_EQ(encrypt.DecryptBinary(nullptr, 5, out, sizeof(out), true), 0u);

@@ -6,6 +6,7 @@
 
 #include "base/byteorder.h"
 #include "base/debug.h"
+#include "support/logexpect.h"
 
 using filetest::BuildArchive;
 using filetest::TFileLayerTest;
@@ -104,6 +105,7 @@ TEST_F(ArchiveTest, EntriesWithUnsafeNamesOrPastTheEndAreDropped)
 	table += Record("past.txt", dataAt, 5);        // one byte past the end
 	table += Record("wrap.txt", 0xFFFFFFF0u, 0x20); // would wrap in 32 bits
 	Put("assets/mixed.qmp", Header(static_cast<int32_t>(entries)) + table + data);
+	TExpectLogErrors dropped("11 entries of ::assets/mixed.qmp dropped", 1);
 	TFile::ScanForResources();
 
 	EXPECT_EQ(Slurp("good.txt"), "good");
@@ -137,6 +139,7 @@ TEST_F(ArchiveTest, TruncatedAndOversizedTablesKeepOnlyCompleteEntries)
 		{"count far too large", Header(0x7FFFFFFF) + first + second, {"first.txt", "second.txt"}},
 		{"count 0xFFFFFFF0", Header(static_cast<int32_t>(0xFFFFFFF0u)) + first, {}},
 	};
+	TExpectLogErrors damaged("::assets/damaged.qmp");
 	for (auto const& c : cases) {
 		SCOPED_TRACE(c.mName);
 		filetest::ResetFileLayer();

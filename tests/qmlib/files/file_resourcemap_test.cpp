@@ -4,6 +4,7 @@
 #include "qmlib/files/file_testutil.h"
 
 #include <sys/stat.h>
+#include "support/logexpect.h"
 
 using filetest::BuildArchive;
 using filetest::TFileLayerTest;
@@ -254,6 +255,7 @@ TEST_F(ResourceMapTest, WritingUserNamesCreatesTheFoldersOnTheWay)
 
 	// The user folder itself is never created: it is the platform's to make.
 	std::filesystem::remove_all(mRoot / "user");
+	TExpectLogErrors notCreated("could not create the folder", 1);
 	EXPECT_FALSE(WriteLogical("user:x/y.txt", "y"));
 	EXPECT_FALSE(OnDisk("user"));
 }

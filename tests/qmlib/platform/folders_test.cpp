@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ TEST_F(FoldersTest, NamesThatAreNotPlainFolderNamesGiveNoFolder)
 {
 	std::string data = (mRoot / "data").string();
 	TScopedEnv env("XDG_DATA_HOME", data.c_str());
+	TExpectLogErrors unusable("unusable publisher or game name", 24);
 	for (char const* bad : {"", ".", "..", "a/b", "../x", "tab\there"}) {
 		SCOPED_TRACE(bad);
 		EXPECT_EQ(TFolders::User(bad, "Game").length(), 0u);
@@ -128,6 +130,7 @@ TEST_F(FoldersTest, ResourcesComeFromTheEnvironmentFirst)
 	{
 		// A value that is not a folder falls through to the other choices.
 		TScopedEnv env("VELLUMKIT_RESOURCES", (mRoot / "missing").c_str());
+		TExpectLogErrors notAFolder("missing is not a folder", 1);
 		str found = TFolders::Resources();
 		ASSERT_GT(found.length(), 0u);
 		EXPECT_EQ(found[0], '/');
@@ -146,6 +149,7 @@ TEST_F(FoldersTest, MakeFoldersCreatesTheWholePath)
 	FILE* f = fopen(file.c_str(), "w");
 	ASSERT_NE(f, nullptr);
 	fclose(f);
+	TExpectLogErrors notCreated("file/sub", 1);
 	EXPECT_FALSE(TFolders::MakeFolders((file / "sub").c_str(), 0700));
 }
 

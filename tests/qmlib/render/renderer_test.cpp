@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ protected:
 
 TEST_F(RendererTest, TwoDBracketsRefuseMisuseWithALogLine)
 {
+	TExpectLogErrors outside("ERROR: Calling Begin2d outside", 1);
+	TExpectLogErrors after("ERROR: Calling End2d after EndDraw", 1);
 	EXPECT_FALSE(mRenderer->Begin2d());
 	EXPECT_EQ(mDbg.back(), "ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
 	mRenderer->End2d();
@@ -90,6 +93,7 @@ TEST_F(RendererTest, FailedBeginDrawOpensNoFrame)
 	mRecorder->SetBeginDrawResult(false);
 	EXPECT_FALSE(mRenderer->BeginDraw(true));
 	EXPECT_FALSE(mRenderer->InDraw());
+	TExpectLogErrors outside("ERROR: Calling Begin2d outside", 1);
 	EXPECT_FALSE(mRenderer->Begin2d());
 	auto begins = mRecorder->GetRecords(TRecordingRenderer::kBeginDraw);
 	ASSERT_EQ(begins.size(), 1u);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include "support/logexpect.h"
 
 static std::ostream& operator<<(std::ostream& out, TColor32 const& c)
 {
@@ -358,7 +359,10 @@ TEST_F(TextureTest, AutoMergeMask)
 
 TEST_F(TextureTest, SizeLimitUnlessSlow)
 {
-	EXPECT_FALSE(TTexture::Get("img/wide.png", 0));
+	{
+		TExpectLogErrors tooLarge("Image img/wide.png could not be read", 1);
+		EXPECT_FALSE(TTexture::Get("img/wide.png", 0));
+	}
 	auto slow = TTexture::Get("img/wide.png?slow", 0);
 	ASSERT_TRUE(slow);
 	EXPECT_EQ(slow->GetWidth(), 1025u);

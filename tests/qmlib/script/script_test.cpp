@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <memory>
+#include "support/logexpect.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -258,6 +259,8 @@ TEST_P(ScriptFailureTest, LogsExactlyItsLines)
 {
 	AddFile("bad.lua", "x = = 1");
 	AddFile("fails.lua", "error('while running')");
+	// Every line of the table is an error line.
+	TExpectLogErrors expected("", int(GetParam().mLines.size()));
 	GetParam().mRun(*mScript, L);
 	EXPECT_EQ(mDbg, GetParam().mLines);
 }
@@ -339,6 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScriptTest, CompileErrorsReachLuaErrorMessage)
 {
+	TExpectLogErrors parsing("when parsing return (", 2);
+	TExpectLogErrors runtime("error('x')", 1);
+	TExpectLogErrors inHandler("in handler", 1);
 	mScript->DoLuaString("function LuaErrorMessage(text) reported = text end");
 	mScript->DoLuaString("return (");
 	EXPECT_THAT(G("reported"), StartsWith("Lua Error: [string \"return (\"]:1:"));

@@ -12,6 +12,7 @@
 
 #include <list>
 #include <string>
+#include "support/logexpect.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -371,6 +372,7 @@ TEST_F(WindowScriptTest, ACloseRequestWhileNothingWaitsIsQuiet)
 
 TEST_F(WindowScriptTest, AnErrorAfterACloseRequestEndsAWaitIsStillLogged)
 {
+	TExpectLogErrors logged("after the wait", 1);
 	Run("return function() WaitForMessage() error('after the wait') end");
 	Event(TEvent::kCloseRequested);
 	EXPECT_THAT(mDbg, Contains(HasSubstr("lua_resume ERROR: ")));

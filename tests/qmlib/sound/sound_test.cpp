@@ -6,6 +6,7 @@
 #include "platform/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(SoundTest, CacheKeysAndTheGroupOption)
 
 TEST_F(SoundTest, AMissingFileGivesOneSilentCachedSound)
 {
+	TExpectLogErrors notFound("No valid sound file found: sounds/none", 2);
 	std::shared_ptr<TSound> silent = TSound::Get("sounds/none", true, 0);
 	ASSERT_NE(silent, nullptr);
 	EXPECT_EQ(mLog, std::vector<std::string>{"TSound::Get: No valid sound file found: sounds/none"});

@@ -10,6 +10,7 @@
 #include "platform/oggdatasource.h"
 #include "platform/oggmem.h"
 #include "qmlib/sound/sound_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -301,15 +302,17 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 	TOggDataSource missing;
 	EXPECT_FALSE(missing.InitFromFile("sounds/none", true));
 	EXPECT_TRUE(mLog.empty()) << "a missing file is not logged here";
+	TExpectLogErrors notOgg("OGG file could not be opened: sounds/text.ogg", 2);
 	for (bool stream : {true, false}) {
 		mLog.clear();
 		EXPECT_EQ(TSoundDataSourceFactory::Create("sounds/text", stream), nullptr);
-		EXPECT_TRUE(Logged("OGG file could not be opened"));
+		EXPECT_TRUE(Logged("OGG file could not be opened: sounds/text.ogg"));
 	}
 	// A file cut short still opens as far as it goes, or fails cleanly.
 	std::string whole = mksound::EncodeOgg(mksound::Tone(440, 1.0, 8000, 1, 0.5), 0.3f);
 	Put("assets/sounds/cut.ogg", whole.substr(0, whole.size() / 2));
 	TFile::ScanForResources();
+	TExpectLogErrors cutShort("sounds/cut.ogg", TExpectLogErrors::kAnyNumber);
 	for (bool stream : {true, false}) {
 		std::shared_ptr<TSoundDataSource> cut = TSoundDataSourceFactory::Create("sounds/cut", stream);
 		if (cut) {

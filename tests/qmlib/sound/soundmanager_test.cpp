@@ -8,6 +8,7 @@
 #include "platform/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -240,13 +241,14 @@ TEST_F(SoundManagerThreadTest, WithoutAnOutputTheManagerDegradesToSilence)
 	mPlatform->GetPlatformData()->mSoundManager = mManager;
 	mManager->Init();
 	std::shared_ptr<TSound> hum = TSound::Get("sounds/hum", true, 0);
-	testing::internal::CaptureStderr();
-	std::shared_ptr<TSoundInstance> play = hum->Play(true);
-	std::string errors = testing::internal::GetCapturedStderr();
+	std::shared_ptr<TSoundInstance> play;
+	{
+		TExpectLogErrors alError("An OpenAL error was raised : 0x");
+		play = hum->Play(true);
+	}
 	ASSERT_NE(play, nullptr);
 	EXPECT_EQ(play->GetStream(), nullptr) << "the play is over at once";
 	EXPECT_EQ(hum->GetInstanceCount(), 0u);
-	EXPECT_NE(errors.find("An OpenAL error was raised : 0x"), std::string::npos) << errors;
 	mManager->SetVolume(0.5f);
 	mManager->AppActivate(false);
 	mManager->AppActivate(true);

@@ -12,6 +12,7 @@
 #include "text/mvec.h"
 #include "qmlib/text/mvec_testutil.h"
 #include "base/debug.h"
+#include "support/logexpect.h"
 
 using namespace mvectest;
 
@@ -146,6 +147,7 @@ TEST_F(FontDataTest, DamagedFileGivesAnEmptyFontAndIsLogged)
 	TFile::AddMemoryFile("fonts/bad.mvec", mFiles.back().data(), uint32_t(mFiles.back().size()));
 	std::vector<std::string> lines;
 	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	TExpectLogErrors damaged("Font file fonts/bad.mvec is damaged", 1);
 	TFontData fonts;
 	TMvecFont* bad = fonts.GetMvec("fonts/bad.mvec");
 	EXPECT_EQ(bad->GetGlyphCount(), 0);

@@ -9,6 +9,7 @@
 #include "qmlib/widgets/widget_testutil.h"
 
 #include <sstream>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -52,6 +53,10 @@ char StateLetter(TButton::EMouseState state)
 
 class ButtonTest : public WidgetTestBase {
 protected:
+	// The buttons name sound files that the test folders do not hold: what they would play
+	// is recorded by the sound sink instead.
+	TExpectLogErrors mSoundFiles{"No valid sound file found", TExpectLogErrors::kAnyNumber};
+
 	void SetUp() override
 	{
 		WidgetTestBase::SetUp();

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ TEST_F(MoviePanelTest, MoviesThatCannotStartAreDroppedAtOnce)
 		bool reachesService;
 	};
 	mService.mCanStart = false;
+	TExpectLogErrors notFound("movie movies/absent.swf not found", 1);
 	for (Case const& c : {Case{"StartMovie('')", false}, Case{"StartMovie()", false},
 	                      Case{"StartMovie('movies/absent.swf')", false},
 	                      Case{"StartMovie('movies/intro.swf', false, true)", true}}) {

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include "support/logexpect.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TEST_F(TextWindowTest, AZeroSizedWindowGetsNoGraphicAndNeverLogsAPassword)
 	TMapStyle style;
 	style.mStrings = {{"name", "nameField"}, {"label", "#Visible label"}};
 	style.mNumbers = {{"w", 100}};
+	TExpectLogErrors zeroSized("ERROR: Attempting to create text window of size(0,0)", 3);
 	TText* text = Make(style);
 	EXPECT_EQ(text->GetTextGraphic(), nullptr);
 	EXPECT_TRUE(DbgHas("ERROR: Attempting to create text window of size(0,0): named 'nameField', "
@@ -246,6 +248,7 @@ TEST_F(TextWindowLinkTest, ALinkNamingNoButtonIsLoggedAndClears)
 	};
 	for (Case const& c : {Case{32, "ERROR: Command window gone not found"},
 	                      Case{56, "ERROR: Command window plain not a derived class of TButton"}}) {
+		TExpectLogErrors logged(c.line, 1);
 		mDbg.clear();
 		ASSERT_TRUE(mText->OnMouseDown(TPoint(c.x, 5)));
 		EXPECT_TRUE(mText->OnMouseUp(TPoint(c.x, 5)));

@@ -2,6 +2,7 @@
 
 #include "text/textgraphic.h"
 #include "qmlib/widgets/widget_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ TEST_F(TextEditTest, MalformedUtf8IsSteppedWithinTheText)
 	// An edit without a text graphic (no size) takes any byte: it has no font to ask.
 	TMapStyle style{{"h", 0}};
 	style.mBools["password"] = true;
+	TExpectLogErrors zeroSized("text window of size(0,0): named 'e'", 1);
 	TTextEdit* edit = Make("e", style);
 	ASSERT_EQ(edit->GetTextGraphic(), nullptr);
 	Focus(edit);

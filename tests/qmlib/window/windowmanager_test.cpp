@@ -1,6 +1,7 @@
 #include "window/screen.h"
 
 #include "qmlib/window/window_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ TEST(ModalWindowKeys, NormalizeKeyString)
 TEST_F(WindowRoutingTest, HotkeyPressesItsButtonAndSwallowsTheCharacter)
 {
 	auto& dbg = CaptureDbg();
+	TExpectLogErrors notFound("ERROR: Hot key button not found", 6);
 	PushDialog();
 	mDialog->AddHotkey("Ctrl-s", "save");
 	mDialog->AddHotkey("@x", "exit");

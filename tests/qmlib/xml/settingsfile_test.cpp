@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "app/platform.h"
 #include "qmlib/xml/xml_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TEST_F(SettingsFile, MissingFileOrElementLeavesTheMap)
 	EXPECT_FALSE(LoadSettingsFile(kName));
 	EXPECT_EQ(TConfig::mConfigMap, before);
 
+	// A file that is there but is no settings document, or is damaged, is logged once, by name.
+	TExpectLogErrors named("::assets/settings.xml", 2);
 	mFolder.Put("assets/settings.xml", "<config><utf8mode>1</utf8mode></config>");
 	EXPECT_FALSE(LoadSettingsFile(kName));
 	EXPECT_EQ(TConfig::mConfigMap, before);

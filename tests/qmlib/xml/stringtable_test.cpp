@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "qmlib/files/file_testutil.h"
 #include "base/debug.h"
+#include "support/logexpect.h"
 
 // Readable failure messages.
 void PrintTo(str const& text, std::ostream* out)
@@ -109,6 +110,7 @@ TEST_F(StringTableTest, CompressedTableAndMissingFile)
 
 	// A merge that fails changes nothing; a load that fails has already emptied the table.
 	EXPECT_FALSE(mTable.MergeStringTable("absent.xml"));
+	TExpectLogErrors damaged("ZXML broken.xml", 1);
 	EXPECT_FALSE(mTable.MergeStringTable("broken.xml"));
 	EXPECT_EQ(mTable.GetCount(), 1u);
 	EXPECT_FALSE(mTable.LoadStringTable("absent.xml"));

@@ -7,6 +7,7 @@
 #include "files/file.h"
 #include "files/getchar.h"
 #include "qmlib/xml/xml_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TEST_F(XmlFile, LyingZxmlHeadersReadAsDamaged)
 	for (auto const& c : cases) {
 		mFolder.Put(c.mName, c.mBytes);
 		TLogCapture log;
+		TExpectLogErrors damaged(c.mName, 1);
 		EXPECT_EQ(ParsedDump(("::" + std::string(c.mName)).c_str()), "") << c.mName;
 		ASSERT_EQ(log.mLines.size(), 1u) << c.mName;
 		EXPECT_NE(log.mLines[0].find("damaged"), std::string::npos) << c.mName;
@@ -98,6 +100,7 @@ TEST_F(XmlFile, DeepFileIsCut)
 		text += "<e>";
 	mFolder.Put("deep.xml", text);
 	TLogCapture log;
+	TExpectLogErrors cut("(::deep.xml, line 1)", 1);
 	TXmlNode root;
 	root.ParseFile("::deep.xml");
 	uint32_t depth = 0;

@@ -9,6 +9,7 @@
 #include "files/getchar.h"
 #include "base/debug.h"
 #include "qmlib/xml/xml_testutil.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ TEST(XmlParse, HundredThousandNestedElementsAreCut)
 		text += "</e>";
 
 	TLogCapture log;
+	TExpectLogErrors cut("nested deeper than 512 levels", 1);
 	auto root = std::make_unique<TXmlNode>();
 	root->ParseString(text.c_str());
 	uint32_t depth = 0;
@@ -286,6 +288,7 @@ TEST(Zxml, DamagedBlocksParseAsNothingAndAreLogged)
 	};
 	for (TZxmlCase const& c : cases) {
 		TLogCapture log;
+		TExpectLogErrors damaged("ZXML block in memory", 1);
 		TXmlNode root;
 		root.ParseString(c.mBlock.data(), uint32_t(c.mBlock.size()));
 		EXPECT_EQ(Dump(&root), c.mTree) << c.mWhat;
