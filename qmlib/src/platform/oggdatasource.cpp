@@ -83,8 +83,14 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	std::memset(mVorbisFile.get(), 0, sizeof(OggVorbis_File));
 
 	TFile* file = new TFile;
+	// The name the file was found under, for the error lines.
 	str opened = name;
-	if (!file->Open(opened, kFileReadBinary) && !file->Open(opened = name + ".ogg", kFileReadBinary)) {
+	bool found = file->Open(opened, kFileReadBinary);
+	if (!found) {
+		opened = name + ".ogg";
+		found = file->Open(opened, kFileReadBinary);
+	}
+	if (!found) {
 		delete file;
 		mVorbisFile.reset();
 		return false;
