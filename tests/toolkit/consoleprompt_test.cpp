@@ -1,4 +1,4 @@
-#include "widgets1_testutil.h"
+#include "displaywidgets_testutil.h"
 
 #include "script/script.h"
 #include "base/debug.h"
@@ -12,7 +12,7 @@
 #include <vector>
 
 using OvGUI::ConsolePrompt;
-using w1test::Drawn;
+using displaytest::Drawn;
 
 namespace {
 
@@ -25,11 +25,11 @@ constexpr char kEnter = '\n';
 
 // The manager's console, open, on a script host of the test's own; events go through the
 // manager as the main loop delivers them.
-class ConsoleTest : public w1test::Widgets1Test {
+class ConsoleTest : public displaytest::DisplayWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets1Test::SetUp();
+		DisplayWidgetTest::SetUp();
 		SetDbgSink([this](char const* line) { debugLines.push_back(line); });
 		console = M()->getConsolePrompt();
 		ASSERT_NE(console, nullptr);
@@ -48,7 +48,7 @@ protected:
 
 	void TearDown() override
 	{
-		Widgets1Test::TearDown();
+		DisplayWidgetTest::TearDown();
 		SetDbgSink({});
 	}
 
