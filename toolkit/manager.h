@@ -150,7 +150,7 @@ private:
 	static Manager* singleton;
 
 	std::unique_ptr<Window> root;
-	// Children of the root that the game added and owns.
+	// Not owned: children of the root that the game added.
 	Window* gameWindow = nullptr;
 	Window* logoScreens = nullptr;
 	int lastMouseX = 0;
@@ -165,9 +165,9 @@ private:
 	bool windowed;
 	str title;
 	int blendMode = 0;
-	// Owned by the host window's task list.
+	// Not owned: the host window's task list holds it.
 	TUpdateGameTask* updateTask = nullptr;
-	// Owned by the framework's window manager from the push on.
+	// Not owned: the framework's window manager holds it from the push on.
 	OvGame* hostWindow = nullptr;
 	bool fillRequested = false;
 	double fillR = 0.0;
