@@ -126,7 +126,7 @@ TEST_F(ButtonTest, TheGameCanHoldTheButtonBack)
 		EXPECT_EQ(mHooks.Count("allowButtonUse 0"), 2) << "press and drag";
 		EXPECT_EQ(mHooks.Count("allowButtonUse 1"), 1) << "release";
 		EXPECT_EQ(mHooks.Count("buttonUsed"), allow ? 1 : 0);
-		EXPECT_EQ(button.getState(), Button::kStateOver) << "the look follows the mouse all the same";
+		EXPECT_EQ(button.getState(), Button::kStateOver) << "the look still follows";
 	}
 }
 
