@@ -1,6 +1,6 @@
 // Orvane Sabrenauts: the process entry hands the program to the framework.
 #include "platform/exec.h"
-#include "toolkit/main.h"
+#include "game/screens/entry.h"
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,8 @@
 #include "toolkit/button.h"
 
-#include "game/story/tutorialmanager.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemapcellpair.h"
 #include "toolkit/imagemaps.h"
@@ -17,7 +17,7 @@ Button::~Button() = default;
 
 bool Button::allowed(bool countRefusal)
 {
-	return listener && TutorialManager::instance()->allowButtonUse(this, countRefusal);
+	return listener && gameHooks().allowButtonUse(this, countRefusal);
 }
 
 void Button::requestHandCursor()
@@ -179,7 +179,7 @@ void Button::messageMouseReleased(int x, int y, int button)
 {
 	if (isEnabled()) {
 		if (allowed(true)) {
-			TutorialManager::instance()->buttonUsed(this);
+			gameHooks().buttonUsed(this);
 			listener->buttonReleased(this);
 		}
 		if (isEnabled())

@@ -4,11 +4,11 @@
 
 #include "script/luabind.h"
 #include "script/script.h"
-#include "game/screens/options.h"
 #include "base/debug.h"
 #include "base/event.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/input.h"
 #include "toolkit/ovevent.h"
 #include "toolkit/shapes.h"
@@ -87,7 +87,7 @@ void ConsolePrompt::restart(str profileName, str saveName)
 void ConsolePrompt::draw()
 {
 	Shapes* shapes = Shapes::instance();
-	shapes->drawFillRect(0, 0, Options::instance()->getWidth(), height, 0.0, 0.0, 0.1, kLogAlpha);
+	shapes->drawFillRect(0, 0, gameHooks().screenWidth(), height, 0.0, 0.0, 0.1, kLogAlpha);
 
 	Font* font = Fonts::instance()->getFont(0);
 	int y = 0;

@@ -4,22 +4,13 @@
 #include "app/platform.h"
 #include "render/renderer.h"
 #include "window/windowmanager.h"
-#include "game/objects/particleengine.h"
-#include "game/objects/prioritymusicplayer.h"
-#include "game/screens/initialloadinggraphic.h"
-#include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
-#include "game/screens/optionswindow.h"
-#include "game/screens/ovguicallback.h"
-#include "game/screens/sabrtooltip.h"
-#include "game/story/cheats.h"
-#include "game/story/tutorialmanager.h"
 #include "base/debug.h"
 #include "toolkit/animationdefs.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/eggtimers.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/input.h"
 #include "toolkit/label.h"
 #include "toolkit/mousecursor.h"
@@ -32,6 +23,7 @@
 #include "toolkit/textbox.h"
 #include "toolkit/textbutton.h"
 #include "toolkit/timer.h"
+#include "toolkit/tooltip.h"
 #include "toolkit/transition.h"
 #include "toolkit/updategametask.h"
 #include "toolkit/utils.h"
@@ -79,10 +71,11 @@ bool recording()
 Manager* Manager::instance()
 {
 	if (!singleton) {
-		Options* o = Options::instance();
-		// The constructor may already reach code that asks for the instance.
-		new Manager(o->getWidth(), o->getHeight(), o->getUseDepth(), o->getWindowed(),
-			o->getWindowTitle());
+		GameHooks& hooks = gameHooks();
+		// The constructor may already reach code that asks for the instance, so it stores
+		// itself there first.
+		new Manager(hooks.screenWidth(), hooks.screenHeight(), hooks.colourDepth(),
+			hooks.windowed(), hooks.windowTitle());
 	}
 	return singleton;
 }
@@ -95,12 +88,12 @@ void Manager::deleteInstance()
 
 int Manager::screenWidth()
 {
-	return singleton ? singleton->width : Options::instance()->getWidth();
+	return singleton ? singleton->width : gameHooks().screenWidth();
 }
 
 int Manager::screenHeight()
 {
-	return singleton ? singleton->height : Options::instance()->getHeight();
+	return singleton ? singleton->height : gameHooks().screenHeight();
 }
 
 bool Manager::logoScreensHidden()
@@ -161,7 +154,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	Input::instance()->hideSystemPointer();
 	drawLoadBar();
 
-	root = new Window();
+	root = std::make_unique<Window>();
 	root->setParentPixSize(width, height);
 	root->setParentPixPos(0, 0);
 	root->setVirtAlPos(0, 0);
@@ -176,12 +169,12 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	mouseY = lastMouseY = input->getMouseY();
 	leftDown = lastLeftDown = input->isLeftMouseButtonDown();
 
-	tooltip = new SabrTooltip();
-	particleEngine = new ParticleEngine(root, 150);
+	tooltip = gameHooks().makeTooltip();
+	gameHooks().managerStarting(root.get());
 	consoleOpen = false;
-	consolePrompt = new ConsolePrompt();
+	consolePrompt = std::make_unique<ConsolePrompt>();
 
-	frameRateLabel = new Label();
+	frameRateLabel = std::make_unique<Label>();
 	frameRateLabel->setUseVirtCoordPos(false, false);
 	frameRateLabel->setUseVirtCoordDim(false, false);
 	frameRateLabel->setPixAlPos(10, 10);
@@ -190,9 +183,9 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	frameRateLabel->setAlwaysOnTop(true);
 	frameRateLabel->setText("");
 	frameRateLabel->setVisible(false);
-	root->addWindow(frameRateLabel);
+	root->addWindow(frameRateLabel.get());
 
-	debugTextBox = new TextBox();
+	debugTextBox = std::make_unique<TextBox>();
 	debugTextBox->setUseVirtCoordPos(true, true);
 	debugTextBox->setUseVirtCoordDim(true, true);
 	debugTextBox->setAlign(Window::kAlignCentre, Window::kAlignBottom);
@@ -201,25 +194,25 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	debugTextBox->setPixAlPos(10, 10);
 	debugTextBox->setAlwaysOnTop(true);
 	debugTextBox->setVisible(false);
-	root->addWindow(debugTextBox);
+	root->addWindow(debugTextBox.get());
 
 	StringTable* strings = StringTable::instance();
-	okButton = new TextButton();
+	okButton = std::make_unique<TextButton>();
 	okButton->setPixSize(110, 30);
 	okButton->setText(strings->getString("ok"));
-	yesButton = new TextButton();
+	yesButton = std::make_unique<TextButton>();
 	yesButton->setPixSize(160, 30);
 	yesButton->setText(strings->getString("playtutorial"));
-	noButton = new TextButton();
+	noButton = std::make_unique<TextButton>();
 	noButton->setPixSize(160, 30);
 	noButton->setText(strings->getString("skiptutorial"));
-	for (TextButton* b : {okButton, yesButton, noButton}) {
+	for (TextButton* b : {okButton.get(), yesButton.get(), noButton.get()}) {
 		b->setAlwaysOnTop(true);
 		b->setVisible(false);
 		root->addWindow(b);
 	}
 
-	mouseCursor = new MouseCursor();
+	mouseCursor = std::make_unique<MouseCursor>();
 }
 
 Manager::~Manager()
@@ -229,21 +222,19 @@ Manager::~Manager()
 	if (singleton == this)
 		singleton = nullptr;
 
-	delete root;
-	delete tooltip;
+	// The parts go in this order, before the shared singletons they may still use.
+	root.reset();
+	tooltip.reset();
 	Timer::deleteInstance();
-	delete particleEngine;
-	delete consolePrompt;
-	delete frameRateLabel;
-	delete debugTextBox;
-	delete okButton;
-	delete yesButton;
-	delete noButton;
-	delete mouseCursor;
-	for (Transition* t : queuedTransitions)
-		delete t;
+	gameHooks().managerStopping();
+	consolePrompt.reset();
+	frameRateLabel.reset();
+	debugTextBox.reset();
+	okButton.reset();
+	yesButton.reset();
+	noButton.reset();
+	mouseCursor.reset();
 	queuedTransitions.clear();
-	queuedTransitionWindows.clear();
 
 	Fonts::deleteInstance();
 	ImageMaps::deleteInstance();
@@ -271,7 +262,7 @@ Manager::~Manager()
 void Manager::run()
 {
 	finishedLoading = true;
-	InitialLoadingGraphic::deleteInstance();
+	gameHooks().loadingFinished();
 	gameWindow = root->getChild("gamewindow");
 	logoScreens = root->getChild("logoscreens");
 
@@ -316,11 +307,10 @@ bool Manager::handleEvent(TEvent& e)
 		break;
 	case TEvent::kDisplaySwitched: {
 		TPlatform* platform = TPlatform::GetInstance();
-		Options::instance()->setWindowed(!(platform && platform->IsFullscreen()));
+		gameHooks().setWindowed(!(platform && platform->IsFullscreen()));
 		Window* options = root->getChild("optionswindow");
 		if (options && options->isVisible())
-			if (auto* ow = dynamic_cast<OptionsWindow*>(options))
-				ow->setFullScreenCheckBox();
+			gameHooks().optionsWindowDisplaySwitched(options);
 		break;
 	}
 	case TEvent::kActivate:
@@ -341,8 +331,7 @@ bool Manager::handleEvent(TEvent& e)
 		input->messageLeftMouseUp(e.mX, e.mY);
 		Window* logos = root->getChild("logoscreens");
 		if (logos && logos->isVisible())
-			if (auto* ls = dynamic_cast<LogoScreens*>(logos))
-				ls->setMouseReleased();
+			gameHooks().logoScreensMouseReleased(logos);
 		break;
 	}
 	case TEvent::kKeyDown: {
@@ -390,19 +379,16 @@ void Manager::update()
 	mouseCursor->setOpacity(1.0f);
 	EggTimers::instance()->update();
 
-	while (!queuedTransitions.empty() && !queuedTransitionWindows.empty()) {
-		Window* w = queuedTransitionWindows.front();
-		Transition* t = queuedTransitions.front();
-		queuedTransitionWindows.pop_front();
+	// Taken off the queue before it is attached: attaching can queue the next one.
+	while (!queuedTransitions.empty()) {
+		auto [t, w] = std::move(queuedTransitions.front());
 		queuedTransitions.pop_front();
 		if (w)
-			w->setTransition(t);
-		else
-			delete t;
+			w->setTransition(t.release());
 	}
 
 	tooltip->update();
-	particleEngine->update();
+	gameHooks().updateBeforeMouse();
 
 	mouseX = input->getMouseX();
 	mouseY = input->getMouseY();
@@ -423,11 +409,11 @@ void Manager::update()
 	}
 	debugTextBox->setVisible(debugTextBox->getText().length() != 0);
 
-	TutorialManager::instance()->update();
+	gameHooks().updateBeforeWindows();
 	root->update();
 	if (consoleOpen)
 		consolePrompt->update();
-	PriorityMusicPlayer::instance()->update();
+	gameHooks().updateAfterWindows();
 
 	lastMouseX = mouseX;
 	lastMouseY = mouseY;
@@ -476,18 +462,10 @@ void Manager::draw()
 	if (fillRequested)
 		fill(fillR, fillG, fillB);
 	root->draw();
-	TutorialManager::instance()->draw();
-	particleEngine->draw();
+	gameHooks().drawOverWindows();
 	tooltip->draw();
 	mouseCursor->draw();
-	int overlay = Cheats::instance()->getDraw800By600Overlay();
-	if (overlay != 0) {
-		double alpha = overlay == 2 ? 1.0 : 0.75;
-		int dx = (width - 800) / 2;
-		int dy = (height - 600) / 2;
-		Shapes::instance()->drawRectCutOut(0, 0, width, height, dx, dy, width - dx,
-			height - dy, 0, 0, 0, alpha);
-	}
+	gameHooks().drawOverPointer(width, height);
 	if (consoleOpen)
 		consolePrompt->draw();
 }
@@ -522,7 +500,7 @@ void Manager::drawLoadBar()
 	while (elapsed <= pumpTime) {
 		platform->GetEvent(&e);
 		if (e.mType == TEvent::kDisplaySwitched)
-			Options::instance()->setWindowed(!platform->IsFullscreen());
+			gameHooks().setWindowed(!platform->IsFullscreen());
 		else if (e.mType == TEvent::kCloseRequested)
 			gCloseDuringLoading = true;
 		else if (e.mType == TEvent::kQuit)
@@ -597,8 +575,7 @@ void Manager::toggleShowFramerate()
 
 void Manager::addTransition(Transition* t, Window* w)
 {
-	queuedTransitions.push_back(t);
-	queuedTransitionWindows.push_back(w);
+	queuedTransitions.emplace_back(std::unique_ptr<Transition>(t), w);
 }
 
 // ---- the toolkit event entry ----
@@ -611,7 +588,7 @@ void managerCallbackFunc(OvEvent& e)
 	if (e.type == OvEvent::kKeyPressed && e.key == Key::kDigit1 && Input::instance()->isDown(Key::kW))
 		manager->toggleShowFramerate();
 	manager->messageCallback(e);
-	OvGUICallback(e);
+	gameHooks().globalEvent(e);
 }
 
 } // namespace OvGUI

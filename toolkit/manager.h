@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
+#include <utility>
 
 struct TEvent;
-class ParticleEngine;
 
 namespace OvGUI {
 
@@ -24,14 +25,15 @@ class Window;
 
 // The single entry of every toolkit event the main loop produces: drops it after exit(),
 // toggles the frame-rate read-out on "W" held with "1", then routes it to the console or the
-// window tree and finally to the game's global hook.
+// window tree and finally to the game's global hook (GameHooks::globalEvent).
 void managerCallbackFunc(OvEvent& e);
 
 // The toolkit's central singleton. It owns the root of the window tree and a few shared
 // widgets, puts the host window OvGame with its 16 ms frame task on the framework's modal
 // stack, and runs the main loop: framework events become input state and toolkit events,
 // and every event then goes on to the framework's window manager, whose idle processing runs
-// the frame task (update) and draws the screen (draw).
+// the frame task (update) and draws the screen (draw). The game's pieces of a frame (tutorial,
+// particles, music, overlays) and its options come in through the installed GameHooks.
 //
 // Main thread only.
 class Manager {
@@ -57,12 +59,12 @@ public:
 	static float titleColourB;
 	static float titleColourA;
 
-	// Created on first use with the size, depth, mode and title of the options.
+	// Created on first use with the screen size, depth, mode and title of the game's hooks.
 	static Manager* instance();
 	static void deleteInstance();
 	// The manager when one exists; never creates it.
 	static Manager* getInstanceIfAny() { return singleton; }
-	// The manager's screen size, or the options' when there is no manager yet.
+	// The manager's screen size, or the game's when there is no manager yet.
 	static int screenWidth();
 	static int screenHeight();
 	// True when the root child "logoscreens" is absent or hidden (or there is no manager).
@@ -88,24 +90,23 @@ public:
 	static void drawLoadBar();
 
 	// ---- accessors ----
-	Window* getRoot() { return root; }
+	Window* getRoot() { return root.get(); }
 	Window* getGameWindow() { return gameWindow; }
 	Window* getLogoScreens() { return logoScreens; }
-	Tooltip* getTooltip() { return tooltip; }
+	Tooltip* getTooltip() { return tooltip.get(); }
 	int getMouseX() const { return mouseX; }
 	int getMouseY() const { return mouseY; }
 	int getWidth() const { return width; }
 	int getHeight() const { return height; }
-	ParticleEngine* getParticleEngine() { return particleEngine; }
-	ConsolePrompt* getConsolePrompt() { return consolePrompt; }
+	ConsolePrompt* getConsolePrompt() { return consolePrompt.get(); }
 	bool getConsolePromptOpen() const { return consoleOpen; }
 	void setConsolePromptOpen(bool open) { consoleOpen = open; }
-	TextButton* getOkButton() { return okButton; }
-	TextButton* getYesButton() { return yesButton; }
-	TextButton* getNoButton() { return noButton; }
-	MouseCursor* getMouseCursor() { return mouseCursor; }
-	Label* getFrameRateLabel() { return frameRateLabel; }
-	TextBox* getDebugTextBox() { return debugTextBox; }
+	TextButton* getOkButton() { return okButton.get(); }
+	TextButton* getYesButton() { return yesButton.get(); }
+	TextButton* getNoButton() { return noButton.get(); }
+	MouseCursor* getMouseCursor() { return mouseCursor.get(); }
+	Label* getFrameRateLabel() { return frameRateLabel.get(); }
+	TextBox* getDebugTextBox() { return debugTextBox.get(); }
 	TUpdateGameTask* getUpdateTask() { return updateTask; }
 	OvGame* getHostWindow() { return hostWindow; }
 	bool isApplicationActive() const { return applicationActive; }
@@ -132,7 +133,8 @@ public:
 	void setGlobalBlendMode(int mode);
 	void toggleShowFramerate();
 
-	// Attached to the window at the start of the next update.
+	// Takes t and attaches it to the window at the start of the next update (deletes it
+	// there when w is null, or with the manager when no update comes).
 	void addTransition(Transition* t, Window* w);
 
 	// ---- the five mouse checks of update(), in this order ----
@@ -147,7 +149,8 @@ private:
 
 	static Manager* singleton;
 
-	Window* root = nullptr;
+	std::unique_ptr<Window> root;
+	// Not owned: children of the root that the game added.
 	Window* gameWindow = nullptr;
 	Window* logoScreens = nullptr;
 	int lastMouseX = 0;
@@ -162,7 +165,9 @@ private:
 	bool windowed;
 	str title;
 	int blendMode = 0;
+	// Not owned: the host window's task list holds it.
 	TUpdateGameTask* updateTask = nullptr;
+	// Not owned: the framework's window manager holds it from the push on.
 	OvGame* hostWindow = nullptr;
 	bool fillRequested = false;
 	double fillR = 0.0;
@@ -170,18 +175,17 @@ private:
 	double fillB = 0.0;
 	bool exiting = false;
 	bool applicationActive = true;
-	Label* frameRateLabel = nullptr;
-	TextBox* debugTextBox = nullptr;
-	TextButton* okButton = nullptr;
-	TextButton* yesButton = nullptr;
-	TextButton* noButton = nullptr;
-	MouseCursor* mouseCursor = nullptr;
-	Tooltip* tooltip = nullptr;
-	ParticleEngine* particleEngine = nullptr;
+	std::unique_ptr<Label> frameRateLabel;
+	std::unique_ptr<TextBox> debugTextBox;
+	std::unique_ptr<TextButton> okButton;
+	std::unique_ptr<TextButton> yesButton;
+	std::unique_ptr<TextButton> noButton;
+	std::unique_ptr<MouseCursor> mouseCursor;
+	std::unique_ptr<Tooltip> tooltip;
 	bool consoleOpen = false;
-	ConsolePrompt* consolePrompt = nullptr;
-	std::deque<Transition*> queuedTransitions;
-	std::deque<Window*> queuedTransitionWindows;
+	std::unique_ptr<ConsolePrompt> consolePrompt;
+	// Each transition with the window it goes to (not owned; null drops the transition).
+	std::deque<std::pair<std::unique_ptr<Transition>, Window*>> queuedTransitions;
 };
 
 } // namespace OvGUI

@@ -4,8 +4,7 @@
 #include "render/renderer.h"
 #include "render/vertexset.h"
 #include "window/windowmanager.h"
-#include "game/screens/initialloadinggraphic.h"
-#include "game/screens/options.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
 #include "toolkit/utils.h"
 #include "toolkit/colour.h"
@@ -41,11 +40,12 @@ void OvGame::Draw()
 	TRenderer* renderer = TRenderer::GetInstance();
 	renderer->Begin2d();
 	if (!Manager::finishedLoading) {
-		int w = Options::instance()->getWidth();
-		int h = Options::instance()->getHeight();
+		GameHooks& hooks = gameHooks();
+		int w = hooks.screenWidth();
+		int h = hooks.screenHeight();
 		int cx = w / 2;
 		drawFillRect(0, 0, w, h, 0, 0, 0, 1);
-		InitialLoadingGraphic::instance()->draw(Manager::textShadowColourR,
+		hooks.drawLoadingGraphic(Manager::textShadowColourR,
 			Manager::textShadowColourG, Manager::textShadowColourB);
 		drawFillRect(cx - 375, h - 40, cx + 375, h - 20, Manager::textShadowColourR,
 			Manager::textShadowColourG, Manager::textShadowColourB, 1);

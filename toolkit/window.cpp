@@ -1,13 +1,12 @@
 #include "toolkit/window.h"
 
 #include "app/platform.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
 #include "toolkit/shapes.h"
 #include "toolkit/timer.h"
 #include "toolkit/transition.h"
 #include "toolkit/utils.h"
-
-#include "game/screens/options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +26,9 @@ double ratio(int p, int size)
 
 Window::Window()
 {
-	Options* options = Options::instance();
-	int w = options->getWidth();
-	int h = options->getHeight();
+	GameHooks& hooks = gameHooks();
+	int w = hooks.screenWidth();
+	int h = hooks.screenHeight();
 	spriteLeft = -w / 2;
 	spriteRight = w / 2;
 	spriteTop = -h / 2;

@@ -12,8 +12,10 @@
 #include "game/screens/demoscreen.h"
 #include "game/screens/demotextpage.h"
 #include "game/screens/options.h"
+#include "game/screens/sabrgamehooks.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
 #include "toolkit/ovgame.h"
 #include "toolkit/random.h"
@@ -79,6 +81,10 @@ public:
 
 void OvGUImain()
 {
+	// The toolkit reaches the game's options and frame pieces through these until the
+	// manager is gone.
+	SabrGameHooks hooks;
+	OvGUI::installGameHooks(&hooks);
 	Options::instance();
 	OvGUI::Manager* manager = OvGUI::Manager::instance();
 
@@ -167,4 +173,5 @@ void OvGUImain()
 	PriorityMusicPlayer::deleteInstance();
 	Options::deleteInstance();
 	OvGUI::Manager::deleteInstance();
+	OvGUI::installGameHooks(nullptr);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// The game proper, called once by Main: sets up the toolkit, builds the screens, runs the
-// main loop and tears everything down again.
+// The game proper, called once by Main: installs the game's hooks into the toolkit, sets up
+// the toolkit, builds the screens, runs the main loop and tears everything down again.
 void OvGUImain();

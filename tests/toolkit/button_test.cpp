@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/button.h"
 #include "toolkit/mousecursor.h"
@@ -18,7 +18,7 @@ constexpr int kInY = 110;
 constexpr int kOutX = 300;
 constexpr int kOutY = 300;
 
-class ButtonTest : public w2test::WidgetTest {
+class ButtonTest : public buttontest::WidgetTest {
 protected:
 	void SetUp() override
 	{
@@ -54,7 +54,7 @@ protected:
 	}
 
 	Button button;
-	w2test::LogListener listener;
+	buttontest::LogListener listener;
 };
 
 struct Step {
@@ -105,6 +105,28 @@ TEST_F(ButtonTest, StateMachineTable)
 			EXPECT_EQ(Do(st.op, st.inside), st.calls);
 			EXPECT_EQ(button.getState(), st.state);
 		}
+	}
+}
+
+// The game's gate (a tutorial that holds the other buttons back): asked before every call
+// to the listener, counting the refusal only for the release; told of each use it allowed.
+TEST_F(ButtonTest, TheGameCanHoldTheButtonBack)
+{
+	for (bool allow : {true, false}) {
+		SCOPED_TRACE(allow ? "allowed" : "held back");
+		mHooks.allowButtons = allow;
+		MoveTo(kInX, kInY);
+		mHooks.calls.clear();
+		Log heard;
+		for (char op : {'d', 'u'}) {
+			Log step = Do(op, true);
+			heard.insert(heard.end(), step.begin(), step.end());
+		}
+		EXPECT_EQ(heard, allow ? (Log{"pressed", "dragged 120,110", "released"}) : Log{});
+		EXPECT_EQ(mHooks.Count("allowButtonUse 0"), 2) << "press and drag";
+		EXPECT_EQ(mHooks.Count("allowButtonUse 1"), 1) << "release";
+		EXPECT_EQ(mHooks.Count("buttonUsed"), allow ? 1 : 0);
+		EXPECT_EQ(button.getState(), Button::kStateOver) << "the look still follows";
 	}
 }
 

@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/checkbox.h"
 #include "toolkit/manager.h"
@@ -8,12 +8,12 @@
 using OvGUI::Button;
 using OvGUI::CheckBox;
 using Log = std::vector<std::string>;
-using w2test::Drawn;
+using buttontest::Drawn;
 
 namespace {
 
 // Remembers the selection it saw when the click arrived.
-class SelectionListener : public w2test::LogListener {
+class SelectionListener : public buttontest::LogListener {
 public:
 	void buttonReleased(Button* b) override
 	{
@@ -25,13 +25,13 @@ public:
 
 // A check box at (100, 100); box cells 16 x 16 (up at source x 0, over at 16), the check
 // mark 12 x 12 at source x 32; the font is 20 pixels high.
-class CheckBoxTest : public w2test::DrawTest {
+class CheckBoxTest : public buttontest::DrawTest {
 protected:
 	void SetUp() override
 	{
 		DrawTest::SetUp();
 		// Made after the cells are in the image maps: it looks them up when made.
-		box = std::make_unique<w2test::TextSpy<CheckBox>>();
+		box = std::make_unique<buttontest::TextSpy<CheckBox>>();
 		box->setFont(&font);
 		box->setText("Full screen");
 		box->setPixAlPos(100, 100);
@@ -40,7 +40,7 @@ protected:
 		MoveTo(500, 500);
 	}
 
-	std::unique_ptr<w2test::TextSpy<CheckBox>> box;
+	std::unique_ptr<buttontest::TextSpy<CheckBox>> box;
 	SelectionListener listener;
 };
 

@@ -1,4 +1,4 @@
-#include "widgets1_testutil.h"
+#include "displaywidgets_testutil.h"
 
 #include "script/script.h"
 #include "base/debug.h"
@@ -13,7 +13,7 @@
 #include "support/logexpect.h"
 
 using OvGUI::ConsolePrompt;
-using w1test::Drawn;
+using displaytest::Drawn;
 
 namespace {
 
@@ -26,11 +26,11 @@ constexpr char kEnter = '\n';
 
 // The manager's console, open, on a script host of the test's own; events go through the
 // manager as the main loop delivers them.
-class ConsoleTest : public w1test::Widgets1Test {
+class ConsoleTest : public displaytest::DisplayWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets1Test::SetUp();
+		DisplayWidgetTest::SetUp();
 		SetDbgSink([this](char const* line) { debugLines.push_back(line); });
 		console = M()->getConsolePrompt();
 		ASSERT_NE(console, nullptr);
@@ -49,7 +49,7 @@ protected:
 
 	void TearDown() override
 	{
-		Widgets1Test::TearDown();
+		DisplayWidgetTest::TearDown();
 		SetDbgSink({});
 	}
 

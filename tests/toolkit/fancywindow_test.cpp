@@ -1,6 +1,6 @@
 // The fancy window's frame, read back from the sprites it records: corners, edges, the
 // ornament gap, the title line and the fill, for middle-sized and big corners.
-#include "widgets3_testutil.h"
+#include "textwidgets_testutil.h"
 
 #include "toolkit/fancywindow.h"
 #include "toolkit/font.h"
@@ -11,11 +11,11 @@
 #include <utility>
 
 using OvGUI::FancyWindow;
-using w3test::Sprite;
+using textwidgettest::Sprite;
 
 namespace {
 
-// Atlas rectangles of the frame cells (see widgets3_testutil.h).
+// Atlas rectangles of the frame cells (see textwidgets_testutil.h).
 struct Rect {
 	int x, y, w, h;
 };
@@ -28,11 +28,11 @@ constexpr Rect kFill{0, 80, 64, 64};
 constexpr Rect kLineEnd{70, 80, 10, 6};
 constexpr Rect kLineMiddle{90, 80, 8, 6};
 
-class FancyWindowTest : public w3test::Widgets3Test {
+class FancyWindowTest : public textwidgettest::TextWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets3Test::SetUp();
+		TextWidgetTest::SetUp();
 		if (HasFatalFailure())
 			return;
 		window = std::make_unique<FancyWindow>(false, "");

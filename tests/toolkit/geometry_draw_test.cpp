@@ -2,7 +2,6 @@
 
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "game/screens/options.h"
 #include "placer_testutil.h"
 #include "recording_testutil.h"
 #include "toolkit/circle.h"
@@ -27,7 +26,6 @@ protected:
 	{
 		tktest::CloseRecording();
 		Shapes::deleteInstance();
-		Options::deleteInstance();
 		ConvexPolygon::setFrameClock(nullptr);
 	}
 

@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/graphicbutton.h"
 
@@ -6,19 +6,19 @@
 
 using OvGUI::Button;
 using OvGUI::GraphicButton;
-using w2test::Drawn;
+using buttontest::Drawn;
 
 namespace {
 
-// Cells "w2_g_*": up 20 x 20 at source x 100, down 30 x 20 at 120, over 40 x 30 at 150,
+// Cells "gb_*": up 20 x 20 at source x 100, down 30 x 20 at 120, over 40 x 30 at 150,
 // disabled 20 x 20 at 190. The button sits at (100, 100).
-class GraphicButtonTest : public w2test::DrawTest {
+class GraphicButtonTest : public buttontest::DrawTest {
 protected:
 	void SetUp() override
 	{
 		DrawTest::SetUp();
 		button.setPixAlPos(100, 100);
-		button.setGraphic("w2_g_up", "w2_g_down", "w2_g_over", "w2_g_disabled");
+		button.setGraphic("gb_up", "gb_down", "gb_over", "gb_disabled");
 		Add(&button);
 		MoveTo(500, 500);
 	}
@@ -67,7 +67,7 @@ TEST_F(GraphicButtonTest, UnknownCellsDrawNothingAndKeepTheSize)
 {
 	GraphicButton bare;
 	bare.setPixAlPos(300, 300);
-	bare.setGraphic("no_such_up", "w2_g_down", "no_such_over", "no_such_disabled");
+	bare.setGraphic("no_such_up", "gb_down", "no_such_over", "no_such_disabled");
 	Add(&bare);
 	Frame();
 	// Without an up cell the button is not sized from its cells at all.

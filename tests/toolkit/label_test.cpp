@@ -1,4 +1,4 @@
-#include "widgets1_testutil.h"
+#include "displaywidgets_testutil.h"
 
 #include "toolkit/label.h"
 
@@ -8,15 +8,15 @@
 
 using OvGUI::Label;
 using OvGUI::Window;
-using w1test::Drawn;
+using displaytest::Drawn;
 
 namespace {
 
-class LabelTest : public w1test::Widgets1Test {
+class LabelTest : public displaytest::DisplayWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets1Test::SetUp();
+		DisplayWidgetTest::SetUp();
 		label.setFont(&font);
 		label.setPixAlPos(10, 5);
 		label.setText("abc");

@@ -1,9 +1,8 @@
-#include "tkcore_testutil.h"
+#include "manager_testutil.h"
 
-#include "game/screens/logoscreens.h"
-#include "game/screens/optionswindow.h"
 #include "toolkit/label.h"
 #include "toolkit/ovgame.h"
+#include "toolkit/shapes.h"
 #include "toolkit/textbox.h"
 #include "toolkit/transition.h"
 #include "toolkit/updategametask.h"
@@ -16,6 +15,28 @@ using tktest::LogWindow;
 using Log = std::vector<std::string>;
 
 namespace {
+
+// Recording hooks that also mark their drawing points on the screen, so that their order
+// shows among the draws: red over the windows, green over the pointer, and the loading
+// graphic's place in the colour it is given.
+class MarkingHooks : public tktest::RecordingGameHooks {
+public:
+	void drawOverWindows() override
+	{
+		RecordingGameHooks::drawOverWindows();
+		OvGUI::Shapes::instance()->drawFillRect(0, 0, 1, 1, 1, 0, 0, 1);
+	}
+	void drawOverPointer(int w, int h) override
+	{
+		RecordingGameHooks::drawOverPointer(w, h);
+		OvGUI::Shapes::instance()->drawFillRect(0, 0, 1, 1, 0, 1, 0, 1);
+	}
+	void drawLoadingGraphic(float r, float g, float b) override
+	{
+		RecordingGameHooks::drawLoadingGraphic(r, g, b);
+		OvGUI::OvGame::drawFillRect(0, 0, 1, 1, r, g, b, 1);
+	}
+};
 
 class ManagerTest : public tktest::ToolkitTest {
 protected:
@@ -48,7 +69,7 @@ protected:
 		return Add(std::make_unique<LogWindow>(mLog, name, x, y, w, h));
 	}
 
-	int Frames() { return TutorialManager::instance()->getUpdateCount(); }
+	int Frames() { return mHooks.Count("updateBeforeWindows"); }
 
 	std::vector<Window*> added;
 	std::vector<std::unique_ptr<Window>> owned;
@@ -95,28 +116,29 @@ TEST_F(ManagerTest, KeyEventsReachTheWindowsThenTheGlobalHook)
 	a->setActive(true);
 	Frame();
 	mLog.clear();
+	mHooks.echo = &mLog;
 	Event(TEvent::kKeyDown, 0, 0, 'N');
 	Event(TEvent::kChar, 0, 0, 'n');
 	Event(TEvent::kMouseExtended, 0, 0, TPlatform::kVerticalWheelPositive);
 	Event(TEvent::kKeyUp, 0, 0, 'N');
 	std::string const n = LogWindow::KeyLine("a", OvGUI::Key::kN);
 	std::string const none = LogWindow::KeyLine("a", OvGUI::Key::kNone);
-	EXPECT_EQ(mLog, (Log{n, none, none, n}));
-	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 4);
+	std::string const hookN = "hooks:globalEvent " + std::to_string(OvGUI::Key::kN);
+	std::string const hookNone = "hooks:globalEvent " + std::to_string(OvGUI::Key::kNone);
+	EXPECT_EQ(mLog, (Log{n, hookN, none, hookNone, none, hookNone, n, hookN}));
 
-	// The console takes them while it is open.
+	// The console takes them while it is open; the game still hears of them.
 	M()->setConsolePromptOpen(true);
 	mLog.clear();
 	Event(TEvent::kKeyDown, 0, 0, 'N');
-	EXPECT_EQ(mLog, Log{});
-	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 5);
+	EXPECT_EQ(mLog, Log{hookN});
 	M()->setConsolePromptOpen(false);
 
 	// After exit() toolkit events are dropped.
 	M()->exit();
+	mLog.clear();
 	Event(TEvent::kKeyDown, 0, 0, 'N');
 	EXPECT_EQ(mLog, Log{});
-	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 5);
 }
 
 TEST_F(ManagerTest, WHeldAndOneTogglesTheFrameRateLabel)
@@ -211,23 +233,60 @@ TEST_F(ManagerTest, EnterAndExitTheScreen)
 	EXPECT_EQ(mLog, (Log{"a:exit 5,-1,0"}));
 }
 
-TEST_F(ManagerTest, LogoClickAndDisplaySwitchReachTheirScreens)
+TEST_F(ManagerTest, LogoClickAndDisplaySwitchReachTheGameWhileTheirScreensShow)
 {
-	auto* logos = Add(std::make_unique<LogoScreens>());
-	auto* options = Add(std::make_unique<OptionsWindow>());
+	Window* logos = AddLog("logoscreens", 0, 0, 10, 10);
+	Window* options = AddLog("optionswindow", 0, 0, 10, 10);
+	mHooks.calls.clear();
 	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
 	logos->setVisible(false);
 	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
+	EXPECT_EQ(mHooks.calls, Log{"logoScreensMouseReleased logoscreens"});
 
-	Options::instance()->setWindowed(false);
+	// No platform: never full screen, so the game's mode goes back to windowed.
+	mHooks.calls.clear();
+	mHooks.isWindowed = false;
 	Event(TEvent::kDisplaySwitched);
-	EXPECT_TRUE(Options::instance()->getWindowed()) << "no platform: not full screen";
-	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
 	options->setVisible(false);
 	Event(TEvent::kDisplaySwitched);
-	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
+	EXPECT_EQ(mHooks.calls,
+		(Log{"setWindowed 1", "optionsWindowDisplaySwitched optionswindow", "setWindowed 1"}));
+	EXPECT_TRUE(mHooks.isWindowed);
+}
+
+TEST_F(ManagerTest, AFrameCallsTheGameAroundTheMouseAndTheWindows)
+{
+	AddLog("a", 0, 0, 100, 100);
+	Layout();
+	mHooks.echo = &mLog;
+	Event(TEvent::kMouseMove, 50, 50);
+	Event(TEvent::kMouseDown, 50, 50);
+	Frame();
+	EXPECT_EQ(mLog, (Log{"hooks:updateBeforeMouse", "a:press 50,50", "a:activate",
+		"a:drag 50,50,1", "a:enter 50,50,1", "hooks:updateBeforeWindows",
+		"hooks:updateAfterWindows"}));
+}
+
+TEST_F(ManagerTest, TheGameSizesTheManagerAndKeepsItsPiecesForTheManagersLife)
+{
+	EXPECT_EQ(mHooks.calls, (Log{"makeTooltip", "managerStarting"}));
+	ASSERT_NE(M()->getTooltip(), nullptr);
+	Manager::deleteInstance();
+	EXPECT_EQ(mHooks.calls.back(), "managerStopping");
+	EXPECT_EQ(Manager::screenWidth(), 800) << "the game's size while there is no manager";
+
+	mHooks.width = 1024;
+	mHooks.height = 768;
+	EXPECT_EQ(Manager::screenWidth(), 1024);
+	EXPECT_EQ(Manager::screenHeight(), 768);
+	Manager* m = Manager::instance();
+	EXPECT_EQ(m->getWidth(), 1024);
+	EXPECT_EQ(m->getHeight(), 768);
+	EXPECT_EQ(m->getRoot()->getSpriteRight(), 1024);
+	// Every window starts centred on the game's screen.
+	Window w;
+	EXPECT_EQ(w.getSpriteLeft(), -512);
+	EXPECT_EQ(w.getSpriteBottom(), 384);
 }
 
 TEST_F(ManagerTest, QueuedTransitionsAreAttachedAtTheNextUpdate)
@@ -323,23 +382,26 @@ TEST_F(DrawingTest, FillIsRequestedPerFrame)
 		EXPECT_NE(d.mVertices[0].mDiffuse, TColor32(127, 63, 255, 255));
 }
 
-TEST_F(DrawingTest, DrawOrderAndTheFrameOverlay)
+TEST_F(DrawingTest, DrawOrderAndTheGamesDrawing)
 {
 	AddLog("a", 0, 0, 10, 10);
 	AddLog("b", 0, 0, 10, 10);
 	Frame();
 	mLog.clear();
-	Cheats::instance()->setDraw800By600Overlay(1);
+	MarkingHooks marking;
+	marking.echo = &mLog;
+	OvGUI::installGameHooks(&marking);
 	Open();
 	M()->draw();
 	Close();
-	EXPECT_EQ(mLog, (Log{"a:draw", "b:draw"}));
+	OvGUI::installGameHooks(&mHooks);
+	EXPECT_EQ(mLog,
+		(Log{"a:draw", "b:draw", "hooks:drawOverWindows", "hooks:drawOverPointer 800x600"}));
+	// The cursor draws nothing (these tests have no cursor pictures).
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
-	// The cursor draws nothing (these tests have no cursor pictures), then the four bands of
-	// the overlay at 0.75.
-	ASSERT_EQ(draws.size(), 4u);
-	for (size_t i = 0; i < 4; ++i)
-		EXPECT_EQ(draws[i].mVertices[0].mDiffuse.Alpha(), 191);
+	ASSERT_EQ(draws.size(), 2u);
+	EXPECT_EQ(draws[0].mVertices[0].mDiffuse, TColor32(255, 0, 0, 255));
+	EXPECT_EQ(draws[1].mVertices[0].mDiffuse, TColor32(0, 255, 0, 255));
 }
 
 TEST_F(DrawingTest, DebugTextBoxShowsWhileItHasText)
@@ -422,13 +484,19 @@ TEST_F(ManagerTest, LoadingScreenDrawsTheBar)
 {
 	Manager::finishedLoading = false;
 	Manager::loadedChunks = 17;
+	MarkingHooks marking;
+	OvGUI::installGameHooks(&marking);
 	mRecorder->Clear();
 	mTime.AdvanceMs(300);
 	Idle();
+	OvGUI::installGameHooks(&mHooks);
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
 	ASSERT_EQ(draws.size(), 4u);
-	// Black screen, the loading text, the bar's frame, the bar.
+	// Black screen, the game's loading graphic (in the frame's parchment), the bar's frame,
+	// the bar.
 	EXPECT_EQ(draws[0].mVertices[0].mDiffuse, TColor32(0, 0, 0, 255));
+	EXPECT_EQ(draws[1].mVertices[0].mDiffuse, TColor32(229, 206, 158, 255));
+	EXPECT_EQ(marking.calls, std::vector<std::string>{"drawLoadingGraphic"});
 	EXPECT_EQ(draws[2].mVertices[0].mPos.x, 25.0f);
 	EXPECT_EQ(draws[2].mVertices[1].mPos.x, 775.0f);
 	EXPECT_EQ(draws[2].mVertices[0].mPos.y, 560.0f);

@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/menubutton.h"
 
@@ -8,7 +8,7 @@ using OvGUI::MenuButton;
 
 namespace {
 
-class MenuButtonTest : public w2test::DrawTest {
+class MenuButtonTest : public buttontest::DrawTest {
 protected:
 	void SetUp() override
 	{
@@ -18,7 +18,7 @@ protected:
 		Add(&button);
 	}
 
-	w2test::TextSpy<MenuButton> button;
+	buttontest::TextSpy<MenuButton> button;
 };
 
 TEST_F(MenuButtonTest, AutoSizeIsTheTextWithSuffixPlusTwenty)
@@ -70,7 +70,7 @@ TEST_F(MenuButtonTest, ColoursAndLabelPlacePerState)
 		TColor32 fill = records[0].mVertices[0].mDiffuse;
 		EXPECT_EQ(fill, TColor32(TColor(c.back.r, c.back.g, c.back.b, c.back.a * 0.5f)));
 		ASSERT_EQ(button.texts.size(), 1u);
-		w2test::Text const& t = button.texts[0];
+		buttontest::Text const& t = button.texts[0];
 		EXPECT_EQ(t.x, c.leftAlign ? 110 : 100 + (200 - width) / 2);
 		EXPECT_EQ(t.y, 100 + (30 - 20) / 2);
 		EXPECT_FLOAT_EQ(t.r, c.text.r);

@@ -4,7 +4,6 @@
 #include "toolkit/spline.h"
 #include "toolkit/splinepoint.h"
 
-#include "game/screens/options.h"
 #include "recording_testutil.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +186,6 @@ protected:
 	void TearDown() override
 	{
 		tktest::CloseRecording();
-		Options::deleteInstance();
 	}
 
 	static double Width(Rec::TRecord const& r, size_t step)

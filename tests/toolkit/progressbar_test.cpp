@@ -1,4 +1,4 @@
-#include "widgets1_testutil.h"
+#include "displaywidgets_testutil.h"
 
 #include "toolkit/graphicprogressbar.h"
 #include "toolkit/progressbar.h"
@@ -9,15 +9,15 @@
 
 using OvGUI::GraphicProgressBar;
 using OvGUI::ProgressBar;
-using w1test::Drawn;
+using displaytest::Drawn;
 
 namespace {
 
-class ProgressBarTest : public w1test::Widgets1Test {
+class ProgressBarTest : public displaytest::DisplayWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets1Test::SetUp();
+		DisplayWidgetTest::SetUp();
 		bar.setPixAlPos(50, 60);
 		bar.setPixSize(200, 20);
 		Add(&bar);
@@ -109,13 +109,13 @@ TEST_F(ProgressBarTest, DrawsAnOpaqueBoxAndBarWithoutChildren)
 	bar.removeWindow(&child);
 }
 
-class GraphicProgressBarTest : public w1test::Widgets1Test {
+class GraphicProgressBarTest : public displaytest::DisplayWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets1Test::SetUp();
-		bar = std::make_unique<GraphicProgressBar>("w1_bar_left", "w1_bar_middle",
-			"w1_bar_right", "w1_back_left", "w1_back_middle", "w1_back_right", 4, 2, -8);
+		DisplayWidgetTest::SetUp();
+		bar = std::make_unique<GraphicProgressBar>("pb_bar_left", "pb_bar_middle",
+			"pb_bar_right", "pb_back_left", "pb_back_middle", "pb_back_right", 4, 2, -8);
 		bar->setPixAlPos(50, 60);
 		bar->setPixSize(200, 20);
 		Add(bar.get());
@@ -183,9 +183,9 @@ TEST_F(GraphicProgressBarTest, BackAndBarFromCapsAndTiledMiddles)
 TEST_F(GraphicProgressBarTest, NarrowSpansShowTheOuterPartsOfTheCaps)
 {
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
-	auto* left = maps->getCell("w1_bar_left");
-	auto* middle = maps->getCell("w1_bar_middle");
-	auto* right = maps->getCell("w1_bar_right");
+	auto* left = maps->getCell("pb_bar_left");
+	auto* middle = maps->getCell("pb_bar_middle");
+	auto* right = maps->getCell("pb_bar_right");
 	struct Case {
 		int span;
 		// Kept parts: left cap [0, leftKept), right cap [8 - rightKept, 8).
@@ -222,7 +222,7 @@ TEST_F(GraphicProgressBarTest, ClipIsLeftOffForTheNextUserOfTheMap)
 	bar->setActualDisplayRatioFull(0.5);
 	Frame();
 	DrawOnly([&] { bar->draw(); });
-	EXPECT_FALSE(OvGUI::ImageMaps::instance()->get("w1test")->isClipOn());
+	EXPECT_FALSE(OvGUI::ImageMaps::instance()->get("displaytest")->isClipOn());
 }
 
 TEST_F(GraphicProgressBarTest, UnknownCellsDrawNothing)

@@ -3,7 +3,7 @@
 // scroll position and clipped to the view-> Arrow cells of the test atlas: up 16 x 14, down
 // 16 x 12, left 13 x 15, right 11 x 15, so the vertical bar is 16 wide and the horizontal 15
 // high.
-#include "widgets3_testutil.h"
+#include "textwidgets_testutil.h"
 
 #include "text/textgraphic.h"
 #include "toolkit/fonts.h"
@@ -23,11 +23,11 @@ public:
 	void setContent(int w, int h) { setContentSize(w, h); }
 };
 
-class ScrollableTest : public w3test::Widgets3Test {
+class ScrollableTest : public textwidgettest::TextWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets3Test::SetUp();
+		TextWidgetTest::SetUp();
 		if (HasFatalFailure())
 			return;
 		// Made here: the arrows look their cells up as the scrollable is built.
@@ -74,12 +74,12 @@ TEST_F(ScrollableTest, BarsAppearOnlyWhenTheContentDoesNotFit)
 		if (c.vert) {
 			EXPECT_EQ(view->getUpArrow()->getPixPosX(), c.viewW);
 			EXPECT_EQ(view->getUpArrow()->getPixPosY(), 0);
-			EXPECT_EQ(view->getDownArrow()->getPixPosY(), c.viewH - w3test::kDownArrowH);
+			EXPECT_EQ(view->getDownArrow()->getPixPosY(), c.viewH - textwidgettest::kDownArrowH);
 		}
 		if (c.hor) {
 			EXPECT_EQ(view->getLeftArrow()->getPixPosX(), 0);
 			EXPECT_EQ(view->getLeftArrow()->getPixPosY(), c.viewH);
-			EXPECT_EQ(view->getRightArrow()->getPixPosX(), c.viewW - w3test::kRightArrowW);
+			EXPECT_EQ(view->getRightArrow()->getPixPosX(), c.viewW - textwidgettest::kRightArrowW);
 		}
 	}
 }
@@ -209,11 +209,11 @@ TEST_F(ScrollableTest, ThumbDragFollowsThePointerAndLetsGoWhenItStraysSideways)
 	EXPECT_EQ(view->getContentY(), 500);
 }
 
-class TextBoxTest : public w3test::Widgets3Test {
+class TextBoxTest : public textwidgettest::TextWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets3Test::SetUp();
+		TextWidgetTest::SetUp();
 		if (HasFatalFailure())
 			return;
 		box = std::make_unique<TextBox>();
@@ -265,10 +265,10 @@ TEST_F(TextBoxTest, ShortTextShowsNoBarsAndLongTextWrapsBesideTheBar)
 	EXPECT_TRUE(box->isVertBarShown());
 	EXPECT_FALSE(box->isHorBarShown());
 	EXPECT_EQ(box->getContentWidth(), 0);
-	EXPECT_EQ(box->getViewWidth(), kW - w3test::kUpArrowW);
+	EXPECT_EQ(box->getViewWidth(), kW - textwidgettest::kUpArrowW);
 	TRect bounds;
 	box->getTextGraphic()->GetTextBounds(&bounds, 1.0f);
-	EXPECT_LE(bounds.right - bounds.left, kW - w3test::kUpArrowW);
+	EXPECT_LE(bounds.right - bounds.left, kW - textwidgettest::kUpArrowW);
 	EXPECT_EQ(box->getContentHeight(), bounds.bottom - bounds.top);
 	EXPECT_GT(box->getContentHeight(), kH);
 }

@@ -4,7 +4,6 @@
 #include "toolkit/shapes.h"
 #include "toolkit/window.h"
 
-#include "game/screens/options.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,6 @@ protected:
 	{
 		tktest::CloseRecording();
 		Shapes::deleteInstance();
-		Options::deleteInstance();
 	}
 
 	std::vector<Rec::TRecord> Draws() const { return rec->GetRecords(Rec::kDrawVertices); }

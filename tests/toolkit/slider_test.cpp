@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/graphicbutton.h"
 #include "toolkit/slider.h"
@@ -10,13 +10,13 @@
 using OvGUI::Button;
 using OvGUI::Slider;
 using Log = std::vector<std::string>;
-using w2test::Drawn;
+using buttontest::Drawn;
 
 namespace {
 
 // A 100 x 24 slider at (100, 100) with a 20 x 24 handle: the handle travels from x -2
 // (value 0) to 83 (value 1), 85 pixels.
-class SliderTest : public w2test::DrawTest {
+class SliderTest : public buttontest::DrawTest {
 protected:
 	void SetUp() override
 	{
@@ -31,7 +31,7 @@ protected:
 	int HandleX() { return slider->getHandle()->getPixPosX(); }
 
 	std::unique_ptr<Slider> slider;
-	w2test::LogListener listener;
+	buttontest::LogListener listener;
 };
 
 TEST_F(SliderTest, NewSliderIsHalfWayAndQuiet)

@@ -6,7 +6,6 @@
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "game/screens/options.h"
 #include "toolkit/shapes.h"
 #include "recording_testutil.h"
 
@@ -81,7 +80,6 @@ public:
 	{
 		tktest::CloseRecording();
 		OvGUI::Shapes::deleteInstance();
-		Options::deleteInstance();
 	}
 	Recording(Recording const&) = delete;
 	Recording& operator=(Recording const&) = delete;

@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/manager.h"
 #include "toolkit/textbutton.h"
@@ -7,19 +7,19 @@
 
 using OvGUI::Button;
 using OvGUI::TextButton;
-using w2test::Drawn;
+using buttontest::Drawn;
 
 namespace {
 
 // A 100 x 36 text button at (100, 100). Its caps are 12 and 15 pixels wide and its fill 20,
 // so the fill needs (100 - 27) / 20 + 1 = 4 tiles from x 112, the last cut at the right cap
 // (x 185). Cells of state up lie at source y 0, down at 40, over at 80.
-class TextButtonTest : public w2test::DrawTest {
+class TextButtonTest : public buttontest::DrawTest {
 protected:
 	void SetUp() override
 	{
 		DrawTest::SetUp();
-		button = std::make_unique<w2test::TextSpy<TextButton>>();
+		button = std::make_unique<buttontest::TextSpy<TextButton>>();
 		button->setPixAlPos(100, 100);
 		button->setPixSize(100, 20);
 		button->setText("OK");
@@ -28,7 +28,7 @@ protected:
 		Frame();
 	}
 
-	std::unique_ptr<w2test::TextSpy<TextButton>> button;
+	std::unique_ptr<buttontest::TextSpy<TextButton>> button;
 };
 
 TEST_F(TextButtonTest, HeightIsAlwaysThirtySix)
@@ -67,7 +67,7 @@ TEST_F(TextButtonTest, TilesTheFillBetweenTheCapsPerState)
 			(std::vector<int>{185, 100, 200, 32, c.srcTop}));
 	}
 	// The clip is switched off again for the other users of the shared map.
-	EXPECT_FALSE(OvGUI::ImageMaps::instance()->get("w2test")->isClipOn());
+	EXPECT_FALSE(OvGUI::ImageMaps::instance()->get("buttontest")->isClipOn());
 }
 
 TEST_F(TextButtonTest, NarrowFillCellsAndMissingCells)
@@ -81,7 +81,7 @@ TEST_F(TextButtonTest, NarrowFillCellsAndMissingCells)
 
 	// A button made while the image maps lack its cells draws no cells, only its label.
 	OvGUI::ImageMaps::deleteInstance();
-	w2test::TextSpy<TextButton> bare;
+	buttontest::TextSpy<TextButton> bare;
 	bare.setFont(&font);
 	bare.setPixSize(100, 36);
 	Add(&bare);
@@ -110,8 +110,8 @@ TEST_F(TextButtonTest, LabelAndShadowPlacesAndColours)
 		button->setState(c.state);
 		DrawOnly(*button);
 		ASSERT_EQ(button->texts.size(), 2u);
-		w2test::Text const& shadow = button->texts[0];
-		w2test::Text const& label = button->texts[1];
+		buttontest::Text const& shadow = button->texts[0];
+		buttontest::Text const& label = button->texts[1];
 		EXPECT_EQ(label.text, "OK");
 		EXPECT_EQ(label.x, x + c.dx);
 		EXPECT_EQ(label.y, y + c.dy);

@@ -1,7 +1,7 @@
 // The text input: filters, limits, caret placement and movement, backspace, password
 // display and the caret blink, through typed events on a running manager. The text is UTF-8:
 // typed Latin-1 characters are stored as whole sequences and removed whole.
-#include "widgets3_testutil.h"
+#include "textwidgets_testutil.h"
 
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
@@ -20,11 +20,11 @@ public:
 	int changes = 0;
 };
 
-class TextInputTest : public w3test::Widgets3Test {
+class TextInputTest : public textwidgettest::TextWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets3Test::SetUp();
+		TextWidgetTest::SetUp();
 		if (HasFatalFailure())
 			return;
 		input.setPixAlPos(kLeft, kTop);

@@ -1,6 +1,6 @@
 // The text link: markup per state, sizing (forced width, bullet indent, pads), the hover and
 // press looks with the down offset, and the bare label while disabled.
-#include "widgets3_testutil.h"
+#include "textwidgets_testutil.h"
 
 #include "base/color.h"
 #include "text/textgraphic.h"
@@ -14,11 +14,11 @@ using OvGUI::TextLink;
 
 namespace {
 
-class TextLinkTest : public w3test::Widgets3Test {
+class TextLinkTest : public textwidgettest::TextWidgetTest {
 protected:
 	void SetUp() override
 	{
-		Widgets3Test::SetUp();
+		TextWidgetTest::SetUp();
 		if (HasFatalFailure())
 			return;
 		link = std::make_unique<TextLink>();
@@ -152,7 +152,7 @@ TEST_F(TextLinkTest, PressedLinkShiftsBackgroundBulletAndTextByTheDownOffset)
 	std::vector<TRect> over = Fills(TColor32(255, 0, 0, 255));
 	ASSERT_EQ(over.size(), 1u);
 	EXPECT_EQ(over[0], TRect(left - 2, top, right + 2, bottom));
-	std::vector<w3test::Sprite> bullet = SpritesOf(100, 80, 9, 7);
+	std::vector<textwidgettest::Sprite> bullet = SpritesOf(100, 80, 9, 7);
 	ASSERT_EQ(bullet.size(), 1u);
 	EXPECT_EQ(bullet[0].x1, left + 1);
 	EXPECT_EQ(bullet[0].y1, top + 2);

@@ -1,4 +1,4 @@
-#include "widgets2_testutil.h"
+#include "buttons_testutil.h"
 
 #include "toolkit/button.h"
 #include "toolkit/togglebuttongroup.h"
@@ -25,7 +25,7 @@ public:
 };
 
 // A group at (100, 100) with buttons stacked at y 0, 30, 60 (each 200 x 30).
-class ToggleGroupTest : public w2test::WidgetTest {
+class ToggleGroupTest : public buttontest::WidgetTest {
 protected:
 	void Fill(int count)
 	{
@@ -62,7 +62,7 @@ protected:
 	}
 
 	ToggleButtonGroup* group = nullptr;
-	w2test::LogListener listener;
+	buttontest::LogListener listener;
 	int destroyed = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "tkcore_testutil.h"
+#include "manager_testutil.h"
 
 #include "toolkit/shapes.h"
 #include "toolkit/transition.h"

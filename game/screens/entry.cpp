@@ -1,4 +1,4 @@
-#include "toolkit/main.h"
+#include "game/screens/entry.h"
 
 #include "crypto/encrypt.h"
 #include "app/platform.h"

@@ -1,18 +1,16 @@
 #pragma once
 
-// Shared fixtures of the toolkit core tests: the fake clock, the recording renderer and a
-// framework window manager (no platform, so no window is opened), a manager made on demand,
-// and a window that logs the messages it gets.
+// Shared fixtures of the tests that run the toolkit's manager: the fake clock, the recording
+// renderer and a framework window manager (no platform, so no window is opened), recording
+// game hooks in the game's place, a manager made on demand, and a window that logs the
+// messages it gets.
 
 #include "base/event.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "base/timesource.h"
 #include "window/windowmanager.h"
-#include "game/objects/prioritymusicplayer.h"
-#include "game/screens/options.h"
-#include "game/story/cheats.h"
-#include "game/story/tutorialmanager.h"
+#include "gamehooks_testutil.h"
 #include "toolkit/eggtimers.h"
 #include "toolkit/input.h"
 #include "toolkit/manager.h"
@@ -130,6 +128,7 @@ protected:
 		mTime.SetMicroseconds(1000000);
 		mRecorder = TRecordingRenderer::Install(800, 600);
 		mWindowManager = std::make_unique<TWindowManager>();
+		OvGUI::installGameHooks(&mHooks);
 		OvGUI::Manager::finishedLoading = false;
 		OvGUI::Manager::loadedChunks = 0;
 	}
@@ -142,10 +141,7 @@ protected:
 		OvGUI::EggTimers::deleteInstance();
 		OvGUI::Input::deleteInstance();
 		OvGUI::SaveReplay::deleteInstance();
-		TutorialManager::deleteInstance();
-		Cheats::deleteInstance();
-		PriorityMusicPlayer::deleteInstance();
-		Options::deleteInstance();
+		OvGUI::installGameHooks(nullptr);
 		mWindowManager.reset();
 		TRenderer::ShutDown();
 		OvGUI::Manager::finishedLoading = false;
@@ -194,6 +190,7 @@ protected:
 	TScopedTimeSource mScopedTime{mTime};
 	TRecordingRenderer* mRecorder = nullptr;
 	std::unique_ptr<TWindowManager> mWindowManager;
+	RecordingGameHooks mHooks;
 	std::vector<std::string> mLog;
 };
 

@@ -6,7 +6,7 @@
 // made in memory for it, a running manager on the fake clock, mouse helpers that run one
 // frame per step, and a reader of the sprites recorded in a draw pass.
 
-#include "tkcore_testutil.h"
+#include "manager_testutil.h"
 
 #include "qmlib/platform/tempfolders.h"
 
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace w3test {
+namespace textwidgettest {
 
 // Cell sizes of the test atlas.
 constexpr int kUpArrowW = 16, kUpArrowH = 14;
@@ -37,7 +37,7 @@ struct Sprite {
 	bool flipX, flipY;
 };
 
-class Widgets3Test : public tktest::ToolkitTest {
+class TextWidgetTest : public tktest::ToolkitTest {
 protected:
 	void SetUp() override
 	{
@@ -194,4 +194,4 @@ protected:
 	std::vector<OvGUI::Window*> added;
 };
 
-} // namespace w3test
+} // namespace textwidgettest

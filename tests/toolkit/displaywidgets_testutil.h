@@ -1,10 +1,11 @@
 #pragma once
 
 // Shared fixture of the label, progress bar and console tests: a running manager on the fake
-// clock, the test font (fonts/t.mvec, every character advancing 4 pixels at a height of 20), a resident image map "w1test" with the progress bar cells, and a
-// reading of one draw pass into text, sprite and plain-shape draws.
+// clock, the test font (fonts/t.mvec, every character advancing 4 pixels at a height of 20),
+// a resident image map "displaytest" with the progress bar cells, and a reading of one draw
+// pass into text, sprite and plain-shape draws.
 
-#include "tkcore_testutil.h"
+#include "manager_testutil.h"
 
 #include "files/file.h"
 #include "render/texture.h"
@@ -21,17 +22,17 @@
 #include <functional>
 #include <vector>
 
-namespace w1test {
+namespace displaytest {
 
 // Cells of the test atlas: widths all different so that a mix-up shows.
 inline constexpr char kCellsXml[] = R"(<imagemaps>
-<imagemap name="w1test" width="256" height="256">
-  <cell name="w1_bar_left" x1="0" y1="0" x2="6" y2="10"/>
-  <cell name="w1_bar_middle" x1="10" y1="0" x2="20" y2="10"/>
-  <cell name="w1_bar_right" x1="20" y1="0" x2="28" y2="10"/>
-  <cell name="w1_back_left" x1="0" y1="20" x2="12" y2="34"/>
-  <cell name="w1_back_middle" x1="20" y1="20" x2="50" y2="34"/>
-  <cell name="w1_back_right" x1="60" y1="20" x2="74" y2="34"/>
+<imagemap name="displaytest" width="256" height="256">
+  <cell name="pb_bar_left" x1="0" y1="0" x2="6" y2="10"/>
+  <cell name="pb_bar_middle" x1="10" y1="0" x2="20" y2="10"/>
+  <cell name="pb_bar_right" x1="20" y1="0" x2="28" y2="10"/>
+  <cell name="pb_back_left" x1="0" y1="20" x2="12" y2="34"/>
+  <cell name="pb_back_middle" x1="20" y1="20" x2="50" y2="34"/>
+  <cell name="pb_back_right" x1="60" y1="20" x2="74" y2="34"/>
 </imagemap>
 </imagemaps>
 )";
@@ -49,17 +50,17 @@ struct Drawn {
 	int maxAlpha;
 };
 
-class Widgets1Test : public tktest::ToolkitTest {
+class DisplayWidgetTest : public tktest::ToolkitTest {
 protected:
 	void SetUp() override
 	{
 		ToolkitTest::SetUp();
 		MakeManager();
-		TFile::AddMemoryFile("w1test/cells.xml", kCellsXml, uint32_t(strlen(kCellsXml)));
+		TFile::AddMemoryFile("displaytest/cells.xml", kCellsXml, uint32_t(strlen(kCellsXml)));
 		OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
-		ASSERT_TRUE(maps->readXML("w1test/cells.xml"));
-		maps->get("w1test")->setPictureTexture(TTexture::Create(256, 256, true));
-		atlas = maps->get("w1test")->getTexture(0).get();
+		ASSERT_TRUE(maps->readXML("displaytest/cells.xml"));
+		maps->get("displaytest")->setPictureTexture(TTexture::Create(256, 256, true));
+		atlas = maps->get("displaytest")->getTexture(0).get();
 		font.setHeightPix(20);
 		font.loadVellumkitFont("fonts/t.mvec");
 	}
@@ -73,7 +74,7 @@ protected:
 		OvGUI::Fonts::deleteInstance();
 		OvGUI::Shapes::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
-		TFile::AddMemoryFile("w1test/cells.xml", nullptr, 0);
+		TFile::AddMemoryFile("displaytest/cells.xml", nullptr, 0);
 	}
 
 	// Adds a window the test owns to the root (removed again before the manager goes).
@@ -145,4 +146,4 @@ protected:
 	std::vector<OvGUI::Window*> added;
 };
 
-} // namespace w1test
+} // namespace displaytest

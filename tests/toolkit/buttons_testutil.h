@@ -3,7 +3,7 @@
 // Shared fixtures of the button, toggle group and slider tests: a running manager on the fake
 // clock, mouse helpers that run one frame per step, and a listener that logs its calls.
 
-#include "tkcore_testutil.h"
+#include "manager_testutil.h"
 
 #include "toolkit/button.h"
 #include "toolkit/fonts.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace w2test {
+namespace buttontest {
 
 // Logs "pressed", "released", "repeat", "dragged x,y", "slider" and "item i" as they come.
 class LogListener : public OvGUI::Listener {
@@ -94,7 +94,7 @@ protected:
 	std::vector<OvGUI::Window*> added;
 };
 
-} // namespace w2test
+} // namespace buttontest
 
 #include "files/file.h"
 #include "render/texture.h"
@@ -110,7 +110,7 @@ protected:
 #include <cstring>
 #include <memory>
 
-namespace w2test {
+namespace buttontest {
 
 // One sprite draw: the destination box, the source rectangle in texture pixels and the
 // colour of its first corner.
@@ -127,11 +127,11 @@ struct Text {
 	float r, g, b, a;
 };
 
-// The widgets' cells, in one resident 256 x 256 map "w2test" read from a memory file that
+// The widgets' cells, in one resident 256 x 256 map "buttontest" read from a memory file that
 // replaces any same-named cells of the game's own image maps. The source rows tell states
 // apart: text button cells up at y 0, down at 40, over at 80.
 inline char const* const kCellsXml = R"(<imagemaps>
-<imagemap name="w2test" width="256" height="256">
+<imagemap name="buttontest" width="256" height="256">
   <cell name="gui_button_up_left" x1="0" y1="0" x2="12" y2="36"/>
   <cell name="gui_button_up_fill" x1="12" y1="0" x2="32" y2="36"/>
   <cell name="gui_button_up_right" x1="32" y1="0" x2="47" y2="36"/>
@@ -150,10 +150,10 @@ inline char const* const kCellsXml = R"(<imagemaps>
   <cell name="gui_slider_left" x1="64" y1="140" x2="70" y2="150"/>
   <cell name="gui_slider_middle" x1="70" y1="140" x2="86" y2="150"/>
   <cell name="gui_slider_right" x1="86" y1="140" x2="94" y2="150"/>
-  <cell name="w2_g_up" x1="100" y1="0" x2="120" y2="20"/>
-  <cell name="w2_g_down" x1="120" y1="0" x2="150" y2="20"/>
-  <cell name="w2_g_over" x1="150" y1="0" x2="190" y2="30"/>
-  <cell name="w2_g_disabled" x1="190" y1="0" x2="210" y2="20"/>
+  <cell name="gb_up" x1="100" y1="0" x2="120" y2="20"/>
+  <cell name="gb_down" x1="120" y1="0" x2="150" y2="20"/>
+  <cell name="gb_over" x1="150" y1="0" x2="190" y2="30"/>
+  <cell name="gb_disabled" x1="190" y1="0" x2="210" y2="20"/>
 </imagemap>
 </imagemaps>
 )";
@@ -163,10 +163,10 @@ protected:
 	void SetUp() override
 	{
 		WidgetTest::SetUp();
-		TFile::AddMemoryFile("w2test/cells.xml", kCellsXml, uint32_t(strlen(kCellsXml)));
+		TFile::AddMemoryFile("buttontest/cells.xml", kCellsXml, uint32_t(strlen(kCellsXml)));
 		OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
-		ASSERT_TRUE(maps->readXML("w2test/cells.xml"));
-		maps->get("w2test")->setPictureTexture(TTexture::Create(256, 256, true));
+		ASSERT_TRUE(maps->readXML("buttontest/cells.xml"));
+		maps->get("buttontest")->setPictureTexture(TTexture::Create(256, 256, true));
 		// Every character of the test font advances 4 pixels at this height.
 		font.setHeightPix(20);
 		font.loadVellumkitFont("fonts/t.mvec");
@@ -175,7 +175,7 @@ protected:
 	void TearDown() override
 	{
 		WidgetTest::TearDown();
-		TFile::AddMemoryFile("w2test/cells.xml", nullptr, 0);
+		TFile::AddMemoryFile("buttontest/cells.xml", nullptr, 0);
 	}
 
 	// The sprites one window's draw makes, in order.
@@ -235,4 +235,4 @@ protected:
 	}
 };
 
-} // namespace w2test
+} // namespace buttontest

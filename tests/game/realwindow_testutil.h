@@ -1,17 +1,20 @@
 #pragma once
 
-// Helpers of the toolkit tests that run a manager on a real window with the OpenGL back end:
-// one frame drawn and read back, and the singletons such a test leaves behind.
+// Helpers of the game tests that run a manager on a real window with the OpenGL back end and
+// the game's hooks: one frame drawn and read back, and the singletons such a test leaves
+// behind.
 
 #include "base/color.h"
 #include "render/renderer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
+#include "game/screens/sabrgamehooks.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "support/golden.h"
 #include "toolkit/animationdefs.h"
 #include "toolkit/fonts.h"
+#include "toolkit/gamehooks.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/manager.h"
 #include "toolkit/random.h"
@@ -22,7 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tktest {
+namespace gametest {
 
 // Draws the manager's windows once over the background colour and reads the width x height
 // frame back (rows top first).
@@ -39,11 +42,12 @@ inline void DrawManagerFrame(int32_t width, int32_t height, TColor const& backgr
 	renderer->EndDraw(false);
 }
 
-// Deletes the manager and the singletons that running it makes, and puts the loading state
-// back, so that the next test starts afresh.
+// Deletes the manager and the singletons that running it makes, takes the game's hooks out
+// and puts the loading state back, so that the next test starts afresh.
 inline void DeleteManagerAndSingletons()
 {
 	OvGUI::Manager::deleteInstance();
+	OvGUI::installGameHooks(nullptr);
 	OvGUI::AnimationDefs::deleteInstance();
 	OvGUI::ImageMaps::deleteInstance();
 	OvGUI::Fonts::deleteInstance();
@@ -57,4 +61,4 @@ inline void DeleteManagerAndSingletons()
 	OvGUI::Manager::loadedChunks = 0;
 }
 
-} // namespace tktest
+} // namespace gametest

@@ -1,6 +1,6 @@
 // The program entry: VellumkitInit and Main run through the real start-up hand-off over
 // temporary folders, with the game proper replaced by a recorder.
-#include "toolkit/main.h"
+#include "game/screens/entry.h"
 
 #include <gtest/gtest.h>
 

@@ -47,6 +47,7 @@ protected:
 			windowManager = std::make_unique<TWindowManager>();
 		// Loaded already: the start-up loading steps would wait for a clock that stands still.
 		OvGUI::Manager::finishedLoading = true;
+		OvGUI::installGameHooks(&hooks);
 		manager = new OvGUI::Manager(kWidth, kHeight, -1, true, "pictures");
 		page = new DemoPicturesPage();
 		manager->addWindow(page);
@@ -60,7 +61,7 @@ protected:
 			manager->getRoot()->removeWindow(page);
 			delete page;
 		}
-		tktest::DeleteManagerAndSingletons();
+		gametest::DeleteManagerAndSingletons();
 		windowManager.reset();
 		platform.reset();
 		TRenderer::ShutDown();
@@ -91,6 +92,7 @@ protected:
 		pointAt((area->getLeft() + area->getRight()) / 2, (area->getTop() + area->getBottom()) / 2);
 	}
 
+	SabrGameHooks hooks;
 	TManualTimeSource time;
 	TScopedTimeSource scopedTime{time};
 	std::optional<std::string> oldResources;
@@ -136,7 +138,7 @@ TEST_F(DemoPicturesPageTest, PageMatchesItsPicture)
 
 	std::vector<TColor32> pixels;
 	ASSERT_NO_FATAL_FAILURE(
-		tktest::DrawManagerFrame(kWidth, kHeight, TColor(0.90f, 0.81f, 0.62f, 1.0f), &pixels));
+		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.90f, 0.81f, 0.62f, 1.0f), &pixels));
 
 	// Within 2 per channel, but for a handful of edge pixels.
 	goldentest::ExpectMatchesGolden("demopicturespage.png", kWidth, kHeight, pixels, 2, 40);

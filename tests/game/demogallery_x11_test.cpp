@@ -87,6 +87,7 @@ protected:
 			ownWindowManager = std::make_unique<TWindowManager>();
 		// Loaded already: the start-up loading steps are not part of these tests.
 		OvGUI::Manager::finishedLoading = true;
+		OvGUI::installGameHooks(&hooks);
 		new OvGUI::Manager(kWidth, kHeight, -1, true, kTitle);
 		page = std::make_unique<DemoGalleryPage>();
 		OvGUI::Manager::instance()->addWindow(page.get());
@@ -102,7 +103,7 @@ protected:
 		if (page && page->getParent())
 			page->getParent()->removeWindow(page.get());
 		page.reset();
-		tktest::DeleteManagerAndSingletons();
+		gametest::DeleteManagerAndSingletons();
 		ownWindowManager.reset();
 		platform.reset();
 		TRenderer::ShutDown();
@@ -117,6 +118,7 @@ protected:
 		OvGUI::Manager::instance()->run();
 	}
 
+	SabrGameHooks hooks;
 	std::unique_ptr<platformtest::TTempFolders> folders;
 	std::unique_ptr<TPlatform> platform;
 	std::unique_ptr<TWindowManager> ownWindowManager;
@@ -138,7 +140,7 @@ TEST_F(GalleryX11Test, PageMatchesItsPicture)
 	}
 	std::vector<TColor32> shot;
 	ASSERT_NO_FATAL_FAILURE(
-		tktest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &shot));
+		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &shot));
 
 	// Every pixel within 1 per channel.
 	goldentest::ExpectMatchesGolden("demogallery_page.png", kWidth, kHeight, shot, 1, 0);

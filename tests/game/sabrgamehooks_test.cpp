@@ -1,0 +1,202 @@
+// The game's hooks in the toolkit's manager: the stand-in screens hear of logo clicks and
+// display switches, the tutorial of every frame, the cheat keys of every event; the game's
+// tooltip, particles, frame overlay and loading text take their places in the frame.
+#include "toolkit/manager_testutil.h"
+
+#include "game/objects/particleengine.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/screens/initialloadinggraphic.h"
+#include "game/screens/logoscreens.h"
+#include "game/screens/options.h"
+#include "game/screens/optionswindow.h"
+#include "game/screens/sabrgamehooks.h"
+#include "game/screens/sabrtooltip.h"
+#include "game/story/cheats.h"
+#include "game/story/tutorialmanager.h"
+#include "toolkit/gamehooks.h"
+
+#include <gtest/gtest.h>
+
+using OvGUI::Manager;
+using OvGUI::Window;
+using tktest::LogWindow;
+using Log = std::vector<std::string>;
+
+namespace {
+
+class GameHooksTest : public tktest::ToolkitTest {
+protected:
+	void SetUp() override
+	{
+		ToolkitTest::SetUp();
+		OvGUI::installGameHooks(&hooks);
+		MakeManager();
+	}
+
+	// Removes the test's windows from the root before the manager goes, and the game's
+	// singletons after it.
+	void TearDown() override
+	{
+		if (M())
+			for (Window* w : added)
+				M()->getRoot()->removeWindow(w);
+		ToolkitTest::TearDown();
+		InitialLoadingGraphic::deleteInstance();
+		TutorialManager::deleteInstance();
+		Cheats::deleteInstance();
+		PriorityMusicPlayer::deleteInstance();
+		Options::deleteInstance();
+	}
+
+	template <class T>
+	T* Add(std::unique_ptr<T> w)
+	{
+		T* raw = w.get();
+		M()->addWindow(raw);
+		added.push_back(raw);
+		owned.push_back(std::move(w));
+		return raw;
+	}
+
+	void Draw()
+	{
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		mRecorder->Clear();
+		M()->draw();
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+	}
+
+	SabrGameHooks hooks;
+	std::vector<Window*> added;
+	std::vector<std::unique_ptr<Window>> owned;
+};
+
+TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)
+{
+	auto* logos = Add(std::make_unique<LogoScreens>());
+	auto* options = Add(std::make_unique<OptionsWindow>());
+	Event(TEvent::kMouseUp, 1, 1);
+	EXPECT_EQ(logos->getReleaseCount(), 1);
+	logos->setVisible(false);
+	Event(TEvent::kMouseUp, 1, 1);
+	EXPECT_EQ(logos->getReleaseCount(), 1);
+
+	Options::instance()->setWindowed(false);
+	Event(TEvent::kDisplaySwitched);
+	EXPECT_TRUE(Options::instance()->getWindowed()) << "no platform: not full screen";
+	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
+	options->setVisible(false);
+	Event(TEvent::kDisplaySwitched);
+	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
+}
+
+TEST_F(GameHooksTest, FramesReachTheTutorialAndEventsTheCheatKeys)
+{
+	int start = TutorialManager::instance()->getUpdateCount();
+	for (int i = 0; i < 3; ++i)
+		Frame();
+	EXPECT_EQ(TutorialManager::instance()->getUpdateCount() - start, 3);
+
+	Event(TEvent::kKeyDown, 0, 0, 'N');
+	Event(TEvent::kChar, 0, 0, 'n');
+	Event(TEvent::kKeyUp, 0, 0, 'N');
+	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 3);
+	M()->exit();
+	Event(TEvent::kKeyDown, 0, 0, 'N');
+	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 3) << "dropped after exit()";
+}
+
+TEST_F(GameHooksTest, TheOptionsGiveTheScreenAndTheModeItStartsIn)
+{
+	EXPECT_EQ(hooks.screenWidth(), 800);
+	EXPECT_EQ(hooks.screenHeight(), 600);
+	EXPECT_TRUE(hooks.windowed());
+	EXPECT_EQ(hooks.colourDepth(), -1);
+	hooks.setWindowed(false);
+	EXPECT_FALSE(Options::instance()->getWindowed());
+	EXPECT_EQ(hooks.colourDepth(), 32);
+}
+
+TEST_F(GameHooksTest, TheManagerShowsTheGamesTooltipAndKeepsItsParticlesForItsLife)
+{
+	EXPECT_NE(dynamic_cast<SabrTooltip*>(M()->getTooltip()), nullptr);
+	ParticleEngine* particles = hooks.getParticleEngine();
+	ASSERT_NE(particles, nullptr);
+	EXPECT_EQ(particles->getWindow(), M()->getRoot());
+	EXPECT_EQ(particles->getCount(), 150);
+	Manager::deleteInstance();
+	EXPECT_EQ(hooks.getParticleEngine(), nullptr);
+}
+
+TEST_F(GameHooksTest, DrawOrderAndTheFrameOverlay)
+{
+	Add(std::make_unique<LogWindow>(mLog, "a", 0, 0, 10, 10));
+	Add(std::make_unique<LogWindow>(mLog, "b", 0, 0, 10, 10));
+	Frame();
+	mLog.clear();
+	Cheats::instance()->setDraw800By600Overlay(1);
+	Draw();
+	EXPECT_EQ(mLog, (Log{"a:draw", "b:draw"}));
+	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
+	// The cursor draws nothing (these tests have no cursor pictures), then the four bands of
+	// the overlay at 0.75.
+	ASSERT_EQ(draws.size(), 4u);
+	for (size_t i = 0; i < 4; ++i)
+		EXPECT_EQ(draws[i].mVertices[0].mDiffuse.Alpha(), 191);
+}
+
+TEST_F(GameHooksTest, FrameOverlayCentresTheOldScreenOnALargerOne)
+{
+	struct Case {
+		int overlay, width, height;
+		size_t bands;
+		int alpha;
+	};
+	Case const cases[] = {
+		{0, 800, 600, 0, 0},
+		{1, 800, 600, 4, 191},
+		{2, 800, 600, 4, 255},
+		{2, 1024, 768, 4, 255},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::to_string(c.overlay) + " at " + std::to_string(c.width));
+		Cheats::instance()->setDraw800By600Overlay(c.overlay);
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		mRecorder->Clear();
+		hooks.drawOverPointer(c.width, c.height);
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+		auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
+		ASSERT_EQ(draws.size(), c.bands);
+		if (c.bands == 0)
+			continue;
+		for (auto const& d : draws)
+			EXPECT_EQ(d.mVertices[0].mDiffuse.Alpha(), c.alpha);
+		// Left band up to the 800 x 600 rectangle, top band down to it.
+		EXPECT_EQ(draws[0].mVertices[4].mPos.x, float((c.width - 800) / 2));
+		EXPECT_EQ(draws[2].mVertices[4].mPos.y, float((c.height - 600) / 2));
+	}
+}
+
+TEST_F(GameHooksTest, LoadingScreenShowsTheLoadingText)
+{
+	Manager::finishedLoading = false;
+	Manager::loadedChunks = 17;
+	mRecorder->Clear();
+	mTime.AdvanceMs(300);
+	Idle();
+	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
+	ASSERT_EQ(draws.size(), 4u);
+	// Black screen, the loading text's bar in the middle in parchment, the bar's frame, the
+	// bar.
+	auto const& text = draws[1].mVertices;
+	EXPECT_EQ(text[0].mPos.x, 340.0f);
+	EXPECT_EQ(text[1].mPos.x, 460.0f);
+	EXPECT_EQ(text[0].mPos.y, 296.0f);
+	EXPECT_EQ(text[0].mDiffuse, TColor32(229, 206, 158, 255));
+}
+
+} // namespace
