@@ -16,6 +16,7 @@
 #include "base/timesource.h"
 #include "window/windowmanager.h"
 #include "script/windowscript.h"
+#include "gl/gldisplaybackend.h"
 #include "platform/computerid.h"
 #include "base/debug.h"
 #include "platform/oggdatasource.h"
@@ -48,6 +49,8 @@ TPlatform::TPlatform(TPlatformData* data)
 {
 	mPlatform = this;
 	PlatformStep("platform");
+	// The window code draws through OpenGL, which it reaches only through this registration.
+	RegisterGLBackEnd();
 	SetConfig("memorymax", "100000000");
 	SetConfig("texturememorymax", "100000000");
 	if (data && data->mArguments.find(str("--stringtest")) != str::kNotFound)
@@ -58,6 +61,8 @@ TPlatform::TPlatform(TPlatformData* data)
 		return;
 	// All text is laid out with the platform's one font registry.
 	TTextGraphic::SetFontData(&mData->mFonts);
+	// The renderer's statistics overlay writes with a text graphic.
+	TTextGraphic::InstallRendererOverlay();
 
 	uint32_t key[4];
 	for (uint32_t& word : key) {
@@ -198,10 +203,7 @@ bool TPlatform::OrphanTextureRefreshListener(TTask* task)
 
 uint32_t TPlatform::Timer()
 {
-	uint64_t now = TTimeSource::Get().NowMicroseconds();
-	uint64_t start = TPlatformData::mStartMicroseconds;
-	uint64_t ms = now >= start ? (now - start) / 1000 : 0;
-	return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(ms);
+	return TTimeSource::ProgramMilliseconds();
 }
 
 void TPlatform::GetEvent(TEvent* event)

@@ -1,7 +1,7 @@
 #include "base/animtask.h"
 
 #include "base/clock.h"
-#include "app/platform.h"
+#include "base/timesource.h"
 
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock)
 {
@@ -10,7 +10,7 @@ TAnimTask::TAnimTask(TClock* clock) : mClock(clock)
 
 uint32_t TAnimTask::Now() const
 {
-	return mClock ? mClock->GetTime() : TPlatform::Timer();
+	return mClock ? mClock->GetTime() : TTimeSource::ProgramMilliseconds();
 }
 
 uint32_t TAnimTask::SetDelay(uint32_t ms, bool repeat, bool fromNow, bool catchUp)

@@ -1,13 +1,13 @@
 #include "base/clock.h"
 
-#include "app/platform.h"
+#include "base/timesource.h"
 
 void TClock::Start()
 {
 	if (!mPaused)
 		return;
 	mPaused = false;
-	uint32_t now = TPlatform::Timer();
+	uint32_t now = TTimeSource::ProgramMilliseconds();
 	if (!mStarted) {
 		mStarted = true;
 		mStartTime = now;
@@ -30,7 +30,7 @@ bool TClock::Pause()
 
 void TClock::Reset()
 {
-	mStartTime = TPlatform::Timer();
+	mStartTime = TTimeSource::ProgramMilliseconds();
 	mTimeAtPause = 0;
 	mPausedTotal = 0;
 	mPaused = true;
@@ -40,5 +40,5 @@ uint32_t TClock::GetTime() const
 {
 	if (mPaused)
 		return mTimeAtPause;
-	return TPlatform::Timer() - mStartTime - mPausedTotal;
+	return TTimeSource::ProgramMilliseconds() - mStartTime - mPausedTotal;
 }

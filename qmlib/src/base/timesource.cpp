@@ -25,6 +25,7 @@ public:
 
 TSystemTimeSource gSystemSource;
 std::atomic<TTimeSource*> gInstalled{nullptr};
+std::atomic<uint64_t> gProgramStart{0};
 
 } // namespace
 
@@ -45,4 +46,17 @@ void TManualTimeSource::Sleep(uint32_t ms)
 	mSlept += ms;
 	mLastSleep = ms;
 	++mSleepCount;
+}
+
+uint32_t TTimeSource::ProgramMilliseconds()
+{
+	uint64_t now = Get().NowMicroseconds();
+	uint64_t start = gProgramStart.load(std::memory_order_relaxed);
+	uint64_t ms = now >= start ? (now - start) / 1000 : 0;
+	return ms > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(ms);
+}
+
+void TTimeSource::StartProgramClock()
+{
+	gProgramStart.store(Get().NowMicroseconds(), std::memory_order_relaxed);
 }

@@ -17,6 +17,14 @@ public:
 	static TTimeSource& Get();
 	// Installs a source (not owned); null restores the system source.
 	static void Install(TTimeSource* source);
+
+	// Milliseconds since the program's origin (the source's own origin until one is set),
+	// clamped at 4294967295: the value of TPlatform::Timer, here so that clocks below the
+	// platform can read it.
+	static uint32_t ProgramMilliseconds();
+	// Sets the program's origin to the source's time now. The platform data does it when it is
+	// made; the origin is kept after it is gone, so the timer never jumps back.
+	static void StartProgramClock();
 };
 
 class TManualTimeSource : public TTimeSource {

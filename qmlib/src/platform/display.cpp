@@ -3,11 +3,8 @@
 #include "app/platform.h"
 #include "render/renderer.h"
 #include "render/texture.h"
-#include "gl/gldisplayhandler.h"
-#include "gl/glrenderbackend.h"
-#include "gl/glsurface.h"
-#include "gl/gltexturedata.h"
 #include "base/debug.h"
+#include "platform/displaybackend.h"
 #include "platform/platformdata.h"
 
 #include <SDL.h>
@@ -128,13 +125,32 @@ SDL_Cursor* MakeColorCursor(TTexture& image, TPoint hotSpot)
 	return cursor;
 }
 
+// The registered display back end while it has a live handler; null otherwise.
+TDisplayBackEnd* Handler()
+{
+	TDisplayBackEnd* backEnd = TDisplayBackEnd::Get();
+	return backEnd && backEnd->HasHandler() ? backEnd : nullptr;
+}
+
+TDisplayBackEnd* gDisplayBackEnd = nullptr;
+
 } // namespace
+
+TDisplayBackEnd* TDisplayBackEnd::Get()
+{
+	return gDisplayBackEnd;
+}
+
+void TDisplayBackEnd::Register(TDisplayBackEnd* backEnd)
+{
+	gDisplayBackEnd = backEnd;
+}
 
 // ---- TPlatform ----
 
 void TPlatform::GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const
 {
-	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance()) {
+	if (TDisplayBackEnd* handler = Handler()) {
 		handler->GetDisplay(width, height, fullScreen);
 		return;
 	}
@@ -250,8 +266,8 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 	mWidth = width;
 	mHeight = height;
 	InstallRenderer();
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
-	handler->SetDisplay(width, height, false, false, false, false);
+	TDisplayBackEnd* handler = Handler();
+	handler->SetDisplay(width, height);
 	TRenderer* renderer = TRenderer::GetInstance();
 	// The first frame's fill must not be cut away by a clipping rectangle of the size before.
 	renderer->SetClippingRectangle(TURect(0, 0, width, height));
@@ -269,8 +285,8 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 		ShowCursor(true);
 		// The built-in cursor picture; the drawn arrow when it cannot be had.
 		std::shared_ptr<TTexture> cursor = TTexture::GetSimple("__systemcursor__.png");
-		if (!TGLRenderBackEnd::SurfaceOf(cursor))
-			cursor = TGLDisplayHandler::MakeBuiltInCursor();
+		if (!handler->HasSurface(cursor))
+			cursor = handler->MakeBuiltInCursor();
 		SetCursor(cursor, TPoint(1, 1), false);
 	}
 	renderer->SetClippingRectangle(TURect(0, 0, width, height));
@@ -282,7 +298,7 @@ bool TPlatformData::SetFullscreen(bool fullScreen)
 	unsigned width = mWidth;
 	unsigned height = mHeight;
 	bool current = mFullscreen;
-	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+	if (TDisplayBackEnd* handler = Handler())
 		handler->GetDisplay(&width, &height, &current);
 	if (current == fullScreen)
 		return true;
@@ -341,7 +357,7 @@ void TPlatformData::ShowCursor(bool show)
 
 void TPlatformData::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware)
 {
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	TDisplayBackEnd* handler = Handler();
 	if (!handler || !image || (hardware && !handler->GetUseHardwareCursors()))
 		return;
 	mCursorImage = std::move(image);
@@ -351,7 +367,7 @@ void TPlatformData::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, b
 
 void TPlatformData::ApplyCursor()
 {
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	TDisplayBackEnd* handler = Handler();
 	if (!handler || !mCursorImage)
 		return;
 	if (handler->GetUseHardwareCursors()) {
@@ -372,7 +388,7 @@ void TPlatformData::ApplyCursor()
 		ShowCursor(mCursorShown);
 	}
 	HideSystemCursor();
-	handler->SetCursor(TGLRenderBackEnd::SurfaceOf(mCursorImage), mCursorHotSpot, false);
+	handler->SetCursor(mCursorImage, mCursorHotSpot, false);
 }
 
 void TPlatformData::HideSystemCursor()
@@ -432,7 +448,7 @@ TPoint TPlatformData::GetMouse() const
 
 bool TPlatformData::IsMouseInContent() const
 {
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	TDisplayBackEnd* handler = Handler();
 	if (!handler || !mWindow)
 		return false;
 	TPoint mouse = GetMouse();
@@ -445,7 +461,7 @@ bool TPlatformData::IsMouseInContent() const
 
 bool TPlatformData::BeginDraw(bool keepPrevious)
 {
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	TDisplayBackEnd* handler = Handler();
 	if (!handler || !mWindow || !mGLContext)
 		return false;
 	SDL_GL_MakeCurrent(mWindow, mGLContext);
@@ -455,13 +471,13 @@ bool TPlatformData::BeginDraw(bool keepPrevious)
 void TPlatformData::EndDraw(bool present)
 {
 	// The frame-rate line is written by the display handler's EndDraw, once a frame.
-	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+	if (TDisplayBackEnd* handler = Handler())
 		handler->EndDraw(present);
 }
 
 void TPlatformData::SwapBuffers()
 {
-	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
+	TDisplayBackEnd* handler = Handler();
 	if (!mWindow || !mGLContext)
 		return;
 	if (handler) {
@@ -475,15 +491,15 @@ void TPlatformData::SwapBuffers()
 
 void TPlatformData::InstallRenderer()
 {
-	TRenderer::SetBackEndFactory(&TGLRenderBackEnd::Create);
-	TRenderer* renderer = TRenderer::GetInstance();
-	if (!dynamic_cast<TGLRenderBackEnd*>(renderer->GetBackEnd()))
-		TRenderer::CreateInstance(TGLRenderBackEnd::Create());
+	if (TDisplayBackEnd* backEnd = TDisplayBackEnd::Get())
+		backEnd->InstallRenderer();
+	else
+		WriteDbg("TPlatformData: no display back end registered; drawing is only recorded");
 }
 
 void TPlatformData::RebuildDisplay()
 {
-	if (TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance())
+	if (TDisplayBackEnd* handler = Handler())
 		handler->RebuildDisplay();
 }
 
@@ -503,7 +519,7 @@ void TPlatformData::TeardownDisplay()
 		// The picture's OpenGL texture goes with the context.
 		mCursorImage.reset();
 		// OpenGL objects of the renderer go while their context still exists.
-		if (TGLDisplayHandler::GetInstance())
+		if (Handler())
 			TRenderer::ShutDown();
 		SDL_GL_MakeCurrent(mWindow, nullptr);
 		SDL_GL_DeleteContext(mGLContext);

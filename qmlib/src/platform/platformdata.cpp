@@ -1,4 +1,5 @@
 #include "platform/platformdata.h"
+#include "platform/soundmanagerdata.h"
 
 #include "files/assetmanager.h"
 #include "files/file.h"
@@ -26,13 +27,13 @@
 #include <thread>
 #include <unistd.h>
 
-uint64_t TPlatformData::mStartMicroseconds = 0;
-
 TPlatformData::TPlatformData(int argc, char const* const* argv, bool /*flag*/)
 	: mArguments(JoinArguments(argc, argv))
 {
 	std::srand(unsigned(std::time(nullptr)));
 	PlatformStep("seed");
+	// Sound managers and streams are made with OpenAL from now on.
+	TSoundManagerData::Register();
 
 	// Names starting with "::" and the assets tree are found relative to the resources
 	// folder, which therefore becomes the current folder. The built-in files are offered
@@ -53,7 +54,7 @@ TPlatformData::TPlatformData(int argc, char const* const* argv, bool /*flag*/)
 	mStringTable = new TStringTable();
 	PlatformStep("string table");
 
-	mStartMicroseconds = TTimeSource::Get().NowMicroseconds();
+	TTimeSource::StartProgramClock();
 
 	// The folders carry the configured names only when the game asked for them; otherwise
 	// the product's own name and the framework's publisher.

@@ -137,10 +137,6 @@ public:
 	TAssetManager* mAssetManager = nullptr;     // owned
 	TStringTable* mStringTable = nullptr;       // owned
 
-	// Start of TPlatform::Timer in time source microseconds; kept after destruction so the
-	// timer never jumps back.
-	static uint64_t mStartMicroseconds;
-
 	bool mQuit = false;
 	bool mCloseRequested = false;
 	bool mForeground = true;

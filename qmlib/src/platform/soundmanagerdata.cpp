@@ -5,8 +5,9 @@
 #include <AL/alext.h>
 
 #include "sound/soundmanagermutex.h"
-#include "platform/soundstream.h"
-#include "platform/soundthread.h"
+#include "platform/soundstreamdata.h"
+#include "sound/soundstream.h"
+#include "sound/soundthread.h"
 
 namespace {
 
@@ -85,4 +86,13 @@ bool TSoundManagerData::RenderLoopback(int16_t* out, uint32_t frames)
 	SoundManagerMutex::TLock lock;
 	render(static_cast<ALCdevice*>(mDevice), out, ALCsizei(frames));
 	return true;
+}
+
+void TSoundManagerData::Register()
+{
+	TSoundBackEnd::SetFactories(
+		[]() -> std::unique_ptr<TSoundBackEnd> { return std::make_unique<TSoundManagerData>(); },
+		[]() -> std::unique_ptr<TSoundStreamBackEnd> {
+			return std::make_unique<TSoundStreamData>();
+		});
 }

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "sound/soundbackend.h"
+
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <vector>
 
-class SoundThread;
-class TSoundStream;
-
-// The OpenAL side of the sound manager, and the lists it keeps. The lists and volumes are
-// read and written only with SoundManagerMutex held.
-class TSoundManagerData {
+// The OpenAL side of the sound manager; the lists it keeps beside the device are the back
+// end's. The lists and volumes are read and written only with SoundManagerMutex held.
+class TSoundManagerData : public TSoundBackEnd {
 public:
 	// Opens the default output device and makes a context on it current. When no device or
 	// no context can be had, everything still runs and plays nothing.
@@ -25,25 +22,16 @@ public:
 	// Releases the streams still listed (delayed ones first; each is destroyed here, telling
 	// its sound and deleting its OpenAL objects), then destroys the context and closes the
 	// device.
-	~TSoundManagerData();
-	TSoundManagerData(TSoundManagerData const&) = delete;
-	TSoundManagerData& operator=(TSoundManagerData const&) = delete;
+	~TSoundManagerData() override;
 
 	// Whether a context exists (and so whether anything can be heard).
 	bool HasContext() const { return mContext != nullptr; }
 	// Mixes the next frames of a loopback device into out (two samples per frame); false
 	// (out untouched) for a device that is not a loopback one.
-	bool RenderLoopback(int16_t* out, uint32_t frames);
+	bool RenderLoopback(int16_t* out, uint32_t frames) override;
 
-	// The registered streams in registration order: the only lasting owners of playing
-	// streams.
-	std::vector<std::shared_ptr<TSoundStream>> mStreams;
-	float mMasterVolume = 1.0f;
-	// Volume factor per sound type id; a type without an entry has the factor 1.
-	std::map<int32_t, float> mTypeVolumes;
-	// Streams stopped with delay, released by the main thread's next HandleNotifications.
-	std::vector<std::shared_ptr<TSoundStream>> mDelayedStops;
-	std::unique_ptr<SoundThread> mThread;
+	// Makes the platform's sound the one that managers and streams are made with.
+	static void Register();
 
 private:
 	void MakeCurrent();

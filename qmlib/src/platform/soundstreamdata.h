@@ -1,12 +1,14 @@
 #pragma once
 
+#include "sound/soundbackend.h"
+
 #include <cstdint>
 
 class TStreamSpooler;
 
 // The OpenAL side of one stream: a source fed by a queue of two buffers, refilled 64 KB at
 // a time from the stream's spooler. Every operation runs with SoundManagerMutex held.
-class TSoundStreamData {
+class TSoundStreamData final : public TSoundStreamBackEnd {
 public:
 	// The size of one buffer's fill.
 	static constexpr uint32_t kFillBytes = 65536;
@@ -14,7 +16,7 @@ public:
 	static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 	TSoundStreamData();
-	~TSoundStreamData();
+	~TSoundStreamData() override;
 	TSoundStreamData(TSoundStreamData const&) = delete;
 	TSoundStreamData& operator=(TSoundStreamData const&) = delete;
 
@@ -22,25 +24,25 @@ public:
 	// (an OpenAL error reported) when the buffers cannot be made. Rate, channels, bits and
 	// the last argument are not used: every refill asks the spooler's source again.
 	bool Init(int32_t rate, int32_t channels, int32_t bits, float unused, TStreamSpooler* spooler,
-		bool loop);
+		bool loop) override;
 	// Creates one source that plays unpositioned, at the gain it is given.
 	uint32_t GetAudioSource();
 	// Rewinds the spooler, queues both buffers and starts the source.
-	void Play(bool unused);
+	void Play(bool unused) override;
 	// One servicing step while playing: refill, and restart a source that ran dry. Returns
 	// the refill's result.
-	bool Stream();
+	bool Stream() override;
 	// Unqueues the buffers OpenAL has played and refills free slots; true when something is
 	// queued.
 	bool StreamHelper();
-	void Pause();
-	void Resume();
-	void SetVolume(float gain);
+	void Pause() override;
+	void Resume() override;
+	void SetVolume(float gain) override;
 	// Stops and deletes the source and the buffers.
 	void Destroy();
 
 	bool IsPlaying() const { return mPlaying; }
-	bool IsComplete() const { return mComplete; }
+	bool IsComplete() const override { return mComplete; }
 	bool IsPaused() const { return mPaused; }
 	bool HasSource() const { return mSource != kNone; }
 	// The source's gain and whether OpenAL is playing it now (for tests and diagnostics).

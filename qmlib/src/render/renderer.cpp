@@ -4,9 +4,6 @@
 #include "app/platform.h"
 #include "render/recordingrenderer.h"
 #include "render/renderbackend.h"
-#include "window/screen.h"
-#include "text/textgraphic.h"
-#include "window/windowmanager.h"
 #include "base/debug.h"
 
 #include <algorithm>
@@ -15,6 +12,9 @@ void (*gPostDrawFunc)() = nullptr;
 
 TRenderer* TRenderer::sInstance = nullptr;
 TRenderer::TBackEndFactory TRenderer::sFactory = nullptr;
+TRenderer::TOverlayTextOps const* TRenderer::sOverlayTextOps = nullptr;
+TRenderer::TScreenRectSource TRenderer::sScreenRectSource = nullptr;
+TRenderer::TScreenInvalidator TRenderer::sScreenInvalidator = nullptr;
 
 TRenderer* TRenderer::GetInstance()
 {
@@ -49,6 +49,27 @@ void TRenderer::SetBackEndFactory(TBackEndFactory factory)
 	sFactory = factory;
 }
 
+void TRenderer::SetOverlayTextOps(TOverlayTextOps const* ops)
+{
+	sOverlayTextOps = ops;
+}
+
+void TRenderer::SetScreenRectSource(TScreenRectSource source)
+{
+	sScreenRectSource = source;
+}
+
+void TRenderer::SetScreenInvalidator(TScreenInvalidator invalidator)
+{
+	sScreenInvalidator = invalidator;
+}
+
+void TRenderer::InvalidateScreen()
+{
+	if (sScreenInvalidator)
+		sScreenInvalidator();
+}
+
 TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::move(backEnd))
 {
 }
@@ -56,8 +77,8 @@ TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::mo
 TRenderer::~TRenderer()
 {
 	mBackEnd.reset();
-	if (mOverlayText)
-		mOverlayText->Destroy();
+	if (mOverlayText && sOverlayTextOps)
+		sOverlayTextOps->destroy(mOverlayText);
 	mOverlayText = nullptr;
 	mClipStack.clear();
 	mCaptureTexture.reset();
@@ -90,8 +111,8 @@ void TRenderer::EndDraw(bool present)
 
 void TRenderer::DrawOverlay()
 {
-	if (!mOverlayText)
-		mOverlayText = TTextGraphic::Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1));
+	if (!mOverlayText && sOverlayTextOps)
+		mOverlayText = sOverlayTextOps->create();
 	auto config = [](char const* key) { return TPlatform::GetConfig(key, "0").to_int(); };
 	int32_t const sprites = config("current_sprite_count");
 	int32_t const textureMemory = config("texture_ram_allocated");
@@ -106,8 +127,8 @@ void TRenderer::DrawOverlay()
 	bool const in2d = Begin2d();
 	// The corner behind the text is blacked out so that it reads on any picture.
 	FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
-	mOverlayText->SetText(text);
-	mOverlayText->Draw(TVec2(0.0f, 0.0f), 512, 1.0f, 0, 1.0f);
+	if (mOverlayText)
+		sOverlayTextOps->draw(mOverlayText, text);
 	if (in2d)
 		End2d();
 }
@@ -135,11 +156,9 @@ void TRenderer::EndRenderTarget()
 void TRenderer::SetCaptureTexture(std::shared_ptr<TTexture> texture)
 {
 	if (texture) {
-		TWindowManager* manager = TWindowManager::GetInstance();
-		TScreen* screen = manager ? manager->GetScreen() : nullptr;
-		if (!screen)
+		TRect rect;
+		if (!sScreenRectSource || !sScreenRectSource(&rect))
 			return;
-		TRect const& rect = screen->GetRect();
 		if (int64_t(texture->GetWidth()) != int64_t(rect.right) - rect.left ||
 		    int64_t(texture->GetHeight()) != int64_t(rect.bottom) - rect.top)
 			return;

@@ -68,6 +68,25 @@ public:
 	// The factory GetInstance uses from now on; null restores the default.
 	static void SetBackEndFactory(TBackEndFactory factory);
 
+	// The statistics overlay's text is a text graphic, which belongs to the text layer above
+	// this one: that layer lends the three operations the overlay needs (the platform's
+	// start-up installs them). Without them the overlay draws its black corner only.
+	struct TOverlayTextOps {
+		TTextGraphic* (*create)();
+		void (*destroy)(TTextGraphic* text);
+		void (*draw)(TTextGraphic* text, str const& lines);
+	};
+	static void SetOverlayTextOps(TOverlayTextOps const* ops);
+	// The rectangle of the screen window, which belongs to the window layer above; false
+	// when there is no screen. The window manager installs it.
+	using TScreenRectSource = bool (*)(TRect* rect);
+	static void SetScreenRectSource(TScreenRectSource source);
+	// Asks the window layer above to draw the screen again (pixels that the screen shows
+	// changed outside a frame); the window manager installs the way there.
+	using TScreenInvalidator = void (*)();
+	static void SetScreenInvalidator(TScreenInvalidator invalidator);
+	static void InvalidateScreen();
+
 	~TRenderer();
 	TRenderer(TRenderer const&) = delete;
 	TRenderer& operator=(TRenderer const&) = delete;
@@ -154,6 +173,9 @@ private:
 
 	static TRenderer* sInstance;
 	static TBackEndFactory sFactory;
+	static TOverlayTextOps const* sOverlayTextOps;
+	static TScreenRectSource sScreenRectSource;
+	static TScreenInvalidator sScreenInvalidator;
 
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
 	std::shared_ptr<TTexture> mTexture;

@@ -3,7 +3,7 @@
 #include "files/asset.h"
 #include "base/color.h"
 #include "base/mat.h"
-#include "text/minivecdraw.h"
+#include "render/pixeltarget.h"
 #include "base/rect.h"
 #include "base/str.h"
 #include "render/texturedata.h"
@@ -43,7 +43,7 @@ public:
 // A texture is also a pixel target of the glyph rasteriser, so text can be drawn into it.
 //
 // Main thread only.
-class TTexture : public TAsset, public TQmMiniVecDraw::TPixelTarget {
+class TTexture : public TAsset, public TPixelTarget {
 	QM_CLASS(TTexture, TAsset)
 
 public:

@@ -1,6 +1,7 @@
 #include "script/luabind.h"
 
 #include "window/message.h"
+#include "base/saturate.h"
 
 #include <lua.hpp>
 
@@ -67,22 +68,12 @@ str ToText(lua_State* L, int index, bool* isText)
 
 int32_t ToInt32(double value)
 {
-	if (std::isnan(value))
-		return 0;
-	if (value >= 2147483647.0)
-		return INT32_MAX;
-	if (value <= -2147483648.0)
-		return INT32_MIN;
-	return int32_t(value);
+	return SaturateToInt32(value);
 }
 
 uint32_t ToUInt32(double value)
 {
-	if (std::isnan(value) || value <= 0.0)
-		return 0;
-	if (value >= 4294967295.0)
-		return 0xFFFFFFFFu;
-	return uint32_t(value);
+	return SaturateToUInt32(value);
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include "sound/soundmanagermutex.h"
 #include "sound/streamspooler.h"
 #include "base/debug.h"
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 
 TSoundData::~TSoundData() = default;
 

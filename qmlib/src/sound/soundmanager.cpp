@@ -6,9 +6,9 @@
 #include "base/clock.h"
 #include "sound/soundmanagermutex.h"
 #include "sound/streamnotify.h"
-#include "platform/soundmanagerdata.h"
-#include "platform/soundstream.h"
-#include "platform/soundthread.h"
+#include "sound/soundbackend.h"
+#include "sound/soundstream.h"
+#include "sound/soundthread.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ void EraseFirst(std::vector<std::shared_ptr<TSoundStream>>& list, TSoundStream c
 
 } // namespace
 
-TSoundManager::TSoundManager() : TSoundManager(std::make_unique<TSoundManagerData>())
+TSoundManager::TSoundManager() : TSoundManager(TSoundBackEnd::Create())
 {
 }
 
-TSoundManager::TSoundManager(std::unique_ptr<TSoundManagerData> data)
+TSoundManager::TSoundManager(std::unique_ptr<TSoundBackEnd> data)
 	: mData(std::move(data)), mClock(std::make_unique<TClock>())
 {
 }

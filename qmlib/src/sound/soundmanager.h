@@ -5,7 +5,7 @@
 #include <memory>
 
 class TClock;
-class TSoundManagerData;
+class TSoundBackEnd;
 class TSoundStream;
 
 // The framework's sound output, one per process: made and initialised by
@@ -20,11 +20,11 @@ class TSoundStream;
 // from 0 to 1 (anything else is clamped, NaN counts as 0).
 class TSoundManager {
 public:
-	// Not initialised, active; opens the default output device. Without a device everything
-	// runs and nothing is heard.
+	// Not initialised, active; opens the device of the registered back end (the platform's
+	// default output). Without a device everything runs and nothing is heard.
 	TSoundManager();
-	// The same over a prepared data record (a loopback device, in tests).
-	explicit TSoundManager(std::unique_ptr<TSoundManagerData> data);
+	// The same over a prepared back end (a loopback device, in tests).
+	explicit TSoundManager(std::unique_ptr<TSoundBackEnd> data);
 	// Stops the sound thread, then releases every stream and closes OpenAL.
 	virtual ~TSoundManager();
 	TSoundManager(TSoundManager const&) = delete;
@@ -68,14 +68,14 @@ public:
 
 	bool IsInitialised() const { return mInitialized; }
 	bool IsActive() const { return mActive; }
-	TSoundManagerData* GetData() { return mData.get(); }
+	TSoundBackEnd* GetData() { return mData.get(); }
 	size_t GetStreamCount();
 	size_t GetDelayedStopCount();
 	// Milliseconds since Init.
 	uint32_t GetTime() const;
 
 private:
-	std::unique_ptr<TSoundManagerData> mData;
+	std::unique_ptr<TSoundBackEnd> mData;
 	std::unique_ptr<TClock> mClock;
 	bool mInitialized = false;
 	bool mActive = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/color.h"
+#include "render/pixeltarget.h"
 
 // The glyph rasteriser: turns the outline programs of vector fonts (mvec.h) into
 // anti-aliased pixels. One glyph at a time is scan-converted at four by four sub-samples per
@@ -42,14 +43,8 @@ public:
 		virtual void InvalidateScreen() = 0;
 	};
 
-	// A pixel surface of 32-bit pixels stored blue, green, red, alpha. Lock gives the first
-	// pixel, the size and the row pitch in pixels; false when it cannot be locked.
-	class TPixelTarget {
-	public:
-		virtual ~TPixelTarget() = default;
-		virtual bool Lock(uint8_t** pixels, int32_t* width, int32_t* height, int32_t* pitchPixels) = 0;
-		virtual void Unlock() = 0;
-	};
+	// The surface the rasteriser draws into (a texture plugs in here).
+	using TPixelTarget = ::TPixelTarget;
 
 	static constexpr int32_t kBatchSize = 256;
 	static constexpr int32_t kRampCount = 4;

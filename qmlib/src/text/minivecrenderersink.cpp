@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/renderer.h"
-#include "window/windowmanager.h"
 
 TMiniVecRendererSink::TMiniVecRendererSink()
 {
@@ -40,6 +39,5 @@ void TMiniVecRendererSink::BeginUntextured()
 
 void TMiniVecRendererSink::InvalidateScreen()
 {
-	if (TWindowManager* manager = TWindowManager::GetInstance())
-		manager->InvalidateScreen();
+	TRenderer::InvalidateScreen();
 }

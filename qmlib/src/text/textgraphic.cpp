@@ -321,3 +321,16 @@ void TTextGraphic::Draw(TVec2 const& position, unsigned int heightLimit, float s
 	if (started)
 		r->Stop();
 }
+
+void TTextGraphic::InstallRendererOverlay()
+{
+	static TRenderer::TOverlayTextOps const ops = {
+		[]() { return Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1)); },
+		[](TTextGraphic* text) { text->Destroy(); },
+		[](TTextGraphic* text, str const& lines) {
+			text->SetText(lines);
+			text->Draw(TVec2(0.0f, 0.0f), 512, 1.0f, 0, 1.0f);
+		},
+	};
+	TRenderer::SetOverlayTextOps(&ops);
+}

@@ -51,6 +51,9 @@ public:
 	static TQmMiniVecDraw* GetInstalledRasteriser();
 	// The platform's viewport scale for screen drawing; 1 (the default) means none.
 	static void SetViewportScale(float scale);
+	// Lends the renderer's statistics overlay its text: a 512 by 512 graphic of the default
+	// font, 16 pixels a line, in red, drawn at the top left corner.
+	static void InstallRendererOverlay();
 
 	static TTextGraphic* Create(str text, unsigned int width, unsigned int height,
 	                            unsigned int flags, char const* font, unsigned int lineHeight,

@@ -1,7 +1,7 @@
 #include "window/window.h"
 
 #include "base/event.h"
-#include "script/luabind.h"
+#include "base/saturate.h"
 #include "window/message.h"
 #include "window/modalwindow.h"
 #include "render/renderer.h"
@@ -595,10 +595,10 @@ void TWindow::StopWindowAnimation()
 
 void TWindow::SizeAndPositionFromStyle(TStyleReader& style)
 {
-	int32_t x = LuaBind::ToInt32(style.GetNumber("x", 0));
-	int32_t y = LuaBind::ToInt32(style.GetNumber("y", 0));
-	int32_t w = LuaBind::ToInt32(style.GetNumber("w", GetWindowWidth()));
-	int32_t h = LuaBind::ToInt32(style.GetNumber("h", GetWindowHeight()));
+	int32_t x = SaturateToInt32(style.GetNumber("x", 0));
+	int32_t y = SaturateToInt32(style.GetNumber("y", 0));
+	int32_t w = SaturateToInt32(style.GetNumber("w", GetWindowWidth()));
+	int32_t h = SaturateToInt32(style.GetNumber("h", GetWindowHeight()));
 
 	// Relative values cannot be resolved against a parent without size.
 	if (mParent) {
@@ -617,7 +617,7 @@ void TWindow::SizeAndPositionFromStyle(TStyleReader& style)
 	if ((y < 0 || y > kNearMax) && h == 0)
 		return;
 
-	int32_t align = LuaBind::ToInt32(style.GetNumber("align", -1));
+	int32_t align = SaturateToInt32(style.GetNumber("align", -1));
 	bool alignGiven = align != -1;
 	uint32_t bits = alignGiven ? uint32_t(align) : 0;
 	FixSize(&x, &w, &TWindow::GetWindowWidth, bits & 1, bits & 2, alignGiven);

@@ -80,9 +80,29 @@ private:
 
 } // namespace
 
+namespace {
+
+// The renderer checks a capture texture against the screen window's size through this.
+bool ScreenRectOfInstance(TRect* rect)
+{
+	TWindowManager* manager = TWindowManager::GetInstance();
+	TScreen* screen = manager ? manager->GetScreen() : nullptr;
+	if (!screen)
+		return false;
+	*rect = screen->GetRect();
+	return true;
+}
+
+} // namespace
+
 TWindowManager::TWindowManager() : mPrevious(sInstance)
 {
 	sInstance = this;
+	TRenderer::SetScreenRectSource(&ScreenRectOfInstance);
+	TRenderer::SetScreenInvalidator([] {
+		if (TWindowManager* manager = TWindowManager::GetInstance())
+			manager->InvalidateScreen();
+	});
 }
 
 TWindowManager::~TWindowManager()

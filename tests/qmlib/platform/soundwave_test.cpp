@@ -12,7 +12,7 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanagermutex.h"
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
 
@@ -61,7 +61,7 @@ TEST_F(SoundWaveTest, AToneReachesTheWaveOutput)
 		std::this_thread::sleep_for(std::chrono::milliseconds(5));
 	if (TSoundStream* stream = play->GetStream()) {
 		SoundManagerMutex::TLock lock;
-		TSoundStreamData* data = stream->GetData();
+		TSoundStreamData* data = static_cast<TSoundStreamData*>(stream->GetData());
 		ADD_FAILURE() << "still playing: source playing " << data->IsSourcePlaying() << ", queued "
 		              << data->GetQueuedBuffers() << ", complete " << data->IsComplete()
 		              << ", paused " << data->IsPaused() << ", system paused "

@@ -3,7 +3,7 @@
 #include "sound/sound.h"
 #include "sound/sounddata.h"
 #include "sound/soundinstance.h"
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"

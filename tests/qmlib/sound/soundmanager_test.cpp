@@ -5,7 +5,7 @@
 #include "sound/sound.h"
 #include "sound/sounddata.h"
 #include "sound/soundinstance.h"
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"
@@ -25,7 +25,7 @@ protected:
 
 	float Gain(std::shared_ptr<TSoundInstance> const& play)
 	{
-		return play->GetStream()->GetData()->GetGain();
+		return static_cast<TSoundStreamData*>(play->GetStream()->GetData())->GetGain();
 	}
 };
 
@@ -83,27 +83,27 @@ TEST_F(SoundManagerTest, AppActivatePausesAndResumesStreams)
 	std::shared_ptr<TSoundInstance> loop = hum->Play(true);
 	PlayFor(0.1);
 	TSoundStream* stream = loop->GetStream();
-	EXPECT_TRUE(stream->GetData()->IsSourcePlaying());
+	EXPECT_TRUE(static_cast<TSoundStreamData*>(stream->GetData())->IsSourcePlaying());
 
 	mManager->AppActivate(false);
 	mManager->AppActivate(false);
 	EXPECT_FALSE(mManager->IsActive());
 	EXPECT_TRUE(stream->IsSystemPaused());
-	EXPECT_FALSE(stream->GetData()->IsSourcePlaying());
+	EXPECT_FALSE(static_cast<TSoundStreamData*>(stream->GetData())->IsSourcePlaying());
 	PlayFor(0.2);
 	EXPECT_TRUE(soundtest::Silent(Render(0.05)));
 
 	// A play started while inactive starts paused.
 	std::shared_ptr<TSoundInstance> late = hum->Play(true);
 	EXPECT_TRUE(late->GetStream()->IsSystemPaused());
-	EXPECT_FALSE(late->GetStream()->GetData()->IsSourcePlaying());
+	EXPECT_FALSE(static_cast<TSoundStreamData*>(late->GetStream()->GetData())->IsSourcePlaying());
 
 	mManager->SetVolume(0.5f);
 	mManager->AppActivate(true);
 	EXPECT_FALSE(stream->IsSystemPaused());
 	EXPECT_FALSE(late->GetStream()->IsSystemPaused());
-	EXPECT_TRUE(stream->GetData()->IsSourcePlaying());
-	EXPECT_FLOAT_EQ(stream->GetData()->GetGain(), 0.5f);
+	EXPECT_TRUE(static_cast<TSoundStreamData*>(stream->GetData())->IsSourcePlaying());
+	EXPECT_FLOAT_EQ(static_cast<TSoundStreamData*>(stream->GetData())->GetGain(), 0.5f);
 	PlayFor(0.1);
 	EXPECT_GT(soundtest::Peak(Render(0.05)), 4000);
 }
@@ -114,7 +114,7 @@ TEST_F(SoundManagerTest, AStreamThatRanDryIsRestarted)
 	PutOgg("sounds/long.ogg", mksound::Tone(300, 3.0, 44100, 1, 0.5));
 	std::shared_ptr<TSound> tone = TSound::Get("sounds/long", false, 0);
 	std::shared_ptr<TSoundInstance> play = tone->Play(false);
-	TSoundStreamData* data = play->GetStream()->GetData();
+	TSoundStreamData* data = static_cast<TSoundStreamData*>(play->GetStream()->GetData());
 	EXPECT_EQ(data->GetQueuedBuffers(), 2);
 
 	// Nobody services the stream for two seconds: both buffers run out.
@@ -178,7 +178,7 @@ TEST_F(SoundManagerTest, DelayedStopsAreReleasedOnTheMainThread)
 	EXPECT_EQ(mManager->GetStreamCount(), 0u);
 	EXPECT_EQ(mManager->GetDelayedStopCount(), 1u);
 	EXPECT_EQ(play->GetStream(), stream) << "still alive until the main thread lets it go";
-	EXPECT_FALSE(stream->GetData()->IsSourcePlaying());
+	EXPECT_FALSE(static_cast<TSoundStreamData*>(stream->GetData())->IsSourcePlaying());
 	Service();
 	EXPECT_EQ(play->GetStream(), stream);
 	mManager->HandleNotifications();

@@ -5,7 +5,7 @@
 #include "widgets/text.h"
 #include "render/texture.h"
 #include "script/windowscript.h"
-#include "qmlib/widgets/layered_testutil.h"
+#include "qmlib/widgets/widgetscript_testutil.h"
 #include "qmlib/widgets/widget_testutil.h"
 
 #include <sstream>

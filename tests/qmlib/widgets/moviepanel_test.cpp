@@ -1,7 +1,7 @@
 // The movie panel over the movie service: the built-in service cannot start a movie, so the
 // script's callers take their image fallback; a service that can start one suspends the
 // window stack's drawing until the movie is stopped.
-#include "qmlib/widgets/layered_testutil.h"
+#include "qmlib/widgets/widgetscript_testutil.h"
 
 #include "widgets/moviepanel.h"
 #include "widgets/movieservice.h"

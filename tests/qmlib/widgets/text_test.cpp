@@ -1,6 +1,6 @@
 // Text windows: labels and the string table, the style keys, the zero-size rule, scrolling,
 // and links that press the buttons they name.
-#include "qmlib/widgets/layered_testutil.h"
+#include "qmlib/widgets/widgetscript_testutil.h"
 #include "qmlib/text/text_testutil.h"
 
 #include "widgets/button.h"

@@ -1,6 +1,6 @@
 // The window-script bindings that reach text, image and layered windows, and the window
 // types they are created by.
-#include "qmlib/widgets/layered_testutil.h"
+#include "qmlib/widgets/widgetscript_testutil.h"
 
 #include "widgets/image.h"
 #include "widgets/layeredwindow.h"

@@ -1,7 +1,7 @@
 // The cross-sell window: filling entries from its file, hiding what no entry fills,
 // re-centring, the browser call behind "LaunchGameLink", and Lua globals that outlive their
 // window.
-#include "qmlib/widgets/layered_testutil.h"
+#include "qmlib/widgets/widgetscript_testutil.h"
 
 #include "widgets/text.h"
 #include "widgets/xsellwindow.h"

@@ -5,7 +5,7 @@
 #include "sound/soundinstance.h"
 #include "sound/streamnotify.h"
 #include "sound/streamspooler.h"
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
 
@@ -61,7 +61,7 @@ TEST_F(SoundStreamTest, MonoAndStereoAreHandedOverInTheirFormats)
 	std::string errors = testing::internal::GetCapturedStderr();
 	EXPECT_EQ(errors.find("OpenAL error"), std::string::npos) << errors;
 	ASSERT_NE(play->GetStream(), nullptr);
-	EXPECT_TRUE(play->GetStream()->GetData()->IsSourcePlaying());
+	EXPECT_TRUE(static_cast<TSoundStreamData*>(play->GetStream()->GetData())->IsSourcePlaying());
 }
 
 TEST_F(SoundStreamTest, ShortSoundsQueueOneBufferUnlessTheyLoop)
@@ -72,8 +72,9 @@ TEST_F(SoundStreamTest, ShortSoundsQueueOneBufferUnlessTheyLoop)
 	std::shared_ptr<TSoundStream> loop = MakeStream("sounds/blip", true, notify);
 	once->Play(false);
 	loop->Play(false);
-	EXPECT_EQ(once->GetData()->GetQueuedBuffers(), 1);
-	EXPECT_EQ(loop->GetData()->GetQueuedBuffers(), 2) << "a short loop fills both by wrapping";
+	EXPECT_EQ(static_cast<TSoundStreamData*>(once->GetData())->GetQueuedBuffers(), 1);
+	EXPECT_EQ(static_cast<TSoundStreamData*>(loop->GetData())->GetQueuedBuffers(), 2)
+		<< "a short loop fills both by wrapping";
 	EXPECT_EQ(mManager->GetStreamCount(), 2u);
 
 	TSoundStream* raw = once.get();
@@ -106,7 +107,7 @@ TEST_F(SoundStreamTest, PauseAndResumeOnlyChangeWhatNeedsIt)
 	PutOgg("sounds/hum.ogg", mksound::Tone(300, 0.5, 22050, 1, 0.5));
 	std::shared_ptr<TSoundStream> stream = MakeStream("sounds/hum", true, nullptr);
 	stream->Play(false);
-	TSoundStreamData* data = stream->GetData();
+	TSoundStreamData* data = static_cast<TSoundStreamData*>(stream->GetData());
 	data->Resume(); // running: nothing to do
 	EXPECT_TRUE(data->IsSourcePlaying());
 	data->Pause();
@@ -131,7 +132,7 @@ TEST_F(SoundStreamTest, AStreamOfAnUninitialisedManagerIsNeverRegistered)
 	auto stream = std::make_shared<TSoundStream>(mPlatform.get(), new TStreamSpooler(source), false,
 		0, nullptr);
 	EXPECT_FALSE(stream->Init(22050, 1, 16, 2.0f));
-	EXPECT_FALSE(stream->GetData()->HasSource());
+	EXPECT_FALSE(static_cast<TSoundStreamData*>(stream->GetData())->HasSource());
 	stream->Play(false);
 	stream->Kill(false);
 	EXPECT_EQ(mManager->GetStreamCount(), 0u);

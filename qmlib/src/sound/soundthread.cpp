@@ -1,4 +1,4 @@
-#include "platform/soundthread.h"
+#include "sound/soundthread.h"
 
 #include <chrono>
 #include <thread>

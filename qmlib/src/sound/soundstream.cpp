@@ -1,4 +1,4 @@
-#include "platform/soundstream.h"
+#include "sound/soundstream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "sound/soundmanagermutex.h"
 #include "sound/streamnotify.h"
 #include "sound/streamspooler.h"
-#include "platform/soundstreamdata.h"
+#include "sound/soundbackend.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TSoundStream::TSoundStream(TPlatform* platform, TStreamSpooler* spooler, bool lo
 	: mPlatform(platform), mSpooler(spooler), mNotify(notify), mType(type), mLoop(loop)
 {
 	SoundManagerMutex::TLock lock;
-	mData = std::make_unique<TSoundStreamData>();
+	mData = TSoundBackEnd::CreateStream();
 }
 
 TSoundStream::~TSoundStream()
@@ -56,7 +56,8 @@ bool TSoundStream::Init(int32_t rate, int32_t channels, int32_t bits, float unus
 {
 	SoundManagerMutex::TLock lock;
 	TSoundManager* manager = GetManager();
-	if (!manager || !manager->IsInitialised())
+	// Without a registered device half nothing can be played.
+	if (!manager || !manager->IsInitialised() || !mData)
 		return false;
 	bool ok = mData->Init(rate, channels, bits, unused, mSpooler, mLoop);
 	if (ok)
@@ -69,6 +70,8 @@ void TSoundStream::Play(bool unused)
 	SoundManagerMutex::TLock lock;
 	TSoundManager* manager = GetManager();
 	float gain = manager ? manager->GetVolume(mType) : 1.0f;
+	if (!mData)
+		return;
 	mData->SetVolume(ClampGain(gain));
 	mData->Play(unused);
 	if (manager && !manager->IsActive())
@@ -78,13 +81,13 @@ void TSoundStream::Play(bool unused)
 bool TSoundStream::Stream(bool)
 {
 	SoundManagerMutex::TLock lock;
-	return mData->Stream();
+	return mData && mData->Stream();
 }
 
 bool TSoundStream::StreamComplete()
 {
 	SoundManagerMutex::TLock lock;
-	return mData->IsComplete();
+	return !mData || mData->IsComplete();
 }
 
 void TSoundStream::SystemPause(bool pause)
@@ -93,6 +96,8 @@ void TSoundStream::SystemPause(bool pause)
 	if (pause == mSystemPaused)
 		return;
 	mSystemPaused = pause;
+	if (!mData)
+		return;
 	if (pause)
 		mData->Pause();
 	else
@@ -102,13 +107,15 @@ void TSoundStream::SystemPause(bool pause)
 void TSoundStream::SetVolume(float volume)
 {
 	SoundManagerMutex::TLock lock;
-	mData->SetVolume(ClampGain(volume));
+	if (mData)
+		mData->SetVolume(ClampGain(volume));
 }
 
 void TSoundStream::Kill(bool delayed)
 {
 	SoundManagerMutex::TLock lock;
-	mData->Pause();
+	if (mData)
+		mData->Pause();
 	// A stream that no handle owns was never registered: there is nothing to stop.
 	std::shared_ptr<TSoundStream> self = weak_from_this().lock();
 	if (!self)

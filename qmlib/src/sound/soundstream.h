@@ -6,7 +6,7 @@
 class TPlatform;
 class TSoundInstance;
 class TSoundManager;
-class TSoundStreamData;
+class TSoundStreamBackEnd;
 class TStreamNotify;
 class TStreamSpooler;
 
@@ -51,7 +51,7 @@ public:
 	void ClearNotify() { mNotify.reset(); }
 	void SetInstance(std::weak_ptr<TSoundInstance> instance) { mInstance = std::move(instance); }
 	std::weak_ptr<TSoundInstance> GetInstance() const { return mInstance; }
-	TSoundStreamData* GetData() { return mData.get(); }
+	TSoundStreamBackEnd* GetData() { return mData.get(); }
 
 private:
 	TSoundManager* GetManager() const;
@@ -60,7 +60,7 @@ private:
 	// Destroyed through its Destroy().
 	TStreamSpooler* mSpooler;
 	std::weak_ptr<TStreamNotify> mNotify;
-	std::unique_ptr<TSoundStreamData> mData;
+	std::unique_ptr<TSoundStreamBackEnd> mData;
 	std::weak_ptr<TSoundInstance> mInstance;
 	int32_t mType;
 	bool mLoop;

@@ -1,3 +1,5 @@
+// The window script, declared in the script layer (so that widgets and the platform can reach
+// it), is implemented here, on top of the widgets: its library binds each widget class.
 #include "script/windowscript.h"
 
 #include "script/luabind.h"
