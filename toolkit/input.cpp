@@ -5,19 +5,18 @@
 
 namespace OvGUI {
 
-Input* Input::singleton = nullptr;
+std::unique_ptr<Input> Input::sInstance;
 
 Input* Input::instance()
 {
-	if (!singleton)
-		singleton = new Input();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Input());
+	return sInstance.get();
 }
 
 void Input::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Input::Input()

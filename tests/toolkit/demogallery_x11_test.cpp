@@ -105,7 +105,7 @@ protected:
 		tktest::DeleteManagerAndSingletons();
 		ownWindowManager.reset();
 		platform.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		SDL_Quit();
 		folders.reset();
 	}

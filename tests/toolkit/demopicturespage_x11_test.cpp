@@ -63,7 +63,7 @@ protected:
 		tktest::DeleteManagerAndSingletons();
 		windowManager.reset();
 		platform.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		SDL_Quit();
 		if (oldResources)
 			setenv("VELLUMKIT_RESOURCES", oldResources->c_str(), 1);

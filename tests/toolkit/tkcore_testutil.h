@@ -142,7 +142,7 @@ protected:
 		PriorityMusicPlayer::deleteInstance();
 		Options::deleteInstance();
 		mWindowManager.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		OvGUI::Manager::finishedLoading = false;
 		OvGUI::Manager::loadedChunks = 0;
 	}

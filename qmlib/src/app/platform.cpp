@@ -23,7 +23,7 @@
 #include "platform/platformsteps.h"
 #include "platform/systemcursor.h"
 
-TPlatform* TPlatform::mPlatform = nullptr;
+TPlatform* TPlatform::sInstance = nullptr;
 
 namespace {
 
@@ -46,7 +46,7 @@ void MergeStringTables(TStringTable& table, char const* prefix)
 
 TPlatform::TPlatform(TPlatformData* data)
 {
-	mPlatform = this;
+	sInstance = this;
 	PlatformStep("platform");
 	SetConfig("memorymax", "100000000");
 	SetConfig("texturememorymax", "100000000");
@@ -136,9 +136,9 @@ TPlatform::~TPlatform()
 			PlatformStep("~glyph rasteriser");
 		}
 	}
-	TRenderer::ShutDown();
+	TRenderer::DeleteInstance();
 	PlatformStep("~renderer");
-	mPlatform = nullptr;
+	sInstance = nullptr;
 	TWindowScript::SetStringLookup(nullptr);
 	if (mData) {
 		delete mData->mStringTable;

@@ -13,7 +13,7 @@
 
 void (*gPostDrawFunc)() = nullptr;
 
-TRenderer* TRenderer::sInstance = nullptr;
+std::unique_ptr<TRenderer> TRenderer::sInstance;
 TRenderer::TBackEndFactory TRenderer::sFactory = nullptr;
 
 TRenderer* TRenderer::GetInstance()
@@ -26,22 +26,21 @@ TRenderer* TRenderer::GetInstance()
 			WriteDbg("TRenderer: no drawing back end installed; drawing is only recorded");
 			backEnd = std::make_unique<TRecordingRenderer>();
 		}
-		sInstance = new TRenderer(std::move(backEnd));
+		sInstance.reset(new TRenderer(std::move(backEnd)));
 	}
-	return sInstance;
+	return sInstance.get();
 }
 
-void TRenderer::ShutDown()
+void TRenderer::DeleteInstance()
 {
-	delete sInstance;
-	sInstance = nullptr;
+	sInstance.reset();
 }
 
 TRenderer* TRenderer::CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd)
 {
-	ShutDown();
-	sInstance = new TRenderer(std::move(backEnd));
-	return sInstance;
+	DeleteInstance();
+	sInstance.reset(new TRenderer(std::move(backEnd)));
+	return sInstance.get();
 }
 
 void TRenderer::SetBackEndFactory(TBackEndFactory factory)
@@ -56,9 +55,7 @@ TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::mo
 TRenderer::~TRenderer()
 {
 	mBackEnd.reset();
-	if (mOverlayText)
-		mOverlayText->Destroy();
-	mOverlayText = nullptr;
+	mOverlayText.reset();
 	mClipStack.clear();
 	mCaptureTexture.reset();
 	mTexture.reset();

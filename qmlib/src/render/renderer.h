@@ -62,7 +62,7 @@ public:
 	// back end, with a debug line, when none is installed).
 	static TRenderer* GetInstance();
 	// Deletes the singleton: the back end first, then the frame state.
-	static void ShutDown();
+	static void DeleteInstance();
 	// Replaces the singleton with a new renderer drawing through the given back end.
 	static TRenderer* CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd);
 	// The factory GetInstance uses from now on; null restores the default.
@@ -145,20 +145,20 @@ public:
 
 	TRenderBackEnd* GetBackEnd() { return mBackEnd.get(); }
 	// The statistics overlay's text, made by the first frame drawn with the overlay on.
-	TTextGraphic* GetOverlayText() const { return mOverlayText; }
+	TTextGraphic* GetOverlayText() const { return mOverlayText.get(); }
 
 private:
 	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
 	void RecordFrameTime();
 	void DrawOverlay();
 
-	static TRenderer* sInstance;
+	static std::unique_ptr<TRenderer> sInstance;
 	static TBackEndFactory sFactory;
 
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
 	std::shared_ptr<TTexture> mTexture;
 	std::shared_ptr<TTexture> mCaptureTexture;
-	TTextGraphic* mOverlayText = nullptr; // owned, ended with Destroy
+	std::unique_ptr<TTextGraphic> mOverlayText;
 
 	int32_t mFrameIndex = 0;
 	float mFrameRate = 0.0f;

@@ -88,11 +88,12 @@ void TTextGraphic::SetViewportScale(float scale)
 	gViewportScale = scale > 0.0f ? scale : 1.0f;
 }
 
-TTextGraphic* TTextGraphic::Create(str text, unsigned int width, unsigned int height,
-                                   unsigned int flags, char const* font, unsigned int lineHeight,
-                                   TColor const& colour)
+std::unique_ptr<TTextGraphic> TTextGraphic::Create(str text, unsigned int width,
+                                                   unsigned int height, unsigned int flags,
+                                                   char const* font, unsigned int lineHeight,
+                                                   TColor const& colour)
 {
-	TTextGraphic* graphic = new TTextGraphic();
+	auto graphic = std::make_unique<TTextGraphic>();
 	graphic->mFlags = flags;
 	graphic->SetFont(font);
 	graphic->mLineHeight = ToSize(lineHeight);
@@ -103,8 +104,6 @@ TTextGraphic* TTextGraphic::Create(str text, unsigned int width, unsigned int he
 		graphic->SetText(text);
 	return graphic;
 }
-
-void TTextGraphic::Destroy() { delete this; }
 
 TTextGraphic::TTextGraphic() : mState(std::make_unique<TTextState>())
 {

@@ -52,10 +52,9 @@ public:
 	// The platform's viewport scale for screen drawing; 1 (the default) means none.
 	static void SetViewportScale(float scale);
 
-	static TTextGraphic* Create(str text, unsigned int width, unsigned int height,
-	                            unsigned int flags, char const* font, unsigned int lineHeight,
-	                            TColor const& colour);
-	void Destroy();
+	static std::unique_ptr<TTextGraphic> Create(str text, unsigned int width, unsigned int height,
+	                                            unsigned int flags, char const* font,
+	                                            unsigned int lineHeight, TColor const& colour);
 
 	TTextGraphic();
 	~TTextGraphic();
