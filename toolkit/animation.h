@@ -48,8 +48,8 @@ public:
 private:
 	void finish();
 
-	AnimationDef* definition;
-	Listener* listener;
+	AnimationDef* definition; // not owned: the animation registry's
+	Listener* listener; // not owned
 	double timePosition = 0.0;
 	int frame = 0;
 	double frameStartTime = 0.0;

@@ -15,23 +15,22 @@ constexpr int kDefsPerLoadStep = 800;
 
 } // namespace
 
-AnimationDefs* AnimationDefs::singleton = nullptr;
+std::unique_ptr<AnimationDefs> AnimationDefs::sInstance;
 
 AnimationDefs* AnimationDefs::instance()
 {
-	if (!singleton) {
+	if (!sInstance) {
 		ImageMaps* maps = ImageMaps::instance();
-		singleton = new AnimationDefs();
-		singleton->path = Pathnames::instance()->getEditableAssets() + "animationdefs.bin";
-		singleton->readBinary(singleton->path, *maps);
+		sInstance.reset(new AnimationDefs());
+		sInstance->path = Pathnames::instance()->getEditableAssets() + "animationdefs.bin";
+		sInstance->readBinary(sInstance->path, *maps);
 	}
-	return singleton;
+	return sInstance.get();
 }
 
 void AnimationDefs::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 std::unique_ptr<AnimationDefs> AnimationDefs::makeDetached()

@@ -52,7 +52,7 @@ public:
 	// Created on first use: reads the image maps if needed, then the file.
 	static AnimationDefs* instance();
 	static void deleteInstance();
-	static AnimationDefs* getInstanceIfAny() { return singleton; }
+	static AnimationDefs* getInstanceIfAny() { return sInstance.get(); }
 	// An empty registry that is not the singleton (tests, tools).
 	static std::unique_ptr<AnimationDefs> makeDetached();
 
@@ -71,7 +71,7 @@ public:
 private:
 	AnimationDefs() = default;
 
-	static AnimationDefs* singleton;
+	static std::unique_ptr<AnimationDefs> sInstance;
 
 	str path;
 	DefTable defs;

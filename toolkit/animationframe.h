@@ -11,7 +11,7 @@ class ImageMapCellPair;
 class AnimationFrame {
 public:
 	// The cell-name map's pair of the frame's cell (null for frames added by image map and
-	// number).
+	// number). Neither is owned: both belong to the image map registry.
 	ImageMapCellPair* cellPair = nullptr;
 	ImageMap* imageMap = nullptr;
 	int cell = 0;

@@ -81,7 +81,7 @@ protected:
 	Font* textFont();
 
 	int state = kStateUp;
-	Listener* listener = nullptr;
+	Listener* listener = nullptr; // not owned
 	double repeatTimer = 0.0;
 	bool dragButton = false;
 

@@ -40,6 +40,7 @@ private:
 	// "gui_checkbox_up" when up, "gui_checkbox_over" in every other state.
 	ImageMapCellPair* currentBox() const;
 
+	// Not owned: cells and maps of the image map registry.
 	ImageMapCellPair* boxUp = nullptr;
 	ImageMapCellPair* boxOver = nullptr;
 	ImageMapCellPair* checkMark = nullptr;
@@ -48,7 +49,7 @@ private:
 	float textB;
 	float textA;
 	bool selected = false;
-	Listener* ownListener = nullptr;
+	Listener* ownListener = nullptr; // not owned
 	str text;
 };
 

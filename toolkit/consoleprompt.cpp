@@ -51,8 +51,7 @@ ConsolePrompt::~ConsolePrompt()
 
 void ConsolePrompt::deleteScript()
 {
-	delete script;
-	script = nullptr;
+	script.reset();
 }
 
 // ---- frame ----

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 class TScript;
@@ -36,8 +37,8 @@ public:
 	// Longest save name "load" accepts.
 	static constexpr int kMaxSaveNameLength = 64;
 
-	// A new thread (caller owns) of the game's script host.
-	using ScriptThreadSource = std::function<TScript*()>;
+	// A new thread of the game's script host.
+	using ScriptThreadSource = std::function<std::unique_ptr<TScript>()>;
 	// Ends the running session if there is one, then starts one for the profile name or,
 	// when that is empty, from the save name.
 	using SessionRestart = std::function<void(str profileName, str saveName)>;
@@ -90,12 +91,12 @@ public:
 	bool isReloadRequested() const { return reloadRequested; }
 	bool isLoadRequested() const { return loadRequested; }
 	str getLoadName() const { return loadName; }
-	TScript* getScript() const { return script; }
+	TScript* getScript() const { return script.get(); }
 
 private:
 	void restart(str profileName, str saveName);
 
-	TScript* script = nullptr;
+	std::unique_ptr<TScript> script;
 	str line;
 	int cursor = 1;
 	bool caretShown = true;

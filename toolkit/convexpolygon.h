@@ -104,7 +104,7 @@ private:
 	Vector2d localCenter{0, 0};
 	double localRadius = 0;
 	std::vector<Vector2d> points;
-	Placer* element = nullptr;
+	Placer* element = nullptr; // not owned
 	Vector2d worldPos{0, 0};
 	double angle = 0;
 	double scale = 1.0;

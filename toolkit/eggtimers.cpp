@@ -7,19 +7,18 @@
 
 namespace OvGUI {
 
-EggTimers* EggTimers::singleton = nullptr;
+std::unique_ptr<EggTimers> EggTimers::sInstance;
 
 EggTimers* EggTimers::instance()
 {
-	if (!singleton)
-		singleton = new EggTimers();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new EggTimers());
+	return sInstance.get();
 }
 
 void EggTimers::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 void EggTimers::addTimer(EggTimer* timer)

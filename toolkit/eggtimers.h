@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace OvGUI {
@@ -33,13 +34,13 @@ private:
 	EggTimers() = default;
 
 	struct Entry {
-		EggTimer* timer;
+		EggTimer* timer; // not owned
 		uint64_t serial;
 	};
 	bool contains(uint64_t serial) const;
 	void removeSerial(uint64_t serial);
 
-	static EggTimers* singleton;
+	static std::unique_ptr<EggTimers> sInstance;
 
 	std::vector<Entry> entries;
 	uint64_t nextSerial = 1;

@@ -57,6 +57,7 @@ private:
 	bool useBigOnTop = false;
 	bool useBigOnBottom = false;
 	bool useTopMiddle = false;
+	// Not owned: cells and maps of the image map registry.
 	ImageMapCellPair* bigCorner = nullptr;
 	ImageMapCellPair* midCorner = nullptr;
 	ImageMapCellPair* topEdge = nullptr;

@@ -18,17 +18,12 @@ constexpr unsigned int kTextBoxSide = 1000;
 
 Font::Font() = default;
 
-Font::~Font()
-{
-	if (textGraphic)
-		textGraphic->Destroy();
-}
+Font::~Font() = default;
 
 void Font::loadVellumkitFont(str file)
 {
 	fontName = file;
-	if (textGraphic)
-		textGraphic->Destroy();
+	textGraphic.reset();
 	textGraphic = TTextGraphic::Create("", kTextBoxSide, kTextBoxSide, 0, file.c_str(),
 	                                   unsigned(heightPix > 0 ? heightPix : 1),
 	                                   TColor(1, 1, 1, 1));

@@ -2,6 +2,8 @@
 
 #include "base/str.h"
 
+#include <memory>
+
 class TTextGraphic;
 
 namespace OvGUI {
@@ -42,10 +44,10 @@ public:
 	void drawStringFromRight(str text, int x, int y);
 
 	// The framework object the font draws through, or null before loading.
-	TTextGraphic* getTextGraphic() { return textGraphic; }
+	TTextGraphic* getTextGraphic() { return textGraphic.get(); }
 
 private:
-	TTextGraphic* textGraphic = nullptr;
+	std::unique_ptr<TTextGraphic> textGraphic;
 	int heightPix = 10;
 	str fontName;
 	int kerning = 0;

@@ -19,19 +19,18 @@ constexpr FontSpec kFontSpecs[Fonts::kFontCount] = {
 
 } // namespace
 
-Fonts* Fonts::singleton = nullptr;
+std::unique_ptr<Fonts> Fonts::sInstance;
 
 Fonts* Fonts::instance()
 {
-	if (!singleton)
-		singleton = new Fonts();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Fonts());
+	return sInstance.get();
 }
 
 void Fonts::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Fonts::Fonts()

@@ -33,11 +33,12 @@ public:
 private:
 	Fonts();
 	~Fonts();
+	friend std::default_delete<Fonts>;
 	Fonts(Fonts const&) = delete;
 	Fonts& operator=(Fonts const&) = delete;
 
 	std::vector<std::unique_ptr<Font>> fonts;
-	static Fonts* singleton;
+	static std::unique_ptr<Fonts> sInstance;
 };
 
 } // namespace OvGUI

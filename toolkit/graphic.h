@@ -28,7 +28,7 @@ public:
 private:
 	void sizeToCell();
 
-	ImageMap* imageMap = nullptr;
+	ImageMap* imageMap = nullptr; // not owned: the image map registry's
 	int cell = -1;
 	float colourR = 1.0f;
 	float colourG = 1.0f;

@@ -28,6 +28,7 @@ public:
 		ImageMapCellPair* right, float r, float g, float b, float a);
 
 private:
+	// Not owned: cells and maps of the image map registry.
 	ImageMapCellPair* barLeft;
 	ImageMapCellPair* barMiddle;
 	ImageMapCellPair* barRight;

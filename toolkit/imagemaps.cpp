@@ -8,30 +8,29 @@
 
 namespace OvGUI {
 
-ImageMaps* ImageMaps::singleton = nullptr;
+std::unique_ptr<ImageMaps> ImageMaps::sInstance;
 
 ImageMaps* ImageMaps::instance()
 {
-	if (singleton)
-		return singleton;
-	singleton = new ImageMaps();
+	if (sInstance)
+		return sInstance.get();
+	sInstance.reset(new ImageMaps());
 	if (TPlatform* platform = TPlatform::GetInstance()) {
 		// The platform's list owns its listeners until they are orphaned again, which the
 		// destructor does; should the platform go first, it deletes the registry with them.
-		platform->AdoptTextureRefreshListener(singleton);
-		singleton->listeningTo = platform;
+		platform->AdoptTextureRefreshListener(sInstance.get());
+		sInstance->listeningTo = platform;
 	}
-	singleton->readXML(Pathnames::instance()->getGraphics() + "imagemaps.xml");
+	sInstance->readXML(Pathnames::instance()->getGraphics() + "imagemaps.xml");
 	// Only the always-needed maps load here: every other need level is still 0.
-	singleton->loadUnloadNeeded();
+	sInstance->loadUnloadNeeded();
 	Manager::drawLoadBar();
-	return singleton;
+	return sInstance.get();
 }
 
 void ImageMaps::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 std::unique_ptr<ImageMaps> ImageMaps::makeDetached()
@@ -41,8 +40,9 @@ std::unique_ptr<ImageMaps> ImageMaps::makeDetached()
 
 ImageMaps::~ImageMaps()
 {
-	if (singleton == this)
-		singleton = nullptr;
+	// Deleted by the platform that went first: the singleton's hold is let go, not used.
+	if (sInstance.get() == this)
+		(void)sInstance.release();
 	// A platform that is being destroyed has already emptied its list; orphaning then just
 	// answers false.
 	if (listeningTo && listeningTo == TPlatform::GetInstance())

@@ -57,7 +57,7 @@ public:
 	static ImageMaps* instance();
 	static void deleteInstance();
 	// The registry when it exists; never creates it.
-	static ImageMaps* getInstanceIfAny() { return singleton; }
+	static ImageMaps* getInstanceIfAny() { return sInstance.get(); }
 
 	~ImageMaps() override;
 	ImageMaps(ImageMaps const&) = delete;
@@ -91,14 +91,14 @@ private:
 	ImageMaps() = default;
 	void enter(str name, std::unique_ptr<ImageMap> map);
 
-	static ImageMaps* singleton;
+	static std::unique_ptr<ImageMaps> sInstance;
 
 	ImageMapTable imageMaps;
 	CellTable cellNames;
 	// Maps replaced by a later map of the same name; cell names may still point into them.
 	std::vector<std::unique_ptr<ImageMap>> retired;
 	// The platform this registry listens to, null when it is not registered.
-	TPlatform* listeningTo = nullptr;
+	TPlatform* listeningTo = nullptr; // not owned
 };
 
 } // namespace OvGUI

@@ -13,19 +13,18 @@ constexpr int kNoCode = -1;
 
 } // namespace
 
-Input* Input::singleton = nullptr;
+std::unique_ptr<Input> Input::sInstance;
 
 Input* Input::instance()
 {
-	if (!singleton)
-		singleton = new Input();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Input());
+	return sInstance.get();
 }
 
 void Input::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Input::Input()

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 
 namespace OvGUI {
 
@@ -52,7 +53,7 @@ private:
 	void setupKeyMapping();
 	void queueMouse(int type, int x, int y);
 
-	static Input* singleton;
+	static std::unique_ptr<Input> sInstance;
 
 	int mouseX = 0;
 	int mouseY = 0;

@@ -5,19 +5,18 @@
 
 namespace OvGUI {
 
-Pathnames* Pathnames::singleton = nullptr;
+std::unique_ptr<Pathnames> Pathnames::sInstance;
 
 Pathnames* Pathnames::instance()
 {
-	if (!singleton)
-		singleton = new Pathnames();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Pathnames());
+	return sInstance.get();
 }
 
 void Pathnames::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Pathnames::Pathnames()

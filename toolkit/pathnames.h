@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "base/str.h"
@@ -45,7 +46,7 @@ private:
 	str fonts;
 	str preferences;
 	str desktop;
-	static Pathnames* singleton;
+	static std::unique_ptr<Pathnames> sInstance;
 };
 
 } // namespace OvGUI

@@ -7,19 +7,18 @@
 
 namespace OvGUI {
 
-Random* Random::singleton = nullptr;
+std::unique_ptr<Random> Random::sInstance;
 
 Random* Random::instance()
 {
-	if (!singleton)
-		singleton = new Random();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Random());
+	return sInstance.get();
 }
 
 void Random::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Random::Random() : generator(std::make_unique<TRandom>())

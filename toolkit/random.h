@@ -23,11 +23,12 @@ public:
 private:
 	Random();
 	~Random();
+	friend std::default_delete<Random>;
 	Random(Random const&) = delete;
 	Random& operator=(Random const&) = delete;
 
 	std::unique_ptr<TRandom> generator;
-	static Random* singleton;
+	static std::unique_ptr<Random> sInstance;
 };
 
 } // namespace OvGUI

@@ -6,19 +6,18 @@
 
 namespace OvGUI {
 
-SaveReplay* SaveReplay::singleton = nullptr;
+std::unique_ptr<SaveReplay> SaveReplay::sInstance;
 
 SaveReplay* SaveReplay::instance()
 {
-	if (!singleton)
-		singleton = new SaveReplay();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new SaveReplay());
+	return sInstance.get();
 }
 
 void SaveReplay::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 SaveReplay::SaveReplay() : fileName(Pathnames::instance()->getDesktop() + "sabrenautsreplay") {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "base/event.h"
 #include "base/str.h"
@@ -80,7 +81,7 @@ private:
 	int32_t lastMouseX = 0;
 	int32_t lastMouseY = 0;
 	bool secretInputFocus = false;
-	static SaveReplay* singleton;
+	static std::unique_ptr<SaveReplay> sInstance;
 };
 
 } // namespace OvGUI

@@ -44,10 +44,8 @@ Scrollable::Scrollable()
 
 Scrollable::~Scrollable()
 {
-	for (GraphicButton* arrow : {upArrow, downArrow, leftArrow, rightArrow}) {
+	for (GraphicButton* arrow : {upArrow.get(), downArrow.get(), leftArrow.get(), rightArrow.get()})
 		removeWindow(arrow);
-		delete arrow;
-	}
 }
 
 int Scrollable::cellWidth(ImageMapCellPair* cell)
@@ -66,15 +64,15 @@ int Scrollable::cellHeight(ImageMapCellPair* cell)
 	return cell->getImageMap()->getCellHeight();
 }
 
-GraphicButton* Scrollable::makeArrow(char const* up, char const* down)
+std::unique_ptr<GraphicButton> Scrollable::makeArrow(char const* up, char const* down)
 {
-	auto* arrow = new GraphicButton();
+	auto arrow = std::make_unique<GraphicButton>();
 	arrow->setUseVirtCoordPos(false, false);
 	arrow->setUseVirtCoordDim(false, false);
 	arrow->setGraphic(up, down, up, up);
 	arrow->setListener(this);
 	arrow->setVisible(false);
-	addWindow(arrow);
+	addWindow(arrow.get());
 	return arrow;
 }
 
@@ -100,13 +98,13 @@ void Scrollable::setBackColour(float r, float g, float b, float a)
 
 void Scrollable::buttonPressed(Button* b)
 {
-	if (b == upArrow)
+	if (b == upArrow.get())
 		setContentY(contentY - arrowStep);
-	else if (b == downArrow)
+	else if (b == downArrow.get())
 		setContentY(contentY + arrowStep);
-	else if (b == leftArrow)
+	else if (b == leftArrow.get())
 		setContentX(contentX - arrowStep);
-	else if (b == rightArrow)
+	else if (b == rightArrow.get())
 		setContentX(contentX + arrowStep);
 }
 

@@ -3,6 +3,8 @@
 #include "toolkit/listener.h"
 #include "toolkit/window.h"
 
+#include <memory>
+
 namespace OvGUI {
 
 class GraphicButton;
@@ -75,10 +77,10 @@ public:
 	int getHorBarHeight() const { return horBarHeight; }
 	void setArrowStep(int s) { arrowStep = s; }
 	int getArrowStep() const { return arrowStep; }
-	GraphicButton* getUpArrow() const { return upArrow; }
-	GraphicButton* getDownArrow() const { return downArrow; }
-	GraphicButton* getLeftArrow() const { return leftArrow; }
-	GraphicButton* getRightArrow() const { return rightArrow; }
+	GraphicButton* getUpArrow() const { return upArrow.get(); }
+	GraphicButton* getDownArrow() const { return downArrow.get(); }
+	GraphicButton* getLeftArrow() const { return leftArrow.get(); }
+	GraphicButton* getRightArrow() const { return rightArrow.get(); }
 
 protected:
 	void setContentSize(int w, int h)
@@ -114,7 +116,7 @@ protected:
 private:
 	static int cellWidth(ImageMapCellPair* cell);
 	static int cellHeight(ImageMapCellPair* cell);
-	GraphicButton* makeArrow(char const* up, char const* down);
+	std::unique_ptr<GraphicButton> makeArrow(char const* up, char const* down);
 	void clearPressModes();
 
 	int upArrowHeight = 0;
@@ -136,10 +138,10 @@ private:
 	float backG = 1.0f;
 	float backB = 1.0f;
 	float backA = 1.0f;
-	GraphicButton* upArrow = nullptr;
-	GraphicButton* downArrow = nullptr;
-	GraphicButton* leftArrow = nullptr;
-	GraphicButton* rightArrow = nullptr;
+	std::unique_ptr<GraphicButton> upArrow;
+	std::unique_ptr<GraphicButton> downArrow;
+	std::unique_ptr<GraphicButton> leftArrow;
+	std::unique_ptr<GraphicButton> rightArrow;
 };
 
 } // namespace OvGUI

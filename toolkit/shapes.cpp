@@ -12,7 +12,7 @@
 
 namespace OvGUI {
 
-Shapes* Shapes::pinstance = nullptr;
+std::unique_ptr<Shapes> Shapes::sInstance;
 
 namespace {
 
@@ -36,15 +36,14 @@ void submit(TRenderer::EDrawType type, TTransformedLitVert* verts, uint32_t coun
 
 Shapes* Shapes::instance()
 {
-	if (!pinstance)
-		pinstance = new Shapes();
-	return pinstance;
+	if (!sInstance)
+		sInstance.reset(new Shapes());
+	return sInstance.get();
 }
 
 void Shapes::deleteInstance()
 {
-	delete pinstance;
-	pinstance = nullptr;
+	sInstance.reset();
 }
 
 void Shapes::fillRect(double x1, double y1, double x2, double y2, double r, double g, double b,

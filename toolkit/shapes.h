@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace OvGUI {
 
 class Window;
@@ -52,7 +54,7 @@ private:
 	void fillRect(double x1, double y1, double x2, double y2, double r, double g, double b,
 		double a, int blend);
 
-	static Shapes* pinstance;
+	static std::unique_ptr<Shapes> sInstance;
 };
 
 } // namespace OvGUI

@@ -23,11 +23,11 @@ Slider::Slider()
 	setUseVirtCoordPos(false, false);
 	setUseVirtCoordDim(false, false);
 	setPixSize(100, 24);
-	handle = new GraphicButton();
+	handle = std::make_unique<GraphicButton>();
 	handle->setGraphic("gui_slider_button_up", "gui_slider_button_down",
 		"gui_slider_button_over", "gui_slider_button_up");
 	handle->setDragButton(true);
-	addWindow(handle);
+	addWindow(handle.get());
 	handle->setListener(this);
 	leftCell = Button::findCell("gui_slider_left");
 	middleCell = Button::findCell("gui_slider_middle");
@@ -36,8 +36,7 @@ Slider::Slider()
 
 Slider::~Slider()
 {
-	removeWindow(handle);
-	delete handle;
+	removeWindow(handle.get());
 }
 
 void Slider::setSliderValue(double v)
@@ -85,7 +84,7 @@ void Slider::messageMouseDrag(int x, int y, int button, bool moved)
 
 void Slider::buttonPressed(Button* b)
 {
-	if (b != handle)
+	if (b != handle.get())
 		return;
 	Manager* manager = Manager::getInstanceIfAny();
 	int mouseX = manager ? manager->getMouseX() : 0;
@@ -97,7 +96,7 @@ void Slider::buttonPressed(Button* b)
 
 void Slider::buttonDragged(int x, int y, Button* b)
 {
-	if (b != handle)
+	if (b != handle.get())
 		return;
 	double v = std::abs(y) <= kStrayDistance ? buttonPosToValue(x - grabOffsetX) : valueAtPress;
 	boundDouble(v, 0.0, 1.0);

@@ -3,6 +3,8 @@
 #include "toolkit/listener.h"
 #include "toolkit/window.h"
 
+#include <memory>
+
 namespace OvGUI {
 
 class GraphicButton;
@@ -47,11 +49,12 @@ public:
 	// The value for a handle position, not clamped (0 when the slider has no room to slide).
 	double buttonPosToValue(int x);
 
-	GraphicButton* getHandle() const { return handle; }
+	GraphicButton* getHandle() const { return handle.get(); }
 	double getReportedValue() const { return reportedValue; }
 
 private:
-	GraphicButton* handle = nullptr;
+	std::unique_ptr<GraphicButton> handle;
+	// Not owned: cells and maps of the image map registry.
 	ImageMapCellPair* leftCell = nullptr;
 	ImageMapCellPair* middleCell = nullptr;
 	ImageMapCellPair* rightCell = nullptr;
@@ -62,7 +65,7 @@ private:
 	int rightPad = kRightPad;
 	double value = 0.5;
 	double reportedValue = 0.5;
-	Listener* listener = nullptr;
+	Listener* listener = nullptr; // not owned
 };
 
 } // namespace OvGUI

@@ -8,10 +8,7 @@ namespace OvGUI {
 
 Sprite::Sprite(Window* w) : window(w) {}
 
-Sprite::~Sprite()
-{
-	delete animation;
-}
+Sprite::~Sprite() = default;
 
 void Sprite::setBlitColour(float r, float g, float b, float a)
 {
@@ -31,14 +28,12 @@ void Sprite::getBlitColour(float& r, float& g, float& b, float& a) const
 
 void Sprite::playAnimation(AnimationDef* def, double speedMult, Listener* listener)
 {
-	delete animation;
-	animation = new Animation(listener, def, speedMult);
+	animation = std::make_unique<Animation>(listener, def, speedMult);
 }
 
 void Sprite::removeCurrentAnimation()
 {
-	delete animation;
-	animation = nullptr;
+	animation.reset();
 }
 
 double Sprite::getAnimSpeedMult() const

@@ -2,6 +2,8 @@
 
 #include "toolkit/vector2d.h"
 
+#include <memory>
+
 namespace OvGUI {
 
 class Animation;
@@ -51,7 +53,7 @@ public:
 
 	// Replaces the playing animation with a new one of def (listener not owned).
 	void playAnimation(AnimationDef* def, double speedMult, Listener* listener);
-	Animation* getAnimation() const { return animation; }
+	Animation* getAnimation() const { return animation.get(); }
 	// The sprite shows its own cell again.
 	void removeCurrentAnimation();
 	// 1.0 when no animation plays.
@@ -65,7 +67,7 @@ public:
 	void drawHighlight(float factor);
 
 private:
-	Window* window;
+	Window* window; // not owned: the window the sprite draws for
 	Vector2d pos{0.0, 0.0};
 	double width = 10.0;
 	bool naturalSize = false;
@@ -73,8 +75,8 @@ private:
 	double angle = 0.0;
 	bool flipX = false;
 	bool flipY = false;
-	Animation* animation = nullptr;
-	ImageMap* imageMap = nullptr;
+	std::unique_ptr<Animation> animation;
+	ImageMap* imageMap = nullptr; // not owned: the image map registry's
 	float colourR = 1.0f;
 	float colourG = 1.0f;
 	float colourB = 1.0f;

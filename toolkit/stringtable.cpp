@@ -5,21 +5,20 @@
 
 namespace OvGUI {
 
-StringTable* StringTable::singleton = nullptr;
+std::unique_ptr<StringTable> StringTable::sInstance;
 
 StringTable* StringTable::instance()
 {
-	if (!singleton) {
-		singleton = new StringTable();
-		singleton->reload();
+	if (!sInstance) {
+		sInstance.reset(new StringTable());
+		sInstance->reload();
 	}
-	return singleton;
+	return sInstance.get();
 }
 
 void StringTable::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 StringTable::StringTable() : table(std::make_unique<TStringTable>()) {}

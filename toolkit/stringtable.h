@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "base/str.h"
+
+#include <memory>
 
 class TStringTable;
 
@@ -30,11 +30,12 @@ public:
 private:
 	StringTable();
 	~StringTable();
+	friend std::default_delete<StringTable>;
 	StringTable(StringTable const&) = delete;
 	StringTable& operator=(StringTable const&) = delete;
 
 	std::unique_ptr<TStringTable> table;
-	static StringTable* singleton;
+	static std::unique_ptr<StringTable> sInstance;
 };
 
 } // namespace OvGUI

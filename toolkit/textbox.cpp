@@ -49,11 +49,7 @@ TextBox::TextBox(int hAlign, int vAlign)
 		f->getFontName().c_str(), nonNegative(lineHeight), TColor(textR, textG, textB, textA));
 }
 
-TextBox::~TextBox()
-{
-	if (textGraphic)
-		textGraphic->Destroy();
-}
+TextBox::~TextBox() = default;
 
 void TextBox::setText(str t)
 {

@@ -3,6 +3,8 @@
 #include "base/str.h"
 #include "toolkit/scrollable.h"
 
+#include <memory>
+
 class TTextGraphic;
 
 namespace OvGUI {
@@ -40,7 +42,7 @@ public:
 	void calcContentHeight();
 	void setFont(int index);
 
-	TTextGraphic* getTextGraphic() { return textGraphic; }
+	TTextGraphic* getTextGraphic() { return textGraphic.get(); }
 	int getLineHeight() const { return lineHeight; }
 
 private:
@@ -53,7 +55,7 @@ private:
 	float textB;
 	float textA;
 	int lineHeight = 0;
-	TTextGraphic* textGraphic = nullptr;
+	std::unique_ptr<TTextGraphic> textGraphic;
 };
 
 } // namespace OvGUI

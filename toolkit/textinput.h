@@ -89,7 +89,7 @@ private:
 	double blinkTimer = 0.0;
 	int padX = 3;
 	int padY = 1;
-	Listener* listener = nullptr;
+	Listener* listener = nullptr; // not owned
 	bool lettersOrNumbersOnly = false;
 	bool quillmoorNameOnly = false;
 	bool quillmoorPasswordOnly = false;

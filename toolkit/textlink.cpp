@@ -23,11 +23,7 @@ constexpr unsigned int kDrawHeightLimit = 1000;
 
 TextLink::TextLink() = default;
 
-TextLink::~TextLink()
-{
-	if (textGraphic)
-		textGraphic->Destroy();
-}
+TextLink::~TextLink() = default;
 
 void TextLink::setDefaultTextColour(float r, float g, float b, float a)
 {
@@ -112,10 +108,7 @@ str TextLink::getMarkup() const
 
 void TextLink::generateTextGraphic()
 {
-	if (textGraphic) {
-		textGraphic->Destroy();
-		textGraphic = nullptr;
-	}
+	textGraphic.reset();
 	int wrap = maxWidth - (bulletPoint ? bulletIndent : 0);
 	Font* f = linkFont();
 	int lineHeight = f->getHeightPix();

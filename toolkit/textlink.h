@@ -3,6 +3,8 @@
 #include "base/str.h"
 #include "toolkit/button.h"
 
+#include <memory>
+
 class TTextGraphic;
 
 namespace OvGUI {
@@ -45,7 +47,7 @@ public:
 
 	// The markup of the current state around the label.
 	str getMarkup() const;
-	TTextGraphic* getTextGraphic() { return textGraphic; }
+	TTextGraphic* getTextGraphic() { return textGraphic.get(); }
 
 	// ---- Window, Button ----
 	void draw() override;
@@ -68,7 +70,7 @@ private:
 	int bulletIndent = 0;
 	int bulletX = 0;
 	int bulletY = 0;
-	ImageMapCellPair* bulletCell = nullptr;
+	ImageMapCellPair* bulletCell = nullptr; // not owned: the image map registry's
 	int downOffsetX = 0;
 	int downOffsetY = 0;
 	Colour4 defaultTextColour{0, 0, 0, 1};
@@ -81,7 +83,7 @@ private:
 	int padBottom = 0;
 	int padLeft = 0;
 	int padRight = 0;
-	TTextGraphic* textGraphic = nullptr;
+	std::unique_ptr<TTextGraphic> textGraphic;
 };
 
 } // namespace OvGUI

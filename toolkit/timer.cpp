@@ -8,19 +8,18 @@
 
 namespace OvGUI {
 
-Timer* Timer::singleton = nullptr;
+std::unique_ptr<Timer> Timer::sInstance;
 
 Timer* Timer::instance()
 {
-	if (!singleton)
-		singleton = new Timer();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Timer());
+	return sInstance.get();
 }
 
 void Timer::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 Timer::Timer() : lastTime(TPlatform::Timer()), lastRealTime(lastTime)

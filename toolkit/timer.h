@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct lua_State;
 
@@ -42,7 +43,7 @@ public:
 private:
 	Timer();
 
-	static Timer* singleton;
+	static std::unique_ptr<Timer> sInstance;
 
 	double frameTime = 0.0;
 	double speed = 1.0;

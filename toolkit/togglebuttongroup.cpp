@@ -11,11 +11,12 @@ ToggleButtonGroup::~ToggleButtonGroup()
 	clear();
 }
 
-void ToggleButtonGroup::addButton(Button* b)
+void ToggleButtonGroup::addButton(std::unique_ptr<Button> owned)
 {
-	if (!b)
+	if (!owned)
 		return;
-	buttons.push_back(b);
+	Button* b = owned.get();
+	buttons.push_back(std::move(owned));
 	b->setListener(this);
 	addWindow(b);
 	if (buttons.size() == 1)
@@ -26,12 +27,13 @@ Button* ToggleButtonGroup::getButton(int i) const
 {
 	if (i < 0 || i >= getNumButtons())
 		return nullptr;
-	return buttons[static_cast<size_t>(i)];
+	return buttons[static_cast<size_t>(i)].get();
 }
 
 int ToggleButtonGroup::getButtonIndex(Button* b) const
 {
-	auto it = std::find(buttons.begin(), buttons.end(), b);
+	auto it = std::find_if(buttons.begin(), buttons.end(),
+		[b](std::unique_ptr<Button> const& own) { return own.get() == b; });
 	if (it == buttons.end())
 		return -1;
 	return static_cast<int>(it - buttons.begin());
@@ -39,7 +41,7 @@ int ToggleButtonGroup::getButtonIndex(Button* b) const
 
 void ToggleButtonGroup::setSelectedIndex(int i)
 {
-	for (Button* b : buttons)
+	for (auto const& b : buttons)
 		b->setState(Button::kStateUp);
 	if (buttons.empty())
 		selectedIndex = -1;
@@ -58,7 +60,7 @@ void ToggleButtonGroup::setFitSize()
 {
 	int right = 0;
 	int bottom = 0;
-	for (Button* b : buttons) {
+	for (auto const& b : buttons) {
 		b->calcAlignCoord();
 		right = std::max(right, b->getPixPosX() + b->getPixWidth());
 		bottom = std::max(bottom, b->getPixPosY() + b->getPixHeight());
@@ -68,10 +70,8 @@ void ToggleButtonGroup::setFitSize()
 
 void ToggleButtonGroup::clear()
 {
-	for (Button* b : buttons) {
-		removeWindow(b);
-		delete b;
-	}
+	for (auto const& b : buttons)
+		removeWindow(b.get());
 	buttons.clear();
 	selectedIndex = -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "toolkit/listener.h"
@@ -24,7 +25,7 @@ public:
 	void buttonReleased(Button* b) override;
 
 	// Takes ownership. The first button becomes the selection (without a listener call).
-	void addButton(Button* b);
+	void addButton(std::unique_ptr<Button> b);
 	int getNumButtons() const { return static_cast<int>(buttons.size()); }
 	// Null outside 0..count-1.
 	Button* getButton(int i) const;
@@ -44,9 +45,9 @@ public:
 	void clear();
 
 private:
-	std::vector<Button*> buttons;
+	std::vector<std::unique_ptr<Button>> buttons;
 	int selectedIndex = -1;
-	Listener* listener = nullptr;
+	Listener* listener = nullptr; // not owned
 };
 
 } // namespace OvGUI

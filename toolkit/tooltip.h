@@ -41,7 +41,7 @@ protected:
 	int marginY = 1;
 	int width = 0;
 	int height = 0;
-	Font* font;
+	Font* font; // not owned: the font registry's
 };
 
 } // namespace OvGUI

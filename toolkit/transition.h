@@ -81,9 +81,9 @@ private:
 	// Hands the chained pair to the manager (when there is one) and forgets it.
 	void handOnNext();
 
-	Window* window = nullptr;
-	Transition* nextTransition = nullptr;
-	Window* nextWindow = nullptr;
+	Window* window = nullptr; // not owned: the window running the transition
+	Transition* nextTransition = nullptr; // owned until handed to the manager's queue
+	Window* nextWindow = nullptr; // not owned
 	int type = 1;
 	int type2 = 0;
 	bool in = true;

@@ -26,7 +26,7 @@ public:
 	int getPeriod() const { return period; }
 
 private:
-	OvGame* game;
+	OvGame* game; // not owned
 	int period = kNormalPeriod;
 };
 

@@ -40,8 +40,7 @@ Window::Window()
 
 Window::~Window()
 {
-	delete transition;
-	transition = nullptr;
+	transition.reset();
 }
 
 // ---- conversions ----
@@ -450,10 +449,9 @@ bool Window::contains(double x, double y)
 
 void Window::setTransition(Transition* t)
 {
-	if (t == transition)
+	if (t == transition.get())
 		return;
-	delete transition;
-	transition = t;
+	transition.reset(t);
 	if (t)
 		t->setWindow(this);
 }
@@ -508,14 +506,12 @@ void Window::updateSelf()
 		if (!transition->isDone()) {
 			transition->update();
 		} else {
-			Transition* finished = transition;
+			Transition* finished = transition.get();
 			finished->finish();
 			transitionFinished(finished->isIn());
 			// The override may have set a new transition (which deleted this one).
-			if (transition == finished) {
-				transition = nullptr;
-				delete finished;
-			}
+			if (transition.get() == finished)
+				transition.reset();
 		}
 	}
 }

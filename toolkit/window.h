@@ -4,6 +4,7 @@
 #include "toolkit/vector2d.h"
 
 #include <list>
+#include <memory>
 
 namespace OvGUI {
 
@@ -176,7 +177,7 @@ public:
 	virtual void processMoveChildMes();
 	// Takes ownership; deletes the running transition.
 	virtual void setTransition(Transition* t);
-	virtual Transition* getTransition() { return transition; }
+	virtual Transition* getTransition() { return transition.get(); }
 	virtual void drawBetweenWindowAndTransition() {}
 
 	// ---- frame ----
@@ -239,8 +240,8 @@ public:
 	bool wasActiveLastUpdate() const { return activeLastUpdate; }
 
 protected:
-	Window* parent = nullptr;
-	Transition* transition = nullptr;
+	Window* parent = nullptr; // not owned: the window tree's parent link
+	std::unique_ptr<Transition> transition;
 	str name;
 	int parentAbsX = 0;
 	int parentAbsY = 0;
@@ -285,7 +286,7 @@ protected:
 	double tooltipX = 0.0;
 	double tooltipY = 0.0;
 	str tooltipText = "None";
-	Font* font = nullptr;
+	Font* font = nullptr; // not owned: the font registry's
 	double lastMouseX = 0.0;
 	double lastMouseY = 0.0;
 	bool mouseInside = false;

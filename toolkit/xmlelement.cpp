@@ -8,16 +8,19 @@
 
 namespace OvGUI {
 
-XmlElement::XmlElement(str name) : node(new TXmlNode(name.c_str())), ownsNode(true) {}
+XmlElement::XmlElement(str name)
+	: owned(std::make_unique<TXmlNode>(name.c_str())), node(owned.get())
+{
+}
 
-XmlElement::XmlElement(TXmlNode* node) : node(node), ownsNode(false) {}
+XmlElement::XmlElement(TXmlNode* node) : node(node) {}
 
-XmlElement::XmlElement(XmlElement const& other) : node(other.node), ownsNode(false) {}
+XmlElement::XmlElement(XmlElement const& other) : node(other.node) {}
 
-XmlElement::XmlElement(XmlElement&& other) noexcept : node(other.node), ownsNode(other.ownsNode)
+XmlElement::XmlElement(XmlElement&& other) noexcept
+	: owned(std::move(other.owned)), node(other.node)
 {
 	other.node = nullptr;
-	other.ownsNode = false;
 }
 
 XmlElement& XmlElement::operator=(XmlElement const& other)
@@ -26,7 +29,6 @@ XmlElement& XmlElement::operator=(XmlElement const& other)
 		TXmlNode* target = other.node;
 		release();
 		node = target;
-		ownsNode = false;
 	}
 	return *this;
 }
@@ -35,25 +37,19 @@ XmlElement& XmlElement::operator=(XmlElement&& other) noexcept
 {
 	if (this != &other) {
 		release();
+		owned = std::move(other.owned);
 		node = other.node;
-		ownsNode = other.ownsNode;
 		other.node = nullptr;
-		other.ownsNode = false;
 	}
 	return *this;
 }
 
-XmlElement::~XmlElement()
-{
-	release();
-}
+XmlElement::~XmlElement() = default;
 
 void XmlElement::release()
 {
-	if (ownsNode)
-		delete node;
+	owned.reset();
 	node = nullptr;
-	ownsNode = false;
 }
 
 str XmlElement::getName() const

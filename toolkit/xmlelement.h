@@ -2,6 +2,8 @@
 
 #include "base/str.h"
 
+#include <memory>
+
 class TXmlNode;
 
 namespace OvGUI {
@@ -61,8 +63,10 @@ public:
 	void release();
 
 private:
+	// Holds the node while the element owns it.
+	std::unique_ptr<TXmlNode> owned;
+	// The node, owned or not; null for an invalid element.
 	TXmlNode* node = nullptr;
-	bool ownsNode = false;
 };
 
 } // namespace OvGUI

@@ -1,16 +1,15 @@
 #include "game/objects/prioritymusicplayer.h"
 
-PriorityMusicPlayer* PriorityMusicPlayer::singleton = nullptr;
+std::unique_ptr<PriorityMusicPlayer> PriorityMusicPlayer::sInstance;
 
 PriorityMusicPlayer* PriorityMusicPlayer::instance()
 {
-	if (!singleton)
-		singleton = new PriorityMusicPlayer();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new PriorityMusicPlayer());
+	return sInstance.get();
 }
 
 void PriorityMusicPlayer::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }

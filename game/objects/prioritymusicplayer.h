@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // STAND-IN until the music is built: the priority music player singleton, whose per-frame
 // update does nothing yet.
 class PriorityMusicPlayer {
@@ -12,5 +14,5 @@ public:
 private:
 	PriorityMusicPlayer() = default;
 
-	static PriorityMusicPlayer* singleton;
+	static std::unique_ptr<PriorityMusicPlayer> sInstance;
 };

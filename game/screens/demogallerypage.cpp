@@ -127,11 +127,11 @@ DemoGalleryPage::DemoGalleryPage()
 	auto group = std::make_unique<OvGUI::ToggleButtonGroup>();
 	int x = 0;
 	for (char const* name : kDifficulties) {
-		auto* item = new OvGUI::MenuButton();
+		auto item = std::make_unique<OvGUI::MenuButton>();
 		item->setText(name);
 		item->setPixAlPos(x, 0);
 		x += item->getPixWidth() + 8;
-		group->addButton(item);
+		group->addButton(std::move(item));
 	}
 	group->setFitSize();
 	group->setSelectedIndex(1);

@@ -55,11 +55,7 @@ DemoTextPage::DemoTextPage()
 	setVirtSize(1, 1);
 }
 
-DemoTextPage::~DemoTextPage()
-{
-	if (text)
-		text->Destroy();
-}
+DemoTextPage::~DemoTextPage() = default;
 
 char const* DemoTextPage::getMarkup()
 {

@@ -2,6 +2,8 @@
 
 #include "toolkit/window.h"
 
+#include <memory>
+
 class TTextGraphic;
 
 // A demo page of marked-up text: several faces from "fonts/", sizes, colours, alignment,
@@ -24,5 +26,5 @@ private:
 	int textLeft();
 	int textTop();
 
-	TTextGraphic* text = nullptr;
+	std::unique_ptr<TTextGraphic> text;
 };

@@ -3,19 +3,18 @@
 #include "game/screens/options.h"
 #include "toolkit/ovgame.h"
 
-InitialLoadingGraphic* InitialLoadingGraphic::singleton = nullptr;
+std::unique_ptr<InitialLoadingGraphic> InitialLoadingGraphic::sInstance;
 
 InitialLoadingGraphic* InitialLoadingGraphic::instance()
 {
-	if (!singleton)
-		singleton = new InitialLoadingGraphic();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new InitialLoadingGraphic());
+	return sInstance.get();
 }
 
 void InitialLoadingGraphic::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 void InitialLoadingGraphic::draw(float r, float g, float b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // STAND-IN until the pre-rendered loading text exists: a singleton whose draw shows a short
 // bar in the given colour in the middle of the screen where the text will be.
 class InitialLoadingGraphic {
@@ -12,5 +14,5 @@ public:
 private:
 	InitialLoadingGraphic() = default;
 
-	static InitialLoadingGraphic* singleton;
+	static std::unique_ptr<InitialLoadingGraphic> sInstance;
 };

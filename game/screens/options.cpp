@@ -2,19 +2,18 @@
 
 #include "toolkit/stringtable.h"
 
-Options* Options::singleton = nullptr;
+std::unique_ptr<Options> Options::sInstance;
 
 Options* Options::instance()
 {
-	if (!singleton)
-		singleton = new Options();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Options());
+	return sInstance.get();
 }
 
 void Options::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 str Options::getWindowTitle() const

@@ -2,6 +2,8 @@
 
 #include "base/str.h"
 
+#include <memory>
+
 // STAND-IN until the options screen's settings are built: the options singleton with the
 // logical screen size (always 800 x 600) and the window mode, which starts windowed. It does
 // not read or write "options.xml" yet.
@@ -24,7 +26,7 @@ public:
 private:
 	Options() = default;
 
-	static Options* singleton;
+	static std::unique_ptr<Options> sInstance;
 
 	bool windowed = true;
 	int depth = 32;

@@ -1,16 +1,15 @@
 #include "game/story/cheats.h"
 
-Cheats* Cheats::singleton = nullptr;
+std::unique_ptr<Cheats> Cheats::sInstance;
 
 Cheats* Cheats::instance()
 {
-	if (!singleton)
-		singleton = new Cheats();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new Cheats());
+	return sInstance.get();
 }
 
 void Cheats::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }

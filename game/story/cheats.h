@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace OvGUI {
 class OvEvent;
 }
@@ -25,7 +27,7 @@ public:
 private:
 	Cheats() = default;
 
-	static Cheats* singleton;
+	static std::unique_ptr<Cheats> sInstance;
 
 	int draw800By600Overlay = 0;
 	int eventsSeen = 0;

@@ -1,16 +1,15 @@
 #include "game/story/tutorialmanager.h"
 
-TutorialManager* TutorialManager::singleton = nullptr;
+std::unique_ptr<TutorialManager> TutorialManager::sInstance;
 
 TutorialManager* TutorialManager::instance()
 {
-	if (!singleton)
-		singleton = new TutorialManager();
-	return singleton;
+	if (!sInstance)
+		sInstance.reset(new TutorialManager());
+	return sInstance.get();
 }
 
 void TutorialManager::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace OvGUI {
 class Button;
 }
@@ -22,7 +24,7 @@ public:
 private:
 	TutorialManager() = default;
 
-	static TutorialManager* singleton;
+	static std::unique_ptr<TutorialManager> sInstance;
 
 	int updates = 0;
 };

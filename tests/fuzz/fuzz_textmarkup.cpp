@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	TTextGraphic::SetRasteriser(rasteriser);
 	TTextGraphic::mLegacyLineWrap = (data[1] & 16) != 0;
 
-	TTextGraphic* g = TTextGraphic::Create(text.c_str(), width, 64, flags, "__DEFAULT", 16,
-	                                       TColor(1, 1, 1, 1));
+	std::unique_ptr<TTextGraphic> g = TTextGraphic::Create(text.c_str(), width, 64, flags,
+	                                                       "__DEFAULT", 16, TColor(1, 1, 1, 1));
 	TRect bounds;
 	g->GetTextBounds(&bounds, 1.0f);
 	g->GetMaxScroll(1.0f, 2);
@@ -66,6 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	g->Rollover(&point, 0);
 	g->mScroll = float(data[1] >> 5) * 0.5f;
 	g->Draw(TVec2(0, 0), 64, 1.0f, 0, 1.0f, std::make_shared<TBuffer>());
-	g->Destroy();
 	return 0;
 }

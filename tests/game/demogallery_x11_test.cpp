@@ -106,7 +106,7 @@ protected:
 		gametest::DeleteManagerAndSingletons();
 		ownWindowManager.reset();
 		platform.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		SDL_Quit();
 		folders.reset();
 	}

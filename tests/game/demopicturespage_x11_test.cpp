@@ -64,7 +64,7 @@ protected:
 		gametest::DeleteManagerAndSingletons();
 		windowManager.reset();
 		platform.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		SDL_Quit();
 		if (oldResources)
 			setenv("VELLUMKIT_RESOURCES", oldResources->c_str(), 1);

@@ -74,8 +74,8 @@ TEST_F(DemoTextPageTest, PageFitsItsPaperAtTheGamesSize)
 	// 800 x 600 less the margins on both sides.
 	int32_t const width = 800 - 2 * 40;
 	int32_t const height = 600 - 2 * 40;
-	TTextGraphic* text = TTextGraphic::Create(DemoTextPage::getMarkup(), width, height, 0,
-		"fonts/ar.mvec", 20, TColor(0, 0, 0, 1));
+	std::unique_ptr<TTextGraphic> text = TTextGraphic::Create(DemoTextPage::getMarkup(), width,
+		height, 0, "fonts/ar.mvec", 20, TColor(0, 0, 0, 1));
 	EXPECT_GT(text->GetLineCount(), 12);
 	EXPECT_EQ(text->GetMaxScroll(1.0f, 0), 0) << "every line is shown";
 	TRect bounds;
@@ -98,7 +98,6 @@ TEST_F(DemoTextPageTest, PageFitsItsPaperAtTheGamesSize)
 		y += line->mHeight;
 	}
 	EXPECT_TRUE(found);
-	text->Destroy();
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
 		EXPECT_TRUE(OvGUI::Manager::finishedLoading);
 		EXPECT_EQ(OvGUI::Manager::getInstanceIfAny(), nullptr);
 		ownManager.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 	}
 	SDL_Quit();
 

@@ -143,7 +143,7 @@ protected:
 		OvGUI::SaveReplay::deleteInstance();
 		OvGUI::installGameHooks(nullptr);
 		mWindowManager.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		OvGUI::Manager::finishedLoading = false;
 		OvGUI::Manager::loadedChunks = 0;
 	}

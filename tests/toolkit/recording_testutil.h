@@ -24,7 +24,7 @@ inline void CloseRecording()
 {
 	TRenderer::GetInstance()->End2d();
 	TRenderer::GetInstance()->EndDraw(true);
-	TRenderer::ShutDown();
+	TRenderer::DeleteInstance();
 }
 
 } // namespace tktest

@@ -111,7 +111,7 @@ TEST_F(TextLinkTest, SizeFollowsTheTextUnlessTheWidthIsForced)
 	link->varsAreSet();
 	// The text wraps at the width less the bullet indent.
 	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
-	TTextGraphic* reference = TTextGraphic::Create(words.c_str(), 186, 500, 0,
+	std::unique_ptr<TTextGraphic> reference = TTextGraphic::Create(words.c_str(), 186, 500, 0,
 		font->getFontName().c_str(), unsigned(font->getHeightPix()), TColor(0, 0, 0, 1));
 	TRect want;
 	reference->GetTextBounds(&want, 1.0f);
@@ -119,7 +119,6 @@ TEST_F(TextLinkTest, SizeFollowsTheTextUnlessTheWidthIsForced)
 	link->getTextGraphic()->GetTextBounds(&got, 1.0f);
 	EXPECT_EQ(link->getTextGraphic()->GetLineCount(), reference->GetLineCount());
 	EXPECT_GT(reference->GetLineCount(), 1);
-	reference->Destroy();
 	EXPECT_EQ(got.right - got.left, want.right - want.left);
 	EXPECT_EQ(link->getPixWidth(), (want.right - want.left) + 14 + 3 + 5);
 	EXPECT_EQ(link->getPixHeight(), (want.bottom - want.top) + 4 + 6);

@@ -30,7 +30,7 @@ protected:
 	void Fill(int count)
 	{
 		for (int i = 0; i < count; ++i)
-			group->addButton(new TracedButton(&destroyed, i * 30));
+			group->addButton(std::make_unique<TracedButton>(&destroyed, i * 30));
 	}
 
 	void SetUp() override

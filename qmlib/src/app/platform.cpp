@@ -24,7 +24,7 @@
 #include "platform/platformsteps.h"
 #include "platform/systemcursor.h"
 
-TPlatform* TPlatform::mPlatform = nullptr;
+TPlatform* TPlatform::sInstance = nullptr;
 
 namespace {
 
@@ -47,7 +47,7 @@ void MergeStringTables(TStringTable& table, char const* prefix)
 
 TPlatform::TPlatform(TPlatformData* data)
 {
-	mPlatform = this;
+	sInstance = this;
 	PlatformStep("platform");
 	// The window code draws through OpenGL, which it reaches only through this registration.
 	RegisterGLBackEnd();
@@ -141,9 +141,9 @@ TPlatform::~TPlatform()
 			PlatformStep("~glyph rasteriser");
 		}
 	}
-	TRenderer::ShutDown();
+	TRenderer::DeleteInstance();
 	PlatformStep("~renderer");
-	mPlatform = nullptr;
+	sInstance = nullptr;
 	TWindowScript::SetStringLookup(nullptr);
 	if (mData) {
 		delete mData->mStringTable;

@@ -65,7 +65,7 @@ public:
 	TPlatform& operator=(TPlatform const&) = delete;
 
 	// The instance, or null before construction and after destruction.
-	static TPlatform* GetInstance() { return mPlatform; }
+	static TPlatform* GetInstance() { return sInstance; }
 
 	// Milliseconds since the platform data was constructed (since the time source's origin
 	// before that), clamped at 4294967295.
@@ -135,7 +135,7 @@ private:
 	static void ReadSettingsFile();
 	static void ClearConfig();
 
-	static TPlatform* mPlatform;
+	static TPlatform* sInstance; // not owned: whoever made the platform deletes it
 	TTaskList mTextureRefreshListeners;
 	std::unique_ptr<TPlatformData> mData;
 };

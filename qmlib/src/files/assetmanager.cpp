@@ -2,27 +2,23 @@
 
 #include <utility>
 
-namespace {
-
-TAssetManager* gInstance = nullptr;
-
-} // namespace
+TAssetManager* TAssetManager::sInstance = nullptr;
 
 TAssetManager::~TAssetManager()
 {
 	// A manager destroyed while installed must not stay reachable through GetInstance.
-	if (gInstance == this)
-		gInstance = nullptr;
+	if (sInstance == this)
+		sInstance = nullptr;
 }
 
 TAssetManager* TAssetManager::GetInstance()
 {
-	return gInstance;
+	return sInstance;
 }
 
 void TAssetManager::SetInstance(TAssetManager* manager)
 {
-	gInstance = manager;
+	sInstance = manager;
 }
 
 void TAssetManager::AddAsset(str name, std::shared_ptr<TAsset> asset)

@@ -55,6 +55,7 @@ public:
 	size_t GetEntryCount() const { return mAssets.size(); }
 
 private:
+	static TAssetManager* sInstance; // not owned: the platform owns its manager
 	std::map<str, std::weak_ptr<TAsset>> mAssets;
 };
 

@@ -488,21 +488,14 @@ void TFile::ShutDownFileSystem()
 
 // --- Stream-style functions ---
 
-TFile* qm_open(char const* name, eFileMode mode)
+TFileHandle qm_open(char const* name, eFileMode mode)
 {
 	if (!name)
 		return nullptr;
-	TFile* file = new TFile;
-	if (!file->Open(name, mode)) {
-		delete file;
+	auto file = std::make_unique<TFile>();
+	if (!file->Open(name, mode))
 		return nullptr;
-	}
 	return file;
-}
-
-void qm_close(TFile* file)
-{
-	delete file;
 }
 
 size_t qm_read(TFile* file, void* buffer, size_t count)

@@ -115,9 +115,11 @@ private:
 // Stream-style wrappers over TFile for decoders and loaders. Every function accepts a null
 // file or a file without an open implementation.
 
+// An open file that closes itself when the handle goes (TFile's destructor closes it).
+using TFileHandle = std::unique_ptr<TFile>;
+
 // A new handle opened on the name; null (nothing allocated) on failure.
-TFile* qm_open(char const* name, eFileMode mode);
-void qm_close(TFile* file);
+TFileHandle qm_open(char const* name, eFileMode mode);
 size_t qm_read(TFile* file, void* buffer, size_t count);
 size_t qm_write(TFile* file, void const* data, size_t count);
 void qm_seek(TFile* file, int64_t offset, eFileSeek origin);

@@ -6,15 +6,13 @@
 
 TGetCharFile::TGetCharFile(str name) : mFile(qm_open(name.c_str(), kFileReadBinary)), mName(name) {}
 
-TGetCharFile::TGetCharFile(TFile* file, str name) : mFile(file), mName(name)
+TGetCharFile::TGetCharFile(std::unique_ptr<TFile> file, str name)
+    : mFile(std::move(file)), mName(name)
 {
-	Forget(mFile ? std::max<int64_t>(qm_tell(mFile), 0) : 0);
+	Forget(mFile ? std::max<int64_t>(qm_tell(mFile.get()), 0) : 0);
 }
 
-TGetCharFile::~TGetCharFile()
-{
-	qm_close(mFile);
-}
+TGetCharFile::~TGetCharFile() = default;
 
 int TGetCharFile::DoGetChar()
 {
@@ -27,8 +25,8 @@ int TGetCharFile::Refill()
 {
 	if (!mFile)
 		return -1;
-	int64_t start = qm_tell(mFile);
-	size_t got = qm_read(mFile, mBlock, kBlockSize);
+	int64_t start = qm_tell(mFile.get());
+	size_t got = qm_read(mFile.get(), mBlock, kBlockSize);
 	mBlockStart = start < 0 ? 0 : start;
 	mFill = uint32_t(got);
 	mPosition = 0;
@@ -53,7 +51,7 @@ int TGetCharFile::UngetChar(int c)
 	// Before the block: step the file itself back one byte from the block's start.
 	if (!mFile || mBlockStart <= 0)
 		return -1;
-	qm_seek(mFile, mBlockStart - 1, kSeekStart);
+	qm_seek(mFile.get(), mBlockStart - 1, kSeekStart);
 	Forget(mBlockStart - 1);
 	return c;
 }
@@ -61,13 +59,13 @@ int TGetCharFile::UngetChar(int c)
 void TGetCharFile::Rewind()
 {
 	if (mFile)
-		qm_seek(mFile, 0, kSeekStart);
+		qm_seek(mFile.get(), 0, kSeekStart);
 	Forget(0);
 }
 
 bool TGetCharFile::ReOpenAsBinary()
 {
-	qm_close(mFile);
+	mFile.reset();
 	mFile = qm_open(mName.c_str(), kFileReadBinary);
 	Forget(0);
 	return mFile != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/str.h"
 
@@ -19,7 +20,7 @@ public:
 	virtual void Rewind() = 0;
 };
 
-// Reads a file through the file layer. Owns the file and closes it. Bytes are fetched in
+// Reads a file through the file layer and closes it when it goes. Bytes are fetched in
 // blocks (one call into the file layer per block, not per byte), so the file's own position
 // runs ahead of the bytes handed out.
 class TGetCharFile : public TGetChar {
@@ -27,7 +28,7 @@ public:
 	// Opens the logical name in mode 0; IsOpen tells whether that worked.
 	explicit TGetCharFile(str name);
 	// Takes over a file already opened by qm_open under that name (null is allowed).
-	TGetCharFile(TFile* file, str name);
+	TGetCharFile(std::unique_ptr<TFile> file, str name);
 	~TGetCharFile() override;
 	TGetCharFile(TGetCharFile const&) = delete;
 	TGetCharFile& operator=(TGetCharFile const&) = delete;
@@ -45,7 +46,7 @@ private:
 	void Forget(int64_t start);
 
 	static constexpr uint32_t kBlockSize = 16 * 1024;
-	TFile* mFile = nullptr;
+	std::unique_ptr<TFile> mFile;
 	str mName;
 	unsigned char mBlock[kBlockSize];
 	int64_t mBlockStart = 0; // file position of mBlock[0]

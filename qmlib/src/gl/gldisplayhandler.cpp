@@ -15,7 +15,7 @@
 #include <cstring>
 #include <numbers>
 
-TGLDisplayHandler* TGLDisplayHandler::sInstance = nullptr;
+std::unique_ptr<TGLDisplayHandler> TGLDisplayHandler::sInstance;
 
 namespace {
 
@@ -51,9 +51,14 @@ TPlatformData* PlatformData()
 
 TGLDisplayHandler* TGLDisplayHandler::CreateInstance()
 {
-	delete sInstance;
-	sInstance = new TGLDisplayHandler();
-	return sInstance;
+	sInstance.reset();
+	sInstance.reset(new TGLDisplayHandler());
+	return sInstance.get();
+}
+
+void TGLDisplayHandler::DeleteInstance()
+{
+	sInstance.reset();
 }
 
 TGLDisplayHandler::TGLDisplayHandler() = default;
@@ -65,8 +70,6 @@ TGLDisplayHandler::~TGLDisplayHandler()
 	mCapture.reset();
 	mViewports.clear();
 	FreeFramebuffer();
-	if (sInstance == this)
-		sInstance = nullptr;
 }
 
 void TGLDisplayHandler::GetDisplay(unsigned* width, unsigned* height, bool* fullScreen) const

@@ -53,8 +53,10 @@ public:
 	};
 
 	// ---- lifetime and queries ----
+	// Replaces the instance with a new one.
 	static TGLDisplayHandler* CreateInstance();
-	static TGLDisplayHandler* GetInstance() { return sInstance; }
+	static TGLDisplayHandler* GetInstance() { return sInstance.get(); }
+	static void DeleteInstance();
 	~TGLDisplayHandler();
 	TGLDisplayHandler(TGLDisplayHandler const&) = delete;
 	TGLDisplayHandler& operator=(TGLDisplayHandler const&) = delete;
@@ -172,7 +174,7 @@ private:
 	void FrameRateLog();
 	uint32_t WhiteTexture();
 
-	static TGLDisplayHandler* sInstance;
+	static std::unique_ptr<TGLDisplayHandler> sInstance;
 
 	struct TViewport {
 		int32_t x, y, width, height;

@@ -34,7 +34,7 @@ TGLRenderBackEnd::TGLRenderBackEnd()
 TGLRenderBackEnd::~TGLRenderBackEnd()
 {
 	TTextureData::SetFactory(nullptr);
-	delete TGLDisplayHandler::GetInstance();
+	TGLDisplayHandler::DeleteInstance();
 }
 
 std::unique_ptr<TRenderBackEnd> TGLRenderBackEnd::Create()

@@ -3,19 +3,18 @@
 #include "online/gamestatehandler.h"
 #include "app/platform.h"
 
-TGameState* TGameState::sInstance = nullptr;
+std::unique_ptr<TGameState> TGameState::sInstance;
 
 TGameState* TGameState::GetInstance()
 {
 	if (!sInstance && TPlatform::GetInstance())
-		sInstance = new TGameState();
-	return sInstance;
+		sInstance.reset(new TGameState());
+	return sInstance.get();
 }
 
 void TGameState::DeleteInstance()
 {
-	delete sInstance;
-	sInstance = nullptr;
+	sInstance.reset();
 }
 
 void TGameState::RegisterHandler(TGameStateHandler* handler)

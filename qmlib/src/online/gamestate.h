@@ -29,7 +29,7 @@ public:
 private:
 	TGameState() = default;
 
-	static TGameState* sInstance;
+	static std::unique_ptr<TGameState> sInstance;
 	std::map<str, str> mState;
 	std::vector<std::unique_ptr<TGameStateHandler>> mHandlers;
 };

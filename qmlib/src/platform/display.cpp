@@ -520,7 +520,7 @@ void TPlatformData::TeardownDisplay()
 		mCursorImage.reset();
 		// OpenGL objects of the renderer go while their context still exists.
 		if (Handler())
-			TRenderer::ShutDown();
+			TRenderer::DeleteInstance();
 		SDL_GL_MakeCurrent(mWindow, nullptr);
 		SDL_GL_DeleteContext(mGLContext);
 		mGLContext = nullptr;

@@ -49,7 +49,8 @@ int qm_seek_func(void* datasource, ogg_int64_t offset, int whence)
 
 int qm_close_func(void* datasource)
 {
-	qm_close(static_cast<TFile*>(datasource));
+	// The decoder hands the file back here; the handle closes it.
+	TFileHandle closing(static_cast<TFile*>(datasource));
 	return 0;
 }
 
@@ -82,7 +83,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	mVorbisFile = std::make_unique<OggVorbis_File>();
 	std::memset(mVorbisFile.get(), 0, sizeof(OggVorbis_File));
 
-	TFile* file = new TFile;
+	auto file = std::make_unique<TFile>();
 	// The name the file was found under, for the error lines.
 	str opened = name;
 	bool found = file->Open(opened, kFileReadBinary);
@@ -91,42 +92,42 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		found = file->Open(opened, kFileReadBinary);
 	}
 	if (!found) {
-		delete file;
 		mVorbisFile.reset();
 		return false;
 	}
 
 	if (!stream) {
-		qm_seek(file, 0, kSeekEnd);
-		int64_t size = qm_tell(file);
-		qm_seek(file, 0, kSeekStart);
+		qm_seek(file.get(), 0, kSeekEnd);
+		int64_t size = qm_tell(file.get());
+		qm_seek(file.get(), 0, kSeekStart);
 		if (size < 0 || size > kMaxImageBytes) {
-			qm_close(file);
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			mVorbisFile.reset();
 			return false;
 		}
-		TOggMem* image = new TOggMem;
+		auto image = std::make_unique<TOggMem>();
 		image->mData = std::make_unique<uint8_t[]>(size_t(size > 0 ? size : 1));
-		image->mSize = int64_t(qm_read(file, image->mData.get(), size_t(size)));
-		qm_close(file);
+		image->mSize = int64_t(qm_read(file.get(), image->mData.get(), size_t(size)));
+		file.reset();
 		ov_callbacks callbacks = {TOggMem::ogg_mem_read, TOggMem::ogg_mem_seek,
 			TOggMem::ogg_mem_close, TOggMem::ogg_mem_tell};
-		// On failure the decoder leaves its data source to the caller.
-		if (ov_open_callbacks(image, mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
+		// On failure the decoder leaves its data source to the caller; on success it owns
+		// it and frees it through the close callback.
+		if (ov_open_callbacks(image.get(), mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
-			delete image;
 			mVorbisFile.reset();
 			return false;
 		}
+		image.release();
 	} else {
 		ov_callbacks callbacks = {qm_read_func, qm_seek_func, qm_close_func, qm_tell_func};
-		if (ov_open_callbacks(file, mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
+		// As above: the decoder owns the file once it opened it.
+		if (ov_open_callbacks(file.get(), mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
-			qm_close(file);
 			mVorbisFile.reset();
 			return false;
 		}
+		file.release();
 	}
 	mOpen = true;
 

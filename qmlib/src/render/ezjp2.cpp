@@ -93,12 +93,12 @@ bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	if (!pixels || !width || !height || !side)
 		return false;
 	*pixels = nullptr;
-	TFile* file = qm_open(name, kFileReadBinary);
+	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file)
 		return false;
 	unsigned char magic[12] = {};
-	size_t got = qm_read(file, magic, sizeof magic);
-	qm_seek(file, 0, kSeekStart);
+	size_t got = qm_read(file.get(), magic, sizeof magic);
+	qm_seek(file.get(), 0, kSeekStart);
 	static unsigned char const kJp2[12] = {0, 0, 0, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 	static unsigned char const kJ2k[4] = {0xFF, 0x4F, 0xFF, 0x51};
 	OPJ_CODEC_FORMAT format;
@@ -106,10 +106,8 @@ bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* h
 		format = OPJ_CODEC_JP2;
 	else if (got >= 4 && std::memcmp(magic, kJ2k, 4) == 0)
 		format = OPJ_CODEC_J2K;
-	else {
-		qm_close(file);
+	else
 		return false;
-	}
 	int64_t size = file->Size();
 
 	opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
@@ -124,12 +122,11 @@ bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* h
 		if (stream)
 			opj_stream_destroy(stream);
 		std::free(buffer);
-		qm_close(file);
 		return false;
 	};
 	if (!stream || !codec)
 		return fail();
-	opj_stream_set_user_data(stream, file, nullptr);
+	opj_stream_set_user_data(stream, file.get(), nullptr);
 	opj_stream_set_user_data_length(stream, OPJ_UINT64(size < 0 ? 0 : size));
 	opj_stream_set_read_function(stream, jp2_read);
 	opj_stream_set_skip_function(stream, jp2_skip);
@@ -191,7 +188,6 @@ bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	opj_image_destroy(image);
 	opj_destroy_codec(codec);
 	opj_stream_destroy(stream);
-	qm_close(file);
 	*pixels = buffer;
 	*width = int(w);
 	*height = int(h);

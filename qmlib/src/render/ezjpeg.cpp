@@ -98,7 +98,7 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 	if (!pixels || !width || !height || !side)
 		return false;
 	*pixels = nullptr;
-	TFile* file = qm_open(name, kFileReadBinary);
+	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file)
 		return false;
 	// Heap-allocated so that nothing on the stack changes between setjmp and longjmp.
@@ -115,12 +115,11 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 		delete source;
 		delete error;
 		delete decoder;
-		qm_close(file);
 		return false;
 	}
 	jpeg_create_decompress(decoder);
 	decoder->mem->max_memory_to_use = kMemoryLimit;
-	jpeg_stdio_src_tfile(decoder, source, file);
+	jpeg_stdio_src_tfile(decoder, source, file.get());
 	jpeg_read_header(decoder, TRUE);
 	int32_t cap = maxSide < kAbsoluteMaxSide ? maxSide : kAbsoluteMaxSide;
 	if (decoder->image_width == 0 || decoder->image_height == 0 ||
@@ -146,7 +145,6 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 	delete source;
 	delete error;
 	delete decoder;
-	qm_close(file);
 	*pixels = buffer;
 	*width = int(w);
 	*height = int(h);

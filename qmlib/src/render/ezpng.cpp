@@ -58,19 +58,16 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	*pixels = nullptr;
 	if (background)
 		*background = 0;
-	TFile* file = qm_open(name, kFileReadBinary);
+	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file)
 		return false;
 	unsigned char signature[8];
-	if (qm_read(file, signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-		qm_close(file);
+	if (qm_read(file.get(), signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
 		return false;
-	}
 	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	if (!info) {
 		png_destroy_read_struct(&png, nullptr, nullptr);
-		qm_close(file);
 		return false;
 	}
 	// Declared before the jump point so that the error path sees what was allocated.
@@ -80,11 +77,10 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 		png_destroy_read_struct(&png, &info, nullptr);
 		std::free(buffer);
 		delete rows;
-		qm_close(file);
 		*pixels = nullptr;
 		return false;
 	}
-	TPngRead read{file};
+	TPngRead read{file.get()};
 	png_set_read_fn(png, &read, PngRead);
 	png_set_sig_bytes(png, 8);
 	// Sides beyond the cap are refused by libpng itself, before any row is allocated.
@@ -132,7 +128,6 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	png_read_end(png, nullptr);
 	png_destroy_read_struct(&png, &info, nullptr);
 	delete rows;
-	qm_close(file);
 
 	*pixels = buffer;
 	*width = int(w);

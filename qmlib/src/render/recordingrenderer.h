@@ -56,7 +56,7 @@ public:
 
 	// Makes a new renderer singleton that draws through a new recording back end whose
 	// display is width x height, with the clipping rectangle set to the whole display, and
-	// returns the back end (owned by the renderer; valid until TRenderer::ShutDown).
+	// returns the back end (owned by the renderer; valid until TRenderer::DeleteInstance).
 	static TRecordingRenderer* Install(int32_t width = 800, int32_t height = 600);
 
 	// ---- what was recorded ----

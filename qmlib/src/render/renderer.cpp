@@ -10,7 +10,7 @@
 
 void (*gPostDrawFunc)() = nullptr;
 
-TRenderer* TRenderer::sInstance = nullptr;
+std::unique_ptr<TRenderer> TRenderer::sInstance;
 TRenderer::TBackEndFactory TRenderer::sFactory = nullptr;
 TRenderer::TOverlayTextOps const* TRenderer::sOverlayTextOps = nullptr;
 TRenderer::TScreenRectSource TRenderer::sScreenRectSource = nullptr;
@@ -26,22 +26,21 @@ TRenderer* TRenderer::GetInstance()
 			WriteDbgWarning("TRenderer: no drawing back end installed; drawing is only recorded");
 			backEnd = std::make_unique<TRecordingRenderer>();
 		}
-		sInstance = new TRenderer(std::move(backEnd));
+		sInstance.reset(new TRenderer(std::move(backEnd)));
 	}
-	return sInstance;
+	return sInstance.get();
 }
 
-void TRenderer::ShutDown()
+void TRenderer::DeleteInstance()
 {
-	delete sInstance;
-	sInstance = nullptr;
+	sInstance.reset();
 }
 
 TRenderer* TRenderer::CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd)
 {
-	ShutDown();
-	sInstance = new TRenderer(std::move(backEnd));
-	return sInstance;
+	DeleteInstance();
+	sInstance.reset(new TRenderer(std::move(backEnd)));
+	return sInstance.get();
 }
 
 void TRenderer::SetBackEndFactory(TBackEndFactory factory)

@@ -62,7 +62,7 @@ public:
 	// back end, with a debug line, when none is installed).
 	static TRenderer* GetInstance();
 	// Deletes the singleton: the back end first, then the frame state.
-	static void ShutDown();
+	static void DeleteInstance();
 	// Replaces the singleton with a new renderer drawing through the given back end.
 	static TRenderer* CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd);
 	// The factory GetInstance uses from now on; null restores the default.
@@ -171,7 +171,7 @@ private:
 	void RecordFrameTime();
 	void DrawOverlay();
 
-	static TRenderer* sInstance;
+	static std::unique_ptr<TRenderer> sInstance;
 	static TBackEndFactory sFactory;
 	static TOverlayTextOps const* sOverlayTextOps;
 	static TScreenRectSource sScreenRectSource;
@@ -180,7 +180,9 @@ private:
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
 	std::shared_ptr<TTexture> mTexture;
 	std::shared_ptr<TTexture> mCaptureTexture;
-	TTextGraphic* mOverlayText = nullptr; // owned, ended with Destroy
+	// Owned: made and ended through the overlay text operations, as this layer cannot
+	// see the text graphic's definition.
+	TTextGraphic* mOverlayText = nullptr;
 
 	int32_t mFrameIndex = 0;
 	float mFrameRate = 0.0f;

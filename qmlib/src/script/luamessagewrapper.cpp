@@ -5,7 +5,7 @@
 #include <lua.hpp>
 
 TLuaMessageWrapper::TLuaMessageWrapper(lua_State* state)
-	: TMessage(0, str(), nullptr), mLuaMessage(new TLuaMessage(state))
+	: TMessage(0, str(), nullptr), mLuaMessage(std::make_unique<TLuaMessage>(state))
 {
 	mLuaMessage->Push(state);
 	if (TMessage* boxed = LuaBind::Get(LuaBind::TypeWrapper<TMessage*>(), state, -1)) {
@@ -16,7 +16,4 @@ TLuaMessageWrapper::TLuaMessageWrapper(lua_State* state)
 	lua_pop(state, 1);
 }
 
-TLuaMessageWrapper::~TLuaMessageWrapper()
-{
-	delete mLuaMessage;
-}
+TLuaMessageWrapper::~TLuaMessageWrapper() = default;

@@ -3,6 +3,8 @@
 #include "script/luamessage.h"
 #include "window/message.h"
 
+#include <memory>
+
 struct lua_State;
 
 // A message that a script posted: it travels through the window manager's queue like any
@@ -23,5 +25,5 @@ public:
 	void PushBox(lua_State* thread) const { mLuaMessage->Push(thread); }
 
 private:
-	TLuaMessage* mLuaMessage;
+	std::unique_ptr<TLuaMessage> mLuaMessage;
 };

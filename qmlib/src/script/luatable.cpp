@@ -49,7 +49,7 @@ str TLuaTable::GetString(double key, str defaultValue) const
 	return value;
 }
 
-TLuaTable* TLuaTable::GetTable(double key) const
+std::unique_ptr<TLuaTable> TLuaTable::GetTable(double key) const
 {
 	if (!PushValue(key))
 		return nullptr;
@@ -57,27 +57,26 @@ TLuaTable* TLuaTable::GetTable(double key) const
 		lua_pop(mLuaState, 1);
 		return nullptr;
 	}
-	return new TLuaTable(mLuaState);
+	return std::make_unique<TLuaTable>(mLuaState);
 }
 
 TColor TLuaTable::GetColor(double key, TColor const& defaultValue) const
 {
-	TLuaTable* sub = GetTable(key);
+	std::unique_ptr<TLuaTable> sub = GetTable(key);
 	if (!sub)
 		return defaultValue;
 	TColor color(float(sub->GetNumber(1, defaultValue.r)), float(sub->GetNumber(2, defaultValue.g)),
 	             float(sub->GetNumber(3, defaultValue.b)), float(sub->GetNumber(4, defaultValue.a)));
-	delete sub;
 	return color;
 }
 
-bool TLuaTable::DeferDelete(TLuaTable* table)
+bool TLuaTable::DeferDelete(std::unique_ptr<TLuaTable> table)
 {
 	if (!table)
 		return true;
 	TScript* host = TScript::GetHost(table->GetState());
 	if (!host)
 		return false;
-	host->DeferDeleteTable(table);
+	host->DeferDeleteTable(std::move(table));
 	return true;
 }

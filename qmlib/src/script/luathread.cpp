@@ -8,10 +8,7 @@ TLuaThread::TLuaThread(lua_State* state)
 {
 	lua_checkstack(state, 1);
 	mThreadState = lua_newthread(state);
-	mAnchor = new TLuaObjectWrapper(state);
+	mAnchor = std::make_unique<TLuaObjectWrapper>(state);
 }
 
-TLuaThread::~TLuaThread()
-{
-	delete mAnchor;
-}
+TLuaThread::~TLuaThread() = default;

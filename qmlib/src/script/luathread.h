@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 struct lua_State;
 class TLuaObjectWrapper;
 
@@ -15,7 +17,7 @@ public:
 	lua_State* GetThreadState() const { return mThreadState; }
 
 private:
-	// Owned; deleting it releases the thread.
-	TLuaObjectWrapper* mAnchor;
+	// Deleting it releases the thread.
+	std::unique_ptr<TLuaObjectWrapper> mAnchor;
 	lua_State* mThreadState;
 };

@@ -193,8 +193,6 @@ TScript::TScript(lua_State* state) : mLuaState(state)
 
 TScript::~TScript()
 {
-	for (TLuaTable* table : mDeferredTables)
-		delete table;
 	mDeferredTables.clear();
 
 	lua_State* L = mLuaState;
@@ -203,8 +201,7 @@ TScript::~TScript()
 		TScript* host = GetHost(L);
 		if (host && host != this)
 			host->FlushDeferred();
-		delete mThread;
-		mThread = nullptr;
+		mThread.reset();
 	}
 	lua_pushnil(L);
 	lua_rawsetp(L, LUA_REGISTRYINDEX, &mCoroutine);
@@ -299,16 +296,15 @@ void TScript::FlushDeferred()
 {
 	if (*DepthCounter() > 0)
 		return;
-	std::vector<TLuaTable*> doomed;
+	// Taken out first, so that the table is empty while the handles go.
+	std::vector<std::unique_ptr<TLuaTable>> doomed;
 	doomed.swap(mDeferredTables);
-	for (TLuaTable* table : doomed)
-		delete table;
 }
 
-void TScript::DeferDeleteTable(TLuaTable* table)
+void TScript::DeferDeleteTable(std::unique_ptr<TLuaTable> table)
 {
 	if (table)
-		mDeferredTables.push_back(table);
+		mDeferredTables.push_back(std::move(table));
 }
 
 // ---- calls ----
@@ -448,7 +444,7 @@ bool TScript::Animate()
 int TScript::LoadFile(lua_State* L, str file)
 {
 	lua_checkstack(L, 2);
-	TFile* handle = file.length() ? qm_open(file.c_str(), kFileRead) : nullptr;
+	TFileHandle handle = file.length() ? qm_open(file.c_str(), kFileRead) : nullptr;
 	if (!handle) {
 		lua_pushfstring(L, "cannot open %s", file.c_str());
 		return LUA_ERRFILE;
@@ -456,15 +452,13 @@ int TScript::LoadFile(lua_State* L, str file)
 	std::string text;
 	char buffer[4096];
 	size_t got;
-	while ((got = qm_read(handle, buffer, sizeof buffer)) > 0) {
+	while ((got = qm_read(handle.get(), buffer, sizeof buffer)) > 0) {
 		text.append(buffer, got);
 		if (text.size() > kMaxScriptSize) {
-			qm_close(handle);
 			lua_pushfstring(L, "cannot read %s: file too large", file.c_str());
 			return LUA_ERRFILE;
 		}
 	}
-	qm_close(handle);
 
 	size_t start = 0;
 	if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -555,11 +549,11 @@ void TScript::DoLuaString(str text, int32_t length, int32_t results)
 
 // ---- threads and globals ----
 
-TScript* TScript::NewThread()
+std::unique_ptr<TScript> TScript::NewThread()
 {
-	auto* thread = new TLuaThread(mLuaState);
-	auto* script = new TScript(thread->GetThreadState());
-	script->mThread = thread;
+	auto thread = std::make_unique<TLuaThread>(mLuaState);
+	auto script = std::make_unique<TScript>(thread->GetThreadState());
+	script->mThread = std::move(thread);
 	script->mOwner = mOwner;
 	return script;
 }

@@ -66,15 +66,14 @@ public:
 	// version pops it and declines.
 	virtual bool InjectFunction();
 
-	// A new script (caller owns) on a new coroutine thread of this state; the globals are
-	// shared.
-	TScript* NewThread();
+	// A new script on a new coroutine thread of this state; the globals are shared.
+	std::unique_ptr<TScript> NewThread();
 
 	void SetGlobalString(str name, str value);
 	// The top value as text (numbers as "%.14g"), popped.
 	str PopString();
-	// Takes ownership of a handle to delete at the next outermost call or resume.
-	void DeferDeleteTable(TLuaTable* table);
+	// Keeps a handle until the next outermost call or resume, then deletes it.
+	void DeferDeleteTable(std::unique_ptr<TLuaTable> table);
 	size_t GetDeferredCount() const { return mDeferredTables.size(); }
 
 	lua_State* GetState() const { return mLuaState; }
@@ -102,10 +101,10 @@ protected:
 	int32_t CallProtected(int32_t args, int32_t results);
 
 	lua_State* mLuaState;
-	// Owned; set only on scripts made by NewThread.
-	TLuaThread* mThread = nullptr;
-	// Owned; deleted at the next outermost call or resume.
-	std::vector<TLuaTable*> mDeferredTables;
+	// Set only on scripts made by NewThread.
+	std::unique_ptr<TLuaThread> mThread;
+	// Deleted at the next outermost call or resume.
+	std::vector<std::unique_ptr<TLuaTable>> mDeferredTables;
 
 private:
 	// Closes the state when the last script on it goes.

@@ -46,5 +46,5 @@ private:
 	// stack is then as before).
 	lua_State* Find(str const& key) const;
 
-	TLuaTable* mTable;
+	TLuaTable* mTable; // not owned
 };

@@ -40,12 +40,12 @@ TMvecFont* TFontData::MakeDefaultFont()
 
 TMvecFont* TFontData::LoadFile(str name)
 {
-	TFile* file = qm_open(name.c_str(), kFileReadBinary);
+	TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
 	if (!file)
 		return nullptr;
-	qm_seek(file, 0, kSeekEnd);
-	int64_t size = qm_tell(file);
-	qm_seek(file, 0, kSeekStart);
+	qm_seek(file.get(), 0, kSeekEnd);
+	int64_t size = qm_tell(file.get());
+	qm_seek(file.get(), 0, kSeekStart);
 	if (size < 0)
 		size = 0;
 	if (size > kMaxFontFileSize) {
@@ -54,8 +54,7 @@ TMvecFont* TFontData::LoadFile(str name)
 	}
 	// One spare byte keeps the array non-empty for an empty file.
 	unsigned char* bytes = new unsigned char[size_t(size) + 1];
-	size_t const got = qm_read(file, bytes, size_t(size));
-	qm_close(file);
+	size_t const got = qm_read(file.get(), bytes, size_t(size));
 
 	TMvecFont* font = new TMvecFont(bytes, uint32_t(got));
 	if (font->IsDamaged())

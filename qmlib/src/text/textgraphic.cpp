@@ -88,11 +88,12 @@ void TTextGraphic::SetViewportScale(float scale)
 	gViewportScale = scale > 0.0f ? scale : 1.0f;
 }
 
-TTextGraphic* TTextGraphic::Create(str text, unsigned int width, unsigned int height,
-                                   unsigned int flags, char const* font, unsigned int lineHeight,
-                                   TColor const& colour)
+std::unique_ptr<TTextGraphic> TTextGraphic::Create(str text, unsigned int width,
+                                                   unsigned int height, unsigned int flags,
+                                                   char const* font, unsigned int lineHeight,
+                                                   TColor const& colour)
 {
-	TTextGraphic* graphic = new TTextGraphic();
+	auto graphic = std::make_unique<TTextGraphic>();
 	graphic->mFlags = flags;
 	graphic->SetFont(font);
 	graphic->mLineHeight = ToSize(lineHeight);
@@ -103,8 +104,6 @@ TTextGraphic* TTextGraphic::Create(str text, unsigned int width, unsigned int he
 		graphic->SetText(text);
 	return graphic;
 }
-
-void TTextGraphic::Destroy() { delete this; }
 
 TTextGraphic::TTextGraphic() : mState(std::make_unique<TTextState>())
 {
@@ -325,8 +324,8 @@ void TTextGraphic::Draw(TVec2 const& position, unsigned int heightLimit, float s
 void TTextGraphic::InstallRendererOverlay()
 {
 	static TRenderer::TOverlayTextOps const ops = {
-		[]() { return Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1)); },
-		[](TTextGraphic* text) { text->Destroy(); },
+		[]() { return Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1)).release(); },
+		[](TTextGraphic* text) { delete text; },
 		[](TTextGraphic* text, str const& lines) {
 			text->SetText(lines);
 			text->Draw(TVec2(0.0f, 0.0f), 512, 1.0f, 0, 1.0f);

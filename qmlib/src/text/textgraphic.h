@@ -55,10 +55,9 @@ public:
 	// font, 16 pixels a line, in red, drawn at the top left corner.
 	static void InstallRendererOverlay();
 
-	static TTextGraphic* Create(str text, unsigned int width, unsigned int height,
-	                            unsigned int flags, char const* font, unsigned int lineHeight,
-	                            TColor const& colour);
-	void Destroy();
+	static std::unique_ptr<TTextGraphic> Create(str text, unsigned int width, unsigned int height,
+	                                            unsigned int flags, char const* font,
+	                                            unsigned int lineHeight, TColor const& colour);
 
 	TTextGraphic();
 	~TTextGraphic();

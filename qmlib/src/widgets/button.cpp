@@ -114,12 +114,12 @@ TWindowManager* Manager()
 
 // ---- commands ----
 
-TButton::LuaAction::LuaAction(TLuaFunction* function) : mFunction(function) {}
-
-TButton::LuaAction::~LuaAction()
+TButton::LuaAction::LuaAction(std::unique_ptr<TLuaFunction> function)
+    : mFunction(std::move(function))
 {
-	delete mFunction;
 }
+
+TButton::LuaAction::~LuaAction() = default;
 
 void TButton::LuaAction::DoAction(TButton* button)
 {
@@ -133,7 +133,7 @@ void TButton::LuaAction::DoAction(TButton* button)
 	// a value, never as program text.
 	if (auto* script = dynamic_cast<TWindowScript*>(manager->GetScript()))
 		script->SetButtonName(button->GetName());
-	manager->OnScriptMessage(message, mFunction);
+	manager->OnScriptMessage(message, mFunction.get());
 }
 
 // ---- class set-up ----
@@ -162,8 +162,7 @@ TButton::~TButton()
 		if (TWindowManager* manager = Manager())
 			manager->RemoveMouseListener(this);
 	SetState(kMouseNormal);
-	delete mCommand;
-	mCommand = nullptr;
+	mCommand.reset();
 }
 
 // ---- set-up from a style ----
@@ -207,7 +206,7 @@ void TButton::Init(TStyleReader& style)
 	if (mask.length() != 0)
 		SetClickMask(TTexture::Get(mask, 0));
 
-	if (TLuaTable* graphics = style.GetTable("graphics")) {
+	if (std::unique_ptr<TLuaTable> graphics{style.GetTable("graphics")}) {
 		int32_t count = type == 0 ? 3 : 4;
 		uint32_t flags = 0;
 		if (style.GetBool("hflip", false))
@@ -235,19 +234,16 @@ void TButton::Init(TStyleReader& style)
 			}
 		}
 		FitToChildren();
-		delete graphics;
 	}
 
-	if (TLuaFunction* command = style.GetFunction("command")) {
+	if (std::unique_ptr<TLuaFunction> command{style.GetFunction("command")}) {
 		lua_State* L = command->GetState();
 		lua_checkstack(L, 1);
 		command->Push();
 		bool isFunction = lua_isfunction(L, -1);
 		lua_pop(L, 1);
 		if (isFunction)
-			SetCommand(new LuaAction(command));
-		else
-			delete command;
+			SetCommand(std::make_unique<LuaAction>(std::move(command)));
 	}
 
 	// Windows the script makes inside the button (its label) belong to every layer.
@@ -359,12 +355,9 @@ void TButton::SetClickMask(std::shared_ptr<TTexture> texture)
 	mMaskHeight = int32_t(height);
 }
 
-void TButton::SetCommand(Action* action)
+void TButton::SetCommand(std::unique_ptr<Action> action)
 {
-	if (mCommand == action)
-		return;
-	delete mCommand;
-	mCommand = action;
+	mCommand = std::move(action);
 }
 
 str TButton::GetLabel()

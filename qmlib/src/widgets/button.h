@@ -66,14 +66,13 @@ public:
 	// which runs it inside or beside its waiting coroutine.
 	class LuaAction : public Action {
 	public:
-		// Owns the function.
-		explicit LuaAction(TLuaFunction* function);
+		explicit LuaAction(std::unique_ptr<TLuaFunction> function);
 		~LuaAction() override;
 		void DoAction(TButton* button) override;
-		TLuaFunction* GetFunction() const { return mFunction; }
+		TLuaFunction* GetFunction() const { return mFunction.get(); }
 
 	private:
-		TLuaFunction* mFunction;
+		std::unique_ptr<TLuaFunction> mFunction;
 	};
 
 	// Where the button sounds go. Without a sink they are played on the sound system;
@@ -120,8 +119,8 @@ public:
 	// Keeps a private copy of the texture's pixels; an empty or unlockable texture leaves
 	// the mask as it was.
 	void SetClickMask(std::shared_ptr<TTexture> texture);
-	// Takes ownership; the earlier command is deleted.
-	void SetCommand(Action* action);
+	// The earlier command is deleted.
+	void SetCommand(std::unique_ptr<Action> action);
 	// The text of the "label" text window inside the button; "" without one.
 	str GetLabel();
 	void SetLabel(str text);
@@ -135,7 +134,7 @@ public:
 	bool IsClose() const { return mClose; }
 	bool IsDefault() const { return mDefault; }
 	bool IsCancel() const { return mCancel; }
-	Action* GetCommand() const { return mCommand; }
+	Action* GetCommand() const { return mCommand.get(); }
 	std::shared_ptr<TSound> const& GetSound(EMouseState state) const;
 	int32_t GetMaskWidth() const { return mMaskWidth; }
 	int32_t GetMaskHeight() const { return mMaskHeight; }
@@ -155,7 +154,7 @@ protected:
 	uint8_t mClose : 1;
 	uint8_t mDefault : 1;
 	uint8_t mCancel : 1;
-	Action* mCommand = nullptr;
+	std::unique_ptr<Action> mCommand;
 	std::shared_ptr<TSound> mSounds[kSoundCount];
 	std::unique_ptr<TColor32[]> mMask;
 	int32_t mMaskWidth = 0;

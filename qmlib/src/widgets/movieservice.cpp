@@ -2,21 +2,17 @@
 
 #include "base/debug.h"
 
-namespace {
-
-TMovieService* gInstalled = nullptr;
-
-} // namespace
+TMovieService* TMovieService::sInstance = nullptr;
 
 TMovieService* TMovieService::GetInstance()
 {
 	static TNoMovieService sBuiltIn;
-	return gInstalled ? gInstalled : &sBuiltIn;
+	return sInstance ? sInstance : &sBuiltIn;
 }
 
 void TMovieService::SetInstance(TMovieService* service)
 {
-	gInstalled = service;
+	sInstance = service;
 }
 
 bool TNoMovieService::Start(str name, bool, bool, bool)

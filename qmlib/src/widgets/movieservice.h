@@ -28,6 +28,9 @@ public:
 	static TMovieService* GetInstance();
 	// Not owned; null goes back to the built-in service.
 	static void SetInstance(TMovieService* service);
+
+private:
+	static TMovieService* sInstance; // not owned: the installer keeps it
 };
 
 // The built-in service: no movie can start (the log says why), none is ever playing.

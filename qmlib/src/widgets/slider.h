@@ -76,7 +76,7 @@ private:
 
 	int32_t mDragging = 0;
 	bool mInitialised = false;
-	TImage* mThumb;
+	TImage* mThumb; // owned while it has no parent; once adopted it goes with the tree
 	std::shared_ptr<TTexture> mThumbTexture;
 	std::shared_ptr<TTexture> mThumbRollTexture;
 	std::shared_ptr<TTexture> mRailTop;

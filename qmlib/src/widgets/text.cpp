@@ -65,11 +65,7 @@ TText::TText(bool classFlag)
 		mFlags |= kClassFlag4;
 }
 
-TText::~TText()
-{
-	if (mGraphic)
-		mGraphic->Destroy();
-}
+TText::~TText() = default;
 
 str TText::ResolveLabel(str label, bool useStringTable)
 {
@@ -92,11 +88,10 @@ void TText::Init(TStyleReader& style)
 	str face("__DEFAULT");
 	double size = 16.0;
 	TColor colour(0.0f, 1.0f, 0.0f, 1.0f);
-	if (TLuaTable* font = style.GetTable("font")) {
+	if (std::unique_ptr<TLuaTable> font{style.GetTable("font")}) {
 		face = font->GetString(1, face);
 		size = font->GetNumber(2, size);
 		colour = font->GetColor(3, colour);
-		delete font;
 	}
 	uint32_t lineHeight = uint32_t(std::clamp(LuaBind::ToInt32(size), 0, INT32_MAX));
 	if (lineHeight == 0)
@@ -140,12 +135,11 @@ bool TText::Create(str text, uint32_t width, uint32_t height, uint32_t flags, ch
 {
 	if (width == 0 || height == 0)
 		return false;
-	TTextGraphic* graphic = TTextGraphic::Create(text, width, height, flags, font, lineHeight, colour);
+	std::unique_ptr<TTextGraphic> graphic =
+	    TTextGraphic::Create(text, width, height, flags, font, lineHeight, colour);
 	if (!graphic)
 		return false;
-	if (mGraphic)
-		mGraphic->Destroy();
-	mGraphic = graphic;
+	mGraphic = std::move(graphic);
 	SetWindowSize(width, height);
 	SetText(text);
 	return true;

@@ -6,6 +6,7 @@
 #include "window/window.h"
 
 #include <cstdint>
+#include <memory>
 
 class TTextGraphic;
 
@@ -57,7 +58,7 @@ public:
 	bool Create(str text, uint32_t width, uint32_t height, uint32_t flags, char const* font,
 	            uint32_t lineHeight, TColor const& colour);
 
-	TTextGraphic* GetTextGraphic() const { return mGraphic; }
+	TTextGraphic* GetTextGraphic() const { return mGraphic.get(); }
 	float GetScale() const { return mScale; }
 	void SetScale(float scale) { mScale = scale; }
 	float GetAlpha() const { return mAlpha; }
@@ -71,7 +72,7 @@ public:
 	static str ResolveLabel(str label, bool useStringTable);
 
 protected:
-	TTextGraphic* mGraphic = nullptr;
+	std::unique_ptr<TTextGraphic> mGraphic;
 	float mScale = 1.0f;
 	float mAlpha = 1.0f;
 	int32_t mExtraLineSpacing = 0;

@@ -119,12 +119,11 @@ struct TWindowScriptBindings {
 		if (!parent)
 			return 0;
 		lua_pushvalue(L, 1);
-		auto* table = new TLuaTable(L);
-		TWindowStyle style(table);
+		auto table = std::make_unique<TLuaTable>(L);
+		TWindowStyle style(table.get());
 		parent->PostChildrenInit(style);
 		// Kept until the script's next call, in case the window held on to it.
-		if (!TLuaTable::DeferDelete(table))
-			delete table;
+		TLuaTable::DeferDelete(std::move(table));
 		return 0;
 	}
 
@@ -207,12 +206,11 @@ struct TWindowScriptBindings {
 	{
 		lua_settop(L, 2);
 		// Only buttons run commands; the handle is dropped for any other window.
-		auto* command = new TLuaFunction(L);
+		auto command = std::make_unique<TLuaFunction>(L);
 		TWindow* child = ChildOfTop(LuaBind::GetString(L, 1));
 		if (child && child->IsKindOf(TButton::ClassId()))
-			static_cast<TButton*>(child)->SetCommand(new TButton::LuaAction(command));
-		else
-			delete command;
+			static_cast<TButton*>(child)->SetCommand(
+			    std::make_unique<TButton::LuaAction>(std::move(command)));
 		return 0;
 	}
 
@@ -770,7 +768,7 @@ void TWindowScript::CreateCustomWindow(lua_State* L, int index)
 {
 	lua_checkstack(L, 1);
 	lua_pushvalue(L, index);
-	std::unique_ptr<TLuaTable> table(new TLuaTable(L));
+	auto table = std::make_unique<TLuaTable>(L);
 	TWindowStyle style(table.get());
 	str typeName = style.GetString("typename", str());
 	auto found = mWindowTypes.find(typeName);

@@ -51,5 +51,5 @@ public:
 protected:
 	int32_t mType;
 	str mName;
-	TWindow* mTarget;
+	TWindow* mTarget; // not owned
 };

@@ -69,7 +69,7 @@ private:
 	static TDefaultButtonFunction& DefaultHook();
 
 	std::unique_ptr<TTaskList> mTasks;
-	TWindow* mDefaultFocus = nullptr;
+	TWindow* mDefaultFocus = nullptr; // not owned: one of the tree's windows
 	std::set<TWindow*> mOpaqueChildren;
 	TClock mClock;
 	std::map<str, str> mHotkeys;

@@ -169,11 +169,11 @@ protected:
 	void NotifyOpaque(bool covers);
 	bool IsHitVisible() const;
 
-	TWindow* mParent = nullptr;
+	TWindow* mParent = nullptr; // not owned: the window tree's parent link
 	TChildList mChildren;
 	TRect mRect;
 	str mName;
 	uint32_t mFlags = kVisibleFlag;
 	uint32_t mId;
-	TWindowAnim* mAnim = nullptr;
+	TWindowAnim* mAnim = nullptr; // not owned: the modal window's task list runs and owns it
 };

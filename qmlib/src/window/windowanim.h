@@ -18,6 +18,6 @@ public:
 private:
 	friend class TWindow;
 
-	// Null once either side is gone.
+	// Not owned; null once either side is gone.
 	TWindow* mWindow;
 };

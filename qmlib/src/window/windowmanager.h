@@ -115,8 +115,8 @@ private:
 	void DeliverMouseLeave();
 	TWindow* NextListener(TWindow* next);
 
-	static TWindowManager* sInstance;
-	TWindowManager* mPrevious;
+	static TWindowManager* sInstance; // not owned: the platform owns its manager
+	TWindowManager* mPrevious; // not owned: the manager made before this one
 
 	TScreen* mScreen = nullptr;
 	// Bottom first; the top is the back.

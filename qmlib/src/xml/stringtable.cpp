@@ -96,18 +96,16 @@ bool TStringTable::LoadStringTable(str name)
 
 bool TStringTable::MergeStringTable(str name)
 {
-	TFile* file = qm_open(name.c_str(), kFileReadBinary);
+	TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
 	if (!file)
 		return false;
 	int64_t size = file->Size();
 	if (size < 0 || size > kMaxFileSize) {
 		WriteDbgError("TStringTable: %s is too large to be a string table", name.c_str());
-		qm_close(file);
 		return false;
 	}
 	std::vector<char> bytes(static_cast<size_t>(size));
-	size_t got = size > 0 ? qm_read(file, bytes.data(), bytes.size()) : 0;
-	qm_close(file);
+	size_t got = size > 0 ? qm_read(file.get(), bytes.data(), bytes.size()) : 0;
 	bytes.resize(got);
 
 	if (bytes.size() >= 4 && std::memcmp(bytes.data(), "ZXML", 4) == 0) {

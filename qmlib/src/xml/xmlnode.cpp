@@ -536,27 +536,25 @@ void TXmlNode::ParseFile(char const* name)
 {
 	if (!name)
 		return;
-	TFile* file = qm_open(name, kFileReadBinary);
+	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file)
 		return;
 	char header[kZxmlHeaderSize];
-	uint32_t got = uint32_t(qm_read(file, header, 4));
+	uint32_t got = uint32_t(qm_read(file.get(), header, 4));
 	if (got == 4 && HasZxmlMagic(header, 4)) {
 		// Only the bytes the header accounts for are read, after checking them against the
 		// file's real size, so a lying header cannot make us allocate what is not there.
 		int64_t fileSize = file->Size();
-		got += uint32_t(qm_read(file, header + 4, kZxmlHeaderSize - 4));
+		got += uint32_t(qm_read(file.get(), header + 4, kZxmlHeaderSize - 4));
 		uint32_t compressed = got == kZxmlHeaderSize ? LoadLE32(header + 4) : 0;
 		if (got < kZxmlHeaderSize || fileSize < int64_t(kZxmlHeaderSize) ||
 			uint64_t(compressed) > uint64_t(fileSize) - kZxmlHeaderSize || compressed > kMaxCompressed) {
 			WriteDbgError("ZXML %s: compressed length reaches past the end of the file: damaged", name);
-			qm_close(file);
 			return;
 		}
 		std::vector<char> block(kZxmlHeaderSize + size_t(compressed));
 		std::memcpy(block.data(), header, kZxmlHeaderSize);
-		size_t read = kZxmlHeaderSize + qm_read(file, block.data() + kZxmlHeaderSize, compressed);
-		qm_close(file);
+		size_t read = kZxmlHeaderSize + qm_read(file.get(), block.data() + kZxmlHeaderSize, compressed);
 		std::vector<char> text;
 		if (InflateZxml(block.data(), uint32_t(read), text, name)) {
 			TGetCharString source(text.data(), uint32_t(text.size()));
@@ -564,8 +562,8 @@ void TXmlNode::ParseFile(char const* name)
 		}
 		return;
 	}
-	qm_seek(file, 0, kSeekStart);
-	TGetCharFile source(file, name);
+	qm_seek(file.get(), 0, kSeekStart);
+	TGetCharFile source(std::move(file), name);
 	Parse(&source, name);
 }
 

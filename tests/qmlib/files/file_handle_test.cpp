@@ -39,7 +39,6 @@ TEST(FileHandleEmptyTest, AnEmptyHandleAnswersWithoutAFile)
 	EXPECT_TRUE(qm_error(nullptr));
 	qm_seek(nullptr, 0, kSeekStart);
 	qm_ungetc(nullptr);
-	qm_close(nullptr);
 }
 
 TEST(MemoryFileTest, TextModeDropsCarriageReturns)
@@ -104,8 +103,9 @@ TEST_F(FileHandleTest, GetcUngetcAtTheEndOnEveryKindOfFile)
 
 	for (char const* name : {"memory.txt", "disk.txt", "packed.txt"}) {
 		SCOPED_TRACE(name);
-		TFile* file = qm_open(name, kFileReadBinary);
-		ASSERT_NE(file, nullptr);
+		TFileHandle handle = qm_open(name, kFileReadBinary);
+		ASSERT_NE(handle, nullptr);
+		TFile* file = handle.get();
 		EXPECT_FALSE(qm_error(file));
 		EXPECT_EQ(qm_getc(file), 'x');
 		EXPECT_EQ(qm_getc(file), 'y');
@@ -122,7 +122,6 @@ TEST_F(FileHandleTest, GetcUngetcAtTheEndOnEveryKindOfFile)
 		EXPECT_EQ(qm_read(file, buffer, sizeof buffer), 3u);
 		EXPECT_STREQ(buffer, "xyz");
 		EXPECT_EQ(qm_write(file, "q", 1), 0u);
-		qm_close(file);
 	}
 }
 
@@ -189,6 +188,32 @@ TEST_F(FileHandleTest, WholeFileWritesReplaceTheTargetOnlyWhenClosed)
 	}
 }
 
+TEST_F(FileHandleTest, AStreamHandleCompletesItsFileWhenItGoes)
+{
+	Put("user/scores.dat", "old");
+	TFile::ScanForResources();
+	{
+		TFileHandle file = qm_open("user:scores.dat", kFileWriteBinary);
+		ASSERT_NE(file, nullptr);
+		EXPECT_EQ(qm_write(file.get(), "new", 3), 3u);
+		EXPECT_EQ(Disk("user/scores.dat"), "old");
+	}
+	EXPECT_EQ(Disk("user/scores.dat"), "new");
+	EXPECT_FALSE(OnDisk("user/scores.dat.tmp"));
+
+	// A handle moved on keeps the file open until its last owner goes.
+	TFileHandle kept;
+	{
+		TFileHandle file = qm_open("user:scores.dat", kFileWriteBinary);
+		ASSERT_NE(file, nullptr);
+		qm_write(file.get(), "newer", 5);
+		kept = std::move(file);
+	}
+	EXPECT_EQ(Disk("user/scores.dat"), "new");
+	kept.reset();
+	EXPECT_EQ(Disk("user/scores.dat"), "newer");
+}
+
 TEST_F(FileHandleTest, WriterKilledBeforeCloseLeavesTheOldFileIntact)
 {
 	Put("user/progress.bin", "old progress");
@@ -200,11 +225,11 @@ TEST_F(FileHandleTest, WriterKilledBeforeCloseLeavesTheOldFileIntact)
 	ASSERT_GE(child, 0);
 	if (child == 0) {
 		close(ready[0]);
-		TFile* file = qm_open("user:progress.bin", kFileWriteBinary);
+		TFileHandle file = qm_open("user:progress.bin", kFileWriteBinary);
 		char result = 'n';
 		if (file) {
 			std::string big(100000, 'N');
-			if (qm_write(file, big.data(), big.size()) == big.size())
+			if (qm_write(file.get(), big.data(), big.size()) == big.size())
 				result = 'y';
 		}
 		if (write(ready[1], &result, 1) != 1)

@@ -91,7 +91,7 @@ TEST(GLDisplayHandlerMappingTest, ScissorRectanglesAreMirroredToOpenGLRows)
 class GLDisplayHandlerOptionTest : public ::testing::Test {
 protected:
 	void SetUp() override { mHandler = TGLDisplayHandler::CreateInstance(); }
-	void TearDown() override { delete mHandler; }
+	void TearDown() override { TGLDisplayHandler::DeleteInstance(); }
 	TGLDisplayHandler* mHandler = nullptr;
 };
 

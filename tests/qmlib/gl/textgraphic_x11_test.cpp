@@ -67,7 +67,7 @@ protected:
 TEST_F(TextPageTest, MarkupPageMatchesItsPicture)
 {
 	TColor const ink(0.1f, 0.1f, 0.2f, 1.0f);
-	TTextGraphic* page = TTextGraphic::Create(
+	std::unique_ptr<TTextGraphic> page = TTextGraphic::Create(
 		"<b>Bold</b> <i>italic</i> <u>underlined</u> <font color='#c02020'>red</font><br>"
 		"<outline color='#ffc000' size='2'>Outlined</outline> and "
 		"<outline color='#40a040'><b>both</b></outline><tab pos='220'>tab 220<center>"
@@ -75,7 +75,7 @@ TEST_F(TextPageTest, MarkupPageMatchesItsPicture)
 		"<a id='go' color='#0000ff'>a hovered link</a>, <a id='no'>another</a>, 5\xE2\x80\xB0 "
 		"only in the fallback font <font size='26' color='#2060c080'>Big</font>",
 		300, 150, 0, "fonts/br.mvec", 18, ink);
-	TTextGraphic* narrow = TTextGraphic::Create(
+	std::unique_ptr<TTextGraphic> narrow = TTextGraphic::Create(
 		"extra\xC2\xAD" "ordinarily good, Pneumonoultramicroscopic", 110, 80, 0, "fonts/br.mvec",
 		16, ink);
 	// Hover the first link.
@@ -98,8 +98,8 @@ TEST_F(TextPageTest, MarkupPageMatchesItsPicture)
 	mRenderer->EndDraw(false);
 
 	std::vector<TColor32> const pixels = goldentest::ReadFrame(0, 0, kWidth, kHeight);
-	page->Destroy();
-	narrow->Destroy();
+	page.reset();
+	narrow.reset();
 
 	// Within 2 per channel, but for a handful of edge pixels.
 	goldentest::ExpectMatchesGolden("textgraphic_page.png", kWidth, kHeight, pixels, 2, 20);

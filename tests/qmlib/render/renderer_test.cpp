@@ -23,7 +23,7 @@ protected:
 	void TearDown() override
 	{
 		SetDbgSink({});
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		gPostDrawFunc = nullptr;
 	}
 
@@ -117,7 +117,7 @@ TEST_F(RendererTest, ClipStackKeepsItsBottomAndDoesNotIntersect)
 	ASSERT_EQ(clips.size(), 4u) << "the refused pop applies nothing";
 	EXPECT_EQ(clips.back().mURect, TURect(1, 2, 3, 4));
 
-	TRenderer::ShutDown();
+	TRenderer::DeleteInstance();
 	EXPECT_EQ(TRenderer::GetInstance()->GetClippingRectangle(), TURect()) << "empty stack";
 	mRecorder = nullptr;
 }

@@ -52,7 +52,7 @@ protected:
 	{
 		TPlatform::SetConfig(TPlatform::kAutoMergeMask, str());
 		TPlatform::SetConfig(TPlatform::kSoftwareTextureCulling, str());
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		TAssetManager::SetInstance(nullptr);
 		filetest::ResetFileLayer();
 	}

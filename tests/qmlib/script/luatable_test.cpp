@@ -35,7 +35,7 @@ TEST_F(LuaTableTest, GetTableOnlyForTables)
 {
 	EXPECT_EQ(Make("{5}")->GetTable(1), nullptr);
 	EXPECT_EQ(Make("{}")->GetTable(1), nullptr);
-	std::unique_ptr<TLuaTable> sub(Make("{{1}}")->GetTable(1));
+	std::unique_ptr<TLuaTable> sub = Make("{{1}}")->GetTable(1);
 	ASSERT_TRUE(sub);
 	EXPECT_EQ(sub->GetNumber(1, 0), 1);
 }

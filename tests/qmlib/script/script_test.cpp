@@ -403,8 +403,8 @@ TEST_F(ScriptTest, CompileErrorsAreReturned)
 
 TEST_F(ScriptTest, ThreadScriptsShareGlobalsAndKeepTheirOwnCoroutines)
 {
-	std::unique_ptr<TScript> one(mScript->NewThread());
-	std::unique_ptr<TScript> two(mScript->NewThread());
+	std::unique_ptr<TScript> one = mScript->NewThread();
+	std::unique_ptr<TScript> two = mScript->NewThread();
 	one->DoLuaString("shared = 5");
 	EXPECT_EQ(G("shared"), "5");
 	two->DoLuaString("return function() coroutine.yield() fromTwo = shared end");
@@ -423,10 +423,9 @@ TEST_F(ScriptTest, ThreadScriptsShareGlobalsAndKeepTheirOwnCoroutines)
 
 TEST_F(ScriptTest, DestroyingAThreadDeletesTheHostsDeferredHandlesOnce)
 {
-	std::unique_ptr<TScript> thread(mScript->NewThread());
+	std::unique_ptr<TScript> thread = mScript->NewThread();
 	lua_newtable(L);
-	auto* table = new TLuaTable(L);
-	EXPECT_TRUE(TLuaTable::DeferDelete(table));
+	EXPECT_TRUE(TLuaTable::DeferDelete(std::make_unique<TLuaTable>(L)));
 	EXPECT_EQ(mScript->GetDeferredCount(), 1u);
 	thread.reset();
 	EXPECT_EQ(mScript->GetDeferredCount(), 0u);
@@ -445,8 +444,9 @@ TEST_F(ScriptTest, DeferredHandlesLiveUntilTheOutermostCallEnds)
 		lua_newtable(state);
 		lua_pushinteger(state, 42);
 		lua_rawseti(state, -2, 1);
-		auto* table = new TLuaTable(state);
-		TLuaTable::DeferDelete(table);
+		auto owned = std::make_unique<TLuaTable>(state);
+		TLuaTable* table = owned.get();
+		TLuaTable::DeferDelete(std::move(owned));
 		sScript->DoLuaString("nested = true");
 		lua_pushnumber(state, table->GetNumber(1, 0));
 		return 1;
@@ -459,18 +459,47 @@ TEST_F(ScriptTest, DeferredHandlesLiveUntilTheOutermostCallEnds)
 	EXPECT_EQ(mScript->GetDeferredCount(), 0u);
 }
 
+TEST_F(ScriptTest, AHandleDeferredInTheCoroutineOutlivesTheYieldAndGoesAtTheNextResume)
+{
+	// "Hold" hands a handle on its argument to the deferred deletion; the handle is the
+	// table's only anchor once the script drops its own reference.
+	lua_register(L, "Hold", [](lua_State* state) -> int {
+		lua_pushvalue(state, 1);
+		TLuaTable::DeferDelete(std::make_unique<TLuaTable>(state));
+		return 0;
+	});
+	mScript->DoLuaString("weak = setmetatable({}, {__mode = 'v'}) "
+	                     "return function() local t = {} weak[1] = t Hold(t) t = nil "
+	                     "coroutine.yield() end");
+	ASSERT_TRUE(mScript->CoroutineActive());
+	EXPECT_EQ(mScript->GetDeferredCount(), 1u) << "kept across the yield";
+	auto anchored = [this] {
+		lua_gc(L, LUA_GCCOLLECT);
+		lua_getglobal(L, "weak");
+		lua_rawgeti(L, -1, 1);
+		bool alive = !lua_isnil(L, -1);
+		lua_pop(L, 2);
+		return alive;
+	};
+	EXPECT_TRUE(anchored());
+
+	EXPECT_EQ(mScript->Resume(0), 0);
+	EXPECT_FALSE(mScript->CoroutineActive());
+	EXPECT_EQ(mScript->GetDeferredCount(), 0u);
+	EXPECT_FALSE(anchored()) << "the deleted handle released its table";
+}
+
 TEST_F(ScriptTest, AThreadScriptOutlivesItsHost)
 {
-	std::unique_ptr<TScript> thread(mScript->NewThread());
+	std::unique_ptr<TScript> thread = mScript->NewThread();
 	thread->DoLuaString("kept = 'yes'");
 	mScript.reset();
 	thread->DoLuaString("kept = kept .. '!' return function() coroutine.yield() end");
 	EXPECT_TRUE(thread->CoroutineActive());
 	EXPECT_EQ(Global(thread->GetState(), "kept"), "yes!");
 	lua_newtable(thread->GetState());
-	auto* table = new TLuaTable(thread->GetState());
-	EXPECT_FALSE(TLuaTable::DeferDelete(table)) << "no host to hand it to";
-	delete table;
+	EXPECT_FALSE(TLuaTable::DeferDelete(std::make_unique<TLuaTable>(thread->GetState())))
+	    << "no host to hand it to";
 	EXPECT_EQ(thread->Resume(0), 0);
 	thread.reset();
 }

@@ -584,5 +584,5 @@ TEST(MiniVecDrawTest, RendererSinkDrawsLineLists)
 	ASSERT_GE(draws.size(), 2u);
 	for (auto const& d : draws)
 		EXPECT_EQ(d.mValue, TRenderer::kLineList);
-	TRenderer::ShutDown();
+	TRenderer::DeleteInstance();
 }

@@ -47,18 +47,14 @@ protected:
 	void TearDown() override
 	{
 		TTextGraphic::SetRasteriser(nullptr);
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 	}
 
-	struct Destroyer {
-		void operator()(TTextGraphic* g) const { g->Destroy(); }
-	};
-	using Graphic = std::unique_ptr<TTextGraphic, Destroyer>;
+	using Graphic = std::unique_ptr<TTextGraphic>;
 
 	Graphic Make(char const* text, unsigned flags = 0)
 	{
-		return Graphic(TTextGraphic::Create(text, 100, 100, flags, "fonts/t.mvec", 20,
-		                                    TColor(1, 0, 0, 1)));
+		return TTextGraphic::Create(text, 100, 100, flags, "fonts/t.mvec", 20, TColor(1, 0, 0, 1));
 	}
 
 	// Draws in a frame and returns the spans drawn.

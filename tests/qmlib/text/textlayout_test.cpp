@@ -38,16 +38,13 @@ protected:
 	TTextGraphic* Make(char const* text, unsigned width, unsigned height = 100,
 	                   unsigned flags = 0)
 	{
-		mGraphic.reset(TTextGraphic::Create(text, width, height, flags, "fonts/t.mvec", 20,
-		                                    TColor(1, 1, 1, 1)));
+		mGraphic = TTextGraphic::Create(text, width, height, flags, "fonts/t.mvec", 20,
+		                                TColor(1, 1, 1, 1));
 		return mGraphic.get();
 	}
 
-	struct Destroyer {
-		void operator()(TTextGraphic* g) const { g->Destroy(); }
-	};
 	TTextFonts mFonts;
-	std::unique_ptr<TTextGraphic, Destroyer> mGraphic;
+	std::unique_ptr<TTextGraphic> mGraphic;
 };
 
 TEST_F(TextLayoutTest, LinesRunsAndHeights)

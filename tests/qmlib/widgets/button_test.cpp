@@ -175,7 +175,7 @@ TEST_F(ButtonTest, ToggleCommandRunsBeforeTheOnStateChanges)
 {
 	std::vector<std::string> log;
 	TButton* button = Make("t", TButton::kToggle);
-	button->SetCommand(new TRecordingAction(&log, false));
+	button->SetCommand(std::make_unique<TRecordingAction>(&log, false));
 	Event(TEvent::kMouseDown, 20, 20);
 	EXPECT_EQ(button->GetCurrentLayer(), 1);
 	Event(TEvent::kMouseUp, 20, 20);
@@ -220,7 +220,8 @@ TEST_F(ButtonTest, ACloseButtonPostsTheCloseBeforeTheCommandAndThePressAfterIt)
 	style.mBools["sendToParent"] = true;
 	TButton* button = Make("ok", style);
 	size_t queuedAtCommand = 0;
-	button->SetCommand(new TFunctionAction([&](TButton*) { queuedAtCommand = mManager->GetQueuedMessageCount(); }));
+	button->SetCommand(std::make_unique<TFunctionAction>(
+	    [&](TButton*) { queuedAtCommand = mManager->GetQueuedMessageCount(); }));
 	EXPECT_FALSE(button->DoCommand());
 	EXPECT_EQ(queuedAtCommand, 1u) << "the close message only";
 	EXPECT_EQ(mManager->GetQueuedMessageCount(), 2u);
@@ -241,7 +242,7 @@ TEST_F(ButtonTest, ACommandThatDetachesTheButtonDropsThePressUnlessSentToParent)
 		style.mBools["sendToParent"] = toParent;
 		TButton* button = Make("quit", style);
 		std::vector<std::string> log;
-		button->SetCommand(new TRecordingAction(&log, true));
+		button->SetCommand(std::make_unique<TRecordingAction>(&log, true));
 		button->SetState(TButton::kMousePressed);
 		EXPECT_FALSE(button->Press()) << "the command closed the dialog";
 		EXPECT_EQ(button->GetState(), TButton::kMouseNormal);

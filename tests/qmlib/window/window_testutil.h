@@ -220,7 +220,7 @@ protected:
 		mManager->AttachWindowScript(nullptr);
 		mOwnManager.reset();
 		mPlatform.reset();
-		TRenderer::ShutDown();
+		TRenderer::DeleteInstance();
 		SetDbgSink({});
 		gIgnoreNextChar = false;
 	}
