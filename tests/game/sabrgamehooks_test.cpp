@@ -33,13 +33,9 @@ protected:
 		MakeManager();
 	}
 
-	// Removes the test's windows from the root before the manager goes, and the game's
-	// singletons after it.
+	// The game's singletons go after the manager.
 	void TearDown() override
 	{
-		if (M())
-			for (Window* w : added)
-				M()->getRoot()->removeWindow(w);
 		ToolkitTest::TearDown();
 		InitialLoadingGraphic::deleteInstance();
 		TutorialManager::deleteInstance();
@@ -48,15 +44,6 @@ protected:
 		Options::deleteInstance();
 	}
 
-	template <class T>
-	T* Add(std::unique_ptr<T> w)
-	{
-		T* raw = w.get();
-		M()->addWindow(raw);
-		added.push_back(raw);
-		owned.push_back(std::move(w));
-		return raw;
-	}
 
 	void Draw()
 	{
@@ -69,8 +56,6 @@ protected:
 	}
 
 	SabrGameHooks hooks;
-	std::vector<Window*> added;
-	std::vector<std::unique_ptr<Window>> owned;
 };
 
 TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)

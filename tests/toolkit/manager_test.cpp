@@ -46,23 +46,6 @@ protected:
 		MakeManager();
 	}
 
-	// Removes the test's windows from the root before the manager goes.
-	void TearDown() override
-	{
-		for (Window* w : added)
-			M()->getRoot()->removeWindow(w);
-		ToolkitTest::TearDown();
-	}
-
-	template <class T>
-	T* Add(std::unique_ptr<T> w)
-	{
-		T* raw = w.get();
-		M()->addWindow(raw);
-		added.push_back(raw);
-		owned.push_back(std::move(w));
-		return raw;
-	}
 
 	LogWindow* AddLog(char const* name, int x, int y, int w, int h)
 	{
@@ -71,8 +54,6 @@ protected:
 
 	int Frames() { return mHooks.Count("updateBeforeWindows"); }
 
-	std::vector<Window*> added;
-	std::vector<std::unique_ptr<Window>> owned;
 };
 
 TEST_F(ManagerTest, EventTable)

@@ -135,6 +135,12 @@ protected:
 
 	void TearDown() override
 	{
+		// The test's windows leave the root before the manager goes; they are deleted with
+		// the fixture.
+		if (M())
+			for (OvGUI::Window* w : mAdded)
+				M()->getRoot()->removeWindow(w);
+		mAdded.clear();
 		OvGUI::Manager::deleteInstance();
 		// What a manager deletes, for the tests that ran without one.
 		OvGUI::Timer::deleteInstance();
@@ -159,6 +165,17 @@ protected:
 	}
 
 	OvGUI::Manager* M() { return OvGUI::Manager::getInstanceIfAny(); }
+
+	// Adds a window of the test's own to the manager's root.
+	template <class T>
+	T* Add(std::unique_ptr<T> w)
+	{
+		T* raw = w.get();
+		M()->addWindow(raw);
+		mAdded.push_back(raw);
+		mOwned.push_back(std::move(w));
+		return raw;
+	}
 
 	void Frame(uint32_t ms = 16)
 	{
@@ -192,6 +209,8 @@ protected:
 	std::unique_ptr<TWindowManager> mWindowManager;
 	RecordingGameHooks mHooks;
 	std::vector<std::string> mLog;
+	std::vector<OvGUI::Window*> mAdded;
+	std::vector<std::unique_ptr<OvGUI::Window>> mOwned;
 };
 
 } // namespace tktest
