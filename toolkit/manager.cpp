@@ -31,7 +31,7 @@
 
 namespace OvGUI {
 
-Manager* Manager::singleton = nullptr;
+std::unique_ptr<Manager> Manager::sInstance;
 
 bool Manager::finishedLoading = false;
 int Manager::loadedChunks = 0;
@@ -70,44 +70,43 @@ bool recording()
 
 Manager* Manager::instance()
 {
-	if (!singleton) {
+	if (!sInstance) {
 		GameHooks& hooks = gameHooks();
 		// The constructor may already reach code that asks for the instance, so it stores
 		// itself there first.
 		new Manager(hooks.screenWidth(), hooks.screenHeight(), hooks.colourDepth(),
 			hooks.windowed(), hooks.windowTitle());
 	}
-	return singleton;
+	return sInstance.get();
 }
 
 void Manager::deleteInstance()
 {
-	delete singleton;
-	singleton = nullptr;
+	sInstance.reset();
 }
 
 int Manager::screenWidth()
 {
-	return singleton ? singleton->width : gameHooks().screenWidth();
+	return sInstance ? sInstance->width : gameHooks().screenWidth();
 }
 
 int Manager::screenHeight()
 {
-	return singleton ? singleton->height : gameHooks().screenHeight();
+	return sInstance ? sInstance->height : gameHooks().screenHeight();
 }
 
 bool Manager::logoScreensHidden()
 {
-	if (!singleton)
+	if (!sInstance)
 		return true;
-	Window* logos = singleton->logoScreens;
+	Window* logos = sInstance->logoScreens;
 	return !logos || !logos->isVisible();
 }
 
 void Manager::setGlobalBlendModeShared(int mode)
 {
-	if (singleton) {
-		singleton->setGlobalBlendMode(mode);
+	if (sInstance) {
+		sInstance->setGlobalBlendMode(mode);
 		return;
 	}
 	if (mode == 0)
@@ -121,8 +120,8 @@ void Manager::setGlobalBlendModeShared(int mode)
 Manager::Manager(int width, int height, int depth, bool windowed, str title)
 	: width(width), height(height), depth(depth), windowed(windowed), title(title)
 {
-	if (!singleton)
-		singleton = this;
+	if (!sInstance)
+		sInstance.reset(this);
 
 	TPlatform* platform = TPlatform::GetInstance();
 	if (platform) {
@@ -219,8 +218,8 @@ Manager::~Manager()
 {
 	// From here on nothing may reach this manager through the instance: a transition that
 	// hands on its chain while it is deleted deletes the chain instead.
-	if (singleton == this)
-		singleton = nullptr;
+	if (sInstance.get() == this)
+		(void)sInstance.release();
 
 	// The parts go in this order, before the shared singletons they may still use.
 	root.reset();

@@ -63,7 +63,7 @@ public:
 	static Manager* instance();
 	static void deleteInstance();
 	// The manager when one exists; never creates it.
-	static Manager* getInstanceIfAny() { return singleton; }
+	static Manager* getInstanceIfAny() { return sInstance.get(); }
 	// The manager's screen size, or the game's when there is no manager yet.
 	static int screenWidth();
 	static int screenHeight();
@@ -147,7 +147,8 @@ public:
 private:
 	bool inside(int x, int y) const { return x >= 0 && x < width && y >= 0 && y < height; }
 
-	static Manager* singleton;
+	// The first manager constructed; deleteInstance (or deleting it) ends it.
+	static std::unique_ptr<Manager> sInstance;
 
 	std::unique_ptr<Window> root;
 	// Not owned: children of the root that the game added.
