@@ -69,6 +69,12 @@ void TRenderer::InvalidateScreen()
 		sScreenInvalidator();
 }
 
+void TRenderer::TOverlayTextDeleter::operator()(TTextGraphic* text) const
+{
+	if (sOverlayTextOps)
+		sOverlayTextOps->destroy(text);
+}
+
 TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::move(backEnd))
 {
 }
@@ -76,9 +82,7 @@ TRenderer::TRenderer(std::unique_ptr<TRenderBackEnd> backEnd) : mBackEnd(std::mo
 TRenderer::~TRenderer()
 {
 	mBackEnd.reset();
-	if (mOverlayText && sOverlayTextOps)
-		sOverlayTextOps->destroy(mOverlayText);
-	mOverlayText = nullptr;
+	mOverlayText.reset();
 	mClipStack.clear();
 	mCaptureTexture.reset();
 	mTexture.reset();
@@ -111,7 +115,7 @@ void TRenderer::EndDraw(bool present)
 void TRenderer::DrawOverlay()
 {
 	if (!mOverlayText && sOverlayTextOps)
-		mOverlayText = sOverlayTextOps->create();
+		mOverlayText.reset(sOverlayTextOps->create());
 	auto config = [](char const* key) { return TPlatform::GetConfig(key, "0").to_int(); };
 	int32_t const sprites = config("current_sprite_count");
 	int32_t const textureMemory = config("texture_ram_allocated");
@@ -127,7 +131,7 @@ void TRenderer::DrawOverlay()
 	// The corner behind the text is blacked out so that it reads on any picture.
 	FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
 	if (mOverlayText)
-		sOverlayTextOps->draw(mOverlayText, text);
+		sOverlayTextOps->draw(mOverlayText.get(), text);
 	if (in2d)
 		End2d();
 }

@@ -164,7 +164,7 @@ public:
 
 	TRenderBackEnd* GetBackEnd() { return mBackEnd.get(); }
 	// The statistics overlay's text, made by the first frame drawn with the overlay on.
-	TTextGraphic* GetOverlayText() const { return mOverlayText; }
+	TTextGraphic* GetOverlayText() const { return mOverlayText.get(); }
 
 private:
 	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
@@ -180,9 +180,12 @@ private:
 	std::unique_ptr<TRenderBackEnd> mBackEnd;
 	std::shared_ptr<TTexture> mTexture;
 	std::shared_ptr<TTexture> mCaptureTexture;
-	// Owned: made and ended through the overlay text operations, as this layer cannot
-	// see the text graphic's definition.
-	TTextGraphic* mOverlayText = nullptr;
+	// This layer cannot see the text graphic's definition: the overlay text goes through
+	// the operations that made it.
+	struct TOverlayTextDeleter {
+		void operator()(TTextGraphic* text) const;
+	};
+	std::unique_ptr<TTextGraphic, TOverlayTextDeleter> mOverlayText;
 
 	int32_t mFrameIndex = 0;
 	float mFrameRate = 0.0f;
