@@ -49,8 +49,10 @@ constexpr int kMaxLayer = 255;
 constexpr int32_t kInitialEdges = 512;
 constexpr int32_t kInitialRows = 4096;
 constexpr int32_t kRowsPerScale = 1024;
-// Keeps row numbers relative to the pen within the span records' 16 bits.
-constexpr int32_t kMaxScaleRows = 128;
+// Rows reach about as far from the pen as columns do (kColumnBias pixels either way), so a
+// glyph's work is bounded however large it is scaled; this also keeps row numbers relative
+// to the pen within the span records' 16 bits.
+constexpr int32_t kMaxScaleRows = 2 * 4 * TQmMiniVecDraw::kColumnBias / kRowsPerScale;
 constexpr int32_t kNoSpan = -999;
 constexpr int32_t kSpanBias = 6400;
 
@@ -166,14 +168,17 @@ void TQmMiniVecDraw::Draw(unsigned char const* program, int x, int y, unsigned c
 			return;
 		}
 	}
-	mEntries.push_back({key, mBlock, mRecord, mChains[chain]});
-	mChains[chain] = int32_t(mEntries.size() - 1);
-	mCaching = true;
-
+	int32_t const block = mBlock;
+	int32_t const record = mRecord;
 	TSource source;
 	source.program = program;
 	source.end = end;
-	Convert(source, x, y);
+	// Spans are kept only when the whole glyph was converted, not just the part of it that
+	// lands on a pixel target.
+	if (Convert(source, x, y, true)) {
+		mEntries.push_back({key, block, record, mChains[chain]});
+		mChains[chain] = int32_t(mEntries.size() - 1);
+	}
 }
 
 void DrawBox(TQmMiniVecDraw* r, int x0, int y0, int x1, int y1, int x, int y)
@@ -192,11 +197,10 @@ void DrawBox(TQmMiniVecDraw* r, int x0, int y0, int x1, int y1, int x, int y)
 	x += r->mPhaseX;
 	y += r->mPhaseY;
 	r->mPenColumn = x >> 2;
-	r->mCaching = false;
-	r->Convert(source, x, y);
+	r->Convert(source, x, y, false);
 }
 
-void TQmMiniVecDraw::Convert(TSource const& source, int x, int y)
+bool TQmMiniVecDraw::Convert(TSource const& source, int x, int y, bool cache)
 {
 	++mConversions;
 	double const scaleRows = std::trunc(1.0 + double(mScaleY));
@@ -210,16 +214,42 @@ void TQmMiniVecDraw::Convert(TSource const& source, int x, int y)
 	}
 	mRowsInUse = rows;
 
+	// The quarter rows sampled, relative to the pen: those of the row lists and, with a pixel
+	// target, only those of its rows with one pixel row to spare on either side, so that a
+	// glyph far larger than the target costs no more than the target's height.
+	int32_t const listTop = -(rows / 2);
+	int32_t const listBottom = rows - 1 - rows / 2;
+	int64_t top = listTop;
+	int64_t bottom = listBottom;
+	if (mTarget) {
+		int64_t const originRow = int64_t(mOriginY) * 4 + y;
+		top = std::max<int64_t>(top, -4 - originRow);
+		bottom = std::min<int64_t>(bottom, 4 * (int64_t(mHeight) + 1) - originRow);
+	}
+	if (top > bottom || (mTarget && !mPixels)) {
+		// Nothing of the glyph can land on the target.
+		mCaching = false;
+		return false;
+	}
+	mClipTop = float(top);
+	mClipBottom = float(bottom);
+	mClipped = top > listTop || bottom < listBottom;
+
 	do
 		Begin();
 	while (!Execute(source));
+	// A glyph cut by the target's rows is drawn but not kept in the cache.
+	mCaching = cache && !mWindowCut;
+	bool const complete = mCaching;
 	ScanConvert(x, y);
+	return complete;
 }
 
 void TQmMiniVecDraw::Begin()
 {
 	mEdgeCount = 0;
 	mRestart = false;
+	mWindowCut = false;
 	mActive = -1;
 	SetColor(0, TColor(0.0f, 0.0f, 0.0f, 0.0f), 1.0f);
 	mLowRow = 99999;
@@ -369,9 +399,11 @@ void TQmMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int const* 
 
 	if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
 		return;
-	// Only rows of the row-list array are ever sampled: cut the edge to them.
-	float const top = float(-mRowOffset);
-	float const bottom = float(mRowsInUse - 1 - mRowOffset);
+	// Only the rows Convert chose are ever sampled: cut the edge to them.
+	float const top = mClipTop;
+	float const bottom = mClipBottom;
+	if (mClipped && (y0 < top || y1 > bottom))
+		mWindowCut = true;
 	if (y1 < top || y0 >= bottom)
 		return;
 	if (y0 < top) {

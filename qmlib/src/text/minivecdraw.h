@@ -14,6 +14,10 @@
 // per span) or blended into a pixel target. The spans of every glyph drawn are cached by
 // the glyph and the transform, so repeated text is a replay of spans.
 //
+// Only what can be seen is converted: columns and rows within about kColumnBias pixels of
+// the pen and, with a pixel target, only the target's rows. A glyph of any size costs at
+// most that much.
+//
 // Outputs are narrow seams so that the scan conversion is testable without a window:
 // - TLineSink receives batches of line vertices for the screen (the renderer plugs in here);
 // - TPixelTarget is a lockable pixel surface (a texture plugs in here).
@@ -137,8 +141,9 @@ private:
 	// Source of the outline commands being converted: a program in memory, or a box.
 	struct TSource;
 
-	// Converts one glyph (or box) at pen (x, y), optionally recording its spans.
-	void Convert(TSource const& source, int x, int y);
+	// Converts one glyph (or box) at pen (x, y), recording its spans when cache is set; true
+	// when they were recorded (the whole glyph was converted).
+	bool Convert(TSource const& source, int x, int y, bool cache);
 	void Begin();
 	// Runs the commands until the end; false when the edge pool had to grow (restart).
 	bool Execute(TSource const& source);
@@ -159,6 +164,12 @@ private:
 	int32_t mLowRow = 99999;
 	int32_t mHighRow = -99999;
 	int32_t mRowOffset = 0;
+	// The quarter rows sampled for the glyph being converted, relative to the pen; clipped
+	// when they are fewer than the row lists hold; window cut when an edge reached past them.
+	float mClipTop = 0.0f;
+	float mClipBottom = 0.0f;
+	bool mClipped = false;
+	bool mWindowCut = false;
 
 	// Vertex batch.
 	TLineVertex mVertices[kBatchSize];

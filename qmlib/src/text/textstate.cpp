@@ -76,6 +76,12 @@ float ToFloat(char const* value)
 	return f; // callers clamp (NaN included)
 }
 
+// A font size, held within the sizes the rasteriser draws.
+int32_t ToFontSize(int32_t size)
+{
+	return std::clamp(size, -TTextState::kMaxFontSize, TTextState::kMaxFontSize);
+}
+
 } // namespace
 
 TTextState::TTextState()
@@ -87,7 +93,7 @@ void TTextState::Reset(str face, int32_t size, TColor const& color)
 {
 	mFontDepth = 0;
 	mFonts[0].mFace = face;
-	mFonts[0].mSize = size;
+	mFonts[0].mSize = ToFontSize(size);
 	mFonts[0].mColor = color;
 	mBold = mItalic = mUnderline = false;
 	mAlignDepth = 0;
@@ -195,7 +201,7 @@ bool TTextState::ParseTag(char const* text, int* consumed, bool* lineBreak, int*
 	case kFont: {
 		TFontEntry entry = top;
 		if (has("size"))
-			entry.mSize = ToInt(value);
+			entry.mSize = ToFontSize(ToInt(value));
 		if (has("color")) {
 			int digits = 0;
 			uint32_t const v = ReadHex(value, &digits);

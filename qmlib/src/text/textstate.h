@@ -18,6 +18,8 @@
 //   /center /left /right  font [size color face]  /font  outline [color size]  /outline
 //   tab [pos]
 //
+// Font sizes are held to kMaxFontSize pixels either way, without a log line.
+//
 // Anything else is consumed and ignored. Attribute values are quoted ('...' or "...");
 // colours are hexadecimal with an optional "#": RRGGBB, or RRGGBBAA for "font".
 class TTextState {
@@ -29,6 +31,10 @@ public:
 	static constexpr int32_t kMaxAttributeValue = 100000;
 	// Outline sizes in pixels.
 	static constexpr float kMaxOutline = 256.0f;
+	// Font sizes in pixels, from "font" tags and from the graphic's own line height, are held
+	// to this magnitude: a larger glyph shows nothing useful on any screen or texture, and the
+	// rasteriser's work and the bold band's width grow with the size.
+	static constexpr int32_t kMaxFontSize = 512;
 
 	struct TFontEntry {
 		str mFace;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -331,6 +332,26 @@ TEST(MiniVecDrawTest, EdgesBeyondTheRowListsAreClipped)
 	}
 }
 
+TEST(MiniVecDrawTest, RowsReachNoFurtherFromThePenThanColumns)
+{
+	// A bar scaled far beyond any screen (6250 pixels above and below the pen): only rows
+	// about as far from the pen as the columns reach are converted, whatever the scale.
+	Fixture f;
+	f.r.mScaleY = 100.0f;
+	Bytes const program = Program().Fill(1).Rect(0, -250, 8, 250).End().bytes;
+	std::vector<Span> const spans = f.Glyph(program);
+	ASSERT_FALSE(spans.empty());
+	int top = spans.front().y, bottom = spans.front().y;
+	for (Span const& s : spans) {
+		top = std::min(top, s.y);
+		bottom = std::max(bottom, s.y);
+	}
+	EXPECT_GE(top, -TQmMiniVecDraw::kColumnBias);
+	EXPECT_LE(bottom, TQmMiniVecDraw::kColumnBias);
+	EXPECT_LT(top, -1000);
+	EXPECT_GT(bottom, 1000);
+}
+
 TEST(MiniVecDrawTest, QuarterTurnTransposesABox)
 {
 	Fixture turned;
@@ -502,6 +523,36 @@ TEST(MiniVecDrawTest, PixelTargetBlendsSpansIntoLockedPixels)
 		for (int x = 4; x < 6; ++x)
 			EXPECT_EQ(target->At(x, y)[2], 0) << x << "," << y;
 	}
+}
+
+TEST(MiniVecDrawTest, GlyphsLargerThanATargetDrawItsRowsAndStayOutOfTheCache)
+{
+	// A bar from 1250 pixels above the pen to 1250 below, two pixels wide, drawn into an
+	// 8 x 8 target: every row of the target is covered as if the target were as tall as the
+	// bar, although the rasteriser only samples the target's rows.
+	Bytes const program = Program().Fill(1).Rect(0, -250, 8, 250).End().bytes;
+	Fixture f;
+	f.r.mScaleY = 20.0f;
+	auto target = std::make_shared<PixelTarget>(8, 8, 8, true);
+	f.r.Start(2, 3, target);
+	f.r.Draw(program.data(), 0, 0, program.data() + program.size());
+	f.r.Stop();
+	for (int y = 0; y < 8; ++y) {
+		SCOPED_TRACE(y);
+		EXPECT_EQ(target->At(1, y)[2], 0);
+		EXPECT_EQ(target->At(2, y)[2], 255); // 16 sub-samples
+		EXPECT_EQ(target->At(3, y)[2], target->At(2, y)[2]);
+		EXPECT_EQ(target->At(4, y)[2], 63); // the ninth quarter column: 4 sub-samples
+		EXPECT_EQ(target->At(5, y)[2], 0);
+	}
+
+	// The same glyph on the screen, same phase and transform: the whole bar, not the cut
+	// that was drawn into the target.
+	std::vector<Span> const screen = f.Glyph(program, 0, 0, 2, 3);
+	Fixture fresh;
+	fresh.r.mScaleY = 20.0f;
+	EXPECT_EQ(screen, fresh.Glyph(program, 0, 0, 2, 3));
+	EXPECT_GT(screen.size(), 2u * 2400u);
 }
 
 TEST(MiniVecDrawTest, UnlockableTargetReceivesNothing)

@@ -64,6 +64,8 @@ TEST_F(TextLayoutTest, LinesRunsAndHeights)
 		{"a<br><br>b", 100, false, "20:0-0 | 20:5-4 | 20:9-9"},
 		{"a<br pad='5'>b", 100, false, "25:0-0 | 20:13-13"},
 		{"a<font size='30'>b</font><br>c", 100, false, "30:0-0,17-17,25-24 | 20:29-29"},
+		// Sizes beyond what can be drawn are held to the largest.
+		{"a<font size='302222222'>b</font>", 1000, false, "512:0-0,24-24"},
 		// An alignment tag ends the line: an empty first line without height.
 		{"<center>ab</center>cd", 100, false, "0:0--1 | 20:8-9 | 20:19-20"},
 		{"ab\ncd", 100, false, "20:0-1 | 20:3-4"},

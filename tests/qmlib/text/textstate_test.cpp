@@ -163,6 +163,30 @@ TEST_F(TextStateTest, LinksOutlinesTabsAndPads)
 	EXPECT_EQ(mState.mOutlineSize, 0.0f);
 }
 
+TEST_F(TextStateTest, FontSizesAreHeldToWhatTheRasteriserDraws)
+{
+	struct Case {
+		char const* tag;
+		int32_t size;
+	};
+	Case const cases[] = {
+		{"<font size='512'>", 512},
+		{"<font size='513'>", TTextState::kMaxFontSize},
+		{"<font size='3022222'>", TTextState::kMaxFontSize},
+		{"<font size='302222222'>", TTextState::kMaxFontSize},
+		{"<font size='-302222222'>", -TTextState::kMaxFontSize},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.tag);
+		Parse(mState, c.tag);
+		EXPECT_EQ(mState.GetFont().mSize, c.size);
+		Parse(mState, "</font>");
+	}
+	// The graphic's own line height too.
+	mState.Reset("f", 100000, TColor(1, 1, 1, 1));
+	EXPECT_EQ(mState.GetFont().mSize, TTextState::kMaxFontSize);
+}
+
 TEST_F(TextStateTest, AlignmentTagsPushAndPopTheirStack)
 {
 	EXPECT_EQ(mState.GetAlignment(), -1);
