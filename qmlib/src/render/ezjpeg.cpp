@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <string>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct TFileSource {
 	TFile* mFile = nullptr;
 	JOCTET mBuffer[kInputBufferSize];
 	bool mStartOfFile = true;
+	// The file ended before the decoder was done with it.
+	bool mCutShort = false;
 };
 
 void init_source_tfile(j_decompress_ptr info)
@@ -38,6 +41,7 @@ boolean fill_input_buffer_tfile(j_decompress_ptr info)
 	if (got == 0) {
 		if (src->mStartOfFile)
 			ERREXIT(info, JERR_INPUT_EMPTY);
+		src->mCutShort = true;
 		WARNMS(info, JWRN_JPEG_EOF);
 		src->mBuffer[0] = JOCTET(0xFF);
 		src->mBuffer[1] = JOCTET(JPEG_EOI);
@@ -80,27 +84,43 @@ void jpeg_stdio_src_tfile(j_decompress_ptr info, TFileSource* source, TFile* fil
 struct TJpegError {
 	jpeg_error_mgr mPublic;
 	jmp_buf mJump;
+	// What the decoder says went wrong: the error that ended it, or else its first warning
+	// (a file cut short, corrupt data).
+	char mMessage[JMSG_LENGTH_MAX] = {};
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr info)
 {
-	longjmp(reinterpret_cast<TJpegError*>(info->err)->mJump, 1);
+	auto* error = reinterpret_cast<TJpegError*>(info->err);
+	(*info->err->format_message)(info, error->mMessage);
+	longjmp(error->mJump, 1);
 }
 
-// Warnings (a file cut short) and trace messages are not written anywhere.
-void JpegOutputMessage(j_common_ptr) {}
+// Only the first warning reaches this; trace messages never do. Nothing is written: the
+// texture loading reports the file once.
+void JpegOutputMessage(j_common_ptr info)
+{
+	auto* error = reinterpret_cast<TJpegError*>(info->err);
+	if (!error->mMessage[0])
+		(*info->err->format_message)(info, error->mMessage);
+}
 
 } // namespace
 
 bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
-                     int32_t maxSide)
+                     int32_t maxSide, std::string* problem)
 {
+	if (problem)
+		problem->clear();
 	if (!pixels || !width || !height || !side)
 		return false;
 	*pixels = nullptr;
 	TFileHandle file = qm_open(name, kFileReadBinary);
-	if (!file)
+	if (!file) {
+		if (problem)
+			*problem = "the file could not be opened";
 		return false;
+	}
 	// Heap-allocated so that nothing on the stack changes between setjmp and longjmp.
 	auto* decoder = new jpeg_decompress_struct();
 	auto* error = new TJpegError();
@@ -110,6 +130,19 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 	error->mPublic.error_exit = JpegErrorExit;
 	error->mPublic.output_message = JpegOutputMessage;
 	if (setjmp(error->mJump)) {
+		if (problem) {
+			if (error->mPublic.msg_code == JERR_INPUT_EMPTY)
+				*problem = "the file is empty";
+			else if (source->mCutShort)
+				*problem = "cut short";
+			else if (error->mPublic.msg_code == JERR_IMAGE_TOO_BIG)
+				*problem = std::to_string(decoder->image_width) + " x " +
+				           std::to_string(decoder->image_height) + " pixels, more than " +
+				           std::to_string(maxSide < kAbsoluteMaxSide ? maxSide : kAbsoluteMaxSide) +
+				           " a side";
+			else
+				*problem = error->mMessage;
+		}
 		jpeg_destroy_decompress(decoder);
 		std::free(buffer);
 		delete source;
@@ -141,6 +174,9 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 			break;
 	}
 	jpeg_finish_decompress(decoder);
+	// A picture with gaps: still shown, but the caller hears why.
+	if (problem && error->mPublic.num_warnings > 0)
+		*problem = source->mCutShort ? std::string("cut short") : std::string(error->mMessage);
 	jpeg_destroy_decompress(decoder);
 	delete source;
 	delete error;

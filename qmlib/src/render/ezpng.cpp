@@ -5,8 +5,11 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 uint32_t ImagePowerOfTwo(uint32_t v)
@@ -28,46 +31,102 @@ unsigned char* AllocateImageBuffer(uint32_t side, bool clear)
 
 namespace {
 
+// libpng's words for a read past the end of the file.
+constexpr char kCutShort[] = "cut short";
+
 struct TPngRead {
 	TFile* mFile = nullptr;
+	// libpng's first error and warning: an error about a bad header often follows warnings
+	// that say what exactly was bad.
+	char mError[128] = {};
+	char mWarning[128] = {};
 };
 
-[[noreturn]] void PngError(png_structp png, png_const_charp /*message*/)
+void Keep(char (&to)[128], png_const_charp message)
 {
-	// Unwinds to the decoder, which frees everything it made. The message is not logged: a
-	// damaged image is reported by the load's result.
+	if (!to[0])
+		std::snprintf(to, sizeof to, "%s", message ? message : "");
+}
+
+[[noreturn]] void PngError(png_structp png, png_const_charp message)
+{
+	// Unwinds to the decoder, which frees everything it made and says what was wrong.
+	Keep(static_cast<TPngRead*>(png_get_error_ptr(png))->mError, message);
 	png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp png, png_const_charp message)
+{
+	Keep(static_cast<TPngRead*>(png_get_error_ptr(png))->mWarning, message);
+}
 
 void PngRead(png_structp png, png_bytep data, png_size_t length)
 {
 	auto* read = static_cast<TPngRead*>(png_get_io_ptr(png));
 	if (qm_read(read->mFile, data, length) != length)
-		png_error(png, "Read Error");
+		png_error(png, kCutShort);
+}
+
+uint32_t LoadBE32(unsigned char const* p)
+{
+	return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+void Tell(std::string* problem, std::string const& what)
+{
+	if (problem)
+		*problem = what;
 }
 
 } // namespace
 
 bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
-                    unsigned long* background, int* hasAlpha, int32_t maxSide)
+                    unsigned long* background, int* hasAlpha, int32_t maxSide, std::string* problem)
 {
+	Tell(problem, std::string());
 	if (!pixels || !width || !height || !side)
 		return false;
 	*pixels = nullptr;
 	if (background)
 		*background = 0;
 	TFileHandle file = qm_open(name, kFileReadBinary);
-	if (!file)
+	if (!file) {
+		Tell(problem, "the file could not be opened");
 		return false;
-	unsigned char signature[8];
-	if (qm_read(file.get(), signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+	}
+	// The signature and the header chunk's length, type and sides.
+	unsigned char head[24];
+	size_t const got = qm_read(file.get(), head, sizeof head);
+	if (got == 0) {
+		Tell(problem, "the file is empty");
 		return false;
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+	}
+	if (png_sig_cmp(head, 0, got < 8 ? got : 8) != 0) {
+		Tell(problem, "not a PNG file");
+		return false;
+	}
+	if (got < sizeof head) {
+		Tell(problem, kCutShort);
+		return false;
+	}
+	int32_t cap = maxSide < kAbsoluteMaxSide ? maxSide : kAbsoluteMaxSide;
+	uint32_t const claimedW = LoadBE32(head + 16);
+	uint32_t const claimedH = LoadBE32(head + 20);
+	if (std::memcmp(head + 12, "IHDR", 4) == 0 && (claimedW > uint32_t(cap) || claimedH > uint32_t(cap))) {
+		Tell(problem, std::to_string(claimedW) + " x " + std::to_string(claimedH) + " pixels, more than " +
+		                  std::to_string(cap) + " a side");
+		return false;
+	}
+	qm_seek(file.get(), 8, kSeekStart);
+	// On the heap, so that what the callbacks write after the jump point is still there for
+	// the error path.
+	auto const read = std::make_unique<TPngRead>();
+	read->mFile = file.get();
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, read.get(), PngError, PngWarning);
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	if (!info) {
 		png_destroy_read_struct(&png, nullptr, nullptr);
+		Tell(problem, "out of memory");
 		return false;
 	}
 	// Declared before the jump point so that the error path sees what was allocated.
@@ -78,13 +137,18 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 		std::free(buffer);
 		delete rows;
 		*pixels = nullptr;
+		if (std::strcmp(read->mError, kCutShort) == 0)
+			Tell(problem, kCutShort);
+		else if (read->mWarning[0])
+			Tell(problem, std::string("damaged: ") + read->mError + " (" + read->mWarning + ")");
+		else
+			Tell(problem, std::string("damaged: ") + read->mError);
 		return false;
 	}
-	TPngRead read{file.get()};
-	png_set_read_fn(png, &read, PngRead);
+	png_set_read_fn(png, read.get(), PngRead);
 	png_set_sig_bytes(png, 8);
-	// Sides beyond the cap are refused by libpng itself, before any row is allocated.
-	int32_t cap = maxSide < kAbsoluteMaxSide ? maxSide : kAbsoluteMaxSide;
+	// Sides beyond the cap were refused above; libpng checks them again before any row is
+	// allocated.
 	png_set_user_limits(png, png_uint_32(cap), png_uint_32(cap));
 	png_read_info(png, info);
 
@@ -120,7 +184,7 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	uint32_t p = ImagePowerOfTwo(w > h ? w : h);
 	buffer = AllocateImageBuffer(p, true);
 	if (!buffer)
-		png_error(png, "Visual PNG: out of memory");
+		png_error(png, "out of memory");
 	rows->resize(h);
 	for (png_uint_32 y = 0; y < h; ++y)
 		(*rows)[y] = buffer + size_t(y) * p * 4u;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The image decoders behind texture loading. Each reads a file by its logical name through
 // the framework's file layer (so images may lie in folders or packed archives) and delivers
@@ -17,6 +18,12 @@
 // buffer that cannot be allocated fails the decode. Every buffer is freed by the free
 // function of the decoder that made it (null allowed). Damaged files fail; they never end
 // the process.
+//
+// problem (may be null) receives, in a few words, what was wrong with a file that failed
+// ("the file is empty", "cut short", "not a PNG file", "W x H pixels, more than N a side",
+// "damaged: " and the library's own words). A decode that succeeds leaves it empty, unless
+// the file was damaged but still gave a picture (a JPEG cut short), when it says why. The
+// decoders write nothing to the log: the texture loading writes one line per file.
 
 // The largest side of an ordinary texture; larger images load only as slow textures.
 constexpr int32_t kMaxImageSide = 1024;
@@ -29,22 +36,30 @@ uint32_t ImagePowerOfTwo(uint32_t v);
 // PNG through libpng. background receives no meaningful value. hasAlpha (may be null) is
 // true for grey+alpha and RGB+alpha files and for palette files with a transparency chunk.
 bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
-                    unsigned long* background, int* hasAlpha, int32_t maxSide = kMaxImageSide);
+                    unsigned long* background, int* hasAlpha, int32_t maxSide = kMaxImageSide,
+                    std::string* problem = nullptr);
 void EzPngFreeImage(unsigned char* pixels);
 
 // JPEG through libjpeg(-turbo). JPEG images never have alpha: every texel's alpha is 255.
-// A file cut short still decodes (its tail reads as an end-of-image marker); an empty file
-// fails.
+// A file cut short still decodes (its tail reads as an end-of-image marker, the rest of the
+// picture stays grey) and says so in problem; an empty file fails.
 bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
-                     int32_t maxSide = kMaxImageSide);
+                     int32_t maxSide = kMaxImageSide, std::string* problem = nullptr);
 void EzJpegFreeImage(unsigned char* pixels);
 
 // JPEG-2000 (JP2 boxes or a bare codestream) through OpenJPEG. hasAlpha (may be null) is
 // true when a component is marked as opacity. Components are scaled to 8 bits (deeper ones
 // shifted right, signed ones offset to unsigned first); texels right of and below the image
 // repeat the last column and row.
+//
+// The codestream's main header is checked before OpenJPEG reads it, because OpenJPEG makes
+// its state for every tile the header announces first: the image sides against the cap, at
+// most kMaxJp2Components components, and at most kMaxJp2TileComponents tiles times
+// components.
+constexpr uint32_t kMaxJp2Components = 16;
+constexpr uint64_t kMaxJp2TileComponents = 4096;
 bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* height, int* side,
-                    int* hasAlpha, int32_t maxSide = kMaxImageSide);
+                    int* hasAlpha, int32_t maxSide = kMaxImageSide, std::string* problem = nullptr);
 void EzJp2FreeImage(unsigned char* pixels);
 
 // A cleared (or, with clear false, uninitialised) buffer of side x side texels, or null when

@@ -8,6 +8,7 @@
 #include "render/renderer.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -169,11 +170,12 @@ bool TTextureData::LoadResolved(str file, str mask, str /*options*/, str fullNam
 	int width = 0, height = 0, side = 0, alpha = 0;
 	EDecoder decoder;
 	bool decoded = false;
+	std::string problem;
 	if (Contains(file, ".png")) {
 		decoder = kPng;
 		unsigned long background = 0;
 		decoded = EzPngLoadImage(file.c_str(), &pixels, &width, &height, &side, &background, &alpha,
-		                         maxSide);
+		                         maxSide, &problem);
 	} else if (Contains(file, ".jpg")) {
 		decoder = kJpeg;
 		if (TPlatform::GetConfig(TPlatform::kAutoMergeMask).to_int() != 0) {
@@ -184,18 +186,25 @@ bool TTextureData::LoadResolved(str file, str mask, str /*options*/, str fullNam
 				mask = companion;
 			}
 		}
-		decoded = EzJpegLoadImage(file.c_str(), &pixels, &width, &height, &side, maxSide);
+		decoded = EzJpegLoadImage(file.c_str(), &pixels, &width, &height, &side, maxSide, &problem);
 	} else if (Contains(file, ".jp2")) {
 		decoder = kJp2;
-		decoded = EzJp2LoadImage(file.c_str(), &pixels, &width, &height, &side, &alpha, maxSide);
+		decoded = EzJp2LoadImage(file.c_str(), &pixels, &width, &height, &side, &alpha, maxSide,
+		                         &problem);
 	} else {
+		WriteDbgError("Image %s could not be read: not a PNG, JPEG or JPEG 2000 file name",
+			file.c_str());
 		return false;
 	}
+	// One line per damaged file: an error when it gave no picture, a warning when it gave
+	// part of one.
 	if (!decoded) {
-		WriteDbgError("Image %s could not be read: damaged, or larger than %d pixels a side",
-			file.c_str(), int(maxSide));
+		WriteDbgError("Image %s could not be read: %s", file.c_str(), problem.c_str());
 		return false;
 	}
+	if (!problem.empty())
+		WriteDbgWarning("Image %s is damaged (%s); the part that could be read is shown",
+			file.c_str(), problem.c_str());
 	if (decoder != kJpeg && (mFlags & kAlphaFromFile))
 		mFlags = alpha ? uint8_t(mFlags | kAlpha) : uint8_t(mFlags & ~kAlpha);
 
@@ -207,22 +216,27 @@ bool TTextureData::LoadResolved(str file, str mask, str /*options*/, str fullNam
 		bool isMask = true;
 		bool maskDecoded = false;
 		EDecoder maskDecoder = kPng;
+		std::string maskProblem;
 		if (Contains(mask, ".png")) {
 			maskDecoded = EzPngLoadImage(mask.c_str(), &maskPixels, &mw, &mh, &mside, nullptr,
-			                             nullptr, maxSide);
+			                             nullptr, maxSide, &maskProblem);
 		} else if (Contains(mask, ".jpg")) {
 			maskDecoder = kJpeg;
-			maskDecoded = EzJpegLoadImage(mask.c_str(), &maskPixels, &mw, &mh, &mside, maxSide);
+			maskDecoded = EzJpegLoadImage(mask.c_str(), &maskPixels, &mw, &mh, &mside, maxSide,
+			                              &maskProblem);
 		} else {
 			isMask = false;
 		}
 		if (isMask) {
 			if (!maskDecoded) {
-				WriteDbgError("Image mask %s could not be read: damaged, or larger than %d pixels "
-					"a side", mask.c_str(), int(maxSide));
+				WriteDbgError("Image mask %s could not be read: %s", mask.c_str(),
+					maskProblem.c_str());
 				FreeImage(decoder, pixels);
 				return false;
 			}
+			if (!maskProblem.empty())
+				WriteDbgWarning("Image mask %s is damaged (%s); the part that could be read is "
+					"used", mask.c_str(), maskProblem.c_str());
 			if (mside == side) {
 				size_t count = size_t(side) * size_t(side);
 				for (size_t i = 0; i < count; ++i)
