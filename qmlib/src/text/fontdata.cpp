@@ -16,18 +16,42 @@ TMvecFont* TFontData::GetMvec(str name)
 	auto const found = mFonts.find(name);
 	if (found != mFonts.end())
 		return found->second.get();
+	auto const standIn = mStandIns.find(name);
+	if (standIn != mStandIns.end())
+		return standIn->second;
 
 	TMvecFont* font = nullptr;
 	if (name == str(kDefaultName)) {
 		font = MakeDefaultFont();
-	} else {
+	} else if (name == str(kFallbackFile)) {
 		font = LoadFile(name);
-		if (!font)
-			font = LoadFile(kFallbackFile);
+		mFallbackOpened = font != nullptr;
 		if (!font)
 			font = MakeDefaultFont();
+	} else {
+		font = LoadFile(name);
+		if (!font) {
+			if (TMvecFont* const fallback = OpenedFallback()) {
+				mStandIns.emplace(name, fallback);
+				return fallback;
+			}
+			font = MakeDefaultFont();
+		}
 	}
 	mFonts.emplace(name, std::unique_ptr<TMvecFont>(font));
+	return font;
+}
+
+TMvecFont* TFontData::OpenedFallback()
+{
+	auto const found = mFonts.find(str(kFallbackFile));
+	if (found != mFonts.end())
+		return mFallbackOpened ? found->second.get() : nullptr;
+	TMvecFont* const font = LoadFile(kFallbackFile);
+	if (!font)
+		return nullptr;
+	mFonts.emplace(str(kFallbackFile), std::unique_ptr<TMvecFont>(font));
+	mFallbackOpened = true;
 	return font;
 }
 
@@ -49,8 +73,10 @@ TMvecFont* TFontData::LoadFile(str name)
 	if (size < 0)
 		size = 0;
 	if (size > kMaxFontFileSize) {
-		WriteDbgError("Font file %s is too large (%lld bytes)", name.c_str(), static_cast<long long>(size));
-		size = 0;
+		WriteDbgError("Font file %s is damaged (%lld bytes, more than %lld); its text uses the "
+			"fallback font", name.c_str(), static_cast<long long>(size),
+			static_cast<long long>(kMaxFontFileSize));
+		return new TMvecFont(nullptr, 0);
 	}
 	// One spare byte keeps the array non-empty for an empty file.
 	unsigned char* bytes = new unsigned char[size_t(size) + 1];
@@ -58,6 +84,7 @@ TMvecFont* TFontData::LoadFile(str name)
 
 	TMvecFont* font = new TMvecFont(bytes, uint32_t(got));
 	if (font->IsDamaged())
-		WriteDbgError("Font file %s is damaged; its text uses the fallback font", name.c_str());
+		WriteDbgError("Font file %s is damaged (%s); its text uses the fallback font", name.c_str(),
+			font->GetDamage().c_str());
 	return font;
 }

@@ -13,8 +13,12 @@ class TMvecFont;
 //
 // A name is opened through the file layer. When it cannot be opened, "fonts/default.mvec"
 // stands in, and when that is missing too, the built-in default font; the name is then
-// stored with the stand-in, so the file system is not searched again for it. The name
-// "__DEFAULT" always gives the built-in font without touching the file system.
+// stored with the stand-in (the one font kept for "fonts/default.mvec" itself), so the file
+// system is not searched again for it. The name "__DEFAULT" always gives the built-in font
+// without touching the file system.
+//
+// A file that opens but is damaged or too large gives an empty font (its text is drawn in
+// the fallback font) and exactly one error line naming the file and what was wrong.
 class TFontData {
 public:
 	static constexpr char const kDefaultName[] = "__DEFAULT";
@@ -36,6 +40,13 @@ private:
 	static TMvecFont* MakeDefaultFont();
 	// The whole file as a font; null when it cannot be opened.
 	static TMvecFont* LoadFile(str name);
+	// The font of the fallback file when that file could be opened (read once, kept under its
+	// own name, so a damaged one is reported once); null otherwise.
+	TMvecFont* OpenedFallback();
 
 	std::map<str, std::unique_ptr<TMvecFont>> mFonts;
+	// Names that could not be opened, with the font standing in for them (owned above).
+	std::map<str, TMvecFont*> mStandIns;
+	// Whether the entry of the fallback file holds that file (not the built-in font).
+	bool mFallbackOpened = false;
 };

@@ -34,7 +34,7 @@ TMvecFont::TMvecFont(unsigned char* data, uint32_t size) : mData(data), mSize(da
 {
 	if (!mData)
 		return;
-	if (!Validate()) {
+	if (!Validate(&mDamage)) {
 		// Nothing of a rejected file is ever read again.
 		mDamaged = true;
 		delete[] mData;
@@ -93,18 +93,35 @@ TMvecFont::~TMvecFont()
 	delete[] mFitFactors;
 }
 
-bool TMvecFont::Validate() const
+bool TMvecFont::Validate(std::string* why) const
 {
-	if (mSize < uint32_t(kHeaderSize) || std::memcmp(mData, "MVC4", 4) != 0)
+	if (mSize == 0) {
+		*why = "the file is empty";
 		return false;
+	}
+	if (std::memcmp(mData, "MVC4", std::min<uint32_t>(mSize, 4)) != 0) {
+		*why = "not an MVC4 vector font";
+		return false;
+	}
+	if (mSize < uint32_t(kHeaderSize)) {
+		*why = "cut short in its header";
+		return false;
+	}
 	uint32_t const count = LoadLE16(mData + 4);
 	uint64_t const tableEnd = uint64_t(kHeaderSize) + uint64_t(kRecordSize) * count;
-	if (tableEnd > mSize)
+	if (tableEnd > mSize) {
+		*why = "its table of " + std::to_string(count) + " glyphs needs " + std::to_string(tableEnd) +
+		       " bytes, the file has " + std::to_string(mSize);
 		return false;
+	}
 	for (uint32_t i = 0; i < count; ++i) {
 		uint32_t const offset = LoadLE32(mData + kHeaderSize + kRecordSize * i + 14);
-		if (offset >= mSize)
+		if (offset >= mSize) {
+			*why = "the outline of glyph " + std::to_string(i) + " starts at byte " +
+			       std::to_string(offset) + ", past the end of the file (" + std::to_string(mSize) +
+			       " bytes)";
 			return false;
+		}
 	}
 	return true;
 }

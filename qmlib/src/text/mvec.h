@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A vector font of the "MVC4" format (extension ".mvec"), read from one block of memory and
 // used in place.
@@ -91,13 +92,15 @@ public:
 	int GetGlyphCount() const { return mGlyphCount; }
 	// True when bytes were given but rejected (wrong magic, truncated table, bad offset).
 	bool IsDamaged() const { return mDamaged; }
+	// What was wrong with rejected bytes, in a few words; empty otherwise.
+	std::string const& GetDamage() const { return mDamage; }
 
 private:
 	// Reads the s16 at byte offset within glyph index's record.
 	int32_t RecordS16(int index, int offset) const;
 	uint32_t RecordU32(int index, int offset) const;
-	// Checks the layout; false for a file that must not be used.
-	bool Validate() const;
+	// Checks the layout; false, with what was wrong, for a file that must not be used.
+	bool Validate(std::string* why) const;
 
 	unsigned char* mData = nullptr;
 	uint32_t mSize = 0;
@@ -109,4 +112,5 @@ private:
 	bool mForceBold = false;
 	float mBoldScale = 1.0f;
 	bool mDamaged = false;
+	std::string mDamage;
 };

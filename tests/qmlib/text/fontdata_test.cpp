@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "text/defaultfont.h"
 #include "files/file.h"
 #include "text/fontdata.h"
@@ -143,17 +145,88 @@ TEST_F(FontDataTest, MissingFileFallsBackToDefaultFileThenBuiltIn)
 
 TEST_F(FontDataTest, DamagedFileGivesAnEmptyFontAndIsLogged)
 {
-	mFiles.push_back(Bytes{'M', 'V', 'C', '4', 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3});
-	TFile::AddMemoryFile("fonts/bad.mvec", mFiles.back().data(), uint32_t(mFiles.back().size()));
+	Bytes const good = BuildFont({{65, 0, Fx(10), Fx(-50), 0, Fx(12)}, {87, 0, Fx(10), Fx(-50), 0, Fx(12)}});
+	Bytes farOffset = good;
+	for (int i = 0; i < 4; ++i)
+		farOffset[12 + 18 + 14 + i] = 0xFF;
+	struct Case {
+		char const* name;
+		Bytes bytes;
+		char const* why;
+	} const cases[] = {
+		{"fonts/empty.mvec", {}, "the file is empty"},
+		{"fonts/magic.mvec", Bytes{'M', 'V', 'C', '3', 0, 0, 0, 0, 0, 0, 0, 0}, "not an MVC4 vector font"},
+		{"fonts/header.mvec", Bytes{'M', 'V', 'C', '4', 1, 0}, "cut short"},
+		{"fonts/bad.mvec", Bytes{'M', 'V', 'C', '4', 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3},
+		 "table of 5 glyphs needs 102 bytes, the file has 15"},
+		// Every count and free field of the header at its largest.
+		{"fonts/counts.mvec", Bytes{'M', 'V', 'C', '4', 0xFF, 0xFF, 0xFF, 0xFF,
+		                            0xFF, 0xFF, 0xFF, 0xFF},
+		 "table of 65535 glyphs"},
+		{"fonts/offset.mvec", farOffset, "glyph 1 starts at byte 4294967295"},
+	};
+	for (Case const& c : cases) {
+		mFiles.push_back(c.bytes);
+		mFiles.back().reserve(1); // an empty file still has an address
+		TFile::AddMemoryFile(c.name, mFiles.back().data(), uint32_t(mFiles.back().size()));
+	}
+	TFontData fonts;
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> lines;
+		SetDbgSink([&](char const* line) { lines.push_back(line); });
+		TExpectLogErrors damaged(std::string("Font file ") + c.name + " is damaged", 1);
+		TMvecFont* bad = fonts.GetMvec(c.name);
+		EXPECT_EQ(bad->GetGlyphCount(), 0);
+		EXPECT_EQ(bad->GetGlyphIndex('A'), -1);
+		// Asked again: the empty font is kept, nothing more is said.
+		EXPECT_EQ(fonts.GetMvec(c.name), bad);
+		SetDbgSink(nullptr);
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_NE(lines[0].find(c.why), std::string::npos) << lines[0];
+	}
+}
+
+TEST_F(FontDataTest, OversizedFileIsNotReadAndIsLoggedOnce)
+{
+	// A sparse file: nothing of it is ever read.
+	std::filesystem::path const folder = std::filesystem::temp_directory_path() /
+	                                     ("qmfonts-" + std::to_string(::getpid()));
+	std::filesystem::create_directories(folder);
+	{
+		std::ofstream out(folder / "huge.mvec", std::ios::binary);
+		out << "MVC4";
+	}
+	std::filesystem::resize_file(folder / "huge.mvec", uint64_t(TFontData::kMaxFontFileSize) + 1);
+	TFile::ScanFolderForResources(folder.c_str(), "big/");
 	std::vector<std::string> lines;
 	SetDbgSink([&](char const* line) { lines.push_back(line); });
-	TExpectLogErrors damaged("Font file fonts/bad.mvec is damaged", 1);
-	TFontData fonts;
-	TMvecFont* bad = fonts.GetMvec("fonts/bad.mvec");
-	EXPECT_EQ(bad->GetGlyphCount(), 0);
-	EXPECT_EQ(bad->GetGlyphIndex('A'), -1);
+	{
+		TExpectLogErrors damaged("Font file big/huge.mvec is damaged", 1);
+		TFontData fonts;
+		EXPECT_EQ(fonts.GetMvec("big/huge.mvec")->GetGlyphCount(), 0);
+	}
+	SetDbgSink(nullptr);
+	std::error_code ignored;
+	std::filesystem::remove_all(folder, ignored);
 	ASSERT_EQ(lines.size(), 1u);
-	EXPECT_NE(lines[0].find("fonts/bad.mvec"), std::string::npos);
+	EXPECT_NE(lines[0].find("more than 67108864"), std::string::npos) << lines[0];
+}
+
+TEST_F(FontDataTest, DamagedFallbackFileIsReportedOnceHoweverOftenItStandsIn)
+{
+	mFiles.push_back(Bytes{'M', 'V', 'C', '4', 0xFF, 0xFF, 0, 0, 0, 0, 0, 0});
+	TFile::AddMemoryFile(TFontData::kFallbackFile, mFiles.back().data(), uint32_t(mFiles.back().size()));
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	TExpectLogErrors damaged("Font file fonts/default.mvec is damaged", 1);
+	TFontData fonts;
+	TMvecFont* a = fonts.GetMvec("fonts/a.mvec");
+	EXPECT_EQ(fonts.GetMvec("fonts/b.mvec"), a);
+	EXPECT_EQ(fonts.GetMvec(TFontData::kFallbackFile), a);
+	EXPECT_TRUE(a->IsDamaged());
+	SetDbgSink(nullptr);
+	EXPECT_EQ(lines.size(), 1u);
 }
 
 // The demo fonts of the data folder are what the toolkit loads: ar.mvec (regular) and br.mvec
