@@ -19,7 +19,8 @@ struct lua_State;
 // outermost run ends, with one error line naming the script and the limit it passed; the host
 // ends the call or the coroutine as it ends a failed one and the state stays usable. While a
 // stopped run unwinds, every Lua instruction it still reaches raises again, so that no
-// protected call inside the script can keep it going.
+// protected call inside the script can keep it going. (Lua runs finalizers with hooks off,
+// so the budget does not reach them.)
 //
 // Both limits are settings, read when the state opens and again at the start of each run;
 // a missing, zero or unreadable value gives the default.
