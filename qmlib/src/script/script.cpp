@@ -6,6 +6,7 @@
 #include "script/luatable.h"
 #include "script/luathread.h"
 #include "script/scriptcode.h"
+#include "script/scriptlimits.h"
 #include "base/debug.h"
 
 #include <lua.hpp>
@@ -25,6 +26,10 @@ char kSetUpKey;    // true once the libraries and host globals are installed
 // error value of the failed call nil.
 int Alert(lua_State* L)
 {
+	// A script stopped by a limit is reported once, by the limits.
+	TScriptLimits* limits = TScriptLimits::Get(L);
+	if (limits && limits->Stopped())
+		return 0;
 	bool isText = false;
 	str text = LuaBind::ToText(L, 1, &isText);
 	if (!isText)
@@ -142,9 +147,31 @@ char const kGetClosureSource[] =
     "function GetClosure(f, a1, a2, a3, a4, a5, a6) "
     "return function() return f(a1, a2, a3, a4, a5, a6) end end";
 
+// The chunk the function at index was defined in, as Lua shortens it for messages.
+std::string ChunkOf(lua_State* L, int index)
+{
+	lua_Debug record;
+	lua_checkstack(L, 1);
+	lua_pushvalue(L, index);
+	return lua_getinfo(L, ">S", &record) ? record.short_src : "?";
+}
+
+// The chunk of the innermost Lua function on a thread that failed in a resume (its stack is
+// left as it was).
+std::string ChunkOnThread(lua_State* thread)
+{
+	lua_Debug record;
+	for (int level = 0; lua_getstack(thread, level, &record); ++level) {
+		if (lua_getinfo(thread, "S", &record) && record.what[0] != 'C')
+			return record.short_src;
+	}
+	return "?";
+}
+
 // Runs a built-in text; its errors go to the debug log.
 void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name)
 {
+	TScriptLimits::TRun run(TScriptLimits::Get(L));
 	if (luaL_loadbufferx(L, source, size, name, "t") != LUA_OK ||
 	    lua_pcall(L, 0, 0, 0) != LUA_OK) {
 		WriteDbgError("Lua error: %s", LuaBind::ToText(L, -1).c_str());
@@ -159,18 +186,22 @@ void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name)
 TScript::TStateOwner::~TStateOwner()
 {
 	lua_close(mState);
+	// The limits go after the state: closing it frees through their allocator.
+	mLimits.reset();
 }
 
 TScript::TScript(lua_State* state) : mLuaState(state)
 {
 	Pause();
 	if (!mLuaState) {
-		mLuaState = luaL_newstate();
+		auto limits = std::make_unique<TScriptLimits>();
+		mLuaState = limits->NewState();
 		if (!mLuaState) {
 			WriteDbgError("TScript: cannot open a Lua state");
 			std::abort();
 		}
 		mOwner = std::make_shared<TStateOwner>(mLuaState);
+		mOwner->mLimits = std::move(limits);
 		LuaInit();
 		lua_pushlightuserdata(mLuaState, this);
 		lua_setglobal(mLuaState, "_SCRIPT");
@@ -185,9 +216,12 @@ TScript::TScript(lua_State* state) : mLuaState(state)
 		// the libraries would undo the host's replacements of the file functions.
 		if (!setUp) {
 			mOwner = std::make_shared<TStateOwner>(mLuaState);
+			mOwner->mLimits = std::make_unique<TScriptLimits>();
+			mOwner->mLimits->Attach(mLuaState);
 			LuaInit();
 		}
 	}
+	mLimits = TScriptLimits::Get(mLuaState);
 	NewCoroutine();
 }
 
@@ -260,6 +294,13 @@ void TScript::NewCoroutine()
 	lua_checkstack(mLuaState, 1);
 	mCoroutine = lua_newthread(mLuaState);
 	lua_rawsetp(mLuaState, LUA_REGISTRYINDEX, &mCoroutine);
+	if (mLimits)
+		TScriptLimits::Watch(mCoroutine);
+}
+
+bool TScript::ScriptStopped() const
+{
+	return mLimits && mLimits->Stopped();
 }
 
 bool TScript::CoroutineActive(int32_t) const
@@ -322,12 +363,16 @@ void TScript::PushAlert(lua_State* L)
 int32_t TScript::CallProtected(int32_t args, int32_t results)
 {
 	lua_State* L = mLuaState;
+	TScriptLimits::TRun run(mLimits);
 	int handler = lua_gettop(L) - args;
+	std::string chunk = ChunkOf(L, handler);
 	PushAlert(L);
 	lua_insert(L, handler);
 	int status = lua_pcall(L, args, results, handler);
 	lua_remove(L, handler);
-	if (status != LUA_OK && results >= 2)
+	if (status != LUA_OK && mLimits)
+		mLimits->NoteFailure(status, chunk.c_str());
+	if (status != LUA_OK && results >= 2 && !ScriptStopped())
 		WriteDbgError("TScript::RunFunction failure. Too many return results? (%d, FAILURE CODE %d)",
 		         int(results), status);
 	return status;
@@ -342,6 +387,7 @@ void TScript::StartCoroutine()
 		WriteDbgError("lua_resume error: %s", "the state coroutine is already running");
 		return;
 	}
+	TScriptLimits::TRun run(mLimits);
 	lua_pushvalue(L, -1);
 	lua_xmove(L, mCoroutine, 1);
 	int results = 0;
@@ -350,7 +396,10 @@ void TScript::StartCoroutine()
 		lua_pop(mCoroutine, results);
 		return;
 	}
-	WriteDbgError("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	if (mLimits)
+		mLimits->NoteFailure(status, ChunkOnThread(mCoroutine).c_str());
+	if (!ScriptStopped())
+		WriteDbgError("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
 	NewCoroutine();
 }
 
@@ -359,6 +408,7 @@ int32_t TScript::RunFunction(int32_t args, int32_t results)
 	lua_State* L = mLuaState;
 	FlushDeferred();
 	TCallGuard guard(this);
+	TScriptLimits::TRun run(mLimits);
 
 	if (!CoroutineActive() || results > 1) {
 		int32_t status = CallProtected(args, results);
@@ -417,6 +467,7 @@ int32_t TScript::Resume(int32_t args)
 		return LUA_ERRRUN;
 	}
 	TCallGuard guard(this);
+	TScriptLimits::TRun run(mLimits);
 	lua_xmove(L, mCoroutine, args);
 	int results = 0;
 	int status = lua_resume(mCoroutine, L, args, &results);
@@ -424,7 +475,10 @@ int32_t TScript::Resume(int32_t args)
 		lua_pop(mCoroutine, results);
 		return 0;
 	}
-	WriteDbgError("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	if (mLimits)
+		mLimits->NoteFailure(status, ChunkOnThread(mCoroutine).c_str());
+	if (!ScriptStopped())
+		WriteDbgError("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
 	NewCoroutine();
 	return status;
 }
@@ -491,7 +545,7 @@ bool TScript::RunScript(str file)
 			int32_t status = RunFunction(0, 1);
 			if (status == 0)
 				result = true;
-			else
+			else if (!ScriptStopped())
 				WriteDbgError("Failed to run script %s: %d", file.c_str(), int(status));
 		}
 	}
@@ -530,7 +584,7 @@ void TScript::DoLuaString(str text, int32_t length, int32_t results)
 		word = "parsing";
 	}
 
-	if (lua_isstring(L, -1)) {
+	if (lua_isstring(L, -1) && !ScriptStopped()) {
 		str message = str::getFormatted("Lua Error: %s\n\twhen %s", LuaBind::ToText(L, -1).c_str(), word);
 		WriteDbgError("DoLuaString %s %s", message.c_str(), text.c_str());
 		lua_getglobal(L, "LuaErrorMessage");

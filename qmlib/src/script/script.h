@@ -2,6 +2,7 @@
 
 #include "base/animtask.h"
 #include "base/str.h"
+#include "script/scriptlimits.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,10 @@ class TLuaThread;
 // The state stays open while its opening script or any thread script made from it lives: a
 // thread script may outlive the script that opened its state, and the state is closed by
 // whichever goes last.
+//
+// Each state opened here has limits (TScriptLimits): a memory ceiling, and an instruction
+// budget for every outermost call or resume. A script that passes one is stopped with one
+// log line; the call fails, or the coroutine is replaced as a failed one is.
 //
 // Main thread only.
 class TScript : public TAnimTask {
@@ -99,6 +104,10 @@ protected:
 	// Calls the function below args arguments under the error reporter; logs the
 	// too-many-results line when results is 2 or more and the call fails.
 	int32_t CallProtected(int32_t args, int32_t results);
+	// True after a call or resume failed because the script passed a limit (until the next
+	// one starts): the stop has been logged already, so the caller's own error line is left
+	// out.
+	bool ScriptStopped() const;
 
 	lua_State* mLuaState;
 	// Set only on scripts made by NewThread.
@@ -112,6 +121,8 @@ private:
 		explicit TStateOwner(lua_State* state) : mState(state) {}
 		~TStateOwner();
 		lua_State* mState;
+		// Null for a state that is used as it is.
+		std::unique_ptr<TScriptLimits> mLimits;
 	};
 
 	// Counts nested calls and resumes on the state; deferred handles are deleted only
@@ -134,4 +145,6 @@ private:
 	// The state coroutine's thread, anchored in the registry under this field's address.
 	lua_State* mCoroutine = nullptr;
 	int32_t mCallDepth = 0;
+	// The limits of the state; null when it has none.
+	TScriptLimits* mLimits = nullptr;
 };

@@ -33,6 +33,10 @@ class TWindowScript : public TScript, public TWindowScriptInterface {
 public:
 	// mWaitState value while the coroutine waits in "HandleGetMessage".
 	static constexpr int32_t kWaitingForMessage = 3;
+	// The longest wait in "HandleGetMessage", in milliseconds; longer ones (math.huge
+	// included) wait this long. Task times are compared through their signed 32-bit
+	// difference, so a wait of 2^31 ms or more would read as due at once.
+	static constexpr uint32_t kMaxWaitMs = 0x7FFFFFFFu;
 
 	// Null: a new state. Registers the bindings, the window types and the message
 	// metatable, then runs the built-in library.

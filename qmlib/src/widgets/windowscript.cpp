@@ -57,6 +57,12 @@ return function(t)
 end
 )lua";
 
+// A script's wait in milliseconds, saturated to 0 .. kMaxWaitMs (NaN and negative: 0).
+uint32_t WaitMilliseconds(double delay)
+{
+	return std::min(LuaBind::ToUInt32(delay), TWindowScript::kMaxWaitMs);
+}
+
 bool IsKindOf(TWindow* window, char const* className)
 {
 	TClassId id = FindClass(className);
@@ -436,7 +442,7 @@ struct TWindowScriptBindings {
 		}
 		if (lua_gettop(L) == 1) {
 			double delay = lua_type(L, 1) == LUA_TNUMBER ? lua_tonumber(L, 1) : 0.0;
-			self->SetDelay(LuaBind::ToUInt32(delay), true, true, false);
+			self->SetDelay(WaitMilliseconds(delay), true, true, false);
 		} else {
 			self->Pause();
 		}
@@ -659,7 +665,7 @@ TWindowScript::TWindowScript(lua_State* state) : TScript(state)
 	int top = lua_gettop(L);
 	if (luaL_loadbufferx(L, gScreenInit, gScreenInitSize, "=gScreenInit", "t") != LUA_OK ||
 	    CallProtected(0, 0) != LUA_OK) {
-		if (lua_isstring(L, -1))
+		if (lua_isstring(L, -1) && !ScriptStopped())
 			WriteDbgError("Lua error: %s", LuaBind::ToText(L, -1).c_str());
 	}
 	lua_settop(L, top);

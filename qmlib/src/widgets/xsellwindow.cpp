@@ -2,6 +2,7 @@
 
 #include "script/luabind.h"
 #include "app/platform.h"
+#include "files/file.h"
 #include "window/stylereader.h"
 #include "widgets/text.h"
 #include "window/windowmanager.h"
@@ -77,6 +78,22 @@ void Hide(TWindow* window)
 		window->SetFlags(window->GetFlags() & ~TWindow::kVisibleFlag);
 }
 
+// Whether the file opens and holds nothing but white space. A compressed file always starts
+// with its magic, so a damaged one (which its reader has reported) never counts as empty.
+bool IsBlankFile(str const& name)
+{
+	TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
+	if (!file)
+		return false;
+	char buffer[4096];
+	size_t got;
+	while ((got = qm_read(file.get(), buffer, sizeof buffer)) > 0)
+		for (size_t i = 0; i < got; ++i)
+			if (buffer[i] != ' ' && buffer[i] != '\t' && buffer[i] != '\n' && buffer[i] != '\r')
+				return false;
+	return true;
+}
+
 TText* AsText(TWindow* window)
 {
 	return window && window->IsKindOf(TText::ClassId()) ? static_cast<TText*>(window) : nullptr;
@@ -147,10 +164,13 @@ void TXSellWindow::SetupXSell()
 	TXmlNode document;
 	document.ParseFile(mConfigFile.c_str());
 	TXmlNode* root = document.GetChild("xsell");
-	// A missing file shows no games; one that was read but holds no list is a data error.
+	// A missing file shows no games; one that was read but holds no list, or holds nothing at
+	// all, is a data error.
 	if (!root && (document.HasChildren() || document.GetContent().length() != 0))
 		WriteDbgError("TXSellWindow: %s has no <xsell> element; no games are shown",
 			mConfigFile.c_str());
+	else if (!root && IsBlankFile(mConfigFile))
+		WriteDbgError("TXSellWindow: %s is empty; no games are shown", mConfigFile.c_str());
 
 	int32_t count = 0;
 	if (root) {

@@ -27,7 +27,9 @@ extern char const DEFAULT_XSELL_CONFIG[];
 //     <sitelink link="https://..."/>               (optional: entry 0)
 //     <centertext text1="..." text2="..."/>        (optional)
 //   </xsell>
-// A "color" other than six hexadecimal digits gives the default link colour "003cff".
+// A "color" other than six hexadecimal digits gives the default link colour "003cff". A
+// missing file shows no entries; an empty file, or one without <xsell>, shows none either and
+// is reported in one line naming it.
 //
 // Style keys: "config" (the file, default DEFAULT_XSELL_CONFIG) and "autoexpand" (re-centred
 // positions are converted into the parent's coordinates).

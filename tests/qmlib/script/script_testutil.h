@@ -3,6 +3,8 @@
 // Shared fixtures of the script-host tests: the fake clock, an asset manager, captured debug
 // lines, memory files for scripts, readers of Lua globals, and a script host of the test's own.
 
+#include "app/platform.h"
+#include "base/config.h"
 #include "files/assetmanager.h"
 #include "files/file.h"
 #include "script/luabind.h"
@@ -60,6 +62,18 @@ public:
 private:
 	std::list<std::string> mTexts;
 	std::vector<std::string> mNames;
+};
+
+// A setting for as long as the object lives.
+class TScopedSetting {
+public:
+	TScopedSetting(char const* key, char const* value) : mKey(key) { TPlatform::SetConfig(key, value); }
+	~TScopedSetting() { TConfig::mConfigMap.erase(mKey); }
+	TScopedSetting(TScopedSetting const&) = delete;
+	TScopedSetting& operator=(TScopedSetting const&) = delete;
+
+private:
+	str mKey;
 };
 
 class ScriptTestBase : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "script/luabind.h"
 #include "script/luafunction.h"
 #include "window/screen.h"
+#include "script/scriptlimits.h"
 #include "script/windowscript.h"
 
 #include <gmock/gmock.h>
@@ -220,9 +221,12 @@ TEST_F(WindowScriptTest, WindowOperationsByName)
 
 TEST_F(WindowScriptTest, HandleGetMessageClampsItsDelay)
 {
-	Run("return function() HandleGetMessage(0/0) HandleGetMessage(-5) HandleGetMessage(1e12) "
+	Run("return function() HandleGetMessage(0/0) HandleGetMessage(-5) HandleGetMessage(-math.huge) "
+	    "HandleGetMessage(1e12) HandleGetMessage(math.huge) HandleGetMessage(2^31) "
+	    "HandleGetMessage(2^31 - 1) HandleGetMessage(2^31 - 2) "
 	    "HandleGetMessage('7') HandleGetMessage(12.9) HandleGetMessage() end");
-	uint32_t const expected[] = {0, 0, 0xFFFFFFFFu, 0, 12};
+	uint32_t const kMax = TWindowScript::kMaxWaitMs;
+	uint32_t const expected[] = {0, 0, 0, kMax, kMax, kMax, kMax, kMax - 1, 0, 12};
 	for (uint32_t interval : expected) {
 		ASSERT_TRUE(mScript->CoroutineActive());
 		EXPECT_EQ(mScript->GetWaitState(), TWindowScript::kWaitingForMessage);
@@ -235,6 +239,28 @@ TEST_F(WindowScriptTest, HandleGetMessageClampsItsDelay)
 	EXPECT_FALSE(mScript->CoroutineActive());
 	Run("HandleGetMessage()");
 	EXPECT_THAT(mDbg, Contains("HandleGetMessage: called outside the window script's coroutine"));
+}
+
+TEST_F(WindowScriptTest, AVeryLongWaitIsNotDueNow)
+{
+	for (char const* delay : {"math.huge", "1e300", "2^31", "2^32", "2^32 - 1", "1e12"}) {
+		SCOPED_TRACE(delay);
+		// Each case starts at the same time, so that the clock never nears its end.
+		mTimeSource.SetMicroseconds(1000000);
+		Run((std::string("woke = nil return function() WaitForMessage(") + delay + ") woke = true end").c_str());
+		ASSERT_TRUE(mScript->CoroutineActive());
+		EXPECT_LT(mScript->GetTimeUntilReady(), 0);
+		Turn();
+		EXPECT_EQ(G("woke"), "nil");
+		// The longest wait there is, less a turn.
+		mTimeSource.AdvanceMs(TWindowScript::kMaxWaitMs - 100);
+		Turn();
+		EXPECT_EQ(G("woke"), "nil");
+		mTimeSource.AdvanceMs(100);
+		Turn();
+		EXPECT_EQ(G("woke"), "true");
+	}
+	EXPECT_TRUE(mDbg.empty()) << mDbg.front();
 }
 
 TEST_F(WindowScriptTest, ADeliveryWakesAWaitAtOnce)
@@ -384,6 +410,49 @@ TEST_F(WindowScriptTest, ACloseRequestEndsAWait)
 	Run("return function() m = WaitForMessage() if m == nil then woke = true end end");
 	Event(TEvent::kCloseRequested);
 	EXPECT_EQ(G("woke"), "true");
+}
+
+// ---- limits ----
+
+TEST_F(WindowScriptTest, ARunawayScriptIsStoppedWithOneLineAndTheWindowScriptGoesOn)
+{
+	TScopedSetting budget(TScriptLimits::kInstructionBudgetKey, "1000000");
+	TScopedSetting memory(TScriptLimits::kMemoryLimitKey, "16777216");
+	struct Case {
+		char const* mName;
+		char const* mBody;
+		char const* mLimit;
+	};
+	// Run as a call, then inside the coroutine resumed by the script's task.
+	Case const cases[] = {
+	    {"endless loop", "while true do end", "more than 1000000 instructions"},
+	    {"string doubling", "local s = 'x' while true do s = s .. s end", "more than 16777216 bytes"},
+	};
+	char const* const starts[] = {"ReadFile('dialogs/runaway.lua')",
+	                              "return function() WaitForMessage(1) ReadFile('dialogs/runaway.lua') end"};
+	for (Case const& c : cases) {
+		for (char const* start : starts) {
+			SCOPED_TRACE(std::string(c.mName) + " from " + start);
+			mDbg.clear();
+			AddFile("dialogs/runaway.lua", c.mBody);
+			{
+				TExpectLogErrors stopped(c.mLimit, 1);
+				Run(start);
+				for (int i = 0; i < 3; ++i)
+					Turn();
+			}
+			ASSERT_EQ(mDbg.size(), 1u);
+			EXPECT_THAT(mDbg[0], HasSubstr("runaway.lua"));
+			EXPECT_THAT(mDbg[0], HasSubstr("stopped"));
+			EXPECT_FALSE(mScript->CoroutineActive());
+			mFiles.Clear();
+
+			// The window script still waits and takes a delivery.
+			Run("got = nil return function() got = WaitForMessage().name end");
+			EXPECT_TRUE(mScript->OnMessage(new TMessage(1000, "later"), nullptr));
+			EXPECT_EQ(G("got"), "later");
+		}
+	}
 }
 
 // ---- labels, strings, configuration ----

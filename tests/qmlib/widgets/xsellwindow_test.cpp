@@ -5,6 +5,7 @@
 
 #include "widgets/text.h"
 #include "widgets/xsellwindow.h"
+#include "support/logexpect.h"
 
 #include <string>
 #include <vector>
@@ -163,6 +164,24 @@ TEST_F(XSellWindowTest, AMissingFileHidesEveryEntryButKeepsTheSiteWindow)
 		EXPECT_FALSE(Shown(xsell, "descrip" + std::to_string(n))) << n;
 	EXPECT_TRUE(Shown(xsell, "gamesite"));
 	EXPECT_EQ(Rect(xsell, "xsellbutton2"), TRect(130, 70, 170, 90));
+}
+
+TEST_F(XSellWindowTest, AnEmptyFileIsReportedOnceAndShowsNoEntries)
+{
+	for (char const* text : {"", " \r\n\t\n"}) {
+		SCOPED_TRACE(testing::PrintToString(text));
+		AddFile("xsell/empty.xml", text);
+		TXSellWindow* xsell = Make("xsell/empty.xml");
+		{
+			TExpectLogErrors reported("xsell/empty.xml is empty", 1);
+			Run("SetupXSell()");
+		}
+		for (int n = 1; n <= 7; ++n)
+			EXPECT_FALSE(Shown(xsell, "descrip" + std::to_string(n))) << n;
+		EXPECT_TRUE(Shown(xsell, "gamesite"));
+		mModal->OrphanChild(xsell);
+		delete xsell;
+	}
 }
 
 TEST_F(XSellWindowTest, OnlyTheFirstSevenGamesCountAndTheSiteLinkOpens)

@@ -1,0 +1,216 @@
+#include "script/scriptlimits.h"
+
+#include "app/platform.h"
+#include "base/debug.h"
+
+#include <lua.hpp>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Registry key (light userdata of this address): the state's limits.
+char kLimitsKey;
+
+// The message of the error that stops a run; what the log says comes from the limits.
+char const kStoppedMessage[] = "script stopped: it passed a limit of the script host";
+
+uint64_t ReadSetting(char const* key, uint64_t fallback)
+{
+	str text = TPlatform::GetConfig(key, str());
+	char const* begin = text.c_str();
+	char const* end = begin + text.length();
+	auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+	while (begin < end && space(*begin))
+		++begin;
+	while (end > begin && space(end[-1]))
+		--end;
+	uint64_t value = 0;
+	auto [rest, error] = std::from_chars(begin, end, value);
+	if (error != std::errc() || rest != end || value == 0)
+		return fallback;
+	return value;
+}
+
+// Lua's panic: an error outside any protected call (only a host bug or a state that ran
+// out of memory below the ceiling can cause one). The process ends when this returns.
+int Panic(lua_State* L)
+{
+	char const* message = lua_tostring(L, -1);
+	WriteDbgError("Lua panic: %s", message ? message : "(error object is not a string)");
+	return 0;
+}
+
+// Scripts' warnings are not shown.
+void IgnoreWarning(void*, char const*, int) {}
+
+} // namespace
+
+TScriptLimits::TScriptLimits()
+{
+	ReadSettings();
+}
+
+void TScriptLimits::ReadSettings()
+{
+	mInstructionBudget = ReadSetting(kInstructionBudgetKey, kDefaultInstructionBudget);
+	mMemoryLimit = ReadSetting(kMemoryLimitKey, kDefaultMemoryLimit);
+}
+
+lua_State* TScriptLimits::NewState()
+{
+	lua_State* L = lua_newstate(Allocate, this);
+	if (!L)
+		return nullptr;
+	lua_atpanic(L, Panic);
+	lua_setwarnf(L, IgnoreWarning, nullptr);
+	lua_pushlightuserdata(L, this);
+	lua_rawsetp(L, LUA_REGISTRYINDEX, &kLimitsKey);
+	Watch(L);
+	return L;
+}
+
+void TScriptLimits::Attach(lua_State* L)
+{
+	mBaseAlloc = lua_getallocf(L, &mBaseData);
+	mUsed = uint64_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024u + uint64_t(lua_gc(L, LUA_GCCOUNTB, 0));
+	lua_setallocf(L, Allocate, this);
+	lua_checkstack(L, 1);
+	lua_pushlightuserdata(L, this);
+	lua_rawsetp(L, LUA_REGISTRYINDEX, &kLimitsKey);
+	Watch(L);
+}
+
+void TScriptLimits::Watch(lua_State* thread)
+{
+	if (!lua_gethook(thread))
+		lua_sethook(thread, Hook, LUA_MASKCOUNT, kHookInterval);
+}
+
+TScriptLimits* TScriptLimits::Get(lua_State* L)
+{
+	lua_checkstack(L, 1);
+	lua_rawgetp(L, LUA_REGISTRYINDEX, &kLimitsKey);
+	auto* limits = static_cast<TScriptLimits*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	return limits;
+}
+
+// ---- memory ----
+
+void* TScriptLimits::Allocate(void* data, void* block, size_t oldSize, size_t newSize)
+{
+	auto* self = static_cast<TScriptLimits*>(data);
+	// Lua passes a type tag as the old size of a new block.
+	uint64_t old = block ? oldSize : 0;
+	// Outside runs only the host allocates, in places where a memory error could not be
+	// caught: there the ceiling is not enforced (what a script keeps alive counts all the
+	// same, so the next run starts over the ceiling and fails at its first growth).
+	if (newSize > old && self->mDepth > 0) {
+		uint64_t growth = newSize - old;
+		if (self->mUsed > self->mMemoryLimit || growth > self->mMemoryLimit - self->mUsed) {
+			self->mRefused = true;
+			return nullptr;
+		}
+	}
+	void* result;
+	if (self->mBaseAlloc) {
+		result = self->mBaseAlloc(self->mBaseData, block, oldSize, newSize);
+	} else if (newSize == 0) {
+		std::free(block);
+		result = nullptr;
+	} else {
+		result = std::realloc(block, newSize);
+	}
+	// Freeing and shrinking never fail; a failed growth leaves the block as it was.
+	if (result || newSize == 0) {
+		self->mUsed -= old < self->mUsed ? old : self->mUsed;
+		self->mUsed += newSize;
+	}
+	return result;
+}
+
+// ---- instructions ----
+
+void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
+{
+	TScriptLimits* self = Get(L);
+	if (!self)
+		return;
+	int count = lua_gethookcount(L);
+	if (self->mDepth > 0 && self->mStop == EStop::kNone) {
+		self->mSpent += uint64_t(count);
+		if (self->mSpent > self->mInstructionBudget) {
+			lua_getinfo(L, "S", record);
+			self->Stop(EStop::kInstructions, record->short_src);
+		}
+	}
+	bool stopping = self->mDepth > 0 && self->mStop != EStop::kNone;
+	// A stopped run is ended at its next instruction wherever it is, so that a protected
+	// call in the script cannot catch the stop and loop on. A thread left looking at every
+	// instruction goes back to the usual interval at its next look.
+	int wanted = stopping ? 1 : kHookInterval;
+	if (count != wanted)
+		lua_sethook(L, Hook, LUA_MASKCOUNT, wanted);
+	if (stopping) {
+		lua_pushstring(L, kStoppedMessage);
+		lua_error(L);
+	}
+}
+
+// ---- runs ----
+
+TScriptLimits::TRun::TRun(TScriptLimits* limits) : mLimits(limits)
+{
+	if (mLimits)
+		mLimits->Begin();
+}
+
+TScriptLimits::TRun::~TRun()
+{
+	if (mLimits)
+		mLimits->End();
+}
+
+void TScriptLimits::Begin()
+{
+	if (mDepth++ > 0)
+		return;
+	ReadSettings();
+	mSpent = 0;
+	mStop = EStop::kNone;
+	mReported = false;
+	mRefused = false;
+	mStopName.clear();
+}
+
+void TScriptLimits::End()
+{
+	if (--mDepth > 0 || mStop == EStop::kNone || mReported)
+		return;
+	mReported = true;
+	if (mStop == EStop::kInstructions)
+		WriteDbgError("Script %s stopped: it ran more than %llu instructions in one call or resume "
+		              "(setting \"%s\")",
+		              mStopName.c_str(), static_cast<unsigned long long>(mInstructionBudget),
+		              kInstructionBudgetKey);
+	else
+		WriteDbgError("Script %s stopped: it needed more than %llu bytes of memory (setting \"%s\")",
+		              mStopName.c_str(), static_cast<unsigned long long>(mMemoryLimit), kMemoryLimitKey);
+}
+
+void TScriptLimits::Stop(EStop stop, char const* scriptName)
+{
+	if (mStop != EStop::kNone)
+		return;
+	mStop = stop;
+	mStopName = scriptName && *scriptName ? scriptName : "?";
+}
+
+void TScriptLimits::NoteFailure(int status, char const* scriptName)
+{
+	if (status == LUA_ERRMEM && mRefused && mDepth > 0)
+		Stop(EStop::kMemory, scriptName);
+}

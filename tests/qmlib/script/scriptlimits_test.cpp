@@ -1,0 +1,159 @@
+// The limits of the script host's Lua states: a script that loops for ever or keeps doubling
+// a string is stopped with one log line naming it and the limit, whether the host called it
+// or resumed it, and the host goes on working; the settings change both limits.
+#include "qmlib/script/script_testutil.h"
+
+#include "script/scriptlimits.h"
+#include "support/logexpect.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+class ScriptLimitsTest : public ScriptHostTestBase {
+protected:
+	std::string G(char const* name) { return Global(L, name); }
+
+	// The lines that report a stop.
+	std::vector<std::string> StopLines() const
+	{
+		std::vector<std::string> lines;
+		for (std::string const& line : mDbg)
+			if (line.find("stopped") != std::string::npos)
+				lines.push_back(line);
+		return lines;
+	}
+
+	// The host still calls, starts and resumes scripts.
+	void ExpectHostUsable()
+	{
+		mScript->DoLuaString("after, resumed = 1 + 1, nil");
+		EXPECT_EQ(G("after"), "2");
+		mScript->DoLuaString("return function() coroutine.yield() resumed = true end");
+		ASSERT_TRUE(mScript->CoroutineActive());
+		EXPECT_EQ(mScript->Resume(0), 0);
+		EXPECT_EQ(G("resumed"), "true");
+		EXPECT_EQ(lua_gettop(L), 0);
+	}
+
+	// Small limits keep the runaway cases short.
+	TScopedSetting mBudget{TScriptLimits::kInstructionBudgetKey, "1000000"};
+	TScopedSetting mMemory{TScriptLimits::kMemoryLimitKey, "16777216"};
+};
+
+struct RunawayCase {
+	char const* mName;
+	char const* mBody;
+	// What the stop line says of the limit.
+	char const* mLimit;
+};
+
+RunawayCase const kRunaways[] = {
+    {"endless loop", "while true do end", "more than 1000000 instructions"},
+    {"loop that catches its own stop", "while true do pcall(function() while true do end end) end",
+     "more than 1000000 instructions"},
+    {"loop in a coroutine of its own", "coroutine.wrap(function() while true do end end)()",
+     "more than 1000000 instructions"},
+    {"string doubling", "local s = 'x' while true do s = s .. s end", "more than 16777216 bytes"},
+    {"one huge string", "local s = string.rep('x', 1 << 30)", "more than 16777216 bytes"},
+};
+
+TEST_F(ScriptLimitsTest, ARunawayCallIsStoppedWithOneLineAndTheHostGoesOn)
+{
+	for (RunawayCase const& c : kRunaways) {
+		SCOPED_TRACE(c.mName);
+		mDbg.clear();
+		AddFile("runaway.lua", c.mBody);
+		{
+			TExpectLogErrors stopped(c.mLimit, 1);
+			EXPECT_FALSE(mScript->RunScript("runaway.lua"));
+		}
+		ASSERT_EQ(StopLines().size(), 1u);
+		EXPECT_THAT(StopLines()[0], HasSubstr("Script runaway.lua stopped"));
+		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
+		EXPECT_EQ(lua_gettop(L), 0);
+		ExpectHostUsable();
+		mFiles.Clear();
+	}
+}
+
+TEST_F(ScriptLimitsTest, ARunawayResumeIsStoppedWithOneLineAndTheCoroutineIsReplaced)
+{
+	for (RunawayCase const& c : kRunaways) {
+		SCOPED_TRACE(c.mName);
+		mDbg.clear();
+		AddFile("runaway.lua", std::string("return function() coroutine.yield() ") + c.mBody + " end");
+		EXPECT_TRUE(mScript->RunScript("runaway.lua"));
+		ASSERT_TRUE(mScript->CoroutineActive());
+		lua_State* failed = mScript->GetCoroutine();
+		{
+			TExpectLogErrors stopped(c.mLimit, 1);
+			EXPECT_NE(mScript->Resume(0), 0);
+		}
+		ASSERT_EQ(StopLines().size(), 1u);
+		EXPECT_THAT(StopLines()[0], HasSubstr("Script runaway.lua stopped"));
+		EXPECT_EQ(mDbg.size(), 1u);
+		EXPECT_FALSE(mScript->CoroutineActive());
+		EXPECT_NE(mScript->GetCoroutine(), failed);
+		ExpectHostUsable();
+		mFiles.Clear();
+	}
+}
+
+TEST_F(ScriptLimitsTest, TheLimitsAreSettingsReadAtEachRun)
+{
+	// About 300,000 instructions, and a string of 4 MiB.
+	char const kCounting[] = "for i = 1, 300000 do end counted = true";
+	char const kBigString[] = "big = #string.rep('x', 4 << 20)";
+	{
+		TScopedSetting budget(TScriptLimits::kInstructionBudgetKey, "100000");
+		TExpectLogErrors stopped("more than 100000 instructions", 1);
+		mScript->DoLuaString(kCounting);
+		EXPECT_EQ(G("counted"), "nil");
+	}
+	mScript->DoLuaString(kCounting);
+	EXPECT_EQ(G("counted"), "true") << "the fixture's budget of a million lets it through";
+	{
+		TScopedSetting memory(TScriptLimits::kMemoryLimitKey, "2097152");
+		TExpectLogErrors stopped("more than 2097152 bytes", 1);
+		mScript->DoLuaString(kBigString);
+		EXPECT_EQ(G("big"), "nil");
+	}
+	mScript->DoLuaString(kBigString);
+	EXPECT_EQ(G("big"), "4194304");
+}
+
+TEST_F(ScriptLimitsTest, MissingOrUnreadableSettingsGiveTheDefaults)
+{
+	TScriptLimits* limits = TScriptLimits::Get(L);
+	ASSERT_NE(limits, nullptr);
+	for (char const* value : {"", "0", "-5", "many", "12abc", "1e9", "99999999999999999999999"}) {
+		SCOPED_TRACE(value);
+		TScopedSetting budget(TScriptLimits::kInstructionBudgetKey, value);
+		TScopedSetting memory(TScriptLimits::kMemoryLimitKey, value);
+		mScript->DoLuaString("x = 1");
+		EXPECT_EQ(limits->GetInstructionBudget(), 100000000u);
+		EXPECT_EQ(limits->GetMemoryLimit(), uint64_t(256) << 20);
+	}
+	TScopedSetting budget(TScriptLimits::kInstructionBudgetKey, " 5000000\n");
+	mScript->DoLuaString("x = 1");
+	EXPECT_EQ(limits->GetInstructionBudget(), 5000000u);
+}
+
+TEST_F(ScriptLimitsTest, ThreadScriptsShareTheirStatesLimits)
+{
+	std::unique_ptr<TScript> thread = mScript->NewThread();
+	{
+		TExpectLogErrors stopped("instructions", 1);
+		thread->DoLuaString("while true do end");
+	}
+	thread->DoLuaString("fromThread = true");
+	EXPECT_EQ(G("fromThread"), "true");
+	EXPECT_EQ(TScriptLimits::Get(thread->GetState()), TScriptLimits::Get(L));
+}
+
+} // namespace
