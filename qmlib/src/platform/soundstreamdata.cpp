@@ -168,7 +168,8 @@ void TSoundStreamData::SetVolume(float gain)
 	SoundManagerMutex::TLock lock;
 	if (mSource == kNone)
 		return;
-	alSourcef(mSource, AL_GAIN, gain);
+	// Volumes are plain factors that may lie outside 0..1; OpenAL's gain may not.
+	alSourcef(mSource, AL_GAIN, std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f));
 	ReportALError();
 }
 
