@@ -3,6 +3,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "files/file.h"
@@ -19,7 +21,51 @@ constexpr int kMaxDecodeErrors = 16;
 
 TOggDataSourceBuilder gOggBuilder;
 
+// Left and right weights of each channel when a file is mixed down to stereo, in Vorbis
+// channel order. Centre and surround channels go to both sides at -3 dB, the low-frequency
+// channel is left out (the other speakers carry the same sound higher up). Each side's
+// weights add up to 1, so the mix cannot clip.
+void DownMixWeights(int32_t channels, float left[], float right[])
+{
+	constexpr float kSide = 0.70710678f;
+	// L: front left, R: front right, C: centre, l/r: a surround pair on its side, B: back
+	// centre (half to each side), E: low frequency.
+	static char const* const kLayouts[TOggDataSource::kMaxChannels + 1] = {
+		"", "C", "LR", "LCR", "LRlr", "LCRlr", "LCRlrE", "LCRlrBE", "LCRlrlrE"};
+	char const* layout = kLayouts[channels];
+	float sum = 0.0f;
+	for (int32_t c = 0; c < channels; ++c) {
+		switch (layout[c]) {
+		case 'L': left[c] = 1.0f; right[c] = 0.0f; break;
+		case 'R': left[c] = 0.0f; right[c] = 1.0f; break;
+		case 'C': left[c] = right[c] = channels == 1 ? 1.0f : kSide; break;
+		case 'l': left[c] = kSide; right[c] = 0.0f; break;
+		case 'r': left[c] = 0.0f; right[c] = kSide; break;
+		case 'B': left[c] = right[c] = 0.5f; break;
+		default: left[c] = right[c] = 0.0f; break;
+		}
+		sum += left[c];
+	}
+	for (int32_t c = 0; c < channels && sum > 0.0f; ++c) {
+		left[c] /= sum;
+		right[c] /= sum;
+	}
+}
+
+// A mixed sample as little-endian 16-bit PCM, saturated as the decoder saturates its own.
+void PutSample(char* out, float value)
+{
+	long v = std::lrint(value * 32768.0f);
+	v = std::clamp<long>(v, -32768, 32767);
+	out[0] = char(v & 0xFF);
+	out[1] = char((v >> 8) & 0xFF);
+}
+
+} // namespace
+
 // --- The decoder's callbacks over an open framework file ---
+
+namespace oggfile {
 
 size_t qm_read_func(void* ptr, size_t size, size_t nmemb, void* datasource)
 {
@@ -35,16 +81,26 @@ size_t qm_read_func(void* ptr, size_t size, size_t nmemb, void* datasource)
 	return got / size;
 }
 
-int qm_seek_func(void* datasource, ogg_int64_t offset, int whence)
+int qm_seek_func(void* datasource, int64_t offset, int whence)
 {
 	TFile* file = static_cast<TFile*>(datasource);
-	eFileSeek origin = kSeekStart;
-	if (whence == SEEK_CUR)
-		origin = kSeekCurrent;
-	else if (whence == SEEK_END)
-		origin = kSeekEnd;
-	qm_seek(file, offset, origin);
-	return 0;
+	int64_t here = qm_tell(file);
+	// The decoder takes -1 for a source it cannot seek in and reads it straight through.
+	if (here < 0)
+		return -1;
+	int64_t base = 0;
+	switch (whence) {
+	case SEEK_SET: base = 0; break;
+	case SEEK_CUR: base = here; break;
+	case SEEK_END: base = file->Size(); break;
+	default: return -1;
+	}
+	if (offset < -base || (offset > 0 && offset > INT64_MAX - base))
+		return -1;
+	int64_t target = base + offset;
+	// The file layer keeps quiet about a seek that failed: where the file ended up tells.
+	qm_seek(file, target, kSeekStart);
+	return qm_tell(file) == target ? 0 : -1;
 }
 
 int qm_close_func(void* datasource)
@@ -59,7 +115,7 @@ long qm_tell_func(void* datasource)
 	return long(qm_tell(static_cast<TFile*>(datasource)));
 }
 
-} // namespace
+} // namespace oggfile
 
 TOggDataSource::TOggDataSource() = default;
 
@@ -120,7 +176,8 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		}
 		image.release();
 	} else {
-		ov_callbacks callbacks = {qm_read_func, qm_seek_func, qm_close_func, qm_tell_func};
+		ov_callbacks callbacks = {oggfile::qm_read_func, oggfile::qm_seek_func,
+			oggfile::qm_close_func, oggfile::qm_tell_func};
 		// As above: the decoder owns the file once it opened it.
 		if (ov_open_callbacks(file.get(), mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
@@ -139,8 +196,17 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		mVorbisFile.reset();
 		return false;
 	}
+	if (info->channels > kMaxChannels) {
+		WriteDbgError("OGG file has %d channels, more than can be mixed to stereo: %s",
+			info->channels, opened.c_str());
+		ov_clear(mVorbisFile.get());
+		mOpen = false;
+		mVorbisFile.reset();
+		return false;
+	}
 	mRate = int32_t(std::min<long>(info->rate, 0x7FFFFFFF));
-	mChannels = info->channels;
+	mFileChannels = info->channels;
+	mChannels = std::min(mFileChannels, 2);
 	double seconds = ov_time_total(mVorbisFile.get(), -1);
 	mSeconds = seconds > 0.0 ? seconds : 0.0;
 	ogg_int64_t frames = ov_pcm_total(mVorbisFile.get(), -1);
@@ -159,11 +225,17 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t length)
 {
 	TLockSoundMutex lock;
-	if (!mOpen || length == 0 || position >= mRawLength)
+	if (!mOpen)
+		return 0;
+	uint32_t frameBytes = uint32_t(mChannels) * 2;
+	// The decoder hands out whole frames only: asked for less than one, it fails rather
+	// than delivering nothing, which must not be taken for the end.
+	length -= length % frameBytes;
+	if (length == 0 || position >= mRawLength)
 		return 0;
 	if (position != mPosition) {
 		mPosition = position;
-		ogg_int64_t frame = ogg_int64_t(position / (uint32_t(mChannels) * 2));
+		ogg_int64_t frame = ogg_int64_t(position / frameBytes);
 		if (ov_pcm_seek(mVorbisFile.get(), frame) != 0) {
 			mPosition = kUnknown;
 			return 0;
@@ -173,10 +245,45 @@ uint32_t TOggDataSource::Read(void* buffer, uint32_t position, uint32_t length)
 	char* out = static_cast<char*>(buffer);
 	uint32_t got = 0;
 	int errors = 0;
+	float left[kMaxChannels], right[kMaxChannels];
+	int32_t weightsFor = 0;
+	// A short delivery is only what the decoder had at hand; the stream ends where it says
+	// so (0).
 	while (got < length) {
 		int want = int(std::min<uint32_t>(length - got, 0x7FFFFFFF));
 		int bitstream = 0;
-		long r = ov_read(mVorbisFile.get(), out + got, want, 0, 2, 1, &bitstream);
+		long r = 0;
+		if (mFileChannels == mChannels) {
+			r = ov_read(mVorbisFile.get(), out + got, want, 0, 2, 1, &bitstream);
+		} else {
+			float** pcm = nullptr;
+			int frames = want / int(frameBytes);
+			r = ov_read_float(mVorbisFile.get(), &pcm, frames, &bitstream);
+			if (r > 0) {
+				// A chained file may change its channel count from one link to the next.
+				vorbis_info* info = ov_info(mVorbisFile.get(), -1);
+				int32_t channels = info ? info->channels : 0;
+				if (channels <= 0 || channels > kMaxChannels) {
+					r = OV_EBADLINK;
+				} else {
+					if (channels != weightsFor) {
+						DownMixWeights(channels, left, right);
+						weightsFor = channels;
+					}
+					r = std::min<long>(r, frames);
+					for (long i = 0; i < r; ++i) {
+						float l = 0.0f, rt = 0.0f;
+						for (int32_t c = 0; c < channels; ++c) {
+							l += pcm[c][i] * left[c];
+							rt += pcm[c][i] * right[c];
+						}
+						PutSample(out + got + i * 4, l);
+						PutSample(out + got + i * 4 + 2, rt);
+					}
+					r *= long(frameBytes);
+				}
+			}
+		}
 		if (r == 0)
 			break;
 		// A hole or a bad link delivers nothing; decoding goes on after it, within reason.

@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/debug.h"
 #include "sound/sounddatasource.h"
 #include "sound/soundmanagermutex.h"
@@ -100,13 +103,16 @@ bool TSoundStreamData::StreamHelper()
 			continue;
 		TSoundDataSource* source = mSpooler->GetSource();
 		int32_t channels = source ? source->GetChannels() : 1;
+		// OpenAL plays mono and stereo; sources mix anything wider down to stereo. Handing
+		// other frames over as stereo would play noise at the wrong speed.
+		if (channels != 1 && channels != 2)
+			break;
 		uint32_t got = 0;
 		mSpooler->StreamToBuffer(int32_t(kFillBytes), gFillBuffer, &got, mLoop);
 		if (got == 0)
 			break;
-		// OpenAL takes whole frames only: any other channel count is handed over as stereo.
 		ALenum format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-		uint32_t frame = channels == 1 ? 2 : 4;
+		uint32_t frame = uint32_t(channels) * 2;
 		ALsizei bytes = ALsizei(got - got % frame);
 		alBufferData(mBuffers[slot], format, gFillBuffer, bytes, source ? source->GetBitRate() : 0);
 		alSourceQueueBuffers(mSource, 1, &mBuffers[slot]);
@@ -162,7 +168,8 @@ void TSoundStreamData::SetVolume(float gain)
 	SoundManagerMutex::TLock lock;
 	if (mSource == kNone)
 		return;
-	alSourcef(mSource, AL_GAIN, gain);
+	// Volumes are plain factors that may lie outside 0..1; OpenAL's gain may not.
+	alSourcef(mSource, AL_GAIN, std::isnan(gain) ? 0.0f : std::clamp(gain, 0.0f, 1.0f));
 	ReportALError();
 }
 

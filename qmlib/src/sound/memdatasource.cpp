@@ -25,12 +25,16 @@ TMemDataSource::TMemDataSource(std::shared_ptr<TSoundDataSource> const& source)
 	want -= want % frame;
 
 	uint64_t got = 0;
+	// Steps of whole frames, so that every read starts on one; a read that delivers fewer
+	// whole frames is followed by another, and only one that delivers nothing ends the copy.
+	uint64_t wholeStep = kStep - kStep % frame;
 	while (got < want) {
-		uint32_t step = uint32_t(std::min<uint64_t>(kStep, want - got));
+		uint32_t step = uint32_t(std::min<uint64_t>(wholeStep, want - got));
 		mBuffer.resize(size_t(got + step));
-		uint32_t r = source->Read(mBuffer.data() + got, uint32_t(got), step);
-		got += std::min(r, step);
-		if (r < step)
+		uint32_t r = std::min(source->Read(mBuffer.data() + got, uint32_t(got), step), step);
+		got += r - r % frame;
+		// Part of a frame is only what a damaged source has left.
+		if (r == 0 || r % frame != 0)
 			break;
 	}
 	got -= got % frame;

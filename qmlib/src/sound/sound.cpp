@@ -22,9 +22,7 @@ void TSoundData::StreamFinished(TSoundStream* stream)
 	// Keeps the sound alive through the call. The caller holds this data, so that even when
 	// the last handle to the sound goes at the end of the call, nothing here is freed under
 	// it.
-	std::shared_ptr<TSound> keep;
-	if (mOwner)
-		keep = std::static_pointer_cast<TSound>(mOwner->weak_from_this().lock());
+	std::shared_ptr<TSound> keep = mOwner.lock();
 	if (!stream)
 		return;
 	if (std::shared_ptr<TSoundInstance> instance = stream->GetInstance().lock())
@@ -33,13 +31,11 @@ void TSoundData::StreamFinished(TSoundStream* stream)
 
 TSound::TSound() : mData(std::make_shared<TSoundData>())
 {
-	mData->mOwner = this;
 }
 
 TSound::~TSound()
 {
-	if (mData)
-		mData->mOwner = nullptr;
+	// The data's owner link already locks to nothing: the sound's last handle is gone.
 	Kill();
 	mData.reset();
 }
@@ -101,11 +97,13 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
 	std::shared_ptr<TSoundDataSource> source = mData->mSource;
 	auto stream = std::make_shared<TSoundStream>(platform, new TStreamSpooler(source), loop,
 		mData->mGroup, mData);
-	auto instance = std::make_shared<TSoundInstance>(stream.get(), GetRef());
+	std::shared_ptr<TSound> self = GetRef();
+	auto instance = std::make_shared<TSoundInstance>(stream.get(), self);
 	{
 		// Held from the insertion to the instance link, so that the sound thread cannot end
 		// the stream before the stream knows which play to forget.
 		SoundManagerMutex::TLock lock;
+		mData->mOwner = self;
 		mData->mInstances.insert(instance);
 		stream->Init(source->GetBitRate(), source->GetChannels(), 16, 2.0f);
 		stream->Play(false);

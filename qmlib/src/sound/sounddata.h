@@ -31,6 +31,8 @@ public:
 	std::shared_ptr<TSoundDataSource> mSource;
 	// The name without its query.
 	str mName;
-	// Back link to the owning sound; cleared when the sound is destroyed.
-	TSound* mOwner = nullptr;
+	// Back link to the owning sound, set when the sound plays; it locks to nothing once the
+	// sound is being destroyed. Read and written only with SoundManagerMutex held: the sound
+	// thread follows it while the main thread may be releasing the sound.
+	std::weak_ptr<TSound> mOwner;
 };

@@ -1,7 +1,6 @@
 #include "sound/soundmanager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/clock.h"
 #include "sound/soundmanagermutex.h"
@@ -11,13 +10,6 @@
 #include "sound/soundthread.h"
 
 namespace {
-
-float ClampVolume(float volume)
-{
-	if (std::isnan(volume))
-		return 0.0f;
-	return std::clamp(volume, 0.0f, 1.0f);
-}
 
 void EraseFirst(std::vector<std::shared_ptr<TSoundStream>>& list, TSoundStream const* stream)
 {
@@ -95,7 +87,7 @@ void TSoundManager::SetTypeVolume(int32_t type, float volume)
 {
 	{
 		SoundManagerMutex::TLock lock;
-		mData->mTypeVolumes[type] = ClampVolume(volume);
+		mData->mTypeVolumes[type] = volume;
 	}
 	UpdateAllVolumes();
 }
@@ -104,7 +96,7 @@ void TSoundManager::SetVolume(float volume)
 {
 	{
 		SoundManagerMutex::TLock lock;
-		mData->mMasterVolume = ClampVolume(volume);
+		mData->mMasterVolume = volume;
 	}
 	UpdateAllVolumes();
 }

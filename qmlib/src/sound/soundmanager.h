@@ -40,6 +40,8 @@ public:
 
 	// The master volume times the type's factor (the master alone for a type without one).
 	float GetVolume(int32_t type);
+	// Both volumes are plain factors and are stored as given, also outside 0..1 (a type
+	// factor of 2 lifts a quiet master); only the gain a stream hands to OpenAL is clamped.
 	void SetTypeVolume(int32_t type, float volume);
 	void SetVolume(float volume);
 	// Reapplies the effective volume to every registered stream.

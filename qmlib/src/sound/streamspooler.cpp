@@ -13,10 +13,15 @@ TStreamSpooler::TStreamSpooler(std::shared_ptr<TSoundDataSource> source)
 
 TStreamSpooler::~TStreamSpooler() = default;
 
-uint32_t TStreamSpooler::Limit() const
+uint32_t TStreamSpooler::FrameBytes() const
 {
 	int32_t channels = mSource->GetChannels();
-	uint64_t frame = channels > 0 ? uint64_t(channels) * 2 : 2;
+	return channels > 0 ? uint32_t(std::min(channels, 0xFFFF)) * 2 : 2;
+}
+
+uint32_t TStreamSpooler::Limit() const
+{
+	uint64_t frame = FrameBytes();
 	uint64_t limit = std::min<uint64_t>(mSource->GetRawLength(), 0xFFFFFFFFull);
 	return uint32_t(limit - limit % frame);
 }
@@ -32,30 +37,35 @@ bool TStreamSpooler::StreamToBuffer(int32_t size, void* buffer, uint32_t* got, b
 		return true;
 
 	uint8_t* out = static_cast<uint8_t*>(buffer);
-	uint32_t left = uint32_t(size);
+	uint32_t frame = FrameBytes();
+	// Whole frames only, so that every read starts on a frame: the bytes after the last
+	// whole frame that fits stay zero.
+	uint32_t left = uint32_t(size) - uint32_t(size) % frame;
 	uint32_t limit = Limit();
 	// A looping source that delivers nothing in a whole pass must not spin for ever.
 	bool wrapped = false;
 	uint32_t sinceWrap = 0;
-	for (;;) {
+	while (left > 0) {
 		uint32_t want = left;
-		bool atEnd = false;
+		bool cut = false;
 		if (mPosition >= limit) {
 			want = 0;
-			atEnd = true;
+			cut = true;
 		} else if (uint64_t(mPosition) + want > limit) {
 			want = limit - mPosition;
-			atEnd = true;
+			cut = true;
 		}
 		uint32_t r = want > 0 ? std::min(mSource->Read(out + *got, mPosition, want), want) : 0;
-		if (r < want) {
-			want = r;
-			atEnd = true;
-		}
-		mPosition += want;
-		*got += want;
-		left -= want;
-		sinceWrap += want;
+		// Part of a frame counts as nothing and is not kept.
+		std::memset(out + *got + (r - r % frame), 0, r % frame);
+		r -= r % frame;
+		// A source may deliver less than asked and more at the next read (a decoder hands
+		// out what it has decoded); only a read that delivers nothing ends the data early.
+		bool atEnd = r == 0 || (cut && r == want);
+		mPosition += r;
+		*got += r;
+		left -= r;
+		sinceWrap += r;
 		if (atEnd && loop) {
 			if (wrapped && sinceWrap == 0)
 				return false;
@@ -69,6 +79,7 @@ bool TStreamSpooler::StreamToBuffer(int32_t size, void* buffer, uint32_t* got, b
 		if (atEnd)
 			return false;
 	}
+	return true;
 }
 
 void TStreamSpooler::SetPosition(float seconds)
@@ -76,8 +87,7 @@ void TStreamSpooler::SetPosition(float seconds)
 	if (!mSource)
 		return;
 	int32_t rate = mSource->GetBitRate();
-	int32_t channels = mSource->GetChannels();
-	uint64_t frame = channels > 0 ? uint64_t(channels) * 2 : 2;
+	uint64_t frame = FrameBytes();
 	double frames = (std::isnan(seconds) || seconds <= 0.0f || rate <= 0) ? 0.0
 		: std::floor(double(seconds) * rate);
 	double bytes = frames * double(frame);

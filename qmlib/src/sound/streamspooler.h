@@ -14,8 +14,9 @@ public:
 	TStreamSpooler(TStreamSpooler const&) = delete;
 	TStreamSpooler& operator=(TStreamSpooler const&) = delete;
 
-	// Fills size bytes of buffer from the current position; the bytes not delivered are
-	// zero, *got counts the delivered ones. A looping read wraps within the call, so its
+	// Fills size bytes of buffer from the current position with whole frames; the bytes not
+	// delivered are zero, *got counts the delivered ones. A source that delivers less than
+	// asked is read on; only a read that delivers nothing counts as its end. A looping read wraps within the call, so its
 	// buffer is always full unless the source holds nothing at all. True while the data goes
 	// on; false when this call reached the end of a non-looping source (or found a looping
 	// source empty).
@@ -34,6 +35,8 @@ public:
 	uint32_t GetPosition() const { return mPosition; }
 
 private:
+	// The bytes of one frame: two per channel.
+	uint32_t FrameBytes() const;
 	// The bytes a position can address: the raw length, cut to whole frames below 4 GiB.
 	uint32_t Limit() const;
 

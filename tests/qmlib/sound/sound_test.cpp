@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "sound/sound.h"
 #include "sound/sounddata.h"
 #include "sound/soundinstance.h"
+#include "sound/soundmanagermutex.h"
 #include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
@@ -166,6 +171,42 @@ TEST_F(SoundTest, ReleasingTheLastSoundHandleSilencesItsPlays)
 	EXPECT_EQ(play->GetStream(), nullptr);
 	play->Kill(); // its sound is gone: nothing happens
 	EXPECT_TRUE(soundtest::Silent(Render(0.05)));
+}
+
+TEST_F(SoundTest, TheLastHandleGoesWhileTheSoundThreadTellsTheSoundsData)
+{
+	MakePlatform();
+	std::shared_ptr<TSound> beep = TSound::Get("sounds/beep", true, 0);
+	std::shared_ptr<TSoundInstance> play = beep->Play(false);
+	std::shared_ptr<TSoundData> data = beep->GetData();
+	std::weak_ptr<TSound> weak = beep;
+	Render(0.3); // played out: the next pass tells the data and retires the stream
+
+	// The sound thread is in its pass, holding the sound lock, when the main thread lets the
+	// last handle go: the sound's destruction waits for the lock, and the pass must find
+	// the owner gone rather than follow a link to a sound being destroyed.
+	std::promise<void> locked;
+	bool sawExpired = false;
+	std::thread pass([&] {
+		SoundManagerMutex::TLock lock;
+		locked.set_value();
+		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (!weak.expired() && std::chrono::steady_clock::now() < deadline)
+			std::this_thread::yield();
+		sawExpired = weak.expired();
+		Service();
+	});
+	locked.get_future().wait();
+	beep.reset();
+	pass.join();
+	EXPECT_TRUE(sawExpired);
+	EXPECT_EQ(play->GetStream(), nullptr);
+	EXPECT_EQ(mManager->GetStreamCount(), 0u);
+	SoundManagerMutex::TLock lock;
+	EXPECT_TRUE(data->mInstances.empty());
+	EXPECT_EQ(data->mOwner.lock(), nullptr);
+	// The data outlives its sound and is still safe to tell.
+	data->StreamFinished(nullptr);
 }
 
 TEST_F(SoundTest, TwoPlaysOfOneSoundShareItsSourceAndMix)

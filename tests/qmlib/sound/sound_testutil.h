@@ -107,13 +107,31 @@ protected:
 	TSoundManager* mManager = nullptr; // owned by the platform
 };
 
+// Speakers of a surround file: one tone per channel (a frequency of 0 leaves the channel
+// silent), interleaved in Vorbis channel order.
+inline mksound::TPcm Surround(std::vector<double> const& hz, double seconds, int32_t rate,
+	double amplitude)
+{
+	mksound::TPcm pcm;
+	pcm.mRate = rate;
+	pcm.mChannels = int32_t(hz.size());
+	for (size_t c = 0; c < hz.size(); ++c) {
+		mksound::TPcm one = mksound::Tone(hz[c] > 0 ? hz[c] : 100, seconds, rate, 1, amplitude);
+		pcm.mSamples.resize(one.mSamples.size() * hz.size());
+		for (size_t i = 0; i < one.mSamples.size(); ++i)
+			pcm.mSamples[i * hz.size() + c] = hz[c] > 0 ? one.mSamples[i] : 0;
+	}
+	return pcm;
+}
+
 // Largest absolute sample of one channel (0 left, 1 right) in an interleaved stereo range.
-inline int32_t Peak(std::vector<int16_t> const& s, size_t fromFrame = 0, size_t toFrame = SIZE_MAX)
+inline int32_t Peak(std::vector<int16_t> const& s, size_t fromFrame = 0, size_t toFrame = SIZE_MAX,
+	size_t channel = 0)
 {
 	int32_t peak = 0;
 	toFrame = std::min(toFrame, s.size() / 2);
 	for (size_t i = fromFrame; i < toFrame; ++i)
-		peak = std::max(peak, std::abs(int32_t(s[i * 2])));
+		peak = std::max(peak, std::abs(int32_t(s[i * 2 + channel])));
 	return peak;
 }
 
@@ -124,13 +142,14 @@ inline bool Silent(std::vector<int16_t> const& s)
 	return Peak(s, 1024) <= 4;
 }
 
-// Frequency from the rising zero crossings of the left channel in a frame range.
-inline double Frequency(std::vector<int16_t> const& s, int32_t rate, size_t fromFrame, size_t toFrame)
+// Frequency from the rising zero crossings of one channel (0 left, 1 right) in a frame range.
+inline double Frequency(std::vector<int16_t> const& s, int32_t rate, size_t fromFrame, size_t toFrame,
+	size_t channel = 0)
 {
 	toFrame = std::min(toFrame, s.size() / 2);
 	size_t first = 0, last = 0, count = 0;
 	for (size_t i = fromFrame + 1; i < toFrame; ++i) {
-		if (s[(i - 1) * 2] < 0 && s[i * 2] >= 0) {
+		if (s[(i - 1) * 2 + channel] < 0 && s[i * 2 + channel] >= 0) {
 			if (count == 0)
 				first = i;
 			last = i;

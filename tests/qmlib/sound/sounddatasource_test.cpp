@@ -17,16 +17,22 @@ namespace {
 using soundtest::TSoundTest;
 
 // PCM whose byte i is (i * 7) & 0xFF, optionally delivering fewer bytes than it claims.
+// With a chunk, each read delivers at most that many bytes, in whole frames, as a decoder
+// hands out what it has decoded so far.
 class TPatternSource : public TSoundDataSource {
 public:
-	TPatternSource(uint32_t claimed, uint32_t real, int32_t channels = 2)
-		: mClaimed(claimed), mReal(real), mChannels(channels) {}
+	TPatternSource(uint32_t claimed, uint32_t real, int32_t channels = 2, uint32_t chunk = 0)
+		: mClaimed(claimed), mReal(real), mChannels(channels), mChunk(chunk) {}
 	uint32_t Read(void* buffer, uint32_t position, uint32_t length) override
 	{
 		++mReads;
 		if (position >= mReal)
 			return 0;
 		length = std::min(length, mReal - position);
+		if (mChunk > 0) {
+			length = std::min(length, mChunk);
+			length -= length % uint32_t(mChannels * 2);
+		}
 		for (uint32_t i = 0; i < length; ++i)
 			static_cast<uint8_t*>(buffer)[i] = Byte(position + i);
 		return length;
@@ -39,6 +45,7 @@ public:
 
 	uint32_t mClaimed, mReal;
 	int32_t mChannels;
+	uint32_t mChunk;
 	int mReads = 0;
 };
 
@@ -66,6 +73,38 @@ TEST(StreamSpoolerTest, TheLastBytesOfANonLoopingSourceThenNothing)
 
 	EXPECT_FALSE(spooler.StreamToBuffer(65536, buffer.data(), &got, false));
 	EXPECT_EQ(got, 0u);
+}
+
+TEST(StreamSpoolerTest, SourcesThatDeliverInWholeFramesOrInPiecesKeepTheirTail)
+{
+	// 65,536 bytes are no whole number of 12-byte (six-channel) or 6-byte frames: each
+	// fill takes the whole frames that fit, and a read that delivers less than asked is
+	// no end.
+	struct TCase {
+		int32_t channels;
+		uint32_t chunk;
+	} const cases[] = {{6, 1u << 30}, {3, 1u << 30}, {2, 4000}, {1, 1001}, {6, 100}};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.channels << " channels, chunk " << c.chunk);
+		uint32_t frame = uint32_t(c.channels) * 2;
+		uint32_t length = frame * 20000;
+		auto source = std::make_shared<TPatternSource>(length, length, c.channels, c.chunk);
+		TStreamSpooler spooler(source);
+		std::vector<uint8_t> buffer(65536), all;
+		uint32_t got = 0;
+		bool more = true;
+		for (int calls = 0; more && calls < 100; ++calls) {
+			more = spooler.StreamToBuffer(65536, buffer.data(), &got, false);
+			if (more)
+				EXPECT_EQ(got, 65536 - 65536 % frame);
+			EXPECT_EQ(got % frame, 0u);
+			EXPECT_TRUE(std::all_of(buffer.begin() + got, buffer.end(), [](uint8_t b) { return b == 0; }));
+			all.insert(all.end(), buffer.begin(), buffer.begin() + got);
+		}
+		ASSERT_EQ(all.size(), length) << "the whole sound, up to its last frame";
+		for (uint32_t i = 0; i < length; ++i)
+			ASSERT_EQ(all[i], TPatternSource::Byte(i)) << i;
+	}
 }
 
 TEST(StreamSpoolerTest, ALoopingReadWrapsAndFillsTheBuffer)
@@ -269,6 +308,73 @@ TEST_F(OggDataSourceTest, HeaderValuesAndRawLengthOfMonoAndStereo)
 	}
 }
 
+TEST_F(OggDataSourceTest, MoreThanTwoChannelsAreMixedDownToStereo)
+{
+	// Tones per speaker in Vorbis channel order (0: silent), and what each side should
+	// carry: the front sides stay on their side, the centre goes to both, surround channels
+	// join their side and the low-frequency channel is left out.
+	struct TCase {
+		char const* layout;
+		std::vector<double> hz;
+		double left, right;
+	} const cases[] = {
+		{"L C R", {441, 0, 882}, 441, 882},
+		{"FL FR RL RR", {0, 0, 441, 882}, 441, 882},
+		{"FL C FR RL RR", {441, 0, 882, 441, 882}, 441, 882},
+		{"5.1 front left", {441, 0, 0, 0, 0, 0}, 441, 0},
+		{"5.1 centre", {0, 441, 0, 0, 0, 0}, 441, 441},
+		{"5.1 LFE", {441, 0, 882, 0, 0, 60}, 441, 882},
+		{"5.1 LFE only", {0, 0, 0, 0, 0, 60}, 0, 0},
+		{"6.1", {441, 0, 882, 441, 882, 0, 60}, 441, 882},
+		{"7.1", {441, 0, 882, 441, 882, 441, 882, 60}, 441, 882},
+	};
+	constexpr int32_t kRate = 22050;
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.layout);
+		PutOgg("sounds/surround.ogg", soundtest::Surround(c.hz, 0.5, kRate, 0.5), 0.6f);
+		for (bool stream : {true, false}) {
+			TOggDataSource ogg;
+			ASSERT_TRUE(ogg.InitFromFile("sounds/surround", stream));
+			EXPECT_EQ(ogg.GetChannels(), 2);
+			EXPECT_EQ(ogg.GetBitRate(), kRate);
+			ASSERT_EQ(ogg.GetRawLength(), uint64_t(kRate / 2) * 4);
+
+			// Requests that are no whole number of frames deliver the whole frames that fit,
+			// and the next one goes on from there.
+			std::vector<int16_t> pcm(size_t(ogg.GetRawLength() / 2));
+			uint32_t at = 0;
+			while (at < ogg.GetRawLength()) {
+				uint32_t r = ogg.Read(reinterpret_cast<uint8_t*>(pcm.data()) + at, at, 4099);
+				ASSERT_EQ(r % 4, 0u);
+				if (r == 0)
+					break;
+				at += r;
+			}
+			EXPECT_EQ(at, ogg.GetRawLength());
+
+			size_t from = 1000, to = pcm.size() / 2 - 1000;
+			int32_t peaks[2] = {soundtest::Peak(pcm, from, to, 0), soundtest::Peak(pcm, from, to, 1)};
+			double hz[2] = {c.left, c.right};
+			for (size_t side = 0; side < 2; ++side) {
+				if (hz[side] == 0) {
+					EXPECT_LT(peaks[side], 300) << "side " << side;
+					continue;
+				}
+				EXPECT_GT(peaks[side], 3000) << "side " << side;
+				EXPECT_NEAR(soundtest::Frequency(pcm, kRate, from, to, side), hz[side], 4.0)
+					<< "side " << side;
+			}
+		}
+	}
+
+	// Past 7.1 there is no speaker layout to mix by.
+	PutOgg("sounds/nine.ogg", soundtest::Surround(std::vector<double>(9, 441), 0.1, kRate, 0.5));
+	TExpectLogErrors refused("OGG file has 9 channels, more than can be mixed to stereo: "
+							 "sounds/nine.ogg");
+	EXPECT_EQ(TSoundDataSourceFactory::Create("sounds/nine", true), nullptr);
+	EXPECT_TRUE(Logged("OGG file has 9 channels, more than can be mixed to stereo: sounds/nine.ogg"));
+}
+
 TEST_F(OggDataSourceTest, DecodesTheToneAndSharesTheDecoderBetweenPositions)
 {
 	PutOgg("sounds/tone.ogg", mksound::Tone(441, 1.0, 44100, 1, 0.5), 0.6f);
@@ -323,6 +429,41 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 				spooler.StreamToBuffer(65536, buffer.data(), &got, false);
 		}
 	}
+}
+
+TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
+{
+	// The decoder relies on the answer: -1 tells it the position is not where it asked.
+	std::string bytes(100, 'x');
+	Put("assets/sounds/bytes.bin", bytes);
+	TFile::ScanForResources();
+	TFile::AddMemoryFile("sounds/memory.bin", bytes.data(), uint32_t(bytes.size()));
+	struct TCase {
+		int whence;
+		int64_t offset;
+		int result;
+		int64_t position; // from 10; where a failed seek starts too
+	} const cases[] = {
+		{SEEK_SET, 40, 0, 40}, {SEEK_CUR, 5, 0, 15}, {SEEK_CUR, -10, 0, 0}, {SEEK_END, -1, 0, 99},
+		{SEEK_END, 0, 0, 100}, {SEEK_SET, -1, -1, 10}, {SEEK_CUR, -11, -1, 10},
+		{SEEK_END, -101, -1, 10}, {SEEK_CUR, INT64_MIN, -1, 10}, {SEEK_CUR, INT64_MAX, -1, -1},
+		{77, 0, -1, 10},
+	};
+	for (char const* name : {"sounds/bytes.bin", "sounds/memory.bin"}) {
+		TFileHandle file = qm_open(name, kFileReadBinary);
+		ASSERT_NE(file, nullptr) << name;
+		for (TCase const& c : cases) {
+			SCOPED_TRACE(testing::Message() << name << ": " << c.whence << " " << c.offset);
+			ASSERT_EQ(oggfile::qm_seek_func(file.get(), 10, SEEK_SET), 0);
+			EXPECT_EQ(oggfile::qm_seek_func(file.get(), c.offset, c.whence), c.result);
+			if (c.position >= 0)
+				EXPECT_EQ(oggfile::qm_tell_func(file.get()), c.position);
+		}
+	}
+	// A file that is not open cannot seek at all.
+	TFile closed;
+	EXPECT_EQ(oggfile::qm_seek_func(&closed, 0, SEEK_SET), -1);
+	EXPECT_EQ(oggfile::qm_seek_func(nullptr, 0, SEEK_CUR), -1);
 }
 
 TEST(OggMemTest, CallbacksStayWithinTheImage)

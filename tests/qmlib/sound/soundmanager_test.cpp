@@ -59,16 +59,25 @@ TEST_F(SoundManagerTest, MasterAndTypeVolumes)
 	std::shared_ptr<TSoundInstance> e2 = effect->Play(false);
 	EXPECT_FLOAT_EQ(Gain(e2), 0.4f);
 
-	// Volumes are clamped to 0..1 and NaN counts as 0.
+	// Volumes are plain factors, stored as given; only OpenAL's gain is clamped to 0..1, and
+	// a gain that is not a number counts as 0.
 	struct TCase {
 		float master, type, gain;
 	} const cases[] = {{2.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 0.0f}, {1.0f, 3.0f, 1.0f},
-		{NAN, 1.0f, 0.0f}, {1.0f, NAN, 0.0f}, {1.0f, INFINITY, 1.0f}};
+		{2.0f, 0.25f, 0.5f}, {0.25f, 4.0f, 1.0f}, {NAN, 1.0f, 0.0f}, {1.0f, NAN, 0.0f},
+		{1.0f, INFINITY, 1.0f}};
 	for (TCase const& c : cases) {
+		SCOPED_TRACE(testing::Message() << "master " << c.master << ", type " << c.type);
 		mManager->SetVolume(c.master);
 		mManager->SetTypeVolume(1001, c.type);
-		EXPECT_FLOAT_EQ(Gain(e), c.gain) << c.master << " " << c.type;
-		EXPECT_FALSE(std::isnan(mManager->GetVolume(1001)));
+		std::shared_ptr<TSoundInstance> fresh = effect->Play(true);
+		for (float gain : {Gain(e), Gain(fresh)})
+			EXPECT_FLOAT_EQ(gain, c.gain);
+		auto same = [](float a, float b) { return std::isnan(b) ? std::isnan(a) : a == b; };
+		EXPECT_TRUE(same(mManager->GetVolume(-1), c.master)) << mManager->GetVolume(-1);
+		EXPECT_TRUE(same(mManager->GetVolume(1001), c.master * c.type))
+			<< mManager->GetVolume(1001);
+		effect->KillInstance(fresh);
 	}
 	// Gains set directly are clamped too.
 	e->GetStream()->SetVolume(-1.0f);

@@ -43,7 +43,6 @@ TEST_F(SoundStreamTest, MonoAndStereoAreHandedOverInTheirFormats)
 {
 	PutOgg("sounds/mono.ogg", mksound::Tone(1000, 1.0, 22050, 1, 0.5));
 	PutOgg("sounds/stereo.ogg", mksound::Tone(1000, 1.0, 22050, 2, 0.5));
-	PutOgg("sounds/three.ogg", mksound::Tone(1000, 1.0, 22050, 3, 0.5));
 	for (char const* name : {"sounds/mono", "sounds/stereo"}) {
 		std::shared_ptr<TSound> sound = TSound::Get(name, false, 0);
 		std::shared_ptr<TSoundInstance> play = sound->Play(false);
@@ -53,15 +52,42 @@ TEST_F(SoundStreamTest, MonoAndStereoAreHandedOverInTheirFormats)
 		EXPECT_GT(soundtest::Peak(heard), 8000) << name;
 		sound->Kill();
 	}
-	// More than two channels go over as stereo: it plays, wrongly but safely.
-	testing::internal::CaptureStderr();
-	std::shared_ptr<TSound> three = TSound::Get("sounds/three", false, 0);
-	std::shared_ptr<TSoundInstance> play = three->Play(false);
-	PlayFor(0.3);
-	std::string errors = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(errors.find("OpenAL error"), std::string::npos) << errors;
-	ASSERT_NE(play->GetStream(), nullptr);
-	EXPECT_TRUE(static_cast<TSoundStreamData*>(play->GetStream()->GetData())->IsSourcePlaying());
+}
+
+TEST_F(SoundStreamTest, SixChannelsPlayTheirWholeLengthAsAStereoMix)
+{
+	// 5.1 in Vorbis order: front left, centre, front right, rear left, rear right, LFE. A
+	// tone on each front side; the low-frequency channel is left out of the mix. (At
+	// 22.05 kHz: the encoder library leaks a setup block for 5.1 at 44.1 kHz.)
+	PutOgg("sounds/surround.ogg",
+		soundtest::Surround({441, 0, 882, 0, 0, 60}, 1.0, 22050, 0.9), 0.6f);
+	for (bool inMemory : {false, true}) {
+		SCOPED_TRACE(inMemory ? "in memory" : "streamed");
+		std::shared_ptr<TSound> sound = TSound::Get("sounds/surround", inMemory, 0);
+		testing::internal::CaptureStderr();
+		std::shared_ptr<TSoundInstance> play = sound->Play(false);
+		EXPECT_NE(play->GetStream(), nullptr);
+		std::vector<int16_t> heard = PlayFor(1.5);
+		std::string errors = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(errors.find("OpenAL error"), std::string::npos) << errors;
+		EXPECT_EQ(sound->GetInstanceCount(), 0u) << "played to its end";
+
+		// Where the output is loud, and what is heard on each side there.
+		size_t frames = heard.size() / 2, first = frames, last = 0;
+		for (size_t i = 0; i < frames; ++i) {
+			if (std::abs(int32_t(heard[i * 2])) > 1000) {
+				first = std::min(first, i);
+				last = i;
+			}
+		}
+		ASSERT_LT(first, last) << "nothing was heard";
+		EXPECT_NEAR(double(last - first) / soundtest::kMixRate, 1.0, 0.03);
+		size_t from = first + 2000, to = last - 2000;
+		EXPECT_NEAR(soundtest::Frequency(heard, soundtest::kMixRate, from, to, 0), 441.0, 4.0);
+		EXPECT_NEAR(soundtest::Frequency(heard, soundtest::kMixRate, from, to, 1), 882.0, 8.0);
+		EXPECT_GT(soundtest::Peak(heard, from, to, 0), 4000);
+		EXPECT_GT(soundtest::Peak(heard, from, to, 1), 4000);
+	}
 }
 
 TEST_F(SoundStreamTest, ShortSoundsQueueOneBufferUnlessTheyLoop)
