@@ -1,12 +1,24 @@
 #include "toolkit/savereplay.h"
 
 #include "base/debug.h"
+#include "window/windowmanager.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 
 namespace OvGUI {
 
 std::unique_ptr<SaveReplay> SaveReplay::sInstance;
+
+namespace {
+
+// The keys typed now go to a password field.
+bool secretInputFocus()
+{
+	TWindowManager* wm = TWindowManager::GetInstance();
+	return wm && wm->HasSecretInputFocus();
+}
+
+} // namespace
 
 SaveReplay* SaveReplay::instance()
 {
@@ -28,7 +40,7 @@ void SaveReplay::addTEvent(TEvent& e)
 	case TEvent::kKeyDown:
 	case TEvent::kKeyUp:
 	case TEvent::kChar:
-		if (secretInputFocus)
+		if (secretInputFocus())
 			return;
 		break;
 	case TEvent::kCloseRequested:

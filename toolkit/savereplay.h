@@ -25,7 +25,8 @@ namespace OvGUI {
 // The previous pointer position and timer value start at 0 in every file.
 //
 // Keys and typed characters are not recorded while a secret (password) field has the
-// input focus, so no password reaches the file.
+// keyboard, so no password reaches the file: the framework's window manager knows (its own
+// password edits by its focus; the toolkit's text inputs tell it).
 class SaveReplay {
 public:
 	static constexpr uint8_t kTagEvent = 0;
@@ -52,9 +53,6 @@ public:
 		lastMouseX = x;
 		lastMouseY = y;
 	}
-	// Set by a text input that hides what is typed while it has the focus.
-	void setSecretInputFocus(bool focused) { secretInputFocus = focused; }
-
 	// Records the event types 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 18 and 19; others are dropped.
 	void addTEvent(TEvent& e);
 	void addUpdateEvent();
@@ -80,7 +78,6 @@ private:
 	uint32_t lastTime = 0;
 	int32_t lastMouseX = 0;
 	int32_t lastMouseY = 0;
-	bool secretInputFocus = false;
 	static std::unique_ptr<SaveReplay> sInstance;
 };
 

@@ -1,6 +1,7 @@
 #include "toolkit/textinput.h"
 
 #include "base/event.h"
+#include "window/windowmanager.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/input.h"
@@ -96,7 +97,29 @@ TextInput::TextInput()
 	setUseVirtCoordDim(false, false);
 }
 
-TextInput::~TextInput() = default;
+TextInput::~TextInput()
+{
+	hasKeyboard = false;
+	tellSecretFocus();
+}
+
+void TextInput::tellSecretFocus()
+{
+	if (TWindowManager* wm = TWindowManager::GetInstance())
+		wm->SetSecretInputFocus(this, hasKeyboard && isSecret());
+}
+
+void TextInput::setQuillmoorPasswordOnly(bool on)
+{
+	quillmoorPasswordOnly = on;
+	tellSecretFocus();
+}
+
+void TextInput::setPasswordBox(bool on)
+{
+	passwordBox = on;
+	tellSecretFocus();
+}
 
 int TextInput::charCount(str const& s)
 {
@@ -282,11 +305,15 @@ void TextInput::messageActivate()
 {
 	caretVisible = true;
 	blinkTimer = 0.0;
+	hasKeyboard = true;
+	tellSecretFocus();
 }
 
 void TextInput::messageDeactivate()
 {
 	caretVisible = false;
+	hasKeyboard = false;
+	tellSecretFocus();
 }
 
 void TextInput::setUseVirtCoordDim(bool x, bool /*y*/)

@@ -26,6 +26,11 @@ class Listener;
 // from code 32 up but the Delete character 127). With no filter, Input::isPrintableChar decides (ASCII 32..126 except the
 // backslash).
 //
+// A password box or a field with the account-password filter is secret: while it is active
+// (it has the keyboard) it tells the framework's window manager, so that no key typed into
+// it is recorded (SaveReplay); it takes that back when it becomes inactive, stops being
+// secret or goes away.
+//
 // The height always follows the font (font pixel height + 2 x pad y).
 class TextInput : public Window {
 public:
@@ -44,8 +49,9 @@ public:
 	void setListener(Listener* l) { listener = l; }
 	void setLettersOrNumbersOnly(bool on) { lettersOrNumbersOnly = on; }
 	void setQuillmoorNameOnly(bool on) { quillmoorNameOnly = on; }
-	void setQuillmoorPasswordOnly(bool on) { quillmoorPasswordOnly = on; }
-	void setPasswordBox(bool on) { passwordBox = on; }
+	void setQuillmoorPasswordOnly(bool on);
+	void setPasswordBox(bool on);
+	bool isSecret() const { return passwordBox || quillmoorPasswordOnly; }
 	// Negative: as many as fit the box.
 	void setCharacterLimit(int limit) { characterLimit = limit; }
 
@@ -82,6 +88,8 @@ private:
 	bool accepts(uint32_t codePoint) const;
 	void backspace();
 	void requestCaretCursor();
+	// Tells the window manager whether this field now holds the keyboard for secret input.
+	void tellSecretFocus();
 
 	str text;
 	int caret = 0;
@@ -95,6 +103,7 @@ private:
 	bool quillmoorPasswordOnly = false;
 	bool passwordBox = false;
 	int characterLimit = -1;
+	bool hasKeyboard = false; // between messageActivate and messageDeactivate
 };
 
 } // namespace OvGUI

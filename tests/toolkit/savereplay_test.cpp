@@ -8,6 +8,7 @@
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
+#include "window/windowmanager.h"
 #include "support/logexpect.h"
 
 using namespace OvGUI;
@@ -119,14 +120,17 @@ TEST_F(SaveReplayTest, TimerDeltaLimits)
 
 TEST_F(SaveReplayTest, NoKeysWhileASecretFieldHasFocus)
 {
+	// A field says to the window manager that it holds the keyboard for secret input.
+	TWindowManager manager;
+	int const field = 0;
 	SaveReplay* replay = SaveReplay::instance();
-	replay->setSecretInputFocus(true);
+	manager.SetSecretInputFocus(&field, true);
 	add(event(TEvent::kKeyDown, 'P', 0, 0));
 	add(event(TEvent::kChar, 'p', 0, 0));
 	add(event(TEvent::kKeyUp, 'P', 0, 0));
 	add(event(TEvent::kMouseDown, 0, 5, 5));
 	EXPECT_EQ(replay->getEventCount(), 1u);
-	replay->setSecretInputFocus(false);
+	manager.SetSecretInputFocus(&field, false);
 	add(event(TEvent::kKeyDown, 'P', 0, 0));
 	add(event(TEvent::kChar, 'p', 0, 0));
 	EXPECT_EQ(replay->getEventCount(), 3u);

@@ -7,8 +7,11 @@
 #include "toolkit/fonts.h"
 #include "toolkit/listener.h"
 #include "toolkit/textinput.h"
+#include "window/windowmanager.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using OvGUI::TextInput;
 
@@ -285,6 +288,43 @@ TEST_F(TextInputTest, CaretBlinksHalfASecondWhileActiveAndHeightFollowsTheFont)
 	Up(700, 500);
 	EXPECT_FALSE(input.isActive());
 	EXPECT_FALSE(input.isCaretVisible());
+}
+
+TEST_F(TextInputTest, ASecretFieldTellsTheWindowManagerWhileItHasTheKeyboard)
+{
+	// The replay asks the window manager whether the keys typed now are secret.
+	TWindowManager* wm = TWindowManager::GetInstance();
+	ASSERT_NE(wm, nullptr);
+	EXPECT_FALSE(wm->HasSecretInputFocus()) << "an ordinary field";
+	input.setPasswordBox(true);
+	EXPECT_TRUE(wm->HasSecretInputFocus()) << "made a password box while active";
+	input.setPasswordBox(false);
+	input.setQuillmoorPasswordOnly(true);
+	EXPECT_TRUE(wm->HasSecretInputFocus()) << "the account-password filter is secret too";
+
+	// A second password field below the first: a click on it activates it before the first
+	// one lets go of the keyboard.
+	auto other = std::make_unique<TextInput>();
+	other->setPasswordBox(true);
+	other->setPixAlPos(kLeft, kTop + 100);
+	other->setPixWidth(kWidth);
+	M()->addWindow(other.get());
+	Layout();
+	Down(kLeft + 5, kTop + 105);
+	Up(kLeft + 5, kTop + 105);
+	ASSERT_TRUE(other->isActive());
+	ASSERT_FALSE(input.isActive());
+	EXPECT_TRUE(wm->HasSecretInputFocus()) << "the second field's word stands";
+	Down(700, 500);
+	Up(700, 500);
+	EXPECT_FALSE(wm->HasSecretInputFocus()) << "a press elsewhere took the keyboard";
+
+	Down(kLeft + 5, kTop + 105);
+	Up(kLeft + 5, kTop + 105);
+	ASSERT_TRUE(wm->HasSecretInputFocus());
+	M()->getRoot()->removeWindow(other.get());
+	other.reset();
+	EXPECT_FALSE(wm->HasSecretInputFocus()) << "the field went away while it had the keyboard";
 }
 
 } // namespace

@@ -14,8 +14,9 @@ public:
 	{
 		TRenderer::SetBackEndFactory(&TGLRenderBackEnd::Create);
 		TRenderer* renderer = TRenderer::GetInstance();
+		// The stand-in made before the context existed gives way; its options stay.
 		if (!dynamic_cast<TGLRenderBackEnd*>(renderer->GetBackEnd()))
-			TRenderer::CreateInstance(TGLRenderBackEnd::Create());
+			TRenderer::ReplaceInstance(TGLRenderBackEnd::Create());
 	}
 
 	bool HasHandler() override { return TGLDisplayHandler::GetInstance() != nullptr; }

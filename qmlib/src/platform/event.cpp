@@ -4,6 +4,8 @@
 #include "app/platform.h"
 #include "sound/soundmanager.h"
 #include "base/timesource.h"
+#include "window/windowmanager.h"
+#include "window/windowscriptinterface.h"
 
 #include <SDL.h>
 
@@ -465,6 +467,11 @@ void TPlatformData::GetEvent(TEvent* event)
 	}
 	if (mCloseRequested) {
 		mCloseRequested = false;
+		// A playing movie stops now, whatever the caller's loop does with the event (it may
+		// end, or keep the event from the window stack).
+		if (TWindowManager* manager = TWindowManager::GetInstance())
+			if (TWindowScriptInterface* script = manager->GetScript())
+				script->CloseRequested();
 		*event = TEvent{TEvent::kCloseRequested, 0, 0, 0, CurrentModifiers()};
 		return;
 	}

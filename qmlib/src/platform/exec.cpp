@@ -2,6 +2,7 @@
 
 #include "base/config.h"
 #include "app/platform.h"
+#include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "base/debug.h"
 
@@ -10,6 +11,11 @@
 #include <iostream>
 
 namespace {
+
+std::unique_ptr<TRenderBackEnd> MakeStandInBackEnd()
+{
+	return std::make_unique<TRecordingRenderer>();
+}
 
 // "--cheat" anywhere in an argument: the code starts 8 characters after it (the switch and
 // one separator, as in "--cheat=CODE"). An argument that ends before that gives an empty
@@ -54,7 +60,11 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 
 		auto* data = new TPlatformData(argc, argv, flag);
 		auto* platform = new TPlatform(data);
-		// The renderer exists before the game runs; the platform shuts it down.
+		// The renderer exists before the game runs; the platform shuts it down. Its OpenGL
+		// back end needs the context that the first display makes: until then a back end
+		// that only records stands in, and the display puts the OpenGL one in its place,
+		// keeping the options set meanwhile.
+		TRenderer::SetBackEndFactory(&MakeStandInBackEnd);
 		TRenderer::GetInstance();
 		data->mEntry = entry;
 		ApplyCheatSwitch(argc, argv);

@@ -143,5 +143,7 @@ str TPlatformData::JoinArguments(int argc, char const* const* argv)
 
 void TPlatformData::InvalidateScreen()
 {
-	// The window manager redraws the screen here once it exists.
+	// The cursor is drawn with the frame: without a new frame it stays where it was.
+	if (TWindowManager* manager = TWindowManager::GetInstance())
+		manager->InvalidateScreen();
 }

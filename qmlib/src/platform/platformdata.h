@@ -163,9 +163,8 @@ private:
 	void HideSystemCursor();
 	void FreeHardwareCursor();
 
-	// Hooks for the parts of the framework that are not here yet.
 	void RebuildDisplay();   // the display configuration changed
-	void InvalidateScreen(); // the mouse moved: the drawn cursor must follow
+	void InvalidateScreen(); // the mouse moved: the window stack draws again, cursor and all
 	void ToggleHUD();        // Alt-F1: the renderer's statistics overlay
 
 	SDL_Window* mWindow = nullptr;

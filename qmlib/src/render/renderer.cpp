@@ -43,6 +43,17 @@ TRenderer* TRenderer::CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd)
 	return sInstance.get();
 }
 
+TRenderer* TRenderer::ReplaceInstance(std::unique_ptr<TRenderBackEnd> backEnd)
+{
+	std::vector<std::pair<str, str>> options;
+	if (sInstance)
+		options = std::move(sInstance->mOptions);
+	TRenderer* renderer = CreateInstance(std::move(backEnd));
+	for (auto const& [name, value] : options)
+		renderer->SetOption(name, value);
+	return renderer;
+}
+
 void TRenderer::SetBackEndFactory(TBackEndFactory factory)
 {
 	sFactory = factory;
@@ -304,6 +315,12 @@ void TRenderer::SetOption(str name, str value)
 {
 	if (name == str("fps"))
 		mFpsOption = value.to_int() != 0;
+	auto known = std::find_if(mOptions.begin(), mOptions.end(),
+		[&name](auto const& option) { return option.first == name; });
+	if (known != mOptions.end())
+		known->second = value;
+	else
+		mOptions.emplace_back(name, value);
 	mBackEnd->SetOption(name, value);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TRenderBackEnd;
@@ -65,6 +66,11 @@ public:
 	static void DeleteInstance();
 	// Replaces the singleton with a new renderer drawing through the given back end.
 	static TRenderer* CreateInstance(std::unique_ptr<TRenderBackEnd> backEnd);
+	// As CreateInstance, but the new renderer keeps the options set on the one it replaces:
+	// each goes on to the new back end again, in the order first set, with its last value.
+	// The display puts its back end in place of a stand-in this way, so that options set
+	// before the first display are not lost.
+	static TRenderer* ReplaceInstance(std::unique_ptr<TRenderBackEnd> backEnd);
 	// The factory GetInstance uses from now on; null restores the default.
 	static void SetBackEndFactory(TBackEndFactory factory);
 
@@ -152,7 +158,8 @@ public:
 	size_t GetClipDepth() const { return mClipStack.size(); }
 
 	// ---- options and queries ----
-	// "fps" is also kept here; every option goes on to the back end.
+	// "fps" is also kept here; every option goes on to the back end, and is remembered for a
+	// renderer that replaces this one (ReplaceInstance).
 	void SetOption(str name, str value);
 	bool GetFpsOption() const { return mFpsOption; }
 	bool GetTextureSquareFlag();
@@ -197,4 +204,6 @@ private:
 	bool mInDraw = false;
 	bool mInRenderTarget = false;
 	bool mFpsOption = true;
+	// Every option set, in the order first set, with its last value.
+	std::vector<std::pair<str, str>> mOptions;
 };

@@ -46,7 +46,7 @@ public:
 
 	// ---- what the window manager calls ----
 	bool OnMessage(TMessage* message, TLuaFunction* command) override;
-	// Stops a movie and resumes the coroutine with no values.
+	// Resumes the coroutine with no values.
 	void OnCloseRequested() override;
 	void NewModalWindow(TModalWindow* window) override;
 	void PushWindow(TWindow* window) override;
@@ -63,7 +63,7 @@ public:
 	// library runs as a command; true when the resume succeeded.
 	bool InjectFunction() override;
 	// Stops and deletes a movie that is kept.
-	void CloseRequested();
+	void CloseRequested() override;
 	// The movie started by "StartMovie" and not yet stopped; null when none.
 	TFlashHost* GetMovie() const { return mMovie.get(); }
 

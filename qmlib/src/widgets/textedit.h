@@ -62,6 +62,8 @@ public:
 	// The text and cursor at its end; posts nothing.
 	void SetText(str text) override;
 	str GetText() const override { return mText; }
+	// A password edit: its keys are not recorded while it has the focus.
+	bool IsSecretInput() const override { return mPassword; }
 
 	// The edit's own rules for a key.
 	virtual bool KeyHit(eKeyType kind, char character);

@@ -894,10 +894,10 @@ void TWindowScript::PostWindowMessage(lua_State* L, bool toParent)
 
 void TWindowScript::OnCloseRequested()
 {
-	CloseRequested();
-	// Only a coroutine suspended in a wait has anything to continue; with none (the usual
-	// case: nothing has been started on the state yet) the request concerns no script.
-	// Errors of a coroutine that is resumed are still reported by Resume.
+	// The movie was stopped when the platform took the request (CloseRequested). Only a
+	// coroutine suspended in a wait has anything to continue; with none (the usual case:
+	// nothing has been started on the state yet) the request concerns no script. Errors of
+	// a coroutine that is resumed are still reported by Resume.
 	if (CoroutineActive())
 		Resume(0);
 }

@@ -7,6 +7,7 @@
 class TNullWindowScript : public TWindowScriptInterface {
 public:
 	bool OnMessage(TMessage* message, TLuaFunction* command) override;
+	void CloseRequested() override {}
 	void OnCloseRequested() override {}
 	void NewModalWindow(TModalWindow* /*window*/) override {}
 	void PushWindow(TWindow* /*window*/) override {}

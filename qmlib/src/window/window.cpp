@@ -164,6 +164,7 @@ bool TWindow::OnKeyUp(char /*key*/) { return false; }
 bool TWindow::OnMouseHover(TPoint const& /*point*/) { return false; }
 void TWindow::OnSetFocus(TWindow* /*previous*/) {}
 void TWindow::OnKillFocus(TWindow* /*next*/) {}
+bool TWindow::IsSecretInput() const { return false; }
 bool TWindow::Init() { return false; }
 
 // ---- tree ----

@@ -85,6 +85,9 @@ public:
 	virtual bool OnMouseHover(TPoint const& point);
 	virtual void OnSetFocus(TWindow* previous);
 	virtual void OnKillFocus(TWindow* next);
+	// Whether what is typed into this window is secret (a password): while it has the focus
+	// nothing may record the keys (TWindowManager::HasSecretInputFocus).
+	virtual bool IsSecretInput() const;
 	virtual bool Init();
 
 	// ---- tree ----

@@ -400,6 +400,20 @@ void TWindowManager::SafeDestroyWindow(TWindow* window)
 	mListenersChanged = true;
 }
 
+bool TWindowManager::HasSecretInputFocus() const
+{
+	return !mSecretFields.empty() || (mFocus && mFocus->IsSecretInput());
+}
+
+void TWindowManager::SetSecretInputFocus(void const* field, bool focused)
+{
+	auto known = std::find(mSecretFields.begin(), mSecretFields.end(), field);
+	if (focused && known == mSecretFields.end())
+		mSecretFields.push_back(field);
+	else if (!focused && known != mSecretFields.end())
+		mSecretFields.erase(known);
+}
+
 void TWindowManager::OnDestroyWindow(TWindow* window)
 {
 	if (mFocus == window)

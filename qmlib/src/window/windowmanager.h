@@ -61,6 +61,16 @@ public:
 	void RemoveMouseListener(TWindow* window);
 	bool IsMouseListener(TWindow* window) const;
 
+	// ---- secret input ----
+	// Whether the keys typed now go to a secret field (a password), so that nothing may
+	// record them: the focus window is one (TWindow::IsSecretInput), or a field outside the
+	// window tree (a toolkit text input) has said that it holds the keyboard.
+	bool HasSecretInputFocus() const;
+	// Such a field says so as it takes the keyboard, and takes it back as it loses the
+	// keyboard or goes away. Kept per field, so that one field's leaving leaves another's
+	// word standing whatever the order of the two.
+	void SetSecretInputFocus(void const* field, bool focused);
+
 	// ---- deferred destruction ----
 	// The caller has orphaned the window. Refused, with a debug line, for a window that is
 	// or holds a modal window on the stack, or that the script holds as a parent.
@@ -126,6 +136,8 @@ private:
 	// Newest first.
 	std::list<TWindow*> mMouseListeners;
 	TWindow* mFocus = nullptr;
+	// The fields outside the window tree that hold the keyboard for secret input; not owned.
+	std::vector<void const*> mSecretFields;
 	TWindowScriptInterface* mScript = nullptr;
 	// Oldest first.
 	std::deque<TMessage*> mMessageQueue;

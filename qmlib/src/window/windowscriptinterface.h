@@ -20,7 +20,10 @@ public:
 	// Offers a message, with an optional command, to the script. True: the script has taken
 	// the message and owns it. False: the caller deletes it.
 	virtual bool OnMessage(TMessage* message, TLuaFunction* command) = 0;
-	// The program was asked to close: a script waiting for a message resumes.
+	// The program was asked to close (the platform's event source calls this as it takes
+	// the request, before anyone sees the event): a playing movie stops.
+	virtual void CloseRequested() = 0;
+	// The window stack got the close request: a script waiting for a message resumes.
 	virtual void OnCloseRequested() = 0;
 	// The modal window now on top (null when the stack became empty); the script's windows
 	// are made inside it.

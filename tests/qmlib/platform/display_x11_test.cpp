@@ -3,6 +3,8 @@
 #include "qmlib/gl/gl_testutil.h"
 #include "base/event.h"
 #include "base/timesource.h"
+#include "gl/glrenderbackend.h"
+#include "platform/exec.h"
 #include "window/windowmanager.h"
 #include "base/debug.h"
 
@@ -210,6 +212,43 @@ TEST_F(DisplayTest, AltF1TogglesTheStatisticsOverlay)
 	EXPECT_TRUE(mRenderer->IsHUDOn());
 	AltKey(SDLK_F1, SDL_SCANCODE_F1);
 	EXPECT_FALSE(mRenderer->IsHUDOn());
+}
+
+// What the game saw of the renderer right after its first display.
+struct TFirstDisplaySeen {
+	bool ran = false;
+	bool throughOpenGL = false;
+	bool fpsOption = true;
+	bool squareTextures = true;
+};
+TFirstDisplaySeen gFirstDisplay;
+
+// Sets renderer options as the game does before it has a window, then opens the window.
+void SetOptionsThenOpenTheDisplay(TPlatform* platform, char const* /*arguments*/)
+{
+	TRenderer::GetInstance()->SetOption("fps", "0");
+	TRenderer::GetInstance()->SetOption("texture_rectangle", "1");
+	platform->SetDisplay(64, 64, false);
+	TRenderer* renderer = TRenderer::GetInstance();
+	gFirstDisplay.ran = true;
+	gFirstDisplay.throughOpenGL = dynamic_cast<TGLRenderBackEnd*>(renderer->GetBackEnd()) != nullptr;
+	gFirstDisplay.fpsOption = renderer->GetFpsOption();
+	gFirstDisplay.squareTextures = renderer->GetTextureSquareFlag();
+}
+
+TEST_F(DisplayTest, OptionsSetBeforeTheFirstDisplayOutliveItAndTheStartIsQuiet)
+{
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	char const* argv[] = {"game", nullptr};
+	QuillmoorExec(1, argv, &SetOptionsThenOpenTheDisplay, false);
+	SetDbgSink({});
+	ASSERT_TRUE(gFirstDisplay.ran);
+	EXPECT_TRUE(gFirstDisplay.throughOpenGL) << "the display put the OpenGL back end in place";
+	EXPECT_FALSE(gFirstDisplay.fpsOption);
+	EXPECT_FALSE(gFirstDisplay.squareTextures) << "the new back end got the option too";
+	for (std::string const& line : lines)
+		EXPECT_EQ(line.find("no drawing back end"), std::string::npos) << line;
 }
 
 TEST_F(DisplayTest, ClipboardIsNotSupported)

@@ -6,6 +6,10 @@
 #include "base/task.h"
 #include "base/timesource.h"
 #include "platform/platformdata.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
+#include "window/screen.h"
+#include "window/windowmanager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -126,6 +130,7 @@ protected:
 	void TearDown() override
 	{
 		mPlatform.reset();
+		TRenderer::DeleteInstance();
 		SDL_SetModState(KMOD_NONE);
 		SDL_Quit();
 	}
@@ -413,6 +418,35 @@ TEST_F(PlatformEventTest, QuitComesBeforeCloseRequestAndQueuedRecords)
 	EXPECT_EQ(Next().mType, TEvent::kQuit);
 	EXPECT_EQ(Next().mType, TEvent::kCloseRequested);
 	EXPECT_EQ(Next(), (TEvent{TEvent::kChar, TEvent::kEnter, 0, 0, 0}));
+}
+
+TEST_F(PlatformEventTest, MovesAndDragsRedrawTheScreenSoTheDrawnCursorFollows)
+{
+	// The cursor is drawn with each frame, and a frame is drawn only for an invalid screen:
+	// a dialog that changes nothing else would leave the cursor behind the mouse.
+	// The platform counts its milliseconds from its start: it starts again on the fake clock.
+	TManualTimeSource time;
+	TScopedTimeSource scoped(time);
+	mPlatform.reset();
+	mPlatform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+	TRecordingRenderer* recorder = TRecordingRenderer::Install();
+	TWindowManager* manager = mPlatform->GetWindowManager();
+	ASSERT_NE(manager, nullptr);
+	manager->SetScreen(new TScreen);
+	SDL_Event drag = Motion(30, 40);
+	drag.motion.state = SDL_BUTTON_LMASK;
+	for (SDL_Event const& motion : {Motion(10, 20), drag}) {
+		time.AdvanceMs(100);
+		manager->DrawStack();
+		ASSERT_FALSE(manager->IsInvalid()) << "the frame brought the screen up to date";
+		uint32_t frames = recorder->GetFrameCount();
+		Push(motion);
+		ASSERT_EQ(Next().mType, TEvent::kMouseMove);
+		EXPECT_TRUE(manager->IsInvalid()) << "button state " << motion.motion.state;
+		time.AdvanceMs(100);
+		manager->DrawStack();
+		EXPECT_EQ(recorder->GetFrameCount(), frames + 1) << "button state " << motion.motion.state;
+	}
 }
 
 TEST_F(PlatformEventTest, IdleRoundRunsPlatformTasksWithoutSleepingInForeground)

@@ -145,6 +145,24 @@ TEST_F(MoviePanelTest, MoviesThatCannotStartAreDroppedAtOnce)
 	}
 }
 
+TEST_F(MoviePanelTest, ACloseRequestStopsThePlayingMovieBeforeGetEventReturnsIt)
+{
+	// The program's loop may end on the event, or keep it from the window stack: the movie
+	// has stopped by the time the loop sees it.
+	TMovieService::SetInstance(&mService);
+	Run("StartMovie('movies/intro.swf')");
+	ASSERT_NE(mScript->GetMovie(), nullptr);
+	ASSERT_FALSE(Draws()) << "drawing waits for the movie";
+	mPlatform->GetPlatformData()->mCloseRequested = true;
+	TEvent event{};
+	mPlatform->GetEvent(&event);
+	EXPECT_EQ(event.mType, TEvent::kCloseRequested);
+	EXPECT_EQ(mScript->GetMovie(), nullptr);
+	ASSERT_FALSE(mService.mCalls.empty());
+	EXPECT_EQ(mService.mCalls.back(), "stop");
+	EXPECT_TRUE(Draws());
+}
+
 TEST_F(MoviePanelTest, AQuitRequestOrTheScriptsEndStopsAKeptMovie)
 {
 	TMovieService::SetInstance(&mService);

@@ -164,6 +164,28 @@ TEST_F(TextEditTest, APasswordShowsOneStarPerByte)
 	EXPECT_EQ(edit->GetText(), str("ab"));
 }
 
+TEST_F(TextEditTest, KeysAreSecretOnlyWhileAPasswordEditHasTheFocus)
+{
+	// What records input (the replay) asks the manager whether the keys are secret now.
+	TMapStyle secret{{"x", 10}, {"y", 40}};
+	secret.mBools["password"] = true;
+	TTextEdit* name = Make("name", TMapStyle{{"x", 10}, {"y", 5}});
+	TTextEdit* password = Make("pw", secret);
+	EXPECT_FALSE(mManager->HasSecretInputFocus());
+	Focus(name);
+	EXPECT_FALSE(mManager->HasSecretInputFocus());
+	Type("<T>");
+	ASSERT_EQ(mManager->GetFocus(), password);
+	EXPECT_TRUE(mManager->HasSecretInputFocus()) << "Tab moved the focus into the password";
+	Type("<T>");
+	ASSERT_EQ(mManager->GetFocus(), name);
+	EXPECT_FALSE(mManager->HasSecretInputFocus()) << "and out of it";
+	Focus(password);
+	mDialog->OrphanChild(password);
+	delete password;
+	EXPECT_FALSE(mManager->HasSecretInputFocus()) << "the focused password went away";
+}
+
 TEST_F(TextEditTest, KeysOtherThanEditingKeysAreSwallowedUnlessModified)
 {
 	TTextEdit* edit = Make("e");

@@ -166,6 +166,7 @@ public:
 		mMessages.emplace_back(message);
 		return true;
 	}
+	void CloseRequested() override { ++mMovieStops; }
 	void OnCloseRequested() override { ++mCloseRequests; }
 	void NewModalWindow(TModalWindow* window) override { mModals.push_back(window); }
 	void PushWindow(TWindow* window) override { mPushed.push_back(window); }
@@ -192,6 +193,7 @@ public:
 	bool mTake = true;
 	bool mAttached = false;
 	int mCloseRequests = 0;
+	int mMovieStops = 0;
 	TWindow* mHeld = nullptr;
 	std::vector<std::unique_ptr<TMessage>> mMessages;
 	std::vector<TModalWindow*> mModals;
