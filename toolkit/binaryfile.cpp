@@ -73,8 +73,7 @@ bool BinaryFile::close()
 {
 	if (!file || !file->IsValid())
 		return false;
-	file->Close();
-	bool ok = !writeFailed;
+	bool ok = file->Close() && !writeFailed;
 	writing = false;
 	return ok;
 }

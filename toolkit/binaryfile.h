@@ -27,8 +27,9 @@ namespace OvGUI {
 // marks the file damaged; so does a string length or a count that is larger than the bytes
 // left, which is never allocated. Readers check isDamaged() and stop.
 //
-// Writes of whole files go to "<name>.tmp" and replace the target when the file is closed;
-// close() reports whether everything was written.
+// Writes of whole files go to a temporary file of their own beside the target and replace
+// the target when the file is closed (see TFile::Open); close() reports whether everything
+// was written.
 class BinaryFile {
 public:
 	BinaryFile();

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "qmlib/files/file_testutil.h"
+#include "support/logexpect.h"
 #include "toolkit/binaryfile.h"
 
 using namespace OvGUI;
@@ -54,7 +56,7 @@ TEST_F(BinaryFileTest, GoldenBytes)
 		0x3F, 0, 0, 0, 0, 0, 0, 0x04, 0xC0, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 0,
 		1, 0, 0, 0, 0, 'z', 0xFF, 1, 2, 3});
 	EXPECT_EQ(Disk("user/golden.bin"), want);
-	EXPECT_FALSE(OnDisk("user/golden.bin.tmp"));
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"golden.bin"});
 
 	BinaryFile r;
 	ASSERT_TRUE(r.openReadFile("user:golden.bin"));
@@ -162,6 +164,35 @@ TEST_F(BinaryFileTest, WritingKeepsTheOldFileUntilClosed)
 	EXPECT_FALSE(outside.openWriteFile("assets/x.bin"));
 	outside.writeInt(1); // ignored
 	EXPECT_FALSE(OnDisk("assets/x.bin"));
+}
+
+// Two saves of one file open at once each write a whole file: the last one closed is what
+// stays, and close() tells the truth about both. A save that cannot be put in place says so.
+TEST_F(BinaryFileTest, OverlappingSavesOfOneFileEachWriteAWholeFile)
+{
+	Put("user/progress.bin", "old");
+	BinaryFile first;
+	BinaryFile second;
+	ASSERT_TRUE(first.openWriteFile("user:progress.bin"));
+	ASSERT_TRUE(second.openWriteFile("user:progress.bin"));
+	for (int i = 0; i < 5000; ++i)
+		first.writeInt(1);
+	second.writeInt(2);
+	EXPECT_TRUE(first.close());
+	EXPECT_TRUE(second.close());
+	EXPECT_EQ(Disk("user/progress.bin"), bytes({2, 0, 0, 0}));
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"progress.bin"});
+
+	ASSERT_TRUE(first.openWriteFile("user:progress.bin"));
+	first.writeInt(3);
+	// The target becomes a folder with a file in it: nothing can replace it.
+	std::filesystem::remove(mRoot / "user/progress.bin");
+	Put("user/progress.bin/inside", "x");
+	{
+		TExpectLogErrors failed("could not write", 1);
+		EXPECT_FALSE(first.close());
+	}
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"progress.bin"});
 }
 
 TEST_F(BinaryFileTest, PrivateFilesAreOwnerOnly)

@@ -80,7 +80,7 @@ TEST_F(XmlDocumentTest, PlainRoundTrip)
 	XmlDocument out(false);
 	buildTree(out);
 	ASSERT_TRUE(out.saveFile("user:prefs/options.xml"));
-	EXPECT_FALSE(OnDisk("user/prefs/options.xml.tmp"));
+	EXPECT_EQ(Entries("user/prefs"), std::vector<std::string>{"options.xml"});
 	std::string text = Disk("user/prefs/options.xml");
 	EXPECT_NE(text.find("<options"), std::string::npos);
 	EXPECT_NE(text.find("gamma=\"1.250000\""), std::string::npos);

@@ -23,6 +23,9 @@ TDbgSink& DbgSink()
 	return sink;
 }
 
+// Error lines written by this thread (see DbgErrorCount).
+thread_local uint32_t tErrorCount = 0;
+
 TDbgSink& DbgWatcher()
 {
 	static TDbgSink watcher;
@@ -63,6 +66,8 @@ void WriteDbgLine(EDbgLevel level, char const* format, va_list args)
 	int written = std::vsnprintf(text, size_t(length) + 1, format, pass);
 	va_end(pass);
 	if (written == length) {
+		if (level == EDbgLevel::kError)
+			++tErrorCount;
 		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
 		if (DbgWatcher())
 			DbgWatcher()(level, text);
@@ -102,6 +107,11 @@ void WriteDbgError(char const* format, ...)
 	va_start(args, format);
 	WriteDbgLine(EDbgLevel::kError, format, args);
 	va_end(args);
+}
+
+uint32_t DbgErrorCount()
+{
+	return tErrorCount;
 }
 
 void ResetDbg(char const*)

@@ -21,6 +21,11 @@ void WriteDbg(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgWarning(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgError(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Error lines the calling thread has written so far. A reader that hands a file to another
+// reader compares the count before and after, so a damaged file that the other reader has
+// reported already is not reported a second time.
+uint32_t DbgErrorCount();
+
 // Takes the user folder at start-up. The log has no file, so this does nothing.
 void ResetDbg(char const* folder);
 

@@ -1,14 +1,64 @@
 #include "files/diskfiledata.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/debug.h"
 
 namespace {
+
+// Names tried for a temporary file before giving up (each clash is another writer's file).
+constexpr int kTempNameAttempts = 100;
+
+// Six letters or digits, different for every call of the process and unlikely to repeat
+// across processes.
+str RandomSuffix()
+{
+	static std::atomic<uint64_t> sCounter{0};
+	uint64_t seed = 0;
+	if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != ssize_t(sizeof seed)) {
+		timespec now{};
+		clock_gettime(CLOCK_MONOTONIC, &now);
+		seed = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 30) ^ (uint64_t(getpid()) << 20);
+	}
+	// splitmix64 of the seed and a counter, so two calls never share a value.
+	uint64_t z = seed + 0x9E3779B97F4A7C15ull * (sCounter.fetch_add(1) + 1);
+	z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+	z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+	z ^= z >> 31;
+	static char const kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+	char suffix[7];
+	for (int i = 0; i < 6; ++i) {
+		suffix[i] = kLetters[z % 62];
+		z /= 62;
+	}
+	suffix[6] = 0;
+	return str(suffix);
+}
+
+// Creates "<target>.XXXXXX.tmp" exclusively (never an existing file or link), with the
+// permissions a new file gets; the open descriptor, or -1 with errno set.
+int CreateTempFile(str const& target, str* tempPath)
+{
+	for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+		str candidate = target + "." + RandomSuffix() + ".tmp";
+		int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+		if (fd >= 0) {
+			*tempPath = candidate;
+			return fd;
+		}
+		if (errno != EEXIST)
+			return -1;
+	}
+	errno = EEXIST;
+	return -1;
+}
 
 // The folder part of a path ("." when it has none), for syncing the folder after a rename.
 str FolderOf(str const& path)
@@ -50,12 +100,22 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 		// Replacing by rename would get past a file the user made read-only.
 		if (exists && (!S_ISREG(target.st_mode) || access(where.mPath.c_str(), W_OK) != 0))
 			return false;
-		str temp = where.mPath + ".tmp";
-		mFile = fopen(temp.c_str(), "w");
-		if (!mFile)
-			return false;
+		str temp;
+		int fd = CreateTempFile(where.mPath, &temp);
+		if (fd < 0)
+			return false; // the caller says what could not be written
 		if (exists)
-			fchmod(fileno(mFile), target.st_mode & 07777);
+			fchmod(fd, target.st_mode & 07777);
+		mFile = fdopen(fd, "w");
+		if (!mFile) {
+			close(fd);
+			unlink(temp.c_str());
+			return false;
+		}
+		struct stat link;
+		mTargetExisted = lstat(where.mPath.c_str(), &link) == 0;
+		mTargetDevice = mTargetExisted ? uint64_t(link.st_dev) : 0;
+		mTargetInode = mTargetExisted ? uint64_t(link.st_ino) : 0;
 		mTargetPath = where.mPath;
 		mTempPath = temp;
 		mWriteFailed = false;
@@ -76,16 +136,25 @@ bool TDiskFileData::Commit()
 	if (fclose(mFile) != 0 && !error)
 		error = errno ? errno : EIO;
 	mFile = nullptr;
+	// Another handle may have put its version in place while this one was open: this close
+	// replaces it, and says so, since that version is lost.
+	struct stat now;
+	bool existsNow = lstat(mTargetPath.c_str(), &now) == 0;
+	bool replacedMeanwhile = existsNow && (!mTargetExisted || uint64_t(now.st_dev) != mTargetDevice ||
+		uint64_t(now.st_ino) != mTargetInode);
 	if (!error && rename(mTempPath.c_str(), mTargetPath.c_str()) != 0)
 		error = errno ? errno : EIO;
 	if (error) {
-		WriteDbgError("TFile: could not write %s (%s); the old file is kept", mTargetPath.c_str(),
-			strerror(error));
 		unlink(mTempPath.c_str());
+		WriteDbgError("TFile: could not write %s (%s); %s", mTargetPath.c_str(), strerror(error),
+			existsNow ? "the file on disk is left as it was" : "no file was made");
 		return false;
 	}
+	if (replacedMeanwhile)
+		WriteDbgWarning("TFile: %s was replaced by another write while this handle had it open; "
+			"this later write replaces that version", mTargetPath.c_str());
 	// Make the rename itself durable.
-	int folder = open(FolderOf(mTargetPath).c_str(), O_RDONLY | O_DIRECTORY);
+	int folder = open(FolderOf(mTargetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folder >= 0) {
 		fsync(folder);
 		close(folder);
@@ -93,18 +162,20 @@ bool TDiskFileData::Commit()
 	return true;
 }
 
-void TDiskFileData::Close()
+bool TDiskFileData::Close()
 {
 	if (!mFile)
-		return;
+		return true;
+	bool ok = true;
 	if (mTempPath.length() > 0)
-		Commit();
+		ok = Commit();
 	else
-		fclose(mFile);
+		ok = fclose(mFile) == 0;
 	mFile = nullptr;
 	mTargetPath = str();
 	mTempPath = str();
 	mLastByte = -1;
+	return ok;
 }
 
 void TDiskFileData::Unget()

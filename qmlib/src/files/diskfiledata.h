@@ -7,17 +7,20 @@
 
 // A file on disk behind a standard stream.
 //
-// The whole-file write modes never write the target directly: they write "<path>.tmp" in
-// the same folder and, on Close, flush it, fsync it and rename it over the target. A crash
-// or a failed write before that leaves the old file as it was. The append modes write in
-// place.
+// The whole-file write modes never write the target directly: each handle writes a
+// temporary file of its own, "<path>.XXXXXX.tmp" (six random letters or digits), in the same
+// folder and, on Close, flushes it, fsyncs it and renames it over the target. A crash or a
+// failed write before that leaves the old file as it was; a failed write removes its
+// temporary file. Two handles writing the same name never share a temporary file: each
+// close puts one whole version in place, and the last close wins (it says so in the log
+// when it replaces a version written while it was open). The append modes write in place.
 class TDiskFileData : public TFileData {
 public:
 	TDiskFileData() = default;
 	~TDiskFileData() override;
 
 	bool Open(TResourceEntry const& where, eFileMode mode) override;
-	void Close() override;
+	bool Close() override;
 	void Unget() override;
 	void Seek(int64_t offset, eFileSeek origin) override;
 	int64_t Size() override;
@@ -34,6 +37,11 @@ private:
 	FILE* mFile = nullptr;
 	int mLastByte = -1;    // the last byte read, for Unget; -1 when none
 	str mTargetPath;       // whole-file writes: the file the temporary one replaces
-	str mTempPath;         // whole-file writes: "<target>.tmp"
+	str mTempPath;         // whole-file writes: this handle's "<target>.XXXXXX.tmp"
 	bool mWriteFailed = false;
+	// Whole-file writes: the target as it was when the handle opened, so the close can
+	// tell whether another write replaced it in the meantime.
+	bool mTargetExisted = false;
+	uint64_t mTargetDevice = 0;
+	uint64_t mTargetInode = 0;
 };

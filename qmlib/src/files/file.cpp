@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +117,60 @@ str ResolveCase(str const& root, str const& rest)
 	return path;
 }
 
+// The path with every link resolved; empty when something on it does not exist.
+str RealPath(str const& path)
+{
+	char* real = realpath(path.length() > 0 ? path.c_str() : ".", nullptr);
+	if (!real)
+		return str();
+	str out(real);
+	std::free(real);
+	return out;
+}
+
+// True when the real path is the real root or lies below it, compared by whole components
+// ("/data/user2" is not below "/data/user").
+bool IsBelowRoot(str const& real, str const& root)
+{
+	if (root == str("/"))
+		return real.length() > 0 && real[0] == '/';
+	uint32_t length = root.length();
+	return real.find(root) == 0 && (real.length() == length || real[length] == '/');
+}
+
+// True when the path (the root followed by a contained rest, or a relative rest when the
+// root is empty: the resources folder) still leads below the root once every link on it is
+// followed. A path that does not exist yet is judged by the deepest part of it that does;
+// something that exists but cannot be resolved (a link to nowhere) is refused, since a write
+// or an append through it would make a file wherever it points.
+bool StaysBelow(str const& root, str const& path)
+{
+	str probe = path;
+	for (;;) {
+		if (probe == root)
+			return true; // nothing below the root exists yet: no link to follow
+		struct stat info;
+		if (lstat(probe.c_str(), &info) == 0)
+			break;
+		if (errno != ENOENT && errno != ENOTDIR)
+			return false;
+		uint32_t slash = probe.find('/', str::kReverse);
+		probe = slash == str::kNotFound ? root : probe.substr(0, static_cast<int32_t>(slash));
+	}
+	str realRoot = RealPath(root);
+	str real = RealPath(probe);
+	return realRoot.length() > 0 && real.length() > 0 && IsBelowRoot(real, realRoot);
+}
+
+// StaysBelow, with a warning line when the name is refused for it.
+bool CheckStaysBelow(str const& root, str const& path, str const& name)
+{
+	if (StaysBelow(root, path))
+		return true;
+	WriteDbgWarning("TFile: %s leads outside its folder through a link; refused", name.c_str());
+	return false;
+}
+
 str const& RootFolder(TResourceEntry::eRoot root)
 {
 	static str const none;
@@ -221,9 +276,13 @@ bool TFile::MakeFoldersFor(TResourceEntry const& where)
 	}
 }
 
-void TFile::Close()
+bool TFile::Close()
 {
+	if (!mData)
+		return true;
+	bool ok = mData->Close();
 	mData.reset();
+	return ok;
 }
 
 size_t TFile::Read(void* buffer, size_t count)
@@ -298,10 +357,13 @@ void TFile::ScanForResources()
 
 void TFile::ScanFolderForResources(str folder, str prefix)
 {
-	ScanFolder(folder, prefix, 0);
+	str realRoot = RealPath(folder);
+	if (realRoot.length() == 0)
+		return;
+	ScanFolder(folder, prefix, realRoot, 0);
 }
 
-void TFile::ScanFolder(str folder, str prefix, int32_t depth)
+void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t depth)
 {
 	if (depth > kMaxScanDepth) {
 		WriteDbgWarning("TFile: %s is nested too deeply; not scanned", folder.c_str());
@@ -341,10 +403,20 @@ void TFile::ScanFolder(str folder, str prefix, int32_t depth)
 		if (mIgnoredFiles.count(key) > 0)
 			continue;
 		str path = folder + "/" + entry.mName;
+		// A link is followed only while it stays inside the tree being scanned.
+		struct stat info;
+		if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+			str real = RealPath(path);
+			if (real.length() == 0 || !IsBelowRoot(real, realRoot)) {
+				WriteDbgWarning("TFile: %s is a link that leads outside %s; not scanned", path.c_str(),
+					realRoot.c_str());
+				continue;
+			}
+		}
 		if (entry.mIsFolder) {
 			if (lowerName == str(".svn"))
 				continue;
-			ScanFolder(path, prefix.length() > 0 ? key + "/" : str(), depth + 1);
+			ScanFolder(path, prefix.length() > 0 ? key + "/" : str(), realRoot, depth + 1);
 		} else {
 			mResourceMap[key] = TResourceEntry::DiskFile(path, root);
 		}
@@ -386,9 +458,14 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 
 	auto found = mResourceMap.find(lower);
 	if (found != mResourceMap.end()) {
-		if (mustExist && !StillExists(found->second))
+		TResourceEntry const& entry = found->second;
+		if (mustExist && !StillExists(entry))
 			return TResourceEntry();
-		return found->second;
+		// The user, common and desktop folders change while the program runs: a file may
+		// have become a link since it was registered.
+		if (entry.IsWritableRoot() && !CheckStaysBelow(RootFolder(entry.mRoot), entry.mPath, name))
+			return TResourceEntry();
+		return entry;
 	}
 
 	if (BeginsWith(lower, "::")) {
@@ -397,6 +474,8 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 			return TResourceEntry();
 		str path = ResolveCase(str(), rest);
 		if (!IsRegularFile(path) || access(path.c_str(), R_OK) != 0)
+			return TResourceEntry();
+		if (!CheckStaysBelow(str(), path, name))
 			return TResourceEntry();
 		return TResourceEntry::DiskFile(path, TResourceEntry::kResources);
 	}
@@ -421,6 +500,8 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 			return TResourceEntry();
 		str path = ResolveCase(folder, rest);
 		if (mustExist && (!IsRegularFile(path) || access(path.c_str(), R_OK | W_OK) != 0))
+			return TResourceEntry();
+		if (!CheckStaysBelow(folder, path, name))
 			return TResourceEntry();
 		TResourceEntry entry = TResourceEntry::DiskFile(path, form.mRoot);
 		mResourceMap[lower] = entry;

@@ -25,7 +25,10 @@
 // disk without regard to case, so names are case-insensitive as the data expects.
 //
 // A name never leads outside its folder: a name with control bytes, and a rest that is
-// empty, absolute or has a ".." segment, translate to nothing. Only names below the user,
+// empty, absolute or has a ".." segment, translate to nothing; so does a "::", "user:",
+// "common:" or "desktop:" name that a symbolic link on its way leads out of its folder
+// (links that stay inside keep working). The scans do not follow links out of the tree
+// they scan. Only names below the user,
 // common and desktop folders can be opened for writing.
 //
 // The static part (the resource map, the ignore list and the folders) is used on the main
@@ -39,11 +42,15 @@ public:
 
 	// Closes any open file, then opens the logical name; true when a file is open.
 	// Write modes create the missing folders on the way (below the user, common or desktop
-	// folder only). The two whole-file write modes write "<name>.tmp" beside the target and
-	// rename it over the target when the file is closed, so the old file stays whole until
-	// the new one is complete; the append modes write in place.
+	// folder only). The two whole-file write modes write a temporary file of the handle's
+	// own beside the target ("<name>.XXXXXX.tmp") and rename it over the target when the
+	// file is closed, so the old file stays whole until the new one is complete, and two
+	// handles writing one name each put a whole version in place (the last close wins); the
+	// append modes write in place.
 	bool Open(str name, eFileMode mode);
-	void Close();
+	// False when a write to the file could not be completed; true otherwise (also without
+	// an open file).
+	bool Close();
 	bool IsValid() const { return mData != nullptr; }
 
 	// 0 without an open file.
@@ -106,7 +113,9 @@ public:
 	static inline bool mPrevisk = false;
 
 private:
-	static void ScanFolder(str folder, str prefix, int32_t depth);
+	// realRoot: the scanned tree's top folder with its links resolved; links below it are
+	// followed only while they stay inside it.
+	static void ScanFolder(str folder, str prefix, str const& realRoot, int32_t depth);
 	static bool MakeFoldersFor(TResourceEntry const& where);
 
 	std::unique_ptr<TFileData> mData;

@@ -35,7 +35,8 @@ public:
 
 	// Opens the location the logical name translated to; true on success.
 	virtual bool Open(TResourceEntry const& where, eFileMode mode) = 0;
-	virtual void Close() = 0;
+	// False when a write could not be completed (a whole-file write then leaves the old file).
+	virtual bool Close() = 0;
 	// Steps back over the last byte read.
 	virtual void Unget() = 0;
 	virtual void Seek(int64_t offset, eFileSeek origin) = 0;

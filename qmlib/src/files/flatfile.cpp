@@ -146,12 +146,13 @@ bool TFlatFile::Open(TResourceEntry const& where, eFileMode mode)
 	return true;
 }
 
-void TFlatFile::Close()
+bool TFlatFile::Close()
 {
 	mLength = 0;
 	mPosition = 0;
 	mArchive.Close();
 	mAtEnd = true;
+	return true;
 }
 
 void TFlatFile::Unget()

@@ -44,7 +44,7 @@ public:
 	// Opens the entry on its own handle of the archive. Write modes fail: archives are
 	// never written.
 	bool Open(TResourceEntry const& where, eFileMode mode) override;
-	void Close() override;
+	bool Close() override;
 	void Unget() override;
 	// A position before the start or past the end becomes the end.
 	void Seek(int64_t offset, eFileSeek origin) override;

@@ -24,11 +24,12 @@ bool TMemoryFile::Open(TResourceEntry const& where, eFileMode mode)
 	return true;
 }
 
-void TMemoryFile::Close()
+bool TMemoryFile::Close()
 {
 	mData = nullptr;
 	mPosition = 0;
 	mSize = 0;
+	return true;
 }
 
 void TMemoryFile::Unget()

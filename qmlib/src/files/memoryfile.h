@@ -16,7 +16,7 @@ public:
 
 	// Write modes and a null block fail.
 	bool Open(TResourceEntry const& where, eFileMode mode) override;
-	void Close() override;
+	bool Close() override;
 	void Unget() override;
 	// A position before the start or past the end becomes the end.
 	void Seek(int64_t offset, eFileSeek origin) override;

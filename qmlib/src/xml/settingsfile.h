@@ -15,5 +15,7 @@
 // declarations and document types, which are not entries.
 //
 // Returns true when the file had a "settings" element; a missing file or element changes
-// nothing.
+// nothing. A file that is there but is not XML (empty, binary, not starting with "<"), is a
+// damaged "ZXML" block or has no "settings" element is reported in one error line naming
+// the file and what is wrong, and changes nothing either.
 bool LoadSettingsFile(str name);

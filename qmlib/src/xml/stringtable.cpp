@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +55,25 @@ bool AllDigits(str const& text)
 	return true;
 }
 
+// The files found damaged so far, by place, size and a hash of their bytes. The framework's
+// table and the toolkit's both read "strings.xml" at start-up: a damaged file is reported
+// by the first reader only, and the same file with other bytes is reported again.
+std::set<std::string>& KnownDamaged()
+{
+	static std::set<std::string> files;
+	return files;
+}
+
+std::string DamageKey(str const& name, char const* bytes, size_t size)
+{
+	TResourceEntry where = TFile::TranslateResource(name, true);
+	uint64_t hash = 0xCBF29CE484222325ull; // FNV-1a
+	for (size_t i = 0; i < size; ++i)
+		hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+	std::string key = where.mKind == TResourceEntry::kDiskFile ? where.mPath.c_str() : name.c_str();
+	return key + "|" + std::to_string(size) + "|" + std::to_string(hash);
+}
+
 uint32_t ParameterNumber(str const& digits)
 {
 	uint32_t n = 0;
@@ -101,20 +122,29 @@ bool TStringTable::MergeStringTable(str name)
 		return false;
 	int64_t size = file->Size();
 	if (size < 0 || size > kMaxFileSize) {
-		WriteDbgError("TStringTable: %s is too large to be a string table", name.c_str());
+		std::string key = DamageKey(name, nullptr, 0) + "|" + std::to_string(size);
+		if (KnownDamaged().insert(key).second)
+			WriteDbgError("TStringTable: %s is too large to be a string table; not read", name.c_str());
 		return false;
 	}
 	std::vector<char> bytes(static_cast<size_t>(size));
 	size_t got = size > 0 ? qm_read(file.get(), bytes.data(), bytes.size()) : 0;
 	bytes.resize(got);
+	std::string const damageKey = DamageKey(name, bytes.data(), bytes.size());
+	if (KnownDamaged().count(damageKey))
+		return false;
 
 	if (bytes.size() >= 4 && std::memcmp(bytes.data(), "ZXML", 4) == 0) {
 		std::vector<char> inflated;
-		if (!TXmlNode::InflateZxml(bytes.data(), uint32_t(bytes.size()), inflated, name.c_str()))
+		// A damaged block is reported by the inflater, naming the file.
+		if (!TXmlNode::InflateZxml(bytes.data(), uint32_t(bytes.size()), inflated, name.c_str())) {
+			KnownDamaged().insert(damageKey);
 			return false;
+		}
 		bytes.swap(inflated);
 	}
 
+	std::vector<std::pair<str, str>> rows;
 	char const* begin = bytes.data();
 	char const* end = begin + bytes.size();
 	char const* row = FindIn(begin, end, "<Row");
@@ -126,10 +156,18 @@ bool TStringTable::MergeStringTable(str name)
 		if (after) {
 			str text;
 			GetRowString(rowEnd, after, &text);
-			mTable[label] = text;
+			rows.emplace_back(label, text);
 		}
 		row = next;
 	}
+	if (rows.empty()) {
+		KnownDamaged().insert(damageKey);
+		WriteDbgError("TStringTable: %s is not a string table (%s); not read", name.c_str(),
+			bytes.empty() ? "the file is empty" : "no <Row> with a <Data> cell in it");
+		return false;
+	}
+	for (auto& entry : rows)
+		mTable[entry.first] = entry.second;
 	return true;
 }
 

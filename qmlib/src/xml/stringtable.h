@@ -47,8 +47,10 @@ public:
 	// Empties the table, then merges the file.
 	bool LoadStringTable(str name);
 	// Adds the rows of the file; a label already present takes the file's text. False when
-	// the file cannot be opened (or is too large, or a damaged "ZXML" block); the table is
-	// then unchanged.
+	// the file cannot be opened, or is damaged: too large, a damaged "ZXML" block, or no
+	// string table at all (not one row with a label cell); the table is then unchanged. A
+	// damaged file is reported in one error line naming it and what is wrong, once however
+	// many tables read it.
 	bool MergeStringTable(str name);
 
 	// The text of the label with the markers substituted; count parameters in params (null

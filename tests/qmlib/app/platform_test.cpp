@@ -26,6 +26,7 @@
 #include "platform/platformsteps.h"
 #include "platform/systemcursor.h"
 #include "qmlib/platform/tempfolders.h"
+#include "support/logexpect.h"
 
 namespace {
 
@@ -176,6 +177,31 @@ TEST_F(PlatformTest, FoldersFollowTheProductWithoutTheFixKey)
 TEST_F(PlatformTest, MissingStringsLeaveLookupDisabled)
 {
 	Start();
+	EXPECT_EQ(mPlatform->GetStringTable()->GetCount(), 0u);
+	auto* script = dynamic_cast<TWindowScript*>(mPlatform->GetWindowManager()->GetScript());
+	ASSERT_NE(script, nullptr);
+	EXPECT_FALSE(script->IsStringTableEnabled());
+}
+
+// A settings file that is not XML and a string table that is not one each give one error
+// line naming the file, and start-up goes on with the defaults.
+TEST_F(PlatformTest, DamagedSettingsAndStringsAreOneLineEachAndStartUpGoesOn)
+{
+	platformtest::TTempFolders::Put(Assets() / "settings.xml", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+	platformtest::TTempFolders::Put(Assets() / "strings.xml", "HELLO\tHello\n");
+	{
+		TExpectLogErrors settings("settings.xml", 1);
+		TExpectLogErrors strings("strings.xml", 1);
+		Start();
+	}
+	EXPECT_EQ(std::count_if(mLog.begin(), mLog.end(),
+				  [](std::string const& line) { return line.find(".xml") != std::string::npos; }),
+		2);
+	EXPECT_TRUE(Logged("Settings file ::assets/settings.xml is damaged: it holds zero bytes, so it "
+					   "is not XML text; not read, the defaults stay"));
+	EXPECT_TRUE(Logged("TStringTable: strings.xml is not a string table (no <Row> with a <Data> "
+					   "cell in it); not read"));
+	EXPECT_EQ(TPlatform::GetConfig(TPlatform::kUTF8Mode, "unset"), str("unset"));
 	EXPECT_EQ(mPlatform->GetStringTable()->GetCount(), 0u);
 	auto* script = dynamic_cast<TWindowScript*>(mPlatform->GetWindowManager()->GetScript());
 	ASSERT_NE(script, nullptr);

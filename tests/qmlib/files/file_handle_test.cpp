@@ -4,8 +4,12 @@
 #include "qmlib/files/file_testutil.h"
 
 #include <csignal>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include "base/debug.h"
+#include "support/logexpect.h"
 
 using filetest::BuildArchive;
 using filetest::TFileLayerTest;
@@ -135,7 +139,7 @@ TEST_F(FileHandleTest, WriteThenAppendInPlace)
 	ASSERT_TRUE(file.Open("user:log.txt", kFileAppend));
 	EXPECT_EQ(file.Write("two\n", 4), 4u);
 	// Appends go straight to the file.
-	EXPECT_FALSE(OnDisk("user/log.txt.tmp"));
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"log.txt"});
 	file.Close();
 	EXPECT_EQ(Disk("user/log.txt"), "one\ntwo\n");
 	EXPECT_EQ(Slurp("user:log.txt"), "one\ntwo\n");
@@ -164,10 +168,15 @@ TEST_F(FileHandleTest, WholeFileWritesReplaceTheTargetOnlyWhenClosed)
 	ASSERT_TRUE(file.Open("user:options.xml", kFileWriteBinary));
 	EXPECT_EQ(file.Write("new content", 11), 11u);
 	EXPECT_EQ(Disk("user/options.xml"), "old");
-	EXPECT_TRUE(OnDisk("user/options.xml.tmp"));
-	file.Close();
+	std::vector<std::string> writing = Entries("user");
+	ASSERT_EQ(writing.size(), 2u);
+	EXPECT_EQ(writing[0], "options.xml");
+	// The handle's own temporary file: "<name>.XXXXXX.tmp".
+	EXPECT_TRUE(writing[1].rfind("options.xml.", 0) == 0 && writing[1].size() == 22 &&
+		writing[1].substr(18) == ".tmp") << writing[1];
+	EXPECT_TRUE(file.Close());
 	EXPECT_EQ(Disk("user/options.xml"), "new content");
-	EXPECT_FALSE(OnDisk("user/options.xml.tmp"));
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"options.xml"});
 	struct stat info;
 	ASSERT_EQ(stat((mRoot / "user/options.xml").c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -199,7 +208,7 @@ TEST_F(FileHandleTest, AStreamHandleCompletesItsFileWhenItGoes)
 		EXPECT_EQ(Disk("user/scores.dat"), "old");
 	}
 	EXPECT_EQ(Disk("user/scores.dat"), "new");
-	EXPECT_FALSE(OnDisk("user/scores.dat.tmp"));
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"scores.dat"});
 
 	// A handle moved on keeps the file open until its last owner goes.
 	TFileHandle kept;
@@ -250,10 +259,78 @@ TEST_F(FileHandleTest, WriterKilledBeforeCloseLeavesTheOldFileIntact)
 	EXPECT_EQ(Disk("user/progress.bin"), "old progress");
 	EXPECT_EQ(Slurp("user:progress.bin"), "old progress");
 
-	// The next writer starts its own temporary file over the stale one.
+	// The killed writer's temporary file stays behind, and the next writer uses its own.
+	std::vector<std::string> left = Entries("user");
+	ASSERT_EQ(left.size(), 2u);
 	ASSERT_TRUE(WriteLogical("user:progress.bin", "new progress"));
 	EXPECT_EQ(Disk("user/progress.bin"), "new progress");
-	EXPECT_FALSE(OnDisk("user/progress.bin.tmp"));
+	EXPECT_EQ(Entries("user"), left);
+}
+
+// Two handles writing one name (a save started while another is still open) must not share
+// a temporary file: that tore the saved file and logged a failure that did not happen.
+// Each close puts one whole version in place, the last one wins and says it replaced the
+// other, and no temporary file is left.
+TEST_F(FileHandleTest, TwoWritersOfOneNameEachPutAWholeVersionInPlace)
+{
+	// Long contents are compared by their size and ends, so a failure stays readable.
+	auto summary = [](std::string const& bytes) {
+		if (bytes.size() <= 40)
+			return bytes;
+		return std::to_string(bytes.size()) + " bytes: " + bytes.substr(0, 16) + "..." +
+		       bytes.substr(bytes.size() - 16);
+	};
+	std::string const longer(100000, 'L');
+	std::string const shorter = "short version";
+	Put("user/profile.dat", "old");
+	TFile::ScanForResources();
+	for (bool longerClosesLast : {false, true}) {
+		SCOPED_TRACE(longerClosesLast ? "the longer version closes last" : "the shorter closes last");
+		std::string const before = Disk("user/profile.dat");
+		std::vector<std::pair<EDbgLevel, std::string>> lines;
+		SetDbgSink([&lines](EDbgLevel level, char const* line) { lines.emplace_back(level, line); });
+		{
+			TFile longWriter;
+			TFile shortWriter;
+			ASSERT_TRUE(longWriter.Open("user:profile.dat", kFileWriteBinary));
+			ASSERT_TRUE(shortWriter.Open("User:Profile.dat", kFileWrite));
+			EXPECT_EQ(longWriter.Write(longer.data(), longer.size()), longer.size());
+			EXPECT_EQ(shortWriter.Write(shorter.data(), shorter.size()), shorter.size());
+			EXPECT_EQ(summary(Disk("user/profile.dat")), summary(before));
+			TFile& first = longerClosesLast ? shortWriter : longWriter;
+			TFile& last = longerClosesLast ? longWriter : shortWriter;
+			EXPECT_TRUE(first.Close());
+			EXPECT_EQ(summary(Disk("user/profile.dat")), summary(longerClosesLast ? shorter : longer));
+			EXPECT_TRUE(last.Close());
+		}
+		SetDbgSink(nullptr);
+		EXPECT_EQ(summary(Disk("user/profile.dat")), summary(longerClosesLast ? longer : shorter));
+		EXPECT_EQ(Entries("user"), std::vector<std::string>{"profile.dat"});
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_EQ(lines[0].first, EDbgLevel::kWarning);
+		EXPECT_NE(lines[0].second.find("profile.dat was replaced by another write"), std::string::npos)
+			<< lines[0].second;
+	}
+}
+
+// A whole-file write that cannot be put in place says so, leaves the target as it was and
+// removes its temporary file.
+TEST_F(FileHandleTest, AWriteThatCannotBeCompletedRemovesItsTemporaryFile)
+{
+	Put("user/slot.dat", "old");
+	TFile::ScanForResources();
+	TFile file;
+	ASSERT_TRUE(file.Open("user:slot.dat", kFileWriteBinary));
+	EXPECT_EQ(file.Write("new", 3), 3u);
+	// The target turns into a folder with something in it: the rename cannot replace it.
+	std::filesystem::remove(mRoot / "user/slot.dat");
+	Put("user/slot.dat/inside.txt", "in");
+	{
+		TExpectLogErrors failed("could not write", 1);
+		EXPECT_FALSE(file.Close());
+	}
+	EXPECT_EQ(Entries("user"), std::vector<std::string>{"slot.dat"});
+	EXPECT_EQ(Disk("user/slot.dat/inside.txt"), "in");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "qmlib/files/file_testutil.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include "support/logexpect.h"
 
@@ -213,8 +215,88 @@ TEST_F(ResourceMapTest, TraversalNamesAreRefusedInEveryMode)
 	EXPECT_EQ(Disk("assets/inside.txt"), "in");
 	EXPECT_FALSE(OnDisk("sub"));
 	EXPECT_FALSE(OnDisk("user/sub"));
-	EXPECT_FALSE(OnDisk("outside.txt.tmp"));
+	EXPECT_EQ(Entries("."), (std::vector<std::string>{"assets", "common", "desktop", "outside.txt",
+		"user"}));
 	EXPECT_TRUE(TFile::mResourceMap.empty());
+}
+
+// Symbolic links are followed only while they stay inside the folder of the name: a link in
+// the assets or the user folder to a folder or file elsewhere must not make what is there
+// readable or writable, through "::" or "user:" names or through the scans. Links that stay
+// inside keep working.
+TEST_F(ResourceMapTest, LinksLeadingOutOfTheirFolderAreRefused)
+{
+	std::string pattern = (std::filesystem::temp_directory_path() / "qmelsewhere-XXXXXX").string();
+	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+	std::filesystem::path const elsewhere = pattern;
+	std::ofstream(elsewhere / "secret.txt") << "secret";
+	Put("assets/real/a.txt", "a");
+	Put("user/real/b.txt", "b");
+	Put("common/real/c.txt", "c");
+	namespace fs = std::filesystem;
+	fs::create_directory_symlink(elsewhere, mRoot / "assets/out");
+	fs::create_symlink(elsewhere / "secret.txt", mRoot / "assets/file-out");
+	fs::create_directory_symlink("real", mRoot / "assets/in");
+	fs::create_symlink(mRoot / "assets/real/a.txt", mRoot / "assets/file-in");
+	for (char const* folder : {"user", "common"}) {
+		fs::create_directory_symlink(elsewhere, mRoot / folder / "out");
+		fs::create_symlink(elsewhere / "secret.txt", mRoot / folder / "secret.txt");
+		fs::create_directory_symlink(mRoot / folder / "real", mRoot / folder / "in");
+		fs::create_symlink(elsewhere / "new.txt", mRoot / folder / "dangling.txt");
+	}
+	TFile::ScanForResources();
+
+	struct TCase {
+		char const* mName;
+		char const* mExpected; // "<fail>" when refused
+	};
+	for (TCase c : {TCase{"::assets/out/secret.txt", "<fail>"}, TCase{"::assets/file-out", "<fail>"},
+		     TCase{"::Assets/OUT/secret.txt", "<fail>"}, TCase{"::assets/in/a.txt", "a"},
+		     TCase{"::assets/file-in", "a"}, TCase{"out/secret.txt", "<fail>"},
+		     TCase{"file-out", "<fail>"}, TCase{"in/a.txt", "a"}, TCase{"file-in", "a"},
+		     TCase{"real/a.txt", "a"}, TCase{"user:out/secret.txt", "<fail>"},
+		     TCase{"user:secret.txt", "<fail>"}, TCase{"user:in/b.txt", "b"},
+		     TCase{"common:out/secret.txt", "<fail>"}, TCase{"common:secret.txt", "<fail>"},
+		     TCase{"common:in/c.txt", "c"}}) {
+		SCOPED_TRACE(c.mName);
+		EXPECT_EQ(Slurp(c.mName), c.mExpected);
+		EXPECT_EQ(TFile::Exists(c.mName), std::string(c.mExpected) != "<fail>");
+	}
+	// The scans registered nothing behind a link that leaves the tree.
+	for (auto const& entry : TFile::mResourceMap) {
+		std::string key = entry.first.c_str();
+		for (char const* word : {"out", "secret", "dangling"})
+			EXPECT_EQ(key.find(word), std::string::npos) << key;
+	}
+	EXPECT_EQ(TFile::mResourceMap.count("user:in/b.txt"), 1u);
+
+	// Nothing is written, appended or made outside, through a folder link, a file link or a
+	// link to a file that does not exist yet.
+	for (char const* name : {"user:out/new.txt", "user:secret.txt", "user:dangling.txt",
+		     "common:out/deeper/new.txt", "common:secret.txt", "common:dangling.txt"}) {
+		SCOPED_TRACE(name);
+		for (eFileMode mode : {kFileWriteBinary, kFileAppend})
+			EXPECT_FALSE(WriteLogical(name, "x", mode)) << "mode " << mode;
+	}
+	EXPECT_EQ(Entries(elsewhere.lexically_relative(mRoot).string()),
+		std::vector<std::string>{"secret.txt"});
+	std::ifstream secret(elsewhere / "secret.txt");
+	EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
+
+	// Through a link that stays inside, writing works and lands inside.
+	EXPECT_TRUE(WriteLogical("user:in/new.txt", "new"));
+	EXPECT_EQ(Disk("user/real/new.txt"), "new");
+
+	// A file replaced by a link after it was registered is refused from then on.
+	Put("user/later.txt", "later");
+	EXPECT_EQ(Slurp("user:later.txt"), "later");
+	fs::remove(mRoot / "user/later.txt");
+	fs::create_symlink(elsewhere / "secret.txt", mRoot / "user/later.txt");
+	EXPECT_EQ(Slurp("user:later.txt"), "<fail>");
+	EXPECT_FALSE(WriteLogical("user:later.txt", "x", kFileAppend));
+
+	std::error_code ignored;
+	fs::remove_all(elsewhere, ignored);
 }
 
 TEST_F(ResourceMapTest, OnlyPreferenceNamesCanBeWritten)

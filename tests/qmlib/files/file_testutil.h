@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,18 @@ protected:
 	bool OnDisk(std::string const& relative) const
 	{
 		return std::filesystem::exists(std::filesystem::symlink_status(mRoot / relative));
+	}
+
+	// The names in a folder below the resources folder, sorted: what a save left behind,
+	// temporary files included.
+	std::vector<std::string> Entries(std::string const& relative) const
+	{
+		std::vector<std::string> names;
+		std::error_code ignored;
+		for (auto const& entry : std::filesystem::directory_iterator(mRoot / relative, ignored))
+			names.push_back(entry.path().filename().string());
+		std::sort(names.begin(), names.end());
+		return names;
 	}
 
 	// The whole content of a logical file; "<fail>" when it does not open.

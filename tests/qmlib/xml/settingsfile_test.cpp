@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,55 @@ TEST_F(SettingsFile, MissingFileOrElementLeavesTheMap)
 	mFolder.Put("assets/settings.xml", MakeZxml("<settings><a>1</a></settings>", 1000));
 	EXPECT_FALSE(LoadSettingsFile(kName));
 	EXPECT_EQ(TConfig::mConfigMap, before);
+}
+
+// A settings file that is there but damaged is one error line that names it and says what
+// is wrong; the configuration keeps its defaults.
+TEST_F(SettingsFile, DamagedFileIsOneLineNamingItAndKeepsTheDefaults)
+{
+	std::string deep;
+	for (int i = 0; i < 600; ++i)
+		deep += "<a>";
+	struct TCase {
+		char const* mWhat;
+		std::string mBytes;
+		char const* mReason; // found in the one error line
+	};
+	TCase const cases[] = {
+		{"empty", "", "the file is empty"},
+		{"blanks", " \n\t\r\n", "nothing but blanks"},
+		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR<settings>", 26), "zero bytes"},
+		{"zero bytes first", std::string("\0\0<settings><utf8mode>1</utf8mode></settings>", 45),
+			"zero bytes"},
+		{"key=value text", "utf8mode=1\nsite=x\n", "does not begin with '<'"},
+		{"another document", "<config><utf8mode>1</utf8mode></config>", "no <settings> element"},
+		{"string table", "<Workbook><Worksheet><Table><Row/></Table></Worksheet></Workbook>",
+			"no <settings> element"},
+		{"nested too deeply", deep + "<settings><utf8mode>1</utf8mode></settings>",
+			"nested deeper than"},
+		{"cut compressed", MakeZxml("<settings><utf8mode>1</utf8mode></settings>").substr(0, 14),
+			"ZXML"},
+		{"compressed non-settings", MakeZxml("just some words"), "no <settings> element"},
+	};
+	TPlatform::SetConfig("utf8mode", "0");
+	auto const defaults = TConfig::mConfigMap;
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.mWhat);
+		mFolder.Put("assets/settings.xml", c.mBytes);
+		std::vector<std::string> lines;
+		SetDbgSink([&lines](EDbgLevel level, char const* line) {
+			if (level != EDbgLevel::kInfo)
+				lines.push_back(line);
+		});
+		{
+			TExpectLogErrors damaged(kName, 1);
+			EXPECT_FALSE(LoadSettingsFile(kName));
+		}
+		SetDbgSink(nullptr);
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_NE(lines[0].find(c.mReason), std::string::npos) << lines[0];
+		EXPECT_EQ(TConfig::mConfigMap, defaults);
+	}
 }
 
 } // namespace

@@ -117,6 +117,57 @@ TEST_F(StringTableTest, CompressedTableAndMissingFile)
 	EXPECT_EQ(mTable.GetCount(), 0u);
 }
 
+// A string table file that is damaged or is no string table at all is one error line that
+// names it and says what is wrong; the table stays as it was. The framework's table and the
+// toolkit's both read "strings.xml" at start-up: the second read of the same damaged file
+// adds no line, while the file with other damaged bytes is reported again.
+TEST_F(StringTableTest, DamagedFileIsOneLineNamingItAndLeavesTheTable)
+{
+	std::string const settings = "<settings><utf8mode>1</utf8mode></settings>";
+	struct TCase {
+		char const* mWhat;
+		std::string mBytes;
+		char const* mLine; // the one error line starts with this
+	};
+	TCase const cases[] = {
+		{"empty", "", "TStringTable: strings.xml is not a string table (the file is empty)"},
+		{"settings document", settings,
+			"TStringTable: strings.xml is not a string table (no <Row> with a <Data> cell"},
+		{"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+			"TStringTable: strings.xml is not a string table (no <Row> with a <Data> cell"},
+		{"rows without cells", Workbook("<Row></Row><Row><Cell/></Row>"),
+			"TStringTable: strings.xml is not a string table (no <Row> with a <Data> cell"},
+		{"cut compressed", Zxml(Workbook(Row("Z", "zipped"))).substr(0, 20), "ZXML strings.xml: "},
+		{"compressed settings", Zxml(settings),
+			"TStringTable: strings.xml is not a string table (no <Row> with a <Data> cell"},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.mWhat);
+		Load(Row("KEPT", "kept"));
+		Put("assets/strings.xml", c.mBytes);
+		{
+			TExpectLogErrors damaged("strings.xml", 1);
+			EXPECT_FALSE(mTable.MergeStringTable("strings.xml"));
+			TStringTable toolkitTable;
+			EXPECT_FALSE(toolkitTable.LoadStringTable("strings.xml"));
+			EXPECT_EQ(toolkitTable.GetCount(), 0u);
+		}
+		ASSERT_EQ(mLog.size(), 1u);
+		EXPECT_EQ(mLog[0].rfind(c.mLine, 0), 0u) << mLog[0];
+		EXPECT_EQ(mTable.GetCount(), 1u);
+		EXPECT_EQ(mTable.GetString("KEPT"), str("kept"));
+	}
+
+	// Other damaged bytes in the same file are a new damage, reported again.
+	Put("assets/strings.xml", "not a table either");
+	mLog.clear();
+	{
+		TExpectLogErrors damaged("strings.xml is not a string table", 1);
+		EXPECT_FALSE(mTable.MergeStringTable("strings.xml"));
+	}
+	EXPECT_EQ(mLog.size(), 1u);
+}
+
 TEST_F(StringTableTest, LaterMergeWinsForALabel)
 {
 	Put("assets/strings.xml", Workbook(Row("A", "first a") + Row("B", "first b")));
