@@ -6,8 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace OvGUI {
+
+namespace {
+
+// A double as a float, held to the float range (NaN gives 0): converting a value outside the
+// range is undefined, and a frame time of almost nothing makes the blend fraction huge.
+float toFloat(double v)
+{
+	if (std::isnan(v))
+		return 0.0f;
+	double const most = std::numeric_limits<float>::max();
+	return float(std::clamp(v, -most, most));
+}
+
+} // namespace
 
 AnimationDef::AnimationDef() = default;
 
@@ -108,7 +123,7 @@ void AnimationDef::getCurrentVars(int i, float timeIntoFrame, bool& flipX, bool&
 	AnimationFrame const& to = *frames[size_t(next)];
 	double const frameTime = totalTime * frame->timeFraction;
 	// A frame without time is over as soon as it starts.
-	float const t = frameTime > 0.0 ? float(timeIntoFrame / frameTime) : 1.0f;
+	float const t = frameTime > 0.0 ? toFloat(timeIntoFrame / frameTime) : 1.0f;
 	offset = Vector2d(roundToInt(to.offsetX * t + frame->offsetX * (1.0f - t)),
 	                  roundToInt(to.offsetY * t + frame->offsetY * (1.0f - t)));
 	angle = (1.0f - t) * frame->angle + t * to.angle;

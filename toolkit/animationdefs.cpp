@@ -6,12 +6,46 @@
 #include "toolkit/manager.h"
 #include "toolkit/pathnames.h"
 
+#include <cmath>
+#include <limits>
+
 namespace OvGUI {
 
 namespace {
 
 // The start-up load bar advances once per this many definitions.
 constexpr int kDefsPerLoadStep = 800;
+
+// Times read from the file that are not numbers. Such a time would make every comparison
+// of the animation clock false and every duration computed from it NaN, so it is replaced:
+// NaN by 0, an infinity by the largest finite time of its sign. The first is remembered for
+// the one line that reports them all.
+class TimeCheck {
+public:
+	double check(double time, str const& animation)
+	{
+		if (std::isfinite(time))
+			return time;
+		if (bad++ == 0)
+			first = animation;
+		if (std::isnan(time))
+			return 0.0;
+		return time > 0.0 ? std::numeric_limits<double>::max()
+		                  : -std::numeric_limits<double>::max();
+	}
+
+	void report(str const& file) const
+	{
+		if (bad > 0)
+			WriteDbgError("AnimationDefs: %s: %d animation time(s) not a finite number, the first "
+				"in animation %s; NaN read as 0, an infinity as the largest time", file.c_str(),
+				bad, first.c_str());
+	}
+
+private:
+	int bad = 0;
+	str first;
+};
 
 } // namespace
 
@@ -58,10 +92,11 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 		in.close();
 		return false;
 	}
+	TimeCheck times;
 	for (int32_t d = 0; d < defCount; ++d) {
 		auto def = std::make_unique<AnimationDef>();
 		str const name = in.readString();
-		def->setTime(in.readDouble());
+		def->setTime(times.check(in.readDouble(), name));
 		def->setLooping(in.readBoolean());
 		def->setPriority(in.readInt());
 		int32_t const frameCount = in.readInt();
@@ -69,7 +104,7 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 			break;
 		for (int32_t f = 0; f < frameCount; ++f) {
 			str const cellName = in.readString();
-			double const time = in.readDouble();
+			double const time = times.check(in.readDouble(), name);
 			bool const flipX = in.readBoolean();
 			bool const flipY = in.readBoolean();
 			int32_t const offsetX = in.readInt();
@@ -92,6 +127,7 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 		if ((d + 1) % kDefsPerLoadStep == 0)
 			Manager::drawLoadBar();
 	}
+	times.report(file);
 	bool const damaged = in.isDamaged();
 	in.close();
 	if (damaged) {

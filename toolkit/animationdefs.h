@@ -36,6 +36,9 @@ class ImageMaps;
 //       bool    interpolate: blend offset, angle and scale into the next frame
 //       int     priority (-1: the definition's)
 //
+// A time (total or weight) that is not a finite number is read as 0 when NaN and as the
+// largest finite time when infinite; one line names the file and the first such animation.
+//
 // A later definition of the same name replaces the earlier one. A count larger than the
 // bytes left could hold marks the file damaged; reading stops there, keeping the definitions
 // read completely before it. A missing file leaves the registry empty.

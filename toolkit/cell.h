@@ -7,7 +7,8 @@ namespace OvGUI {
 // (cropOffsetX, cropOffsetY) inside a frame of origWidth x origHeight, the cell's logical size.
 class Cell {
 public:
-	// An origWidth below 1 becomes x2 - x1, an origHeight below 1 becomes y2 - y1.
+	// An origWidth below 1 becomes x2 - x1, an origHeight below 1 becomes y2 - y1 (held to
+	// the int range).
 	Cell(int x1, int y1, int x2, int y2, int cropOffsetX, int cropOffsetY, int origWidth,
 	     int origHeight);
 

@@ -1,6 +1,7 @@
 #include "toolkit/imagemap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/color.h"
@@ -193,40 +194,47 @@ void ImageMap::addFullImageCell()
 	addCell(0, 0, width, height, 0, 0, -1, -1);
 }
 
-void ImageMap::cellGrid(int w, int h, int number)
+bool ImageMap::cellGrid(int w, int h, int number)
 {
 	if (w < 1 || h < 1)
-		return;
-	int columns = width / w;
-	int rows = height / h;
-	int added = 0;
-	for (int r = 0; r < rows; ++r) {
-		for (int c = 0; c < columns; ++c) {
-			if (number != -1 && added >= number)
-				return;
-			addCell(c * w, r * h, (c + 1) * w, (r + 1) * h, 0, 0, -1, -1);
-			++added;
-		}
-	}
+		return true;
+	return addGrid(w, h, 0, number);
 }
 
-void ImageMap::cellGridPadded(int w, int h, int number)
+bool ImageMap::cellGridPadded(int w, int h, int number)
 {
 	if (w < 1 || h < 1)
-		return;
-	int pw = w + 2;
-	int ph = h + 2;
-	int columns = width / pw;
-	int rows = height / ph;
-	int added = 0;
-	for (int r = 0; r < rows; ++r) {
-		for (int c = 0; c < columns; ++c) {
-			if (number != -1 && added >= number)
-				return;
-			addCell(c * pw + 1, r * ph + 1, (c + 1) * pw - 1, (r + 1) * ph - 1, 0, 0, -1, -1);
-			++added;
-		}
+		return true;
+	// In 64 bits: a width of the largest int has no pitch in int.
+	return addGrid(int64_t(w) + 2, int64_t(h) + 2, 1, number);
+}
+
+bool ImageMap::addGrid(int64_t pitchW, int64_t pitchH, int inset, int number)
+{
+	int64_t const columns = std::max<int64_t>(width / pitchW, 0);
+	int64_t const rows = std::max<int64_t>(height / pitchH, 0);
+	// At most 2^31 x 2^31: the product fits.
+	int64_t wanted = columns * rows;
+	if (number != -1)
+		wanted = std::min<int64_t>(wanted, std::max(number, 0));
+	int64_t const room = std::max<int64_t>(kMaxCells - int64_t(cells.size()), 0);
+	int64_t const count = std::min(wanted, room);
+	// Every corner is at most columns x pitchW <= width (rows likewise), so it fits in int.
+	for (int64_t i = 0; i < count; ++i) {
+		int64_t const r = i / columns;
+		int64_t const c = i % columns;
+		addCell(int(c * pitchW + inset), int(r * pitchH + inset), int((c + 1) * pitchW - inset),
+		        int((r + 1) * pitchH - inset), 0, 0, -1, -1);
 	}
+	return count == wanted;
+}
+
+bool ImageMap::holdsRect(int x1, int y1, int x2, int y2) const
+{
+	int const right = width < 0 ? INT_MAX : width;
+	int const bottom = height < 0 ? INT_MAX : height;
+	auto inside = [](int v, int end) { return v >= 0 && v <= end; };
+	return inside(x1, right) && inside(x2, right) && inside(y1, bottom) && inside(y2, bottom);
 }
 
 // ---- queries ----
@@ -296,53 +304,66 @@ bool ImageMap::getCoords(int x, int y, int& srcX1, int& srcY1, int& srcX2, int& 
 	Cell const* cell = current();
 	if (!cell)
 		return false;
-	srcX1 = cell->x1;
-	srcY1 = cell->y1;
-	srcX2 = cell->x2;
-	srcY2 = cell->y2;
-	int w = srcX2 - srcX1;
-	int h = srcY2 - srcY1;
-	dstX1 = flipX ? x + cell->origWidth - w - cell->cropOffsetX : x + cell->cropOffsetX;
-	dstY1 = flipY ? y + cell->origHeight - h - cell->cropOffsetY : y + cell->cropOffsetY;
-	dstX2 = dstX1 + w;
-	dstY2 = dstY1 + h;
+	// In 64 bits: positions, crop offsets and frame sizes are each ints, but their sums need
+	// not be.
+	int64_t sx1 = cell->x1;
+	int64_t sy1 = cell->y1;
+	int64_t sx2 = cell->x2;
+	int64_t sy2 = cell->y2;
+	int64_t const w = sx2 - sx1;
+	int64_t const h = sy2 - sy1;
+	int64_t dx1 = flipX ? int64_t(x) + cell->origWidth - w - cell->cropOffsetX
+	                    : int64_t(x) + cell->cropOffsetX;
+	int64_t dy1 = flipY ? int64_t(y) + cell->origHeight - h - cell->cropOffsetY
+	                    : int64_t(y) + cell->cropOffsetY;
+	int64_t dx2 = dx1 + w;
+	int64_t dy2 = dy1 + h;
 	if (clipOn) {
 		// A flipped axis draws the source backwards, so the destination's left (top) edge
 		// shows the source's right (bottom) edge: trim that side instead.
-		if (dstX1 < clipX1) {
-			int cut = clipX1 - dstX1;
+		if (dx1 < clipX1) {
+			int64_t cut = clipX1 - dx1;
 			if (flipX)
-				srcX2 -= cut;
+				sx2 -= cut;
 			else
-				srcX1 += cut;
-			dstX1 = clipX1;
+				sx1 += cut;
+			dx1 = clipX1;
 		}
-		if (dstX2 > clipX2) {
-			int cut = dstX2 - clipX2;
+		if (dx2 > clipX2) {
+			int64_t cut = dx2 - clipX2;
 			if (flipX)
-				srcX1 += cut;
+				sx1 += cut;
 			else
-				srcX2 -= cut;
-			dstX2 = clipX2;
+				sx2 -= cut;
+			dx2 = clipX2;
 		}
-		if (dstY1 < clipY1) {
-			int cut = clipY1 - dstY1;
+		if (dy1 < clipY1) {
+			int64_t cut = clipY1 - dy1;
 			if (flipY)
-				srcY2 -= cut;
+				sy2 -= cut;
 			else
-				srcY1 += cut;
-			dstY1 = clipY1;
+				sy1 += cut;
+			dy1 = clipY1;
 		}
-		if (dstY2 > clipY2) {
-			int cut = dstY2 - clipY2;
+		if (dy2 > clipY2) {
+			int64_t cut = dy2 - clipY2;
 			if (flipY)
-				srcY1 += cut;
+				sy1 += cut;
 			else
-				srcY2 -= cut;
-			dstY2 = clipY2;
+				sy2 -= cut;
+			dy2 = clipY2;
 		}
 	}
-	return srcX1 < srcX2 && srcY1 < srcY2;
+	auto toInt = [](int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); };
+	srcX1 = toInt(sx1);
+	srcY1 = toInt(sy1);
+	srcX2 = toInt(sx2);
+	srcY2 = toInt(sy2);
+	dstX1 = toInt(dx1);
+	dstY1 = toInt(dy1);
+	dstX2 = toInt(dx2);
+	dstY2 = toInt(dy2);
+	return sx1 < sx2 && sy1 < sy2;
 }
 
 // ---- blits ----
@@ -370,8 +391,8 @@ void ImageMap::drawRotatedScaled(TTexture& texture, float dx, float dy, int sx1,
                                  int sx2, int sy2, float angle, float scale, float alpha,
                                  bool flipX, bool flipY)
 {
-	int hw = (sx2 - sx1) / 2;
-	int hh = (sy2 - sy1) / 2;
+	int hw = int((int64_t(sx2) - sx1) / 2);
+	int hh = int((int64_t(sy2) - sy1) / 2);
 	Vector2d v(hw, hh);
 	v.rotatePoint(angle);
 	v *= scale;
@@ -436,8 +457,8 @@ void ImageMap::blitAlphaRectFxFMip(float x, float y, float angle, float scale, f
 	sy2 /= factor;
 	if (sx1 >= sx2 || sy1 >= sy2)
 		return;
-	float cornerX = x + float(cell->origWidth / 2) - float((sx2 - sx1) / 2);
-	float cornerY = y + float(cell->origHeight / 2) - float((sy2 - sy1) / 2);
+	float cornerX = x + float(cell->origWidth / 2) - float((int64_t(sx2) - sx1) / 2);
+	float cornerY = y + float(cell->origHeight / 2) - float((int64_t(sy2) - sy1) / 2);
 	drawRotatedScaled(*textures[size_t(level)], cornerX, cornerY, sx1, sy1, sx2, sy2, angle,
 	                  scale * float(factor), alpha * blitAlpha, flipX, flipY);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,11 +63,18 @@ public:
 	             int origHeight);
 	// A cell over the whole declared picture.
 	void addFullImageCell();
+	// The most cells a grid fills a map up to. A declared size is only a number in the file:
+	// a 1 x 1 grid over a size of two billion squared would otherwise add cells for ever.
+	static constexpr int kMaxCells = 65536;
 	// Cells of w x h, row by row from the top, over the declared picture size, until number
-	// cells were added (-1: all). A width or height below 1 adds nothing.
-	void cellGrid(int w, int h, int number);
+	// cells were added (-1: all). A width or height below 1 adds nothing. False when the map
+	// reached kMaxCells cells before the grid was complete: the grid stops there.
+	bool cellGrid(int w, int h, int number);
 	// The same on a pitch of (w + 2) x (h + 2), each cell inside a one-pixel border.
-	void cellGridPadded(int w, int h, int number);
+	bool cellGridPadded(int w, int h, int number);
+	// Whether every corner of the rectangle lies inside the declared picture (0 to width,
+	// 0 to height; without a declared size, 0 and up), as a cell read from a file must.
+	bool holdsRect(int x1, int y1, int x2, int y2) const;
 
 	// ---- queries ----
 	int getNumCells() const { return int(cells.size()); }
@@ -151,6 +159,9 @@ public:
 	                 bool flipY = false);
 
 private:
+	// The grid cells of both grid kinds: columns of pitchW and rows of pitchH pixels, each
+	// cell inset by inset pixels on every side.
+	bool addGrid(int64_t pitchW, int64_t pitchH, int inset, int number);
 	void loadPicture();
 	void createMipMaps();
 	Cell const* current() const { return getCellAt(currentCell); }

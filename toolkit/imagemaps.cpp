@@ -2,9 +2,11 @@
 
 #include "app/platform.h"
 #include "base/debug.h"
+#include "files/file.h"
 #include "toolkit/manager.h"
 #include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
+#include "xml/xmlnode.h"
 
 namespace OvGUI {
 
@@ -107,22 +109,107 @@ void ImageMaps::enter(str name, std::unique_ptr<ImageMap> map)
 	imageMaps[name] = std::move(map);
 }
 
+namespace {
+
+// The parsed document of an image-map file, and whether its root element was closed. The
+// parser keeps whatever it read of a damaged file, so a file cut short would otherwise give
+// the first part of the maps as if that were all of them.
+class WatchedDocument : public TXmlNode {
+public:
+	TXmlNode* OnOpenTag(str const& name) override
+	{
+		TXmlNode* element = TXmlNode::OnOpenTag(name);
+		if (root || isSpecialTag(name))
+			return element;
+		root = element;
+		rootWatch = std::make_unique<RootWatch>(element);
+		return rootWatch.get();
+	}
+
+	// The first element that is not a declaration or a comment (null when none).
+	TXmlNode* getRoot() const { return root; }
+	// Whether the root element was closed. The parser reports no closing tag for a root that
+	// closes itself ("<imagemaps/>"), which it cannot tell from one cut off right after its
+	// start tag; both hold nothing, so a root without children or text counts as closed.
+	bool rootClosed() const
+	{
+		return rootWatch && (rootWatch->closed ||
+		                     (!root->HasChildren() && root->GetContent().length() == 0));
+	}
+
+private:
+	static bool isSpecialTag(str const& name)
+	{
+		char const first = name.length() > 0 ? name.c_str()[0] : '\0';
+		return first == '?' || first == '!';
+	}
+
+	// Stands in for the root while it is parsed: everything goes to the root, and its
+	// closing tag is noted.
+	class RootWatch : public TXmlNode {
+	public:
+		explicit RootWatch(TXmlNode* target) : target(target) {}
+		TXmlNode* OnOpenTag(str const& name) override { return target->OnOpenTag(name); }
+		void OnEndTag(str const& name) override
+		{
+			closed = true;
+			target->OnEndTag(name);
+		}
+		void OnContent(str const& text, int length) override { target->OnContent(text, length); }
+		void OnAttribute(str const& name, str const& value, bool quoted) override
+		{
+			target->OnAttribute(name, value, quoted);
+		}
+
+		TXmlNode* target; // the document owns it
+		bool closed = false;
+	};
+
+	TXmlNode* root = nullptr; // owned as a child
+	std::unique_ptr<RootWatch> rootWatch;
+};
+
+} // namespace
+
 bool ImageMaps::readXML(str path)
 {
-	XmlDocument doc(path, false);
-	if (!doc.isLoadOkay())
+	// A damaged file is refused whole with one line naming it, and nothing is read from it:
+	// its maps would be partial and the line for the damage would be lost among lines for
+	// entries that only look broken.
+	if (!TFile::Exists(path))
 		return false;
-	XmlElement root = doc.getRoot();
-	if (!root.isValid())
+	WatchedDocument doc;
+	doc.ParseFile(path.c_str());
+	if (!doc.getRoot()) {
+		WriteDbgError("ImageMaps: %s holds no XML element: damaged; nothing read", path.c_str());
 		return false;
+	}
+	if (!doc.rootClosed()) {
+		WriteDbgError("ImageMaps: %s ends before its root element closes (cut short): damaged; "
+			"nothing read", path.c_str());
+		return false;
+	}
+	XmlElement root(doc.getRoot());
+	if (root.getName() != "imagemaps") {
+		WriteDbgError("ImageMaps: %s has a root element other than <imagemaps>: damaged; "
+			"nothing read", path.c_str());
+		return false;
+	}
 
 	// Entries that cannot be read are skipped, each with one line naming the file and the
 	// entry, so that a typing error in the data is found without reading the code.
 	int mapNumber = 0;
+	int cellsRead = 0;
 	root.resetIterateChildren();
 	for (XmlElement e = root.iterateChildren("imagemap"); e.isValid();
 	     e = root.iterateChildren("imagemap")) {
 		++mapNumber;
+		if (cellsRead >= kMaxFileCells) {
+			WriteDbgError("ImageMaps: %s: the maps before imagemap number %d hold %d cells, the "
+				"most a file may give; it and the maps after it skipped", path.c_str(), mapNumber,
+				cellsRead);
+			break;
+		}
 		str name;
 		if (e.queryStringAttribute("name", name)) {
 			WriteDbgError("ImageMaps: %s: imagemap number %d has no name; skipped", path.c_str(),
@@ -159,10 +246,15 @@ bool ImageMaps::readXML(str path)
 						"skipped", path.c_str(), name.c_str(), kind.c_str());
 					continue;
 				}
-				if (kind == "cellgrid")
-					map->cellGrid(w, h, number);
-				else
-					map->cellGridPadded(w, h, number);
+				bool const whole =
+					kind == "cellgrid" ? map->cellGrid(w, h, number) : map->cellGridPadded(w, h, number);
+				if (!whole) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: a %s of %d x %d over %d x %d passes "
+						"the limit of %d cells in a map; stopped there, the rest of the map skipped",
+						path.c_str(), name.c_str(), kind.c_str(), w, h, width, height,
+						ImageMap::kMaxCells);
+					break;
+				}
 			} else if (kind == "cell") {
 				++cellNumber;
 				int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -174,6 +266,12 @@ bool ImageMaps::readXML(str path)
 				if (missing) {
 					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d lacks one of x1, y1, "
 						"x2, y2; skipped", path.c_str(), name.c_str(), cellNumber);
+					continue;
+				}
+				if (!map->holdsRect(x1, y1, x2, y2)) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d, (%d, %d) to (%d, %d), "
+						"lies outside the picture of %d x %d; skipped", path.c_str(), name.c_str(),
+						cellNumber, x1, y1, x2, y2, width, height);
 					continue;
 				}
 				c.queryIntAttribute("cropoffsetx", cropX);
@@ -190,6 +288,7 @@ bool ImageMaps::readXML(str path)
 			}
 		}
 
+		cellsRead += map->getNumCells();
 		enter(name, std::move(map));
 	}
 

@@ -43,6 +43,14 @@ namespace OvGUI {
 // defaults to all. A later map or cell name replaces an earlier one. After the last map the
 // built-in empty map and cell "0null" are added; it never loads and never draws.
 //
+// Damage: a file without an element, cut short before its root closes, or whose root is not
+// "imagemaps" is refused whole (nothing added, not even "0null") with one line naming it.
+// Within a good file, an entry that cannot be used is skipped with one line naming the file
+// and the entry: a map without a name, a cell without all corners or with a corner outside
+// the declared picture, a grid without width or height. A grid stops when its map reaches
+// ImageMap::kMaxCells cells, and the rest of that map is skipped; once the maps read hold
+// kMaxFileCells cells, the maps after them are skipped. Each of these is one line.
+//
 // In play only the maps marked "alwaysneeded" are resident (need levels are raised only by
 // setAllNeeded), so every map the game draws must be marked so.
 //
@@ -77,8 +85,11 @@ public:
 	void loadUnloadNeeded();
 	void refreshMipMaps();
 
+	// Cells one file may give, over all its maps, before the maps after them are skipped.
+	static constexpr int kMaxFileCells = 4 * ImageMap::kMaxCells;
+
 	// Reads an image-map file into the registry (see above). False, with nothing added, when
-	// the file does not load.
+	// the file is missing or refused as damaged.
 	bool readXML(str path);
 
 	// ---- TTask ----

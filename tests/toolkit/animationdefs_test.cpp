@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <string>
 #include "support/logexpect.h"
@@ -185,6 +187,69 @@ TEST_F(AnimationDefsTest, DamagedFilesKeepOnlyWhatWasReadWhole)
 		for (char const* keep : c.names)
 			EXPECT_NE(defs->get(keep), nullptr) << c.what << " keeps " << keep;
 		EXPECT_EQ(log.empty(), c.result) << c.what << ": " << log;
+	}
+}
+
+// A time that is not a number gives one line naming the file and the animation, and is read
+// as a value the clock can work with: NaN as 0, an infinity as the largest finite time.
+TEST_F(AnimationDefsTest, TimesThatAreNotNumbersGiveOneLineAndSafeValues)
+{
+	std::string const good = compile("anim walk time=2\nframe a weight=1 ox=0 interp\n"
+	                                  "frame b weight=3 ox=10\n");
+	// Offsets: version 0, count 4, "walk" 8 (4 + 5 bytes), total time 17; looping, priority
+	// and frame count 25 to 36; the first frame's cell "a" 37 (4 + 2), its weight 43.
+	size_t const totalAt = 17;
+	size_t const weightAt = 43;
+	auto setDouble = [](std::string bytes, size_t at, double v) {
+		std::memcpy(&bytes[at], &v, 8);
+		return bytes;
+	};
+	ASSERT_EQ(good.substr(totalAt, 8), std::string(setDouble(good, totalAt, 2.0).substr(totalAt, 8)));
+	ASSERT_EQ(good.substr(weightAt, 8), std::string(setDouble(good, weightAt, 1.0).substr(weightAt, 8)));
+	double const nan = std::numeric_limits<double>::quiet_NaN();
+	double const inf = std::numeric_limits<double>::infinity();
+	double const most = std::numeric_limits<double>::max();
+	struct Case {
+		char const* what;
+		std::string bytes;
+		double total;
+		double firstWeight;
+		char const* line;
+	};
+	Case const cases[] = {
+		{"NaN total time", setDouble(good, totalAt, nan), 0.0, 1.0, "1 animation time(s)"},
+		{"infinite total time", setDouble(good, totalAt, inf), most, 1.0, "1 animation time(s)"},
+		{"NaN weight", setDouble(good, weightAt, -nan), 2.0, 0.0, "1 animation time(s)"},
+		{"negative infinite weight", setDouble(good, weightAt, -inf), 2.0, -most,
+			"1 animation time(s)"},
+		{"NaN everywhere", setDouble(setDouble(good, totalAt, nan), weightAt, nan), 0.0, 0.0,
+			"2 animation time(s)"},
+	};
+	int n = 0;
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string name = "times" + std::to_string(n++) + ".bin";
+		putBytes(name.c_str(), c.bytes);
+		auto defs = AnimationDefs::makeDetached();
+		TExpectLogErrors notANumber("AnimationDefs: " + name + ": " + c.line +
+			" not a finite number, the first in animation walk", 1);
+		EXPECT_TRUE(defs->readBinary(name.c_str(), *maps));
+		AnimationDef* walk = defs->get("walk");
+		ASSERT_NE(walk, nullptr);
+		EXPECT_EQ(walk->getTime(), c.total);
+		EXPECT_EQ(walk->getFrame(0)->time, c.firstWeight);
+		for (int i = 0; i < 2; ++i)
+			EXPECT_FALSE(std::isnan(walk->getRealFrameTime(i))) << i;
+		for (float into : {0.0f, 0.5f}) {
+			bool flipX = false, flipY = false;
+			float scale = 1.0f, angle = 0.0f;
+			OvGUI::Vector2d offset(0, 0);
+			walk->getCurrentVars(0, into, flipX, flipY, scale, angle, offset);
+			EXPECT_FALSE(std::isnan(scale)) << into;
+			EXPECT_FALSE(std::isnan(angle)) << into;
+			EXPECT_GE(offset.getX(), 0.0) << into;
+			EXPECT_LE(offset.getX(), 10.0) << into;
+		}
 	}
 }
 

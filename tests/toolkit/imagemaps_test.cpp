@@ -3,8 +3,12 @@
 // resources folder.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,9 +100,9 @@ TEST_F(ImageMapsTest, GridsAddCellsRowByRowOverTheDeclaredSize)
 TEST_F(ImageMapsTest, CellsTakeNumbersInDocumentOrderWithSizesAndHalves)
 {
 	auto maps = read(R"(<imagemaps>
-	  <imagemap name="m" width="64" height="32" alwaysneeded="true" automipmaplevels="2">
+	  <imagemap name="m" width="64" height="64" alwaysneeded="true" automipmaplevels="2">
 	    <cell name="plain" x1="10" y1="20" x2="30" y2="60"/>
-	    <cellgrid width="32" height="32"/>
+	    <cellgrid width="32" height="32" number="2"/>
 	    <cell name="odd" x1="0" y1="0" x2="20" y2="10" origwidth="21" origheight="7"
 	          cropoffsetx="5" cropoffsety="3"/>
 	    <cell name="nocorner" x1="0" y1="0" x2="20"/>
@@ -127,7 +131,7 @@ TEST_F(ImageMapsTest, CellsTakeNumbersInDocumentOrderWithSizesAndHalves)
 	EXPECT_EQ(odd->halfOrigHeight, 3.0);
 	EXPECT_EQ(odd->cropOffsetX, 5);
 	EXPECT_EQ(odd->cropOffsetY, 3);
-	EXPECT_EQ(rect(m->getCellAt(4)), "0,0,64,32");
+	EXPECT_EQ(rect(m->getCellAt(4)), "0,0,64,64");
 
 	ImageMapCellPair* pair = maps->getCell("odd");
 	ASSERT_NE(pair, nullptr);
@@ -202,6 +206,160 @@ TEST_F(ImageMapsTest, NullMapComesOnlyWithARegistryThatLoaded)
 		EXPECT_FALSE(empty->readXML(bad)) << bad;
 		EXPECT_TRUE(empty->getImageMaps().empty()) << bad;
 		EXPECT_EQ(empty->getCell("0null"), nullptr) << bad;
+	}
+}
+
+// A damaged file gives one error line naming it and what was wrong (any other error fails
+// the test), never a hang, and the maps it gives stay bounded: at most kMaxCells cells in a
+// map, every cell from a "cell" element inside its declared picture.
+TEST_F(ImageMapsTest, DamagedFilesGiveOneLineAndBoundedMaps)
+{
+	std::string const shipped = [] {
+		std::ifstream in(QM_SOURCE_DIR "/data/assets/graphics/imagemaps.xml", std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	}();
+	ASSERT_GT(shipped.size(), 1000u);
+	std::string const noise = [] {
+		std::mt19937 random(20261214);
+		std::string bytes(4096, '\0');
+		for (char& b : bytes)
+			b = char(random() & 0xFF);
+		return bytes;
+	}();
+	auto maps = [](std::string const& body) { return "<imagemaps>" + body + "</imagemaps>"; };
+	std::string const bigSquare = R"(<imagemap name="m" width="256" height="256">)"
+	                              R"(<cellgrid width="1" height="1"/></imagemap>)";
+	std::string const full = R"(<imagemap name="full" width="2000000000" height="2000000000">)"
+	                         R"(<cellgrid width="1" height="1"/></imagemap>)";
+
+	struct Case {
+		char const* what;
+		std::string bytes;
+		char const* line; // follows "ImageMaps: graphics/imagemaps.xml"
+		bool loads;
+		char const* map; // a map to look at, with its cell count
+		int cells;
+	};
+	Case const cases[] = {
+		{"empty", "", " holds no XML element: damaged", false, nullptr, 0},
+		{"cut short", shipped.substr(0, shipped.size() / 2), " ends before its root element "
+			"closes (cut short)", false, nullptr, 0},
+		{"cut after the last map", shipped.substr(0, shipped.rfind("</imagemaps>")),
+			" ends before its root element closes (cut short)", false, nullptr, 0},
+		{"random bytes", noise, "", false, nullptr, 0},
+		{"another kind of file", "<fonts><font name=\"x\"/></fonts>",
+			" has a root element other than <imagemaps>", false, nullptr, 0},
+		{"grid over two billion squared",
+			maps(R"(<imagemap name="huge" width="2000000000" height="2000000000">)"
+			     R"(<cellgrid width="1" height="1"/><cellgrid width="2" height="2"/>)"
+			     R"(<cell name="after" x1="0" y1="0" x2="1" y2="1"/></imagemap>)"
+			     R"(<imagemap name="next" width="8" height="8"><fullimagecell/></imagemap>)"),
+			": imagemap huge: a cellgrid of 1 x 1 over 2000000000 x 2000000000 passes the limit "
+			"of 65536 cells in a map", true, "huge", ImageMap::kMaxCells},
+		{"padded grid over two billion squared",
+			maps(R"(<imagemap name="huge" width="2000000000" height="2000000000">)"
+			     R"(<cell x1="0" y1="0" x2="1" y2="1"/><cellgridpadded width="1" height="1"/>)"
+			     R"(</imagemap>)"),
+			": imagemap huge: a cellgridpadded of 1 x 1 over 2000000000 x 2000000000 passes",
+			true, "huge", ImageMap::kMaxCells},
+		{"padded grid of the largest width",
+			maps(R"(<imagemap name="wide" width="2147483647" height="64">)"
+			     R"(<cellgridpadded width="2147483647" height="30"/>)"
+			     R"(<cellgridpadded width="2147483645" height="30"/></imagemap>)"),
+			nullptr, true, "wide", 2},
+		{"cell over the whole int range",
+			maps(R"(<imagemap name="m" width="512" height="512">)"
+			     R"(<cell name="ok" x1="0" y1="0" x2="512" y2="512"/>)"
+			     R"(<cell name="wide" x1="-2147483648" y1="-2147483648" x2="2147483647")"
+			     R"( y2="2147483647"/></imagemap>)"),
+			": imagemap m: cell number 2, (-2147483648, -2147483648) to (2147483647, "
+			"2147483647), lies outside the picture of 512 x 512", true, "m", 1},
+		{"cell past the declared size",
+			maps(R"(<imagemap name="m" width="64" height="32">)"
+			     R"(<cell name="low" x1="0" y1="16" x2="16" y2="33"/></imagemap>)"),
+			": imagemap m: cell number 1, (0, 16) to (16, 33), lies outside", true, "m", 0},
+		{"cell with a negative corner and no declared size",
+			maps(R"(<imagemap name="m"><cell name="neg" x1="-1" y1="0" x2="4" y2="4"/>)"
+			     R"(<cell name="ok" x1="0" y1="0" x2="2147483647" y2="4"/></imagemap>)"),
+			": imagemap m: cell number 1, (-1, 0) to (4, 4), lies outside the picture of -1 x -1",
+			true, "m", 1},
+		{"more maps than a file may give",
+			maps(bigSquare + bigSquare + bigSquare + bigSquare + full + bigSquare),
+			": the maps before imagemap number 5 hold 262144 cells", true, "m",
+			ImageMap::kMaxCells},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		putGraphic("imagemaps.xml", c.bytes);
+		std::unique_ptr<TExpectLogErrors> expected;
+		if (c.line)
+			expected = std::make_unique<TExpectLogErrors>(
+				std::string("ImageMaps: graphics/imagemaps.xml") + c.line, 1);
+		auto registry = ImageMaps::makeDetached();
+		EXPECT_EQ(registry->readXML("graphics/imagemaps.xml"), c.loads);
+		if (!c.loads) {
+			EXPECT_TRUE(registry->getImageMaps().empty());
+			EXPECT_TRUE(registry->getCellNames().empty());
+			continue;
+		}
+		ASSERT_NE(registry->get(c.map), nullptr);
+		EXPECT_EQ(registry->get(c.map)->getNumCells(), c.cells);
+		EXPECT_NE(registry->getCell("0null"), nullptr);
+		for (auto const& entry : registry->getCellNames()) {
+			ImageMap const* map = entry.second->getImageMap();
+			Cell const* cell = map->getCellAt(entry.second->getCellIndex());
+			ASSERT_NE(cell, nullptr) << entry.first.c_str();
+			EXPECT_TRUE(map->holdsRect(cell->x1, cell->y1, cell->x2, cell->y2))
+				<< entry.first.c_str() << " " << rect(cell);
+			EXPECT_GE(cell->origWidth, 0) << entry.first.c_str();
+		}
+		for (auto const& entry : registry->getImageMaps())
+			EXPECT_LE(entry.second->getNumCells(), ImageMap::kMaxCells) << entry.first.c_str();
+	}
+	// Behind the grid that stopped, the rest of its map was skipped, and the next map read.
+	putGraphic("imagemaps.xml", cases[5].bytes);
+	TExpectLogErrors limit("passes the limit", 1);
+	auto registry = ImageMaps::makeDetached();
+	ASSERT_TRUE(registry->readXML("graphics/imagemaps.xml"));
+	EXPECT_FALSE(registry->imageMapCellExists("after"));
+	EXPECT_EQ(rect(registry->get("huge")->getCellAt(ImageMap::kMaxCells - 1)),
+		"65535,0,65536,1");
+	ASSERT_NE(registry->get("next"), nullptr);
+	EXPECT_EQ(registry->get("next")->getNumCells(), 1);
+}
+
+// Cells made in code may span the whole int range: their sizes and placements are computed
+// without overflow and held to the int range.
+TEST_F(ImageMapsTest, CellsSpanningTheIntRangeKeepTheirSizesInRange)
+{
+	Cell const whole(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, -1, -1);
+	EXPECT_EQ(whole.origWidth, INT_MAX);
+	EXPECT_EQ(whole.origHeight, INT_MAX);
+	EXPECT_EQ(whole.halfOrigWidth, double(INT_MAX / 2));
+	Cell const backwards(INT_MAX, 0, INT_MIN, 0, 0, 0, -1, -1);
+	EXPECT_EQ(backwards.origWidth, INT_MIN);
+
+	ImageMap m("m");
+	m.addCell(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MIN, -1, -1);
+	m.setCell(0);
+	int sx1, sy1, sx2, sy2, dx1, dy1, dx2, dy2;
+	for (bool flip : {false, true}) {
+		SCOPED_TRACE(flip ? "flipped" : "unflipped");
+		m.setClip(false, 0, 0, 0, 0);
+		EXPECT_TRUE(m.getCoords(100, -100, sx1, sy1, sx2, sy2, dx1, dy1, dx2, dy2, flip, flip));
+		EXPECT_LE(dx1, dx2);
+		EXPECT_LE(dy1, dy2);
+		m.setClip(true, 0, 0, 800, 600);
+		bool const drawn =
+			m.getCoords(100, -100, sx1, sy1, sx2, sy2, dx1, dy1, dx2, dy2, flip, flip);
+		if (drawn) {
+			EXPECT_GE(dx1, 0);
+			EXPECT_LE(dx2, 800);
+			EXPECT_GE(dy1, 0);
+			EXPECT_LE(dy2, 600);
+			EXPECT_EQ(int64_t(sx2) - sx1, int64_t(dx2) - dx1);
+			EXPECT_EQ(int64_t(sy2) - sy1, int64_t(dy2) - dy1);
+		}
 	}
 }
 
