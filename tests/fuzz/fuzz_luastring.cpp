@@ -17,8 +17,10 @@
 namespace {
 
 constexpr size_t kMaxBlock = 256u << 10;         // one allocation
-constexpr int kMaxStateKb = 128 * 1024;           // the whole state
-constexpr size_t kMaxAllocated = 256u << 20;      // bytes allocated in one input
+// A window or story script holds a few megabytes at most; more only makes the sanitizers spend
+// seconds copying strings, which the fuzzer would take for a hang.
+constexpr int kMaxStateKb = 16 * 1024;            // the whole state
+constexpr size_t kMaxAllocated = 32u << 20;       // bytes allocated in one input
 constexpr int kHookEvery = 100;                   // instructions
 constexpr int kMaxHookCalls = 20000;              // 2 million instructions per input
 

@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -146,68 +148,130 @@ TEST_F(GalleryX11Test, PageMatchesItsPicture)
 	goldentest::ExpectMatchesGolden("demogallery_page.png", kWidth, kHeight, shot, 1, 0);
 }
 
+// One xdotool command at a time; each step then waits until the program has seen what it did
+// (the pointer where it was sent, the button down or up, the keyboard on the window, the text
+// typed), so the test does not depend on how fast the machine is.
 TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 {
+	SDL_Window* sdlWindow = TPlatform::GetInstance()->GetPlatformData()->GetWindow();
+	SDL_SysWMinfo wm;
+	SDL_VERSION(&wm.version);
+	ASSERT_TRUE(SDL_GetWindowWMInfo(sdlWindow, &wm)) << SDL_GetError();
+	std::string window = std::to_string(static_cast<unsigned long>(wm.info.x11.window));
+	OvGUI::Manager* manager = OvGUI::Manager::instance();
+	OvGUI::Slider* slider = page->getSlider();
+	OvGUI::GraphicButton* handle = slider->getHandle();
+	OvGUI::TextInput* input = page->getTextInput();
+	auto pointerAt = [manager](int x, int y) {
+		return [manager, x, y] { return manager->getMouseX() == x && manager->getMouseY() == y; };
+	};
+	auto buttonDown = [](bool down) {
+		return [down] {
+			return ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0) == down;
+		};
+	};
+	auto move = [&](int x, int y) {
+		return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x),
+			std::to_string(y)};
+	};
+	struct Step {
+		std::vector<std::string> command;
+		std::function<bool()> done;
+	};
+	std::vector<Step> steps;
+	// Placed once the page has been laid out.
+	auto makeSteps = [&] {
+		int hx = handle->getAbsPixPosX() + handle->getPixWidth() / 2;
+		int hy = handle->getAbsPixPosY() + handle->getPixHeight() / 2;
+		int target = slider->getAbsPixPosX() + slider->getPixWidth() / 2;
+		int ix = input->getAbsPixPosX() + input->getPixWidth() / 2;
+		int iy = input->getAbsPixPosY() + input->getPixHeight() / 2;
+		steps = {
+			{{"windowraise", window}, [] { return true; }},
+			{move(hx, hy), pointerAt(hx, hy)},
+			{{"mousedown", "1"}, buttonDown(true)},
+			{move((hx + target) / 2, hy), pointerAt((hx + target) / 2, hy)},
+			{move(target, hy), pointerAt(target, hy)},
+			{{"mouseup", "1"}, buttonDown(false)},
+			{move(ix, iy), pointerAt(ix, iy)},
+			// The toolkit looks at the button once a frame: a click shorter than a frame
+			// would be lost.
+			{{"mousedown", "1"}, [this] { return page->getTextInput()->isActive(); }},
+			{{"mouseup", "1"}, buttonDown(false)},
+			{{"windowfocus", "--sync", window},
+				[sdlWindow] { return SDL_GetKeyboardFocus() == sdlWindow; }},
+			{{"type", "--delay", "20", "Hello42"},
+				[this] { return page->getTextInput()->getText() == str("Hello42"); }},
+		};
+	};
+
+	// A loaded two-core machine under the sanitizers is slow, but not this slow.
+	constexpr auto kStepDeadline = std::chrono::seconds(60);
+	size_t next = 0;
 	pid_t child = -1;
-	int waitedFrames = 0;
-	bool finished = false;
-	int exitStatus = -1;
+	bool commandDone = false;
+	int failedCommand = -1;
+	auto stepStarted = std::chrono::steady_clock::now();
+	std::string stuck;
 	Run([&] {
-		if (gFrames < 20)
+		if (gFrames < 2)
 			return true;
+		if (steps.empty())
+			makeSteps();
+		if (next == steps.size())
+			return false;
+		Step& step = steps[next];
 		if (child < 0) {
-			OvGUI::GraphicButton* handle = page->getSlider()->getHandle();
-			int hx = handle->getLeft() + handle->getPixWidth() / 2;
-			int hy = handle->getTop() + handle->getPixHeight() / 2;
-			int target = page->getSlider()->getLeft() + page->getSlider()->getPixWidth() / 2;
-			OvGUI::TextInput* input = page->getTextInput();
-			int ix = input->getLeft() + input->getPixWidth() / 2;
-			int iy = input->getTop() + input->getPixHeight() / 2;
-			std::vector<std::string> args = {"xdotool", "search", "--sync", "--name",
-				std::string("^") + kTitle + "$",
-				"mousemove", "--window", "%1", std::to_string(hx), std::to_string(hy),
-				"sleep", "0.3", "mousedown", "1", "sleep", "0.3",
-				"mousemove", "--window", "%1", std::to_string((hx + target) / 2),
-				std::to_string(hy), "sleep", "0.3",
-				"mousemove", "--window", "%1", std::to_string(target), std::to_string(hy),
-				"sleep", "0.3", "mouseup", "1", "sleep", "0.3",
-				"mousemove", "--window", "%1", std::to_string(ix), std::to_string(iy),
-				"sleep", "0.3", "click", "1", "sleep", "0.3",
-				"type", "--delay", "60", "Hello42"};
+			std::vector<std::string> args = {"xdotool"};
+			args.insert(args.end(), step.command.begin(), step.command.end());
 			std::vector<char*> argv;
 			for (std::string& a : args)
 				argv.push_back(a.data());
 			argv.push_back(nullptr);
-			if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+			if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+				stuck = "xdotool could not be started";
 				return false;
-			return true;
+			}
+			commandDone = false;
+			stepStarted = std::chrono::steady_clock::now();
 		}
-		if (!finished) {
+		if (!commandDone) {
 			int status = 0;
 			if (waitpid(child, &status, WNOHANG) == child) {
-				finished = true;
-				exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+				commandDone = true;
+				if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+					failedCommand = static_cast<int>(next);
 			}
-			// Twenty seconds at most.
-			return gFrames < 1250;
 		}
-		return ++waitedFrames < 30;
+		if (commandDone && (failedCommand >= 0 || step.done())) {
+			if (failedCommand >= 0) {
+				stuck = "xdotool " + step.command[0] + " failed";
+				return false;
+			}
+			++next;
+			child = -1;
+			return true;
+		}
+		if (std::chrono::steady_clock::now() - stepStarted > kStepDeadline) {
+			stuck = "no effect seen of xdotool " + step.command[0] + " (step " +
+			        std::to_string(next) + ")";
+			if (!commandDone) {
+				kill(child, SIGKILL);
+				waitpid(child, nullptr, 0);
+			}
+			return false;
+		}
+		return true;
 	});
-	ASSERT_GT(child, 0) << "xdotool could not be started";
-	if (!finished) {
-		kill(child, SIGKILL);
-		waitpid(child, nullptr, 0);
-	}
-	ASSERT_TRUE(finished) << "xdotool did not finish";
-	EXPECT_EQ(exitStatus, 0);
+	ASSERT_EQ(next, steps.size()) << stuck;
 
-	double value = page->getSlider()->getSliderValue();
+	double value = slider->getSliderValue();
 	EXPECT_GT(value, 0.35);
 	EXPECT_LT(value, 0.65);
 	TSoundManager* sound = platform->GetSoundManager();
 	ASSERT_NE(sound, nullptr);
 	EXPECT_NEAR(sound->GetVolume(DemoGalleryPage::kMusicSoundType), value, 1e-6);
-	EXPECT_STREQ(page->getTextInput()->getText().c_str(), "Hello42");
+	EXPECT_STREQ(input->getText().c_str(), "Hello42");
 }
 
 } // namespace
