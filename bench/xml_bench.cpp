@@ -55,6 +55,30 @@ void BM_TXmlNodeWrite(benchmark::State& state)
 }
 BENCHMARK(BM_TXmlNodeWrite)->Unit(benchmark::kMillisecond);
 
+// Collects pugixml's output in one string, as AsString gives one.
+class TStringWriter : public pugi::xml_writer {
+public:
+	void write(void const* data, size_t size) override { mText.append(static_cast<char const*>(data), size); }
+	std::string mText;
+};
+
+void BM_PugixmlWrite(benchmark::State& state)
+{
+	std::string const& doc = Document();
+	pugi::xml_document root;
+	if (!root.load_buffer(doc.data(), doc.size())) {
+		state.SkipWithError("pugixml could not read the document");
+		return;
+	}
+	for (auto _ : state) {
+		TStringWriter out;
+		// Indented, one element per line, like AsString.
+		root.save(out, "    ");
+		benchmark::DoNotOptimize(out.mText.size());
+	}
+}
+BENCHMARK(BM_PugixmlWrite)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
