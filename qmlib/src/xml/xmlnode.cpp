@@ -288,7 +288,7 @@ public:
 		}
 		str made = ToStr(text);
 		// A text cut short by a zero byte cannot be the key of its own bytes.
-		if (mCount < mMaxTexts && std::memchr(text.data(), 0, text.size()) == nullptr) {
+		if (mCount < mMaxTexts && (text.empty() || std::memchr(text.data(), 0, text.size()) == nullptr)) {
 			if ((mCount + 1) * 2 > mSlots.size())
 				Grow();
 			Insert(TSlot{made, made.c_str(), hash, uint32_t(text.size())});
