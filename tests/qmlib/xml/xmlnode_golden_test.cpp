@@ -228,24 +228,50 @@ std::vector<std::pair<std::string, std::string>> Inputs()
 	return inputs;
 }
 
-TEST(XmlGolden, ParseAndWriteGiveTheRecordedResults)
+std::map<std::string, std::string> Golden()
 {
-	TExpectLogErrors damaged("", TExpectLogErrors::kAnyNumber);
-	auto const inputs = Inputs();
-	if (std::getenv("QM_UPDATE_GOLDEN")) {
-		std::ofstream out(kGolden, std::ios::binary);
-		for (auto const& [label, text] : inputs)
-			out << label << ' ' << DigestOf(text) << '\n';
-		GTEST_SKIP() << "wrote " << kGolden;
-	}
 	std::map<std::string, std::string> golden;
 	std::ifstream in(kGolden);
 	std::string label, digest;
 	while (in >> label >> digest)
 		golden[label] = digest;
+	return golden;
+}
+
+// The large document apart from the rest, so that each test stays well within its time in
+// the sanitizer build.
+bool IsLarge(std::string const& label)
+{
+	return label == "bench-document";
+}
+
+void CheckInputs(bool large)
+{
+	TExpectLogErrors damaged("", TExpectLogErrors::kAnyNumber);
+	auto const inputs = Inputs();
+	if (std::getenv("QM_UPDATE_GOLDEN")) {
+		if (large)
+			GTEST_SKIP() << "written by the other test";
+		std::ofstream out(kGolden, std::ios::binary);
+		for (auto const& [label, text] : inputs)
+			out << label << ' ' << DigestOf(text) << '\n';
+		GTEST_SKIP() << "wrote " << kGolden;
+	}
+	auto golden = Golden();
 	ASSERT_EQ(golden.size(), inputs.size()) << kGolden;
-	for (auto const& [name, text] : inputs)
-		EXPECT_EQ(DigestOf(text), golden[name]) << name;
+	for (auto const& [label, text] : inputs)
+		if (IsLarge(label) == large)
+			EXPECT_EQ(DigestOf(text), golden[label]) << label;
+}
+
+TEST(XmlGolden, SmallAndDamagedInputsGiveTheRecordedResults)
+{
+	CheckInputs(false);
+}
+
+TEST(XmlGolden, BenchmarkDocumentGivesTheRecordedResults)
+{
+	CheckInputs(true);
 }
 
 } // namespace
