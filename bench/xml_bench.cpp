@@ -1,7 +1,5 @@
-// Parsing one multi-megabyte document with TXmlNode and, as the yardstick, with pugixml.
-// The document is made here (well-formed, so that pugixml reads all of it): records with
-// attributes, text with entities and byte references, nested children and comments, like
-// the game's data files.
+// Parsing and writing one multi-megabyte document (xml_document.h) with TXmlNode and, as the
+// yardstick, with pugixml.
 
 #include <string>
 
@@ -9,30 +7,11 @@
 #include <pugixml.hpp>
 
 #include "xml/xmlnode.h"
+#include "xml_document.h"
 
 namespace {
 
-std::string const& Document()
-{
-	static std::string const doc = [] {
-		std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<levels version=\"3\">\n";
-		for (int i = 0; i < 20000; ++i) {
-			std::string n = std::to_string(i);
-			out += "  <!-- record " + n + " -->\n";
-			out += "  <element name=\"tree_" + n + "\" posx=\"" + std::to_string(i * 37 % 4096) +
-				"\" posy=\"" + std::to_string(i * 53 % 4096) + "\" type=\"" + std::to_string(i % 17) +
-				"\" heightinlevel=\"12.5\">\n";
-			out += "    <description>An old oak &amp; a stone wall &lt;" + n +
-				"&gt; near the caf&#195;&#169;, where the road turns east.</description>\n";
-			out += "    <shape kind=\"box\" w=\"32\" h=\"48\"/>\n";
-			out += "    <script>chat_tree_" + n + "</script>\n";
-			out += "  </element>\n";
-		}
-		out += "</levels>\n";
-		return out;
-	}();
-	return doc;
-}
+using xmlbench::Document;
 
 void BM_TXmlNodeParse(benchmark::State& state)
 {
@@ -75,6 +54,30 @@ void BM_TXmlNodeWrite(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_TXmlNodeWrite)->Unit(benchmark::kMillisecond);
+
+// Collects pugixml's output in one string, as AsString gives one.
+class TStringWriter : public pugi::xml_writer {
+public:
+	void write(void const* data, size_t size) override { mText.append(static_cast<char const*>(data), size); }
+	std::string mText;
+};
+
+void BM_PugixmlWrite(benchmark::State& state)
+{
+	std::string const& doc = Document();
+	pugi::xml_document root;
+	if (!root.load_buffer(doc.data(), doc.size())) {
+		state.SkipWithError("pugixml could not read the document");
+		return;
+	}
+	for (auto _ : state) {
+		TStringWriter out;
+		// Indented, one element per line, like AsString.
+		root.save(out, "    ");
+		benchmark::DoNotOptimize(out.mText.size());
+	}
+}
+BENCHMARK(BM_PugixmlWrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <typeinfo>
 
 #include <zlib.h>
 
@@ -25,7 +26,7 @@ constexpr uint32_t kMaxCompressed = TXmlNode::kMaxInflated + (1u << 20);
 constexpr uint32_t kFirstInflateChunk = 64u * 1024u;
 
 // The "C" locale's isspace, whatever the process locale is.
-inline bool IsSpace(int c)
+constexpr bool IsSpace(int c)
 {
 	return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -65,232 +66,533 @@ unsigned char ReferenceByte(char const* p, char const* end)
 	return static_cast<unsigned char>(negative ? (0u - value) & 0xFF : value);
 }
 
-// Splits a character source into tokens: "<", ">" and "=" alone, double-quoted runs, and
-// runs up to white space or one of "<>=". Entities are decoded in each token.
+// Byte classes of the tokenizer.
+enum : uint8_t {
+	kPlain = 0,
+	kBlank = 1,  // white space
+	kMarkup = 2, // '<', '>' or '='
+	kQuote = 3,  // '"'
+	kAmp = 4,    // '&'
+	kLead = 5,   // a UTF-8 lead byte, 0xC0 and up
+};
+
+struct TByteClasses {
+	uint8_t mClass[256];
+	constexpr TByteClasses() : mClass()
+	{
+		for (int c = 0; c < 256; ++c)
+			mClass[c] = IsSpace(c) ? kBlank
+				: (c == '<' || c == '>' || c == '=') ? kMarkup
+				: c == '"' ? kQuote
+				: c == '&' ? kAmp
+				: c >= 0xC0 ? kLead
+				: kPlain;
+	}
+};
+constexpr TByteClasses kClasses;
+
+inline uint8_t ClassOf(unsigned char c)
+{
+	return kClasses.mClass[c];
+}
+
+// The bytes a UTF-8 lead byte takes with it.
+inline size_t FollowBytes(unsigned char lead)
+{
+	return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+}
+
+// Splits a block of bytes into tokens: "<", ">" and "=" alone, double-quoted runs, and runs
+// up to white space or one of "<>=". Entities are decoded in each token. A token is a view
+// of the block, or of a buffer of its own when entities were decoded.
 class TXmlTokenizer {
 public:
-	explicit TXmlTokenizer(TGetChar* source) : mSource(source) { mText.reserve(256); }
-
-	void Next()
+	TXmlTokenizer(char const* data, size_t length)
+		: mBegin(reinterpret_cast<unsigned char const*>(data)), mPos(mBegin), mEnd(mBegin + length)
 	{
-		mText.clear();
+	}
+
+	__attribute__((always_inline)) void Next()
+	{
 		mQuoted = false;
 		mEntityStart = false;
-		mHasAmpersand = false;
-		int c;
-		do
-			c = Get();
-		while (c >= 0 && IsSpace(c));
-		if (c < 0)
-			return;
-		if (c == '<' || c == '>' || c == '=') {
-			mText.push_back(char(c));
+		mSize = 0;
+		unsigned char const* p = mPos;
+		unsigned char const* const end = mEnd;
+		while (p < end && ClassOf(*p) == kBlank)
+			++p;
+		if (p == end) {
+			mPos = p;
 			return;
 		}
-		if (c == '"') {
+		unsigned char const* start = p;
+		unsigned char const* stop;
+		bool ampersand = false;
+		uint8_t cls = ClassOf(*p);
+		if (cls == kMarkup) {
+			mData = reinterpret_cast<char const*>(p);
+			mSize = 1;
+			mPos = p + 1;
+			return;
+		}
+		if (cls == kQuote) {
+			// Up to the closing quote, which is dropped; a UTF-8 lead byte takes its
+			// continuation bytes with it, whatever they are.
 			mQuoted = true;
-			while ((c = Get()) >= 0 && c != '"')
-				Append(c);
-		} else {
+			start = ++p;
 			for (;;) {
-				Append(c);
-				c = Get();
-				if (c < 0 || IsSpace(c))
+				while (p < end && (cls = ClassOf(*p)) != kQuote && cls < kAmp)
+					++p;
+				if (p == end || cls == kQuote)
 					break;
-				if (c == '<' || c == '=' || c == '>') {
+				if (cls == kAmp) {
+					ampersand = true;
+					++p;
+				} else {
+					p = Skip(p);
+				}
+			}
+			stop = p;
+			if (p < end)
+				++p;
+		} else {
+			// The first byte is taken whatever it is; the run ends at the end, at a blank
+			// (taken with it) or before one of "<>=".
+			for (;;) {
+				if (cls == kLead) {
+					p = Skip(p);
+				} else {
+					ampersand |= cls == kAmp;
+					++p;
+				}
+				while (p < end && (cls = ClassOf(*p)) == kPlain)
+					++p;
+				if (p == end) {
+					stop = p;
+					break;
+				}
+				if (cls == kBlank) {
+					stop = p++;
+					break;
+				}
+				if (cls == kMarkup) {
+					stop = p;
 					// "name/>" gives "name", "/" and ">", so a self-closing tag reads the
 					// same with or without a blank before the slash.
-					if (c == '>' && mText.size() > 1 && mText.back() == '/') {
-						mText.pop_back();
-						Push('>');
-						Push('/');
-					} else {
-						Push(c);
-					}
+					if (*p == '>' && stop - start > 1 && stop[-1] == '/')
+						p = --stop;
 					break;
 				}
 			}
 		}
-		Decode();
+		mPos = p;
+		mData = reinterpret_cast<char const*>(start);
+		mSize = size_t(stop - start);
+		if (ampersand)
+			Decode();
 	}
 
-	// At the end of the source (or an empty quoted token).
-	bool Empty() const { return mText.empty(); }
+	// At the end of the block (or an empty quoted token).
+	bool Empty() const { return mSize == 0; }
 	// One of the markup characters written as itself (not quoted, not from an entity).
-	bool Is(char c) const { return mText.size() == 1 && mText[0] == c && !mQuoted && !mEntityStart; }
-	bool StartsWithMarkup(char c) const { return !mText.empty() && mText[0] == c && !mQuoted && !mEntityStart; }
-	// The line of the source read up to, counted from 1, for error lines.
-	uint32_t Line() const { return mLine; }
+	bool Is(char c) const { return mSize == 1 && mData[0] == c && !mQuoted && !mEntityStart; }
+	bool StartsWithMarkup(char c) const { return mSize != 0 && mData[0] == c && !mQuoted && !mEntityStart; }
+	std::string_view Text() const { return std::string_view(mData, mSize); }
+	// The line read up to, counted from 1, for error lines.
+	uint32_t Line() const
+	{
+		return 1 + uint32_t(std::count(mBegin, mPos, static_cast<unsigned char>('\n')));
+	}
+	// Hands the token's decoded text over (see TPending).
+	std::string& DecodedBuffer() { return mDecoded; }
+	bool IsDecoded() const { return mSize != 0 && mData == mDecoded.data(); }
 
-	std::string mText;
+	char const* mData = nullptr;
+	size_t mSize = 0;
 	bool mQuoted = false;
 	bool mEntityStart = false;
 
 private:
-	int Get()
+	// Past a UTF-8 lead byte and the bytes it takes with it, within the block.
+	unsigned char const* Skip(unsigned char const* p) const
 	{
-		if (mPushed > 0)
-			return mPushback[--mPushed];
-		int c = mSource->DoGetChar();
-		if (c == '\n')
-			++mLine;
-		return c;
-	}
-
-	void Push(int c)
-	{
-		if (mPushed < kPushbackSize)
-			mPushback[mPushed++] = c;
-	}
-
-	// A UTF-8 lead byte takes its continuation bytes with it, whatever they are, so they
-	// are never read as markup; the end of the source stops it.
-	void Append(int c)
-	{
-		mText.push_back(char(c));
-		if (c < 0xC0) {
-			mHasAmpersand |= c == '&';
-			return;
-		}
-		int follow = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-		for (int i = 0; i < follow; ++i) {
-			int d = Get();
-			if (d < 0) {
-				Push(d);
-				return;
-			}
-			mText.push_back(char(d));
-		}
+		size_t follow = FollowBytes(*p++);
+		return p + std::min(follow, size_t(mEnd - p));
 	}
 
 	void Decode()
 	{
-		if (!mHasAmpersand)
-			return;
-		char* p = mText.data();
-		size_t n = mText.size();
+		char const* const text = mData;
+		size_t const n = mSize;
+		mDecoded.resize(n);
+		char* out = mDecoded.data();
 		size_t w = 0;
 		for (size_t r = 0; r < n;) {
-			if (p[r] == '&') {
+			if (text[r] == '&') {
 				char decoded = 0;
-				size_t const used = TXmlNode::DecodeEntity(p + r, p + n, &decoded);
+				size_t const used = TXmlNode::DecodeEntity(text + r, text + n, &decoded);
 				if (used) {
 					if (r == 0)
 						mEntityStart = true;
-					p[w++] = decoded;
+					out[w++] = decoded;
 					r += used;
 					continue;
 				}
 			}
-			p[w++] = p[r++];
+			out[w++] = text[r++];
 		}
-		mText.resize(w);
+		mData = out;
+		mSize = w;
 	}
 
-	static constexpr int kPushbackSize = 4;
-	TGetChar* mSource;
-	int mPushback[kPushbackSize] = {};
-	int mPushed = 0;
-	bool mHasAmpersand = false;
-	uint32_t mLine = 1;
+	unsigned char const* mBegin;
+	unsigned char const* mPos;
+	unsigned char const* mEnd;
+	std::string mDecoded;
 };
 
-bool IsSpecialTag(std::string const& name)
+bool IsSpecialTag(std::string_view name)
 {
-	return name == "?xml" || name == "!DOCTYPE" || name.compare(0, 3, "!--") == 0;
+	return name == "?xml" || name == "!DOCTYPE" || name.substr(0, 3) == "!--";
 }
 
-str ToStr(std::string const& s)
+str ToStr(std::string_view s)
 {
 	return str(s.data(), uint32_t(s.size()));
 }
 
-// Element and attribute names repeat throughout a document; during one parse each distinct
-// name is made once and shared by every node that carries it (a str is copied by sharing).
-class TNameTable {
+// Names and short values repeat throughout a document; during one parse each distinct text
+// is made once and shared by every node that carries it (a str is copied by sharing, and
+// written copies part on the first write). An open-addressed table that grows up to a
+// fixed number of texts: a document of endless distinct texts is not worth remembering.
+class TTextTable {
 public:
-	str Get(std::string const& text)
+	// Texts longer than maxLength are made each time; at most maxTexts are remembered.
+	TTextTable(size_t maxLength, size_t maxTexts) : mMaxLength(maxLength), mMaxTexts(maxTexts) {}
+
+	str Get(std::string_view text)
 	{
-		std::string_view key(text);
-		auto found = mNames.find(key);
-		if (found != mNames.end())
-			return found->second;
-		str name = ToStr(text);
-		// A name cut short by a zero byte cannot be the key of its own text; and a document
-		// of endless distinct names is not worth remembering.
-		if (name.length() == text.size() && mNames.size() < kMaxNames)
-			mNames.emplace(std::string_view(name.c_str(), name.length()), name);
-		return name;
+		if (text.size() > mMaxLength)
+			return ToStr(text);
+		uint64_t const hash = Hash(text);
+		size_t const mask = mSlots.size() - 1;
+		if (!mSlots.empty()) {
+			for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+				TSlot& slot = mSlots[i];
+				if (!slot.mChars)
+					break;
+				if (slot.mHash == hash && slot.mLength == text.size() &&
+					SameBytes(slot.mChars, text.data(), text.size()))
+					return slot.mText;
+			}
+		}
+		str made = ToStr(text);
+		// A text cut short by a zero byte cannot be the key of its own bytes.
+		if (mCount < mMaxTexts && (text.empty() || std::memchr(text.data(), 0, text.size()) == nullptr)) {
+			if ((mCount + 1) * 2 > mSlots.size())
+				Grow();
+			Insert(TSlot{made, made.c_str(), hash, uint32_t(text.size())});
+		}
+		return made;
 	}
 
 private:
-	static constexpr size_t kMaxNames = 4096;
-	std::unordered_map<std::string_view, str> mNames;
+	// The text's bytes stay where they are while the table holds it: a copy that is
+	// written to gets a buffer of its own first.
+	struct TSlot {
+		str mText;
+		char const* mChars = nullptr;
+		uint64_t mHash = 0;
+		uint32_t mLength = 0;
+	};
+
+	static uint64_t Hash(std::string_view text)
+	{
+		uint64_t h = 0xCBF29CE484222325ull;
+		for (unsigned char c : text)
+			h = (h ^ c) * 0x100000001B3ull;
+		return h ^ (h >> 29);
+	}
+
+	static bool SameBytes(char const* a, char const* b, size_t n)
+	{
+		if (n > 16)
+			return std::memcmp(a, b, n) == 0;
+		for (size_t i = 0; i < n; ++i)
+			if (a[i] != b[i])
+				return false;
+		return true;
+	}
+
+	void Insert(TSlot slot)
+	{
+		size_t const mask = mSlots.size() - 1;
+		size_t i = size_t(slot.mHash) & mask;
+		while (mSlots[i].mChars)
+			i = (i + 1) & mask;
+		mSlots[i] = std::move(slot);
+		++mCount;
+	}
+
+	void Grow()
+	{
+		std::vector<TSlot> old(std::max<size_t>(64, mSlots.size() * 2));
+		old.swap(mSlots);
+		mCount = 0;
+		for (TSlot& slot : old)
+			if (slot.mChars)
+				Insert(std::move(slot));
+	}
+
+	size_t mMaxLength;
+	size_t mMaxTexts;
+	size_t mCount = 0;
+	std::vector<TSlot> mSlots;
 };
 
-// Appends to the writer's output through str::overlay, keeping the write position.
+// Which bytes the writer escapes: the five markup characters, bytes below 0x20 and bytes
+// from 0x80 up.
+struct TEscapeTable {
+	bool mEscape[256];
+	constexpr TEscapeTable() : mEscape()
+	{
+		for (int c = 0; c < 256; ++c)
+			mEscape[c] = c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"' ||
+				c == '\'';
+	}
+};
+constexpr TEscapeTable kEscape;
+
+} // namespace
+
+// The writer's output: one growing byte buffer, turned into a str at the end. Every write
+// makes room for itself first and then stores bytes without further checks.
 class TXmlWriter {
 public:
-	TXmlWriter(str& out, uint32_t& pos) : mOut(out), mPos(pos) {}
+	explicit TXmlWriter(size_t sizeHint) { Grow(std::max<size_t>(sizeHint, 256)); }
+	~TXmlWriter() { std::free(mBegin); }
+	TXmlWriter(TXmlWriter const&) = delete;
+	TXmlWriter& operator=(TXmlWriter const&) = delete;
 
-	void Raw(char const* data, uint32_t count)
+	size_t Size() const { return size_t(mCur - mBegin); }
+	char const* Data() const { return mBegin; }
+
+	void Raw(char const* data, size_t count)
 	{
-		if (count)
-			mPos = mOut.overlay(int32_t(mPos), data, count, true);
+		Room(count);
+		std::memcpy(mCur, data, count);
+		mCur += count;
 	}
-	void Raw(char const* text) { Raw(text, uint32_t(std::strlen(text))); }
-
-	void Blanks(uint32_t n)
+	void Raw(char c)
 	{
-		static char const kBlanks[] = "                                                                ";
-		constexpr uint32_t kChunk = sizeof(kBlanks) - 1;
-		while (n > 0) {
-			uint32_t k = std::min(n, kChunk);
-			Raw(kBlanks, k);
-			n -= k;
-		}
+		Room(1);
+		*mCur++ = c;
+	}
+	void Raw(str const& s) { Raw(s.c_str(), s.length()); }
+	void Blanks(size_t n)
+	{
+		Room(n);
+		std::memset(mCur, ' ', n);
+		mCur += n;
 	}
 
 	// The five markup characters become entities; bytes below 0x20 or from 0x80 up become
-	// byte references; runs of other bytes are copied as they are.
+	// byte references (at most six bytes each); other bytes are copied as they are.
 	void Escaped(str const& s)
 	{
 		auto const* p = reinterpret_cast<unsigned char const*>(s.c_str());
-		uint32_t n = s.length();
-		uint32_t run = 0;
-		for (uint32_t i = 0; i < n; ++i) {
-			unsigned char c = p[i];
-			char const* entity = nullptr;
-			switch (c) {
-			case '&': entity = "&amp;"; break;
-			case '<': entity = "&lt;"; break;
-			case '>': entity = "&gt;"; break;
-			case '"': entity = "&quot;"; break;
-			case '\'': entity = "&apos;"; break;
-			default: break;
+		size_t left = std::strlen(reinterpret_cast<char const*>(p));
+		// In pieces, so a long text never asks for six times its size at once.
+		while (left > 0) {
+			size_t const n = std::min<size_t>(left, 4096);
+			left -= n;
+			Room(n * 6);
+			char* out = mCur;
+			for (auto const* const end = p + n; p < end; ++p) {
+				unsigned char const c = *p;
+				if (!kEscape.mEscape[c]) {
+					*out++ = char(c);
+					continue;
+				}
+				switch (c) {
+				case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
+				case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
+				case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
+				case '"': std::memcpy(out, "&quot;", 6); out += 6; break;
+				case '\'': std::memcpy(out, "&apos;", 6); out += 6; break;
+				default:
+					*out++ = '&';
+					*out++ = '#';
+					if (c >= 100)
+						*out++ = char('0' + c / 100);
+					if (c >= 10)
+						*out++ = char('0' + c / 10 % 10);
+					*out++ = char('0' + c % 10);
+					*out++ = ';';
+					break;
+				}
 			}
-			if (!entity && c >= 0x20 && c < 0x80)
-				continue;
-			Raw(reinterpret_cast<char const*>(p + run), i - run);
-			run = i + 1;
-			if (entity) {
-				Raw(entity);
-			} else {
-				char ref[8] = {'&', '#'};
-				auto result = std::to_chars(ref + 2, ref + sizeof ref - 1, unsigned(c));
-				*result.ptr++ = ';';
-				Raw(ref, uint32_t(result.ptr - ref));
-			}
+			mCur = out;
 		}
-		Raw(reinterpret_cast<char const*>(p + run), n - run);
 	}
 
 private:
-	str& mOut;
-	uint32_t& mPos;
+	void Room(size_t n)
+	{
+		if (size_t(mEnd - mCur) < n)
+			Grow(Size() + n);
+	}
+
+	void Grow(size_t need)
+	{
+		size_t const used = Size();
+		size_t capacity = std::max<size_t>(size_t(mEnd - mBegin) * 2, need);
+		auto* bytes = static_cast<char*>(std::realloc(mBegin, capacity));
+		// Out of memory cannot be reported through the writer's result.
+		if (!bytes)
+			std::abort();
+		mBegin = bytes;
+		mCur = bytes + used;
+		mEnd = bytes + capacity;
+	}
+
+	char* mBegin = nullptr;
+	char* mCur = nullptr;
+	char* mEnd = nullptr;
 };
 
-} // namespace
+// Builds the tree of one parse. Nodes of the plain TXmlNode type are filled directly, as
+// their callbacks would do it: the content, children and attributes of every open element
+// gather in shared stacks and go into the node once, when the element ends. Nodes of
+// other types get their callbacks.
+class TXmlTreeBuilder {
+public:
+	explicit TXmlTreeBuilder(TXmlNode* root) { Push(root); }
+	~TXmlTreeBuilder()
+	{
+		while (!mOpen.empty())
+			Pop();
+	}
+
+	bool Empty() const { return mOpen.empty(); }
+	size_t Depth() const { return mOpen.size(); }
+
+	void Content(std::string_view text)
+	{
+		TLevel& level = mOpen.back();
+		if (!level.mPlain) {
+			mPiece.overlay(0, text.data(), uint32_t(text.size()), true);
+			level.mNode->OnContent(mPiece, int(text.size()));
+			return;
+		}
+		if (mContent.size() != level.mContentStart)
+			mContent.push_back(' ');
+		mContent.append(text);
+	}
+
+	void EndTag(std::string_view text)
+	{
+		TLevel& level = mOpen.back();
+		if (!level.mPlain)
+			level.mNode->OnEndTag(ToStr(text));
+	}
+
+	// The element the tag opens (null when the callback gave none); its attributes follow
+	// through Attribute and TagDone.
+	TXmlNode* OpenTag(str const& name)
+	{
+		TLevel& level = mOpen.back();
+		TXmlNode* element;
+		if (level.mPlain) {
+			element = new TXmlNode();
+			element->mName = name;
+			mChildren.push_back(element);
+		} else {
+			element = level.mNode->OnOpenTag(name);
+		}
+		mElement = element;
+		mElementPlain = element && IsPlain(element);
+		mAttributes.clear();
+		return element;
+	}
+
+	void Attribute(str const& name, str value, bool quoted)
+	{
+		if (!mElement)
+			return;
+		if (mElementPlain)
+			mAttributes.push_back(TXmlNode::TAttribute{name, std::move(value), quoted});
+		else
+			mElement->OnAttribute(name, value, quoted);
+	}
+
+	// The tag is read; an element left open takes the content and children that follow.
+	void TagDone(bool open)
+	{
+		TXmlNode* element = mElement;
+		if (element && mElementPlain && !mAttributes.empty()) {
+			auto& into = element->mAttributes;
+			into.reserve(into.size() + mAttributes.size());
+			for (TXmlNode::TAttribute& a : mAttributes)
+				into.push_back(std::move(a));
+			mAttributes.clear();
+		}
+		mElement = nullptr;
+		if (open && element)
+			Push(element);
+	}
+
+	void Pop()
+	{
+		TLevel& level = mOpen.back();
+		TXmlNode* node = level.mNode;
+		if (level.mPlain) {
+			size_t const length = mContent.size() - level.mContentStart;
+			if (length && node->mContentLength == 0) {
+				// The text may hold zero bytes (a "&#0;" reference): the length counts them.
+				node->mContent = str(mContent.data() + level.mContentStart, uint32_t(length));
+				node->mContentLength = int32_t(length);
+				mContent.resize(level.mContentStart);
+			} else if (length) {
+				if (node->mContentLength != 0)
+					node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength, " ", 1, true));
+				node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength,
+					mContent.data() + level.mContentStart, uint32_t(length), true));
+				mContent.resize(level.mContentStart);
+			}
+			size_t const children = mChildren.size() - level.mChildrenStart;
+			if (children) {
+				auto& into = node->mChildren;
+				into.insert(into.end(), mChildren.begin() + std::ptrdiff_t(level.mChildrenStart), mChildren.end());
+				mChildren.resize(level.mChildrenStart);
+			}
+		}
+		mOpen.pop_back();
+	}
+
+private:
+	struct TLevel {
+		TXmlNode* mNode;
+		bool mPlain;
+		size_t mContentStart;
+		size_t mChildrenStart;
+	};
+
+	static bool IsPlain(TXmlNode const* node) { return typeid(*node) == typeid(TXmlNode); }
+
+	void Push(TXmlNode* node)
+	{
+		mOpen.push_back(TLevel{node, IsPlain(node), mContent.size(), mChildren.size()});
+	}
+
+	std::vector<TLevel> mOpen;
+	std::string mContent;
+	std::vector<TXmlNode*> mChildren;
+	std::vector<TXmlNode::TAttribute> mAttributes;
+	TXmlNode* mElement = nullptr;
+	bool mElementPlain = false;
+	str mPiece;
+};
 
 TXmlNode::TXmlNode() = default;
 
@@ -336,24 +638,33 @@ void TXmlNode::Parse(TGetChar* source, char const* what)
 {
 	if (!source)
 		return;
-	TXmlTokenizer token(source);
+	// The whole source is read first and parsed as one block.
+	std::vector<char> bytes;
+	bytes.reserve(4096);
+	for (int c; (c = source->DoGetChar()) >= 0;)
+		bytes.push_back(char(c));
+	ParseBlock(bytes.data(), bytes.size(), what);
+}
+
+void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
+{
+	TXmlTokenizer token(data, length);
 	// The open elements, innermost last; this node is the bottom one. An explicit stack
 	// rather than recursion, so the nesting cap is the only limit on depth.
-	std::vector<TXmlNode*> open{this};
-	str piece;
-	std::string pending;
-	TNameTable names;
-	while (!open.empty()) {
-		TXmlNode* node = open.back();
+	TXmlTreeBuilder tree(this);
+	// The last word of a tag before "=" or its end: an attribute's name, or "/" or "?".
+	std::string pendingText;
+	std::string_view pending;
+	TTextTable names(SIZE_MAX, 4096);
+	TTextTable values(16, 8192);
+	while (!tree.Empty()) {
 		token.Next();
 		if (token.Empty()) {
-			open.pop_back();
+			tree.Pop();
 			continue;
 		}
 		if (!token.Is('<')) {
-			uint32_t length = uint32_t(token.mText.size());
-			piece.overlay(0, token.mText.data(), length, true);
-			node->OnContent(piece, int(length));
+			tree.Content(token.Text());
 			continue;
 		}
 
@@ -361,23 +672,23 @@ void TXmlNode::Parse(TGetChar* source, char const* what)
 		if (token.Empty())
 			continue;
 		if (token.StartsWithMarkup('/')) {
-			node->OnEndTag(ToStr(token.mText));
+			tree.EndTag(token.Text());
 			// The name is not compared: any closing tag closes the current element.
 			do
 				token.Next();
 			while (!token.Empty() && !token.Is('>'));
-			open.pop_back();
+			tree.Pop();
 			continue;
 		}
-		if (open.size() > kMaxDepth) {
+		if (tree.Depth() > kMaxDepth) {
 			WriteDbgError("XML: elements nested deeper than %u levels; the document is damaged and "
 				"is read only up to there (%s, line %u)", unsigned(kMaxDepth),
 				what ? what : "document in memory", unsigned(token.Line()));
 			return;
 		}
-		TXmlNode* element = node->OnOpenTag(names.Get(token.mText));
-		bool special = IsSpecialTag(token.mText);
-		pending.clear();
+		tree.OpenTag(names.Get(token.Text()));
+		bool special = IsSpecialTag(token.Text());
+		pending = std::string_view();
 		bool isOpen = true;
 		for (;;) {
 			token.Next();
@@ -391,15 +702,19 @@ void TXmlNode::Parse(TGetChar* source, char const* what)
 				token.Next();
 				if (token.Empty() && !token.mQuoted)
 					break;
-				if (element)
-					element->OnAttribute(names.Get(pending), ToStr(token.mText), token.mQuoted);
-				pending.clear();
+				tree.Attribute(names.Get(pending), values.Get(token.Text()), token.mQuoted);
+				pending = std::string_view();
 				continue;
 			}
-			pending = token.mText;
+			if (token.IsDecoded()) {
+				// The next decoded token reuses the buffer: keep this one's text.
+				std::swap(pendingText, token.DecodedBuffer());
+				pending = std::string_view(pendingText.data(), token.mSize);
+			} else {
+				pending = token.Text();
+			}
 		}
-		if (isOpen && element)
-			open.push_back(element);
+		tree.TagDone(isOpen);
 	}
 }
 
@@ -411,8 +726,7 @@ void TXmlNode::ParseString(char const* text)
 		DecompressAndParse(text);
 		return;
 	}
-	TGetCharString source(text, uint32_t(std::strlen(text)));
-	Parse(&source);
+	ParseBlock(text, std::strlen(text), nullptr);
 }
 
 void TXmlNode::ParseString(char const* data, uint32_t length)
@@ -423,8 +737,7 @@ void TXmlNode::ParseString(char const* data, uint32_t length)
 		DecompressAndParse(data, length);
 		return;
 	}
-	TGetCharString source(data, length);
-	Parse(&source);
+	ParseBlock(data, length, nullptr);
 }
 
 void TXmlNode::DecompressAndParse(char const* block)
@@ -443,8 +756,7 @@ void TXmlNode::DecompressAndParse(char const* block, uint32_t size)
 	std::vector<char> text;
 	if (!InflateZxml(block, size, text, "block in memory"))
 		return;
-	TGetCharString source(text.data(), uint32_t(text.size()));
-	Parse(&source);
+	ParseBlock(text.data(), text.size(), nullptr);
 }
 
 size_t TXmlNode::DecodeEntity(char const* p, char const* end, char* byte)
@@ -556,57 +868,61 @@ void TXmlNode::ParseFile(char const* name)
 		std::memcpy(block.data(), header, kZxmlHeaderSize);
 		size_t read = kZxmlHeaderSize + qm_read(file.get(), block.data() + kZxmlHeaderSize, compressed);
 		std::vector<char> text;
-		if (InflateZxml(block.data(), uint32_t(read), text, name)) {
-			TGetCharString source(text.data(), uint32_t(text.size()));
-			Parse(&source, name);
-		}
+		if (InflateZxml(block.data(), uint32_t(read), text, name))
+			ParseBlock(text.data(), text.size(), name);
 		return;
 	}
 	qm_seek(file.get(), 0, kSeekStart);
-	TGetCharFile source(std::move(file), name);
-	Parse(&source, name);
+	std::vector<char> text;
+	constexpr size_t kBlock = 64 * 1024;
+	for (size_t got = kBlock; got == kBlock;) {
+		size_t const at = text.size();
+		text.resize(at + kBlock);
+		got = qm_read(file.get(), text.data() + at, kBlock);
+		text.resize(at + got);
+	}
+	file.reset();
+	ParseBlock(text.data(), text.size(), name);
 }
 
 str TXmlNode::AsString()
 {
-	str out;
-	out._reserve(mSizeHint);
-	uint32_t pos = 0;
-	WriteNode(out, pos, 0);
+	TXmlWriter w(mSizeHint);
+	WriteNode(w, 0);
+	size_t const pos = w.Size();
 	if (pos > mSizeHint)
-		mSizeHint = pos + 1;
-	return out;
+		mSizeHint = uint32_t(pos + 1);
+	return str(w.Data(), uint32_t(pos));
 }
 
-void TXmlNode::WriteNode(str& out, uint32_t& pos, uint32_t indent) const
+void TXmlNode::WriteNode(TXmlWriter& w, uint32_t indent) const
 {
-	TXmlWriter w(out, pos);
 	w.Blanks(indent);
-	w.Raw("<");
-	w.Raw(mName.c_str(), mName.length());
+	w.Raw('<');
+	w.Raw(mName);
 	for (TAttribute const& a : mAttributes) {
-		w.Raw("\n");
+		w.Raw('\n');
 		w.Blanks(indent + 4);
 		w.Escaped(a.mName);
-		w.Raw("=");
+		w.Raw('=');
 		if (a.mQuoted)
-			w.Raw("\"");
+			w.Raw('"');
 		w.Escaped(a.mValue);
 		if (a.mQuoted)
-			w.Raw("\"");
+			w.Raw('"');
 	}
-	w.Raw(">\n");
+	w.Raw(">\n", 2);
 	if (mContentLength != 0) {
 		w.Blanks(indent);
 		w.Escaped(mContent);
-		w.Raw("\n");
+		w.Raw('\n');
 	}
 	for (TXmlNode const* child : mChildren)
-		child->WriteNode(out, pos, indent + 4);
+		child->WriteNode(w, indent + 4);
 	w.Blanks(indent);
-	w.Raw("</");
+	w.Raw("</", 2);
 	w.Escaped(mName);
-	w.Raw(">\n");
+	w.Raw(">\n", 2);
 }
 
 bool TXmlNode::GetNextChild(str* name, TXmlNode** node)

@@ -7,6 +7,7 @@
 #include "base/str.h"
 
 class TGetChar;
+class TXmlWriter;
 
 // An XML element: a name, attributes in document order, text content and owned children,
 // with a small tolerant parser and an indented writer.
@@ -69,7 +70,8 @@ public:
 	// Parses a "ZXML" block (see ParseString for the one-argument form).
 	void DecompressAndParse(char const* block);
 	void DecompressAndParse(char const* block, uint32_t size);
-	// What names the document (its file) in the error line of a damaged document.
+	// Reads the source to its end and parses what it gave. What names the document (its
+	// file) in the error line of a damaged document.
 	void Parse(TGetChar* source, char const* what = nullptr);
 
 	// Inflates a "ZXML" block of size bytes into out (replaced). False, with a debug line
@@ -107,7 +109,11 @@ public:
 	std::vector<TAttribute> const& GetAttributes() const { return mAttributes; }
 
 private:
-	void WriteNode(str& out, uint32_t& pos, uint32_t indent) const;
+	friend class TXmlTreeBuilder;
+
+	// Parses length bytes of plain text (zero bytes included); what as for Parse.
+	void ParseBlock(char const* data, size_t length, char const* what);
+	void WriteNode(TXmlWriter& w, uint32_t indent) const;
 
 	str mContent;
 	int32_t mContentLength = 0;
