@@ -97,8 +97,41 @@ struct DamagedFile {
 	char const* file; // below the data folder
 	std::function<std::string(std::string const&)> damage; // the damaged bytes of the file
 	char const* logName; // the file as the log names it
-	char const* line; // what that one line says
+	char const* line; // what that one line says; none when the file is used without a word
+	// xdotool key names typed once the first frame is up, each followed by a wait until the
+	// middle of the window changes (a page or a dialog that shows the file); none: no keys.
+	std::vector<char const*> keys = {};
 };
+
+// The JPEG 2000 file with its main header claiming other sides (and tiles of that size).
+std::string WithJp2Sides(std::string bytes, uint32_t width, uint32_t height)
+{
+	size_t const siz = bytes.find("\xff\x51");
+	if (siz == std::string::npos || siz + 28 > bytes.size())
+		return bytes;
+	auto put = [&bytes](size_t at, uint32_t v) {
+		for (int i = 0; i < 4; ++i)
+			bytes[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+	};
+	put(siz + 6, width);
+	put(siz + 10, height);
+	put(siz + 22, width);
+	put(siz + 26, height);
+	return bytes;
+}
+
+// The text dialog's script with a font size of hundreds of millions of pixels inside its
+// outlined words.
+std::string WithHugeFontSize(std::string script)
+{
+	std::string const words = "<outline color='c04020' size='2'>ferry bell</outline>";
+	size_t const at = script.find(words);
+	if (at == std::string::npos)
+		return script;
+	return script.replace(at, words.size(),
+		"<outline color='c04020' size='2'><font size='302222222'><b>ferry bell</b></font>"
+		"</outline>");
+}
 
 DamagedFile const kDamagedFiles[] = {
 	{"ImageMapGridOverTwoBillionSquared", "assets/graphics/imagemaps.xml",
@@ -120,6 +153,13 @@ DamagedFile const kDamagedFiles[] = {
 	{"ImageMapsCutShort", "assets/graphics/imagemaps.xml",
 		[](std::string const& xml) { return xml.substr(0, xml.size() / 2); },
 		"graphics/imagemaps.xml", "ends before its root element closes (cut short)"},
+	{"Jpeg2000HeaderClaimsHugeSides", "assets/gfx/gem.jp2",
+		[](std::string const& bytes) { return WithJp2Sides(bytes, 23872, 56368); },
+		"gfx/gem", "23872 x 56368 pixels"},
+	// The dialog opens on the dialogs page ("5", then "t"): the size is held to what can be
+	// drawn, without a word.
+	{"MarkupFontSizeOfThreeHundredMillionPixels", "assets/dialogs/text.lua", WithHugeFontSize,
+		"dialogs/text.lua", nullptr, {"5", "t"}},
 };
 
 // Windows of earlier runs can go away between listing them and asking about them: the
@@ -186,6 +226,48 @@ bool Near(int const rgb[3], int r, int g, int b)
 	if (children)
 		XFree(children);
 	return found;
+}
+
+// The middle of the 800 x 600 window, which the dialogs page and its dialogs change.
+struct TArea {
+	int left, top, width, height;
+};
+constexpr TArea kMiddle = {300, 200, 200, 200};
+
+// The area's pixels, row by row; empty when they cannot be read.
+std::vector<uint32_t> Grab(Display* display, ::Window window, TArea area)
+{
+	XImage* image =
+		XGetImage(display, window, area.left, area.top, area.width, area.height, AllPlanes, ZPixmap);
+	if (!image)
+		return {};
+	std::vector<uint32_t> pixels;
+	for (int y = 0; y < area.height; ++y)
+		for (int x = 0; x < area.width; ++x)
+			pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+	XDestroyImage(image);
+	return pixels;
+}
+
+double ShareDiffering(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
+{
+	if (a.empty() || a.size() != b.size())
+		return 0.0;
+	size_t differing = 0;
+	for (size_t i = 0; i < a.size(); ++i)
+		differing += a[i] != b[i];
+	return double(differing) / double(a.size());
+}
+
+// Types one key (an xdotool key name) into the window that has the keyboard.
+bool TypeKey(char const* key)
+{
+	pid_t child = 0;
+	char const* argv[] = {"xdotool", "key", key, nullptr};
+	if (posix_spawnp(&child, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+		return false;
+	int status = 0;
+	return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // One run of the program on a temporary copy of the demo data: its folders, the child and
@@ -342,6 +424,25 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 		       << run.log();
 	}
 
+	for (char const* key : row.keys) {
+		SCOPED_TRACE(key);
+		std::vector<uint32_t> const before = Grab(display, window, kMiddle);
+		bool changed = false;
+		// A key typed while the program still loads is not seen: it is typed again each second.
+		Clock::time_point const keyDeadline = Clock::now() + kFirstFrameDeadline;
+		while (!changed && run.poll() == -1 && Clock::now() < keyDeadline) {
+			ASSERT_TRUE(TypeKey(key)) << "xdotool failed";
+			Clock::time_point const retry = Clock::now() + std::chrono::seconds(1);
+			while (!changed && Clock::now() < retry) {
+				changed = ShareDiffering(Grab(display, window, kMiddle), before) > 0.2;
+				if (!changed)
+					usleep(20000);
+			}
+		}
+		ASSERT_TRUE(changed) << "the window did not change after the key; its log:\n"
+		                     << run.log();
+	}
+
 	gametest::RequestClose(display, window);
 	Clock::time_point const requested = Clock::now();
 	Clock::duration windowClosed = Clock::duration::max();
@@ -375,6 +476,8 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	for (std::string line; std::getline(lines, line);)
 		if (line.find(row.logName) != std::string::npos)
 			naming.push_back(line);
+	if (!row.line)
+		return;
 	ASSERT_EQ(naming.size(), 1u) << "lines naming " << row.logName << " in the log:\n" << log;
 	EXPECT_NE(naming[0].find(row.line), std::string::npos) << naming[0];
 }
