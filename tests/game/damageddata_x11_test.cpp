@@ -162,70 +162,26 @@ DamagedFile const kDamagedFiles[] = {
 		"dialogs/text.lua", nullptr, {"5", "t"}},
 };
 
-// Windows of earlier runs can go away between listing them and asking about them: the
-// failed request then just finds nothing, instead of ending the test program.
-int IgnoreXError(Display*, XErrorEvent*)
-{
-	return 0;
-}
 
-// The pixel at (x, y) of the window as red, green and blue; false when it cannot be read.
-bool ReadPixel(Display* display, ::Window window, int x, int y, int rgb[3])
-{
-	XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-	if (!image)
-		return false;
-	unsigned long const pixel = XGetPixel(image, 0, 0);
-	unsigned long const masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
-	for (int i = 0; i < 3; ++i) {
-		unsigned long mask = masks[i];
-		int shift = 0;
-		while (mask && !(mask & 1)) {
-			mask >>= 1;
-			++shift;
-		}
-		rgb[i] = mask ? int(((pixel >> shift) & mask) * 255 / mask) : 0;
-	}
-	XDestroyImage(image);
-	return true;
-}
 
-bool Near(int const rgb[3], int r, int g, int b)
-{
-	return std::abs(rgb[0] - r) <= 2 && std::abs(rgb[1] - g) <= 2 && std::abs(rgb[2] - b) <= 2;
-}
-
-// The viewable top-level window of that process (by _NET_WM_PID) that takes
-// WM_DELETE_WINDOW; 0 while there is none.
+// The viewable top-level window of that process (by _NET_WM_PID); 0 while there is none.
 ::Window FindWindowOf(Display* display, pid_t pid)
 {
 	Atom const pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-	::Window rootReturn = 0;
-	::Window parent = 0;
-	::Window* children = nullptr;
-	unsigned count = 0;
-	if (!XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count))
-		return 0;
-	::Window found = 0;
-	for (unsigned i = 0; i < count && !found; ++i) {
+	return gametest::FindTopLevelWindow(display, [&](::Window window, XWindowAttributes const&) {
 		Atom type = 0;
 		int format = 0;
 		unsigned long items = 0;
 		unsigned long after = 0;
 		unsigned char* data = nullptr;
-		bool const ours = XGetWindowProperty(display, children[i], pidAtom, 0, 1, False,
-		                      XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+		bool const ours = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL,
+		                      &type, &format, &items, &after, &data) == Success &&
 		                  data && items == 1 && format == 32 &&
 		                  pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
 		if (data)
 			XFree(data);
-		XWindowAttributes a;
-		if (ours && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-			found = children[i];
-	}
-	if (children)
-		XFree(children);
-	return found;
+		return ours;
+	});
 }
 
 // The middle of the 800 x 600 window, which the dialogs page and its dialogs change.
@@ -391,26 +347,15 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 
 	Display* display = XOpenDisplay(nullptr);
 	ASSERT_NE(display, nullptr);
-	XSetErrorHandler(IgnoreXError);
 	ASSERT_TRUE(run.start());
 
-	// The first frame is up when the demo screen shows: its parchment, the brown panel at the
-	// top left and the blue one in the middle (away from the pointer, which starts at the
-	// centre). All three are drawn without pictures, so they show whatever file is damaged.
-	struct Probe {
-		int x, y, r, g, b;
-	} const probes[] = {{400, 20, 229, 206, 158}, {100, 100, 150, 117, 51}, {460, 340, 51, 102, 153}};
 	::Window window = 0;
 	bool shown = false;
 	Clock::time_point const startDeadline = Clock::now() + kFirstFrameDeadline;
 	while (!shown && run.poll() == -1 && Clock::now() < startDeadline) {
 		if (!window)
 			window = FindWindowOf(display, run.pid);
-		shown = window != 0;
-		for (Probe const& p : probes) {
-			int rgb[3];
-			shown = shown && ReadPixel(display, window, p.x, p.y, rgb) && Near(rgb, p.r, p.g, p.b);
-		}
+		shown = window != 0 && gametest::ShowsDemoScreen(display, window);
 		if (!shown)
 			usleep(20000);
 	}

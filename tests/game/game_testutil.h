@@ -4,6 +4,7 @@
 // finding its window, asking it to close the way a window manager does, and waiting for it.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,18 @@ extern char** environ;
 
 namespace gametest {
 
-// The first mapped top-level window of the given size that takes WM_DELETE_WINDOW.
-inline ::Window FindGameWindow(Display* display, int width, int height)
+// Windows can go away between listing them and asking about them: the failed request then
+// just finds nothing, instead of ending the test program as Xlib's default handler would.
+inline int IgnoreXError(Display*, XErrorEvent*)
 {
+	return 0;
+}
+
+// The first viewable top-level window that accept(window, attributes) takes; 0 when none.
+template <typename Accept>
+::Window FindTopLevelWindow(Display* display, Accept accept)
+{
+	XSetErrorHandler(IgnoreXError);
 	::Window rootReturn = 0;
 	::Window parent = 0;
 	::Window* children = nullptr;
@@ -30,19 +40,70 @@ inline ::Window FindGameWindow(Display* display, int width, int height)
 	::Window found = 0;
 	for (unsigned i = 0; i < count && !found; ++i) {
 		XWindowAttributes a;
-		if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
-		    a.width != width || a.height != height)
-			continue;
-		Atom* list = nullptr;
-		int n = 0;
-		if (XGetWMProtocols(display, children[i], &list, &n) && n > 0)
+		if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+		    accept(children[i], a))
 			found = children[i];
-		if (list)
-			XFree(list);
 	}
 	if (children)
 		XFree(children);
 	return found;
+}
+
+// The first mapped top-level window of the given size that takes WM_DELETE_WINDOW.
+inline ::Window FindGameWindow(Display* display, int width, int height)
+{
+	return FindTopLevelWindow(display, [&](::Window window, XWindowAttributes const& a) {
+		if (a.width != width || a.height != height)
+			return false;
+		Atom* list = nullptr;
+		int n = 0;
+		bool const closable = XGetWMProtocols(display, window, &list, &n) && n > 0;
+		if (list)
+			XFree(list);
+		return closable;
+	});
+}
+
+// The pixel at (x, y) of the window as red, green and blue; false when it cannot be read.
+inline bool ReadPixel(Display* display, ::Window window, int x, int y, int rgb[3])
+{
+	XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+	if (!image)
+		return false;
+	unsigned long const pixel = XGetPixel(image, 0, 0);
+	unsigned long const masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+	for (int i = 0; i < 3; ++i) {
+		unsigned long mask = masks[i];
+		int shift = 0;
+		while (mask && !(mask & 1)) {
+			mask >>= 1;
+			++shift;
+		}
+		rgb[i] = mask ? int(((pixel >> shift) & mask) * 255 / mask) : 0;
+	}
+	XDestroyImage(image);
+	return true;
+}
+
+inline bool Near(int const rgb[3], int r, int g, int b)
+{
+	return std::abs(rgb[0] - r) <= 2 && std::abs(rgb[1] - g) <= 2 && std::abs(rgb[2] - b) <= 2;
+}
+
+// Whether the window shows the demo screen's first frame: its parchment, the brown panel at
+// the top left and the blue one in the middle (away from the pointer, which starts at the
+// centre). All three are drawn without pictures, so they show whatever data file is damaged.
+inline bool ShowsDemoScreen(Display* display, ::Window window)
+{
+	struct Probe {
+		int x, y, r, g, b;
+	} const probes[] = {{400, 20, 229, 206, 158}, {100, 100, 150, 117, 51}, {460, 340, 51, 102, 153}};
+	for (Probe const& p : probes) {
+		int rgb[3];
+		if (!ReadPixel(display, window, p.x, p.y, rgb) || !Near(rgb, p.r, p.g, p.b))
+			return false;
+	}
+	return true;
 }
 
 // Starts the game on the demo data; 0 when it cannot be started. In the sanitizer build the

@@ -6,6 +6,7 @@
 // After the test framework: the X headers define names such as None and Bool.
 #include "game_testutil.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 
@@ -24,9 +25,10 @@ TEST(GameX11Test, ClosingTheWindowEndsTheProgramWithCodeZero)
 	pid_t pid = gametest::SpawnGame();
 	ASSERT_NE(pid, 0);
 
+	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
 	::Window window = 0;
-	for (int i = 0; i < 400 && !window; ++i) {
-		usleep(50000);
+	while (!window && std::chrono::steady_clock::now() < deadline) {
+		usleep(20000);
 		window = FindGameWindow(display, 800, 600);
 	}
 	if (!window) {
@@ -35,8 +37,14 @@ TEST(GameX11Test, ClosingTheWindowEndsTheProgramWithCodeZero)
 		XCloseDisplay(display);
 		FAIL() << "the game's 800 x 600 window did not appear";
 	}
-	// Let the loading steps run and the screen show before the close.
-	usleep(2000000);
+	// The loading steps run and the demo screen shows before the close.
+	bool shown = false;
+	while (!shown && WaitForExit(pid, 0) == -1 && std::chrono::steady_clock::now() < deadline) {
+		shown = gametest::ShowsDemoScreen(display, window);
+		if (!shown)
+			usleep(20000);
+	}
+	EXPECT_TRUE(shown) << "the demo screen did not show";
 	EXPECT_EQ(WaitForExit(pid, 0), -1) << "the program ended by itself";
 
 	gametest::RequestClose(display, window);
