@@ -5,8 +5,8 @@
 //
 // One row per damaged file: the file below the data folder, how it is damaged, the name the
 // log gives it and what its line says. In the sanitizer build the program runs with the leak
-// checker on; only the leak that libdbus keeps for the whole process is set aside
-// (game_program.lsan.supp), and the exit may come later by the time the checker takes.
+// checker on (the program itself sets aside what the system libraries keep), and the exit may
+// come later by the time the checker takes.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
@@ -52,26 +52,9 @@ constexpr auto kForcedExitDeadline = std::chrono::seconds(20);
 // finished, which takes about a second of its own on a busy machine: there the program must
 // have closed its window within kCloseDeadline, and the exit may come this much later.
 constexpr auto kLeakCheckAllowance = std::chrono::seconds(10);
-constexpr bool kLeakChecked = true;
 #else
 constexpr auto kLeakCheckAllowance = std::chrono::seconds(0);
-constexpr bool kLeakChecked = false;
 #endif
-
-// The OpenGL driver Mesa loads for the X server of the tests.
-char const kSoftwareGlDriver[] = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
-
-// The sanitizer runtime this test program was loaded with, empty without one.
-std::string SanitizerRuntime()
-{
-	std::ifstream maps("/proc/self/maps");
-	for (std::string line; std::getline(maps, line);) {
-		size_t const at = line.find('/');
-		if (at != std::string::npos && line.find("/libasan.so", at) != std::string::npos)
-			return line.substr(at);
-	}
-	return std::string();
-}
 
 std::string ReadWhole(fs::path const& path)
 {
@@ -264,24 +247,12 @@ public:
 			std::string const entry = *e;
 			std::string const key = entry.substr(0, entry.find('='));
 			if (key != "VELLUMKIT_RESOURCES" && key != "XDG_DATA_HOME" &&
-			    key != "XDG_DESKTOP_DIR" && key != "LSAN_OPTIONS" && key != "LD_PRELOAD")
+			    key != "XDG_DESKTOP_DIR")
 				env.push_back(entry);
 		}
 		env.push_back("VELLUMKIT_RESOURCES=" + data().string());
 		env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
 		env.push_back("XDG_DESKTOP_DIR=" + (root / "desktop").string());
-		char const* lsan = std::getenv("LSAN_OPTIONS");
-		env.push_back(std::string("LSAN_OPTIONS=") + (lsan ? lsan : "") +
-		              ":suppressions=" QM_SOURCE_DIR "/tests/game/game_program.lsan.supp");
-		if (kLeakChecked) {
-			// Mesa's software driver is unloaded when the program closes its display, and
-			// with it the globals that still point at its few blocks, which the leak checker
-			// would then report as leaked. Loaded from the start (after the sanitizer runtime,
-			// which must come first), it stays, and the checker sees what really leaks.
-			std::string const runtime = SanitizerRuntime();
-			if (!runtime.empty() && fs::exists(kSoftwareGlDriver))
-				env.push_back("LD_PRELOAD=" + runtime + " " + kSoftwareGlDriver);
-		}
 		std::vector<char*> envp;
 		for (std::string& e : env)
 			envp.push_back(e.data());

@@ -107,18 +107,13 @@ inline bool ShowsDemoScreen(Display* display, ::Window window)
 }
 
 // Starts the game on the demo data; 0 when it cannot be started. In the sanitizer build the
-// program is checked for memory errors, but not for leaks: the X and OpenGL libraries keep
-// allocations for the whole process, which only the test programs' own entry point knows to
-// set aside.
+// program is checked for memory errors and leaks.
 inline pid_t SpawnGame()
 {
 	std::vector<std::string> env;
 	for (char** e = environ; *e; ++e)
-		if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 &&
-		    std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0)
+		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0)
 			env.emplace_back(*e);
-	char const* asan = std::getenv("ASAN_OPTIONS");
-	env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
 	env.push_back(std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data");
 	std::vector<char*> envp;
 	for (std::string& e : env)
