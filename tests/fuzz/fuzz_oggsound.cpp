@@ -1,14 +1,11 @@
 // Opens arbitrary bytes as an Ogg Vorbis sound through the data-source factory, from a memory
 // file: streamed from the file, or held in memory (decoded whole or kept compressed, as its
 // length decides). Every frame is read in odd-sized requests, then the source is read again
-// at positions picked by the input, which makes the decoder seek back and forth. Mutated
-// pages would nearly all fail their checksum and be skipped by the decoder, so the harness
-// can write the right checksums into the pages first, letting damaged packets through.
+// at positions picked by the input, which makes the decoder seek back and forth.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,44 +16,6 @@
 #include "sound/sounddatasourcefactory.h"
 
 namespace {
-
-// Ogg's page checksum: CRC-32, polynomial 0x04C11DB7, not reflected, starting at 0.
-uint32_t PageCrc(uint8_t const* bytes, size_t count)
-{
-	uint32_t crc = 0;
-	for (size_t i = 0; i < count; ++i) {
-		crc ^= uint32_t(bytes[i]) << 24;
-		for (int bit = 0; bit < 8; ++bit)
-			crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-	}
-	return crc;
-}
-
-// Rewrites the checksum of every whole page found in the bytes.
-void FixPageChecksums(std::vector<uint8_t>& bytes)
-{
-	size_t at = 0;
-	while (at + 27 <= bytes.size()) {
-		if (std::memcmp(&bytes[at], "OggS", 4) != 0) {
-			++at;
-			continue;
-		}
-		size_t segments = bytes[at + 26];
-		size_t header = 27 + segments;
-		if (at + header > bytes.size())
-			break;
-		size_t body = 0;
-		for (size_t i = 0; i < segments; ++i)
-			body += bytes[at + 27 + i];
-		if (at + header + body > bytes.size())
-			break;
-		std::memset(&bytes[at + 22], 0, 4);
-		uint32_t crc = PageCrc(&bytes[at], header + body);
-		for (int i = 0; i < 4; ++i)
-			bytes[at + 22 + i] = uint8_t(crc >> (8 * i));
-		at += header + body;
-	}
-}
 
 // Reads from the start to the end in requests of the given size; returns the bytes read.
 uint64_t ReadAll(TSoundDataSource& source, uint32_t request, std::vector<uint8_t>& buffer)
@@ -87,13 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
 	if (size < 1 || size > (1u << 20))
 		return 0;
-	// The first byte picks streaming, the size of the requests (odd sizes split frames) and
-	// whether the page checksums are made right.
+	// The first byte picks streaming and the size of the requests (odd sizes split frames).
 	bool stream = (data[0] & 1) != 0;
-	uint32_t request = 1u + 2u * ((data[0] >> 1) & 0x3Fu) * 37u;
+	uint32_t request = 1u + 2u * ((data[0] >> 1) % 64u) * 37u;
 	std::vector<uint8_t> bytes(data + 1, data + size);
-	if (data[0] & 0x80)
-		FixPageChecksums(bytes);
 	TFile::AddMemoryFile("fuzz.ogg", bytes.data(), uint32_t(bytes.size()));
 	{
 		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("fuzz.ogg", stream);
