@@ -5,6 +5,14 @@
 
 namespace OvGUI {
 
+namespace {
+
+// Far beyond any picture, and small enough that a chunk drawn anywhere near the screen keeps
+// its coordinates within int.
+constexpr int kMaxCoordinate = 1 << 16;
+
+} // namespace
+
 ChunkedImage::ChunkedImage(str folder, str name)
 {
 	str const path = folder + name + ".xml";
@@ -42,6 +50,14 @@ ChunkedImage::ChunkedImage(str folder, str name)
 			if (missing) {
 				WriteDbgError("ChunkedImage: %s: a chunk of %s lacks one of srcX1, srcY1, srcX2, "
 					"srcY2, dstX, dstY; skipped", path.c_str(), fileName.c_str());
+				continue;
+			}
+			bool outside = false;
+			for (int value : v)
+				outside = outside || value < -kMaxCoordinate || value > kMaxCoordinate;
+			if (outside) {
+				WriteDbgError("ChunkedImage: %s: a chunk of %s has a coordinate outside -%d..%d; "
+					"skipped", path.c_str(), fileName.c_str(), kMaxCoordinate, kMaxCoordinate);
 				continue;
 			}
 			map->addCell(v[0], v[1], v[2], v[3], 0, 0, -1, -1);

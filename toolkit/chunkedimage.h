@@ -24,7 +24,8 @@ namespace OvGUI {
 // "file" with a "name" is an image map of the picture folder + name (".png", or ".jpg" with a
 // mask), owned here and not entered in ImageMaps, loaded at once. Every "chunk" of it with all
 // six attributes (integers) adds the cell (srcX1, srcY1)-(srcX2, srcY2) (x2, y2 exclusive),
-// drawn with its top-left corner at (dstX, dstY) of the whole picture.
+// drawn with its top-left corner at (dstX, dstY) of the whole picture. A chunk with any of
+// them outside -65536..65536 is skipped with an error line.
 //
 // Drawing goes through every file in order and every chunk in order, so later chunks cover
 // earlier ones.

@@ -129,6 +129,27 @@ TEST_F(ChunkedImageTest, BigChunkCoversItsScreenRange)
 	EXPECT_EQ(bottom, 276);
 }
 
+// Coordinates at the ends of int once overflowed when added to the drawing position.
+TEST_F(ChunkedImageTest, ChunksWithCoordinatesOutOfRangeAreSkipped)
+{
+	putPicture("far_0.png");
+	Put("assets/pics/far.xml", R"(<chunkedimage width="64" height="32"><file name="far_0">
+	  <chunk srcX1="0" srcY1="0" srcX2="8" srcY2="8" dstX="2147483647" dstY="0"/>
+	  <chunk srcX1="0" srcY1="0" srcX2="8" srcY2="8" dstX="0" dstY="-2147483648"/>
+	  <chunk srcX1="-70000" srcY1="0" srcX2="8" srcY2="8" dstX="0" dstY="0"/>
+	  <chunk srcX1="0" srcY1="0" srcX2="8" srcY2="65537" dstX="0" dstY="0"/>
+	  <chunk srcX1="0" srcY1="0" srcX2="8" srcY2="8" dstX="-65536" dstY="65536"/>
+	</file></chunkedimage>)");
+	TFile::ScanForResources();
+
+	TExpectLogErrors outside("pics/far.xml: a chunk of far_0 has a coordinate outside", 4);
+	ChunkedImage picture("pics/", "far");
+	ASSERT_EQ(picture.getImageMaps().size(), 1u);
+	EXPECT_EQ(picture.getImageMaps()[0]->getNumCells(), 1);
+	picture.blitAlphaRect(10, 20);
+	EXPECT_EQ(corners(), (std::vector<std::string>{"-65526,65556"}));
+}
+
 TEST_F(ChunkedImageTest, MissingDescriptionIsAnEmptyPicture)
 {
 	ChunkedImage picture("pics/", "nothing");
