@@ -15,25 +15,7 @@
 #include "files/file.h"
 #include "base/debug.h"
 #include "xml/settingsfile.h"
-
-namespace {
-
-std::string Packed(uint8_t const* data, size_t size)
-{
-	uLongf packedSize = compressBound(uLong(size));
-	std::string block(12 + packedSize, '\0');
-	if (compress2(reinterpret_cast<Bytef*>(block.data() + 12), &packedSize, data, uLong(size), 1) != Z_OK)
-		return std::string();
-	block.resize(12 + packedSize);
-	std::memcpy(block.data(), "ZXML", 4);
-	for (int i = 0; i < 4; ++i) {
-		block[4 + i] = char(uint32_t(packedSize) >> (8 * i));
-		block[8 + i] = char(uint32_t(size) >> (8 * i));
-	}
-	return block;
-}
-
-} // namespace
+#include "zxmlpack.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -52,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	TFile::AddMemoryFile("settings.xml", nullptr, 0);
 	TConfig::mConfigMap.clear();
 
-	std::string block = Packed(data, size);
+	std::string block = PackedAsZxml(data, size);
 	if (!block.empty()) {
 		TFile::AddMemoryFile("settings.zxml", block.data(), uint32_t(block.size()));
 		LoadSettingsFile("settings.zxml");
