@@ -322,14 +322,12 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 
 	::Window window = 0;
 	bool shown = false;
-	Clock::time_point const startDeadline = Clock::now() + kFirstFrameDeadline;
-	while (!shown && run.poll() == -1 && Clock::now() < startDeadline) {
+	gametest::PollUntil(Clock::now() + kFirstFrameDeadline, [&] {
 		if (!window)
 			window = FindWindowOf(display, run.pid);
 		shown = window != 0 && gametest::ShowsDemoScreen(display, window);
-		if (!shown)
-			usleep(20000);
-	}
+		return shown || run.poll() != -1;
+	});
 	if (!shown) {
 		int const status = run.poll();
 		XCloseDisplay(display);
@@ -348,12 +346,9 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 		Clock::time_point const keyDeadline = Clock::now() + kFirstFrameDeadline;
 		while (!changed && run.poll() == -1 && Clock::now() < keyDeadline) {
 			ASSERT_TRUE(TypeKey(key)) << "xdotool failed";
-			Clock::time_point const retry = Clock::now() + std::chrono::seconds(1);
-			while (!changed && Clock::now() < retry) {
-				changed = ShareDiffering(Grab(display, window, kMiddle), before) > 0.2;
-				if (!changed)
-					usleep(20000);
-			}
+			changed = gametest::PollUntil(Clock::now() + std::chrono::seconds(1), [&] {
+				return ShareDiffering(Grab(display, window, kMiddle), before) > 0.2;
+			});
 		}
 		ASSERT_TRUE(changed) << "the window did not change after the key; its log:\n"
 		                     << run.log();
@@ -363,13 +358,13 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	Clock::time_point const requested = Clock::now();
 	Clock::duration windowClosed = Clock::duration::max();
 	int status = -1;
-	while ((status = run.poll()) == -1 && Clock::now() < requested + kForcedExitDeadline) {
+	gametest::PollUntil(requested + kForcedExitDeadline, [&] {
 		XWindowAttributes a;
 		if (windowClosed == Clock::duration::max() &&
 		    (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable))
 			windowClosed = Clock::now() - requested;
-		usleep(2000);
-	}
+		return (status = run.poll()) != -1;
+	}, std::chrono::milliseconds(2));
 	auto const took = Clock::now() - requested;
 	XCloseDisplay(display);
 	auto ms = [](Clock::duration d) {

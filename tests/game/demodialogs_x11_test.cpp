@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,11 +108,9 @@ protected:
 		mPid = gametest::SpawnGame();
 		if (mPid == 0)
 			return false;
-		for (int i = 0; i < 400 && !mWindow; ++i) {
-			usleep(50000);
-			mWindow = gametest::FindGameWindow(mDisplay, kWidth, kHeight);
-		}
-		return mWindow != 0;
+		return gametest::PollUntil(
+			std::chrono::steady_clock::now() + std::chrono::seconds(90),
+			[&] { return (mWindow = gametest::FindGameWindow(mDisplay, kWidth, kHeight)) != 0; });
 	}
 
 	// Types one key (an xdotool key name) into the game's window.
@@ -128,17 +127,16 @@ protected:
 		return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 	}
 
-	// Reads the window until the picture satisfies the test, for a few seconds at most. The
-	// last picture read is kept in mPicture either way.
-	bool WaitFor(std::function<bool(TPicture const&)> const& test, int seconds = 5)
+	// Reads the window until the picture satisfies the test, for a minute at most (a loaded
+	// machine under the sanitizers is slow). The last picture read is kept in mPicture either
+	// way.
+	bool WaitFor(std::function<bool(TPicture const&)> const& test, int seconds = 60)
 	{
-		for (int i = 0; i < seconds * 20; ++i) {
-			mPicture = Grab(mDisplay, mWindow);
-			if (!mPicture.empty() && test(mPicture))
-				return true;
-			usleep(50000);
-		}
-		return false;
+		return gametest::PollUntil(
+			std::chrono::steady_clock::now() + std::chrono::seconds(seconds), [&] {
+				mPicture = Grab(mDisplay, mWindow);
+				return !mPicture.empty() && test(mPicture);
+			});
 	}
 
 	// Exit status of the game, or -1 when it does not end within the time.
@@ -162,7 +160,8 @@ TEST_F(DemoDialogsX11Test, TwoDialogsInARowOpenCloseAndReportOnThePage)
 
 	// Keys typed while the game still loads are not seen: "5" is typed until the page shows.
 	bool shown = false;
-	for (int i = 0; i < 20 && !shown; ++i) {
+	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+	while (!shown && std::chrono::steady_clock::now() < deadline) {
 		ASSERT_TRUE(Type("5")) << "xdotool failed";
 		shown = WaitFor(ShowsDialogPage, 1);
 	}

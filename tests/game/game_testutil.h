@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -127,17 +129,32 @@ inline pid_t SpawnGame()
 	return pid;
 }
 
+// Asks done() again every few milliseconds until it answers true or the wall-clock deadline
+// passes; its last answer. Every wait of these tests on another process or the X server goes
+// through here: they wait for what can be seen, however slow the machine.
+template <typename Done>
+bool PollUntil(std::chrono::steady_clock::time_point deadline, Done done,
+               std::chrono::milliseconds every = std::chrono::milliseconds(20))
+{
+	while (!done()) {
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(every);
+	}
+	return true;
+}
+
 // Exit status of the child, or -1 when it does not end within the time.
 inline int WaitForExit(pid_t pid, int seconds)
 {
-	for (int i = 0; i < seconds * 20 || i == 0; ++i) {
+	int code = -1;
+	PollUntil(std::chrono::steady_clock::now() + std::chrono::seconds(seconds), [&] {
 		int status = 0;
 		if (waitpid(pid, &status, WNOHANG) == pid)
-			return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-		if (seconds > 0)
-			usleep(50000);
-	}
-	return -1;
+			code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+		return code != -1;
+	});
+	return code;
 }
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.

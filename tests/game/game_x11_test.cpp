@@ -27,11 +27,7 @@ TEST(GameX11Test, ClosingTheWindowEndsTheProgramWithCodeZero)
 
 	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
 	::Window window = 0;
-	while (!window && std::chrono::steady_clock::now() < deadline) {
-		usleep(20000);
-		window = FindGameWindow(display, 800, 600);
-	}
-	if (!window) {
+	if (!gametest::PollUntil(deadline, [&] { return (window = FindGameWindow(display, 800, 600)); })) {
 		kill(pid, SIGKILL);
 		waitpid(pid, nullptr, 0);
 		XCloseDisplay(display);
@@ -39,11 +35,9 @@ TEST(GameX11Test, ClosingTheWindowEndsTheProgramWithCodeZero)
 	}
 	// The loading steps run and the demo screen shows before the close.
 	bool shown = false;
-	while (!shown && WaitForExit(pid, 0) == -1 && std::chrono::steady_clock::now() < deadline) {
-		shown = gametest::ShowsDemoScreen(display, window);
-		if (!shown)
-			usleep(20000);
-	}
+	gametest::PollUntil(deadline, [&] {
+		return (shown = gametest::ShowsDemoScreen(display, window)) || WaitForExit(pid, 0) != -1;
+	});
 	EXPECT_TRUE(shown) << "the demo screen did not show";
 	EXPECT_EQ(WaitForExit(pid, 0), -1) << "the program ended by itself";
 
