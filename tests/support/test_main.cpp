@@ -18,11 +18,23 @@ extern "C" char const* __lsan_default_suppressions()
 	return "leak:libdbus-1.so\n"
 	       "leak:swrast_dri.so\n"
 	       "leak:libGLX_mesa.so\n"
-	       "leak:libLLVM-15.so\n";
+	       "leak:libLLVM-15.so\n"
+	       // What the dynamic loader allocates for dlopen, which only thread-local storage
+	       // points to (see below).
+	       "leak:_dl_map_object_deps\n"
+	       "leak:add_to_global_resize\n";
 }
 
 #ifdef QM_TEST_NEEDS_X11
 #include <dlfcn.h>
+
+// The leak checker of this toolchain sometimes records a bogus range for the dynamic
+// thread-local storage of Mesa's libraries and then crashes at exit while scanning it. The X11
+// test programs do not scan thread-local storage: nothing of ours is reachable only from there.
+extern "C" char const* __lsan_default_options()
+{
+	return "use_tls=0";
+}
 
 namespace {
 
