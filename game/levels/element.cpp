@@ -1,0 +1,205 @@
+#include "game/levels/element.h"
+
+#include <algorithm>
+
+#include "game/levels/elementengine.h"
+#include "game/levels/quadtree.h"
+#include "toolkit/convexpolygons.h"
+
+str Element::getDebugName()
+{
+	return str("No Debug Name");
+}
+
+bool Element::validPos(OvGUI::Vector2d pos)
+{
+	return pos.x > -32768.0 && pos.x < 32768.0 && pos.y > -32768.0 && pos.y < 32768.0;
+}
+
+bool Element::isDrawnElsewhere()
+{
+	return false;
+}
+
+bool Element::isUpdatedElsewhere()
+{
+	return false;
+}
+
+bool Element::setInWatchManager(bool)
+{
+	return false;
+}
+
+void Element::setWatchUpdated(bool) {}
+
+bool Element::getWatchUpdated()
+{
+	return false;
+}
+
+int Element::getExtentWidth()
+{
+	return getExtentX2() - getExtentX1();
+}
+
+int Element::getExtentHeight()
+{
+	return getExtentY2() - getExtentY1();
+}
+
+int Element::getExtentBigDim()
+{
+	return std::max(getExtentWidth(), getExtentHeight());
+}
+
+int Element::getExtentCenterX()
+{
+	return (getExtentX1() + getExtentX2()) / 2;
+}
+
+int Element::getExtentCenterY()
+{
+	return (getExtentY1() + getExtentY2()) / 2;
+}
+
+OvGUI::ConvexPolygons* Element::getInnerMouseOverPolys()
+{
+	return nullptr;
+}
+
+OvGUI::ConvexPolygons* Element::getOuterMouseOverPolys()
+{
+	return nullptr;
+}
+
+OvGUI::ConvexPolygons* Element::getHighlightMouseOverPolys()
+{
+	return getOuterMouseOverPolys();
+}
+
+bool Element::showMouseOverText()
+{
+	return true;
+}
+
+str Element::getMouseOverText()
+{
+	return str("No Mouse Over Text");
+}
+
+OvGUI::Vector2d Element::getMouseOverTextPos()
+{
+	OvGUI::Vector2d pos = getPos();
+	OvGUI::ConvexPolygons* polys = getHighlightMouseOverPolys();
+	if (!polys)
+		return pos;
+	return OvGUI::Vector2d(pos.x, pos.y + polys->getLocalMinExtentY() + 13.0);
+}
+
+bool Element::hasSeeThroughIntersection()
+{
+	return false;
+}
+
+void Element::setQuadtree(Quadtree*) {}
+
+Quadtree* Element::getQuadtree()
+{
+	return nullptr;
+}
+
+namespace {
+
+// The square of half side getRadius around the position, edges excluded.
+bool inRadiusSquare(Element* e, OvGUI::Vector2d& pt)
+{
+	OvGUI::Vector2d pos = e->getPos();
+	double r = e->getRadius();
+	return pos.x - r < pt.x && pt.x < pos.x + r && pos.y - r < pt.y && pt.y < pos.y + r;
+}
+
+} // namespace
+
+bool Element::pointInHighlightMouseOverArea(OvGUI::Vector2d& pt)
+{
+	OvGUI::ConvexPolygons* polys = getHighlightMouseOverPolys();
+	if (!polys)
+		return inRadiusSquare(this, pt);
+	return polys->checkPointIntersection(this, pt);
+}
+
+bool Element::pointInOuterMouseOverArea(OvGUI::Vector2d& pt)
+{
+	OvGUI::ConvexPolygons* polys = getOuterMouseOverPolys();
+	if (!polys)
+		return inRadiusSquare(this, pt);
+	return polys->checkPointIntersection(this, pt);
+}
+
+bool Element::pointInInnerMouseOverArea(OvGUI::Vector2d& pt)
+{
+	OvGUI::ConvexPolygons* polys = getInnerMouseOverPolys();
+	return polys && polys->checkPointIntersection(this, pt);
+}
+
+bool Element::pointInIntersectionArea(OvGUI::Vector2d& pt)
+{
+	OvGUI::ConvexPolygons* polys = getIntersectionPolys();
+	return polys && polys->checkPointIntersection(this, pt);
+}
+
+void Element::removeAllReferencesToSelf() {}
+
+bool Element::isHighlightable()
+{
+	return false;
+}
+
+bool Element::isPlayersTarget()
+{
+	return false;
+}
+
+bool Element::isHighlighted()
+{
+	return false;
+}
+
+bool Element::ignoreFreeze()
+{
+	return false;
+}
+
+bool Element::checkIntersection(Element* other, OvGUI::Vector2d& push)
+{
+	if (getDeleteMe() || other->getDeleteMe())
+		return false;
+	OvGUI::ConvexPolygons* mine = getIntersectionPolys();
+	if (!mine || !other->getIntersectionPolys())
+		return false;
+	OvGUI::Vector2d d = getPos() - other->getPos();
+	double reach = getRadius() + other->getRadius();
+	if (d.getRSquared() > reach * reach)
+		return false;
+	return mine->checkIntersection(this, other, push);
+}
+
+bool Element::putInRightQuad()
+{
+	Quadtree* q = getQuadtree();
+	if (!q || q->elementContained(this))
+		return true;
+	Quadtree* root = q->getRoot();
+	std::list<Quadtree*> touched;
+	if (!root->removeFromTree(this, touched))
+		return false;
+	ElementEngine::removeEmptyQuadtrees(touched);
+	root->addElement(this);
+	return true;
+}
+
+bool ElementVisualCmp(Element* a, Element* b)
+{
+	return b->getDrawPointY() > a->getDrawPointY();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "toolkit/vector2d.h"
+
+class Element;
+class GameWindow;
+
+// The little the level code asks of a running session: where its camera looks, whether the
+// player is just coming out of a door, and which enemy's concentration is lapsing in combat.
+// The session installs its answers while it runs; without one, level code behaves as if no
+// one were watching (see each caller).
+class SessionView {
+public:
+	virtual ~SessionView() = default;
+	virtual OvGUI::Vector2d getCameraPos(GameWindow* game) = 0;
+	// In a door and walking out of it.
+	virtual bool isPlayerComingOutOfDoor(GameWindow* game) = 0;
+	// Null when none.
+	virtual Element* getLapseEnemy() = 0;
+
+	// Null when no session is running. Not owned.
+	static SessionView* get();
+	static void set(SessionView* view);
+};
