@@ -1,0 +1,230 @@
+#include "game/levels/tileelement.h"
+
+#include <cmath>
+
+#include "game/levels/tileelementdef.h"
+#include "game/story/cheats.h"
+#include "toolkit/binaryfile.h"
+#include "toolkit/convexpolygons.h"
+#include "toolkit/utils.h"
+#include "toolkit/xmlelement.h"
+
+TileElement::TileElement(TileElementDef* def) : def(def), pos(0, 0) {}
+
+TileElement::~TileElement() = default;
+
+int TileElement::truncate(double v)
+{
+	return v >= 0 ? OvGUI::roundDownToInt(v) : OvGUI::roundUpToInt(v);
+}
+
+double TileElement::getWidth()
+{
+	return def->getWidth();
+}
+
+double TileElement::getHeight()
+{
+	return def->getHeight();
+}
+
+int TileElement::getExtentX1()
+{
+	return truncate(pos.x) + def->getLocalExtentX1();
+}
+
+int TileElement::getExtentX2()
+{
+	return truncate(pos.x) + def->getLocalExtentX2();
+}
+
+int TileElement::getExtentY1()
+{
+	return truncate(pos.y) + def->getLocalExtentY1();
+}
+
+int TileElement::getExtentY2()
+{
+	return truncate(pos.y) + def->getLocalExtentY2();
+}
+
+double TileElement::getBiggerDim()
+{
+	return def->getBiggerDim();
+}
+
+int TileElement::getIntersectionType()
+{
+	return def->getIntersectionType();
+}
+
+void TileElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
+{
+	if (other == this)
+		return;
+	switch (other->getElementType()) {
+	case kElementCharacter:
+	case kElementVehicle:
+	case kElementEntity:
+		// The moving element tests and decides, and comes first in what it files.
+		other->intersectAndAddToList(this, out);
+		break;
+	default:
+		break;
+	}
+}
+
+OvGUI::ConvexPolygons* TileElement::getIntersectionPolys()
+{
+	return def->getIntersectionPolys();
+}
+
+bool TileElement::hasSeeThroughIntersection()
+{
+	return def->hasSeeThroughIntersection();
+}
+
+double TileElement::getDiameter()
+{
+	return def->getDiameter();
+}
+
+double TileElement::getRadius()
+{
+	return def->getRadius();
+}
+
+double TileElement::getDrawPointY()
+{
+	return pos.y + def->getDrawPointY();
+}
+
+void TileElement::draw(OvGUI::Window* w)
+{
+	drawTile(w);
+	Cheats* cheats = Cheats::instance();
+	if (cheats->getShowCollisionInfo()) {
+		OvGUI::ConvexPolygons* polys = def->getIntersectionPolys();
+		if (polys)
+			polys->draw(this, w, false, 1, 0, 0, 1);
+	}
+	if (cheats->getShowSoundTileInfo())
+		def->drawSoundTileInter(getPos(), w);
+}
+
+void TileElement::drawTile(OvGUI::Window* w)
+{
+	def->draw(getPos(), w);
+}
+
+bool TileElement::getSoundTypeInter1()
+{
+	return def->getSoundTypeInter1();
+}
+
+bool TileElement::getSoundTypeInter2()
+{
+	return def->getSoundTypeInter2();
+}
+
+double TileElement::getSoundTypeInter1ExtentX1()
+{
+	return def->getSoundTypeInter1LocalExtentX1() + pos.x;
+}
+
+double TileElement::getSoundTypeInter1ExtentX2()
+{
+	return def->getSoundTypeInter1LocalExtentX2() + pos.x;
+}
+
+double TileElement::getSoundTypeInter1ExtentY1()
+{
+	return def->getSoundTypeInter1LocalExtentY1() + pos.y;
+}
+
+double TileElement::getSoundTypeInter1ExtentY2()
+{
+	return def->getSoundTypeInter1LocalExtentY2() + pos.y;
+}
+
+double TileElement::getSoundTypeInter2ExtentX1()
+{
+	return def->getSoundTypeInter2LocalExtentX1() + pos.x;
+}
+
+double TileElement::getSoundTypeInter2ExtentX2()
+{
+	return def->getSoundTypeInter2LocalExtentX2() + pos.x;
+}
+
+double TileElement::getSoundTypeInter2ExtentY1()
+{
+	return def->getSoundTypeInter2LocalExtentY1() + pos.y;
+}
+
+double TileElement::getSoundTypeInter2ExtentY2()
+{
+	return def->getSoundTypeInter2LocalExtentY2() + pos.y;
+}
+
+bool TileElement::soundTypeIntersect(int x, int y)
+{
+	using OvGUI::roundToInt;
+	if (getSoundTypeInter1() && roundToInt(getSoundTypeInter1ExtentX1()) <= x &&
+	    x <= roundToInt(getSoundTypeInter1ExtentX2()) &&
+	    roundToInt(getSoundTypeInter1ExtentY1()) <= y &&
+	    y <= roundToInt(getSoundTypeInter1ExtentY2()))
+		return true;
+	return getSoundTypeInter2() && roundToInt(getSoundTypeInter2ExtentX1()) <= x &&
+	       x <= roundToInt(getSoundTypeInter2ExtentX2()) &&
+	       roundToInt(getSoundTypeInter2ExtentY1()) <= y &&
+	       y <= roundToInt(getSoundTypeInter2ExtentY2());
+}
+
+bool TileElement::isGridAligned40by40NoCollide()
+{
+	if (getTileType() != kPlainTile)
+		return false;
+	// In 64 bits: the absolute value of the most negative int does not fit an int.
+	int64_t const rx = OvGUI::roundToInt(pos.x), ry = OvGUI::roundToInt(pos.y);
+	if (std::llabs(rx - 20) % 40 != 0 || std::llabs(ry - 20) % 40 != 0)
+		return false;
+	if (std::fabs(getWidth() - 40) >= 0.0001 || std::fabs(getHeight() - 40) >= 0.0001)
+		return false;
+	if (std::fabs(getAngle()) >= 0.0001)
+		return false;
+	return def->getIntersectionType() == 0;
+}
+
+void TileElement::readXML(OvGUI::XmlElement& xml)
+{
+	int x = 0, y = 0;
+	xml.queryIntAttribute("posx", x);
+	xml.queryIntAttribute("posy", y);
+	setPos(OvGUI::Vector2d(x, y));
+}
+
+void TileElement::writeXML(OvGUI::XmlElement& xml)
+{
+	xml.setAttribute("tileelementdef", def->getName());
+	xml.setAttribute("posx", OvGUI::roundToInt(pos.x));
+	xml.setAttribute("posy", OvGUI::roundToInt(pos.y));
+}
+
+void TileElement::readBinary(OvGUI::BinaryFile& file, int)
+{
+	int x = file.readInt();
+	int y = file.readInt();
+	setPos(OvGUI::Vector2d(x, y));
+}
+
+void TileElement::writeBinary(OvGUI::BinaryFile& file, int)
+{
+	file.writeInt(OvGUI::roundToInt(pos.x));
+	file.writeInt(OvGUI::roundToInt(pos.y));
+}
+
+void TileElement::drawHighlight(OvGUI::Window* w)
+{
+	def->drawHighlight(getPos(), w);
+}

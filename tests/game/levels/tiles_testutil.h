@@ -1,0 +1,77 @@
+#pragma once
+
+// Shared fixture of the tile tests: a file layer in a temporary folder, the recording renderer,
+// an image map "tiles" whose cells are 40 x 40 ("grass", "stone"), 40 x 60 ("tall") and
+// 41 x 40 ("odd"), a tile definitions file given as text, and a window whose sprite space is
+// the screen.
+
+#include "qmlib/files/file_testutil.h"
+#include "toolkit/sprites_testutil.h"
+
+#include "game/levels/tileelementdefs.h"
+#include "toolkit/animationdefs.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/window.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace tiletest {
+
+inline char const kTileMapsXml[] = R"(<imagemaps>
+  <imagemap name="tiles" width="256" height="256">
+    <cell name="grass" x1="0" y1="0" x2="40" y2="40"/>
+    <cell name="stone" x1="40" y1="0" x2="80" y2="40"/>
+    <cell name="tall" x1="80" y1="0" x2="120" y2="60"/>
+    <cell name="odd" x1="120" y1="0" x2="161" y2="40"/>
+  </imagemap>
+</imagemaps>
+)";
+
+class TilesTest : public filetest::TFileLayerTest {
+protected:
+	void SetUp() override
+	{
+		filetest::TFileLayerTest::SetUp();
+		recording = std::make_unique<spritetest::Recording>();
+		TFile::AddMemoryFile("graphics/imagemaps.xml", kTileMapsXml,
+		                     uint32_t(std::strlen(kTileMapsXml)));
+		OvGUI::ImageMaps::instance()->get("tiles")->setPictureTexture(
+			TTexture::Create(256, 256, true));
+		window = std::make_unique<OvGUI::Window>();
+		window->setSpriteLeft(0);
+		window->setSpriteTop(0);
+		recording->rec->Clear();
+	}
+	void TearDown() override
+	{
+		window.reset();
+		TileElementDefs::deleteInstance();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
+		TFile::AddMemoryFile("tiledefs.xml", nullptr, 0);
+		recording.reset();
+		filetest::TFileLayerTest::TearDown();
+	}
+
+	// Loads the definitions table from the given "tiledef" elements.
+	TileElementDefs* loadDefs(std::string const& tiledefs)
+	{
+		TileElementDefs::deleteInstance();
+		defsXml = "<tiledefs>" + tiledefs + "</tiledefs>";
+		TFile::AddMemoryFile("tiledefs.xml", defsXml.data(), uint32_t(defsXml.size()));
+		return TileElementDefs::instance();
+	}
+
+	std::vector<spritetest::Quad> quads() const { return recording->quads(); }
+
+	std::unique_ptr<spritetest::Recording> recording;
+	std::unique_ptr<OvGUI::Window> window;
+	std::string defsXml;
+};
+
+} // namespace tiletest
