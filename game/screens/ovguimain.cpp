@@ -5,10 +5,12 @@
 // deletes everything again.
 #include "game/screens/ovguimain.h"
 
+#include "game/levels/tileelementdefs.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demopicturespage.h"
+#include "game/screens/demotilespage.h"
 #include "game/screens/demoscreen.h"
 #include "game/screens/demotextpage.h"
 #include "game/screens/options.h"
@@ -134,13 +136,14 @@ void OvGUImain()
 	first->addWindow(pictures.get());
 	windows.push_back(std::move(pictures));
 
-	// Pages 2 to 5: marked-up text, the image maps and animations, the widget gallery and the
-	// framework's dialogs.
+	// Pages 2 to 6: marked-up text, the image maps and animations, the widget gallery, the
+	// framework's dialogs and the level tiles.
 	std::vector<std::unique_ptr<OvGUI::Window>> pages;
 	pages.push_back(std::make_unique<DemoTextPage>());
 	pages.push_back(std::make_unique<DemoPicturesPage>());
 	pages.push_back(std::make_unique<DemoGalleryPage>());
 	pages.push_back(std::make_unique<DemoDialogsPage>());
+	pages.push_back(std::make_unique<DemoTilesPage>());
 	for (auto& page : pages)
 		demo->addPage(page.get());
 	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
@@ -166,6 +169,8 @@ void OvGUImain()
 			parent->removeWindow(it->get());
 		it->reset();
 	}
+	// The tile definitions point into the image maps and animations the manager deletes.
+	TileElementDefs::deleteInstance();
 	OvGUI::SaveReplay::deleteInstance();
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();

@@ -6,6 +6,7 @@
 
 #include "base/color.h"
 #include "render/renderer.h"
+#include "game/levels/tileelementdefs.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/screens/sabrgamehooks.h"
@@ -46,6 +47,8 @@ inline void DrawManagerFrame(int32_t width, int32_t height, TColor const& backgr
 // and puts the loading state back, so that the next test starts afresh.
 inline void DeleteManagerAndSingletons()
 {
+	// The tile definitions point into the image maps and animations.
+	TileElementDefs::deleteInstance();
 	OvGUI::Manager::deleteInstance();
 	OvGUI::installGameHooks(nullptr);
 	OvGUI::AnimationDefs::deleteInstance();
