@@ -357,9 +357,16 @@ void Quadtree::getIntersectionsAcross(Quadtree* otherRoot, PairRule rule, int rx
 void Quadtree::matchElement(Element* e, int s, int px, int py, PairRule rule,
 	std::list<IntersectedElements*>& out)
 {
+	Extent box{e->getExtentX1(), e->getExtentY1(), e->getExtentX2(), e->getExtentY2()};
+	matchElement(e, box, s, px, py, rule, out);
+}
+
+void Quadtree::matchElement(Element* e, Extent const& box, int s, int px, int py,
+	PairRule rule, std::list<IntersectedElements*>& out)
+{
 	int64_t half = side / 2;
-	if (!(y2 > e->getExtentY1() - half && e->getExtentY2() + half > y1
-			&& x2 > e->getExtentX1() - half && e->getExtentX2() + half > x1))
+	if (!(y2 > box.y1 - half && box.y2 + half > y1 && x2 > box.x1 - half
+			&& box.x2 + half > x1))
 		return;
 	bool offer = false;
 	switch (rule) {
@@ -380,7 +387,7 @@ void Quadtree::matchElement(Element* e, int s, int px, int py, PairRule rule,
 		getIntersectionsSelf(e, out);
 	for (Quadtree* child : children)
 		if (child)
-			child->matchElement(e, s, px, py, rule, out);
+			child->matchElement(e, box, s, px, py, rule, out);
 }
 
 void Quadtree::getIntersectionsSelf(Element* e, std::list<IntersectedElements*>& out)

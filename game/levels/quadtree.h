@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <vector>
 
@@ -124,9 +125,16 @@ private:
 		std::list<IntersectedElements*>& out);
 	void getIntersectionsAcross(Quadtree* otherRoot, PairRule rule, int x1, int y1, int x2,
 		int y2, std::list<IntersectedElements*>& out);
+	// An element's extent box, read once per walk.
+	struct Extent {
+		int64_t x1, y1, x2, y2;
+	};
+
 	// Offers e (filed in a node of side s at (px, py)) against the elements of this subtree
 	// that the rule allows.
 	void matchElement(Element* e, int s, int px, int py, PairRule rule,
+		std::list<IntersectedElements*>& out);
+	void matchElement(Element* e, Extent const& box, int s, int px, int py, PairRule rule,
 		std::list<IntersectedElements*>& out);
 	void getIntersectionsSelf(Element* e, std::list<IntersectedElements*>& out);
 

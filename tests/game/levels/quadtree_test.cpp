@@ -291,6 +291,30 @@ TEST(QuadtreeDeleteSweep, SweepDestroysTheDoomedInTheLooseBoxesItVisitsAndPrunin
 	}
 }
 
+// What kinds that leave a level do: take themselves out of their node and prune from there.
+TEST(QuadtreeDeleteSweep, PruningFromOneNodeStopsAtTheFirstNodeThatStillHoldsSomething)
+{
+	std::unique_ptr<Quadtree> tree(NewTree());
+	TestElement* e = TestElement::square(1, 128, 128, 4);
+	tree->addElement(e);
+	tree->addElement(TestElement::square(2, 5000, 5000, 4));
+	Quadtree* node = e->getQuadtree();
+	ElementEngine::removeEmptyQuadtree(nullptr);
+	ElementEngine::removeEmptyQuadtree(node); // still holds e: nothing goes
+	EXPECT_EQ(CountNodes(tree.get()), 14);
+	ASSERT_TRUE(node->removeElementInThis(e));
+	ElementEngine::removeEmptyQuadtree(node);
+	EXPECT_EQ(CountNodes(tree.get()), 9); // up to the 8192 node that leads to element 2
+	delete e;
+
+	std::unique_ptr<Quadtree> bare(NewTree());
+	ElementEngine::removeEmptyQuadtree(bare.get()); // an empty root stays
+	std::list<Quadtree*> touched{bare.get(), bare.get()};
+	ElementEngine::removeEmptyQuadtrees(touched);
+	EXPECT_TRUE(touched.empty());
+	EXPECT_TRUE(bare->isEmpty());
+}
+
 // An element that, in its last words, asks its neighbour in the node to go too.
 class TakesNeighbourAlong : public TestElement {
 public:
