@@ -5,6 +5,8 @@
 
 #include "game/levels/element.h"
 #include "game/levels/sessionview.h"
+#include "game/levels/tileelement.h"
+#include "game/levels/tileelementdef.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
@@ -253,6 +255,26 @@ void Quadtree::getElementsWithPointInOuterMouseOver(OvGUI::Vector2d& p, std::lis
 	for (Quadtree* child : children)
 		if (child)
 			child->getElementsWithPointInOuterMouseOver(p, out);
+}
+
+int Quadtree::getTileSoundTypeUnder(int x, int y)
+{
+	if (!(x1 - side <= x && x <= x2 + side && y1 - side <= y && y <= y2 + side))
+		return 0;
+	for (Element* e : elements) {
+		if (e->getElementType() != kElementTile)
+			continue;
+		auto* tile = dynamic_cast<TileElement*>(e);
+		if (tile && tile->soundTypeIntersect(x, y))
+			return tile->getTileDef()->getSoundType();
+	}
+	for (Quadtree* child : children) {
+		if (!child)
+			continue;
+		if (int const type = child->getTileSoundTypeUnder(x, y))
+			return type;
+	}
+	return 0;
 }
 
 bool Quadtree::intersects(OvGUI::ConvexPolygon* poly, double minX, double maxX, double minY,

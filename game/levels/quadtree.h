@@ -91,6 +91,9 @@ public:
 	void getElementsWithPointInInnerMouseOver(OvGUI::Vector2d& p, std::list<Element*>& out);
 	// The same with the outer area (the highlight area for a highlighted element).
 	void getElementsWithPointInOuterMouseOver(OvGUI::Vector2d& p, std::list<Element*>& out);
+	// The footstep sound type of the first tile, in visiting order, whose sound strips hold the
+	// point (borders included); 0 when none.
+	int getTileSoundTypeUnder(int x, int y);
 	// Whether an element other than exclude has an intersection polygon overlapping poly,
 	// whose bounding box (min x, max x, min y, max y) the caller computed after placing it.
 	bool intersects(OvGUI::ConvexPolygon* poly, double minX, double maxX, double minY,

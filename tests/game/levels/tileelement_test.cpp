@@ -7,9 +7,13 @@
 #include "game/levels/supertileelement.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
+#include "game/levels/quadtree.h"
 #include "toolkit/binaryfile.h"
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <list>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -243,3 +247,33 @@ TEST_F(TileTest, SuperTileDrawsRaisedInItsTintAndHidesOnlyInTheGame)
 }
 
 } // namespace
+
+TEST_F(TileTest, SoundUnderAPointComesFromTheFirstTileWhoseStripsHoldIt)
+{
+	defs = loadDefs(R"(<tiledef name="grass" cellname="grass" tilesoundtype="soft"/>
+	            <tiledef name="stone" cellname="stone" tilesoundtype="hard"/>
+	            <tiledef name="plain" cellname="grass"/>)");
+	std::unique_ptr<Quadtree> tree(lvtest::NewTree());
+	// Tiles own nothing filed with them: the test keeps them and takes them out at the end.
+	TileElement grass(def("grass")), stone(def("stone")), silent(def("plain"));
+	grass.setPos(Vector2d(20, 20));
+	stone.setPos(Vector2d(20, 20)); // under grass, filed later
+	silent.setPos(Vector2d(5020, 20));
+	lvtest::TestElement other(1, 60, 0, 100, 40); // not a tile, over (80, 20)
+	for (Element* e : std::initializer_list<Element*>{&grass, &stone, &silent, &other})
+		tree->addElement(e);
+	struct Case {
+		int x, y, type;
+	};
+	Case const cases[] = {
+		{20, 20, 1}, {0, 0, 1}, {40, 40, 1}, // grass first, borders included
+		{41, 20, 0}, {80, 20, 0},            // past the tile; a test element has no sound
+		{5020, 20, 0},                       // a tile without a sound type
+		{-30000, 30000, 0},                  // far from every tile
+	};
+	for (Case const& c : cases)
+		EXPECT_EQ(tree->getTileSoundTypeUnder(c.x, c.y), c.type) << c.x << "," << c.y;
+	std::list<Quadtree*> touched;
+	for (Element* e : std::initializer_list<Element*>{&grass, &stone, &silent, &other})
+		EXPECT_TRUE(tree->removeFromTree(e, touched));
+}
