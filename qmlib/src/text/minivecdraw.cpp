@@ -38,7 +38,15 @@ int32_t RoundHalfAway(float v)
 		return d == d ? -(1 << 24) : 0;
 	if (d > kLimit)
 		return 1 << 24;
-	return int32_t(std::trunc(d + std::copysign(0.5, d)));
+	// The conversion truncates towards zero.
+	return int32_t(d + std::copysign(0.5, d));
+}
+
+// floor for values well within the int range.
+int32_t FloorToInt(float v)
+{
+	int32_t const t = int32_t(v);
+	return float(t) > v ? t - 1 : t;
 }
 
 int32_t ReadS16(unsigned char const* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
@@ -69,6 +77,8 @@ struct TQmMiniVecDraw::TSource {
 TQmMiniVecDraw::TQmMiniVecDraw()
 {
 	mEdges.resize(kInitialEdges);
+	mActiveEdges.resize(kInitialEdges);
+	mEntries.reserve(256);
 	mRowLists.assign(kInitialRows, -1);
 	std::memset(mCoverage, 0, sizeof mCoverage);
 	for (auto& ramp : mRamps)
@@ -137,11 +147,23 @@ void TQmMiniVecDraw::SetColor(int number, TColor const& color, float alpha)
 {
 	TColor32 const c(color);
 	int32_t const a = SatInt(float(c.Alpha()) * alpha) & 0xFF;
-	TColor32* ramp = mRamps[mRampOf[number & 0xFF]];
+	int32_t const rampIndex = mRampOf[number & 0xFF];
+	if (rampIndex == 2)
+		mSharedRampClear = false;
+	TColor32* ramp = mRamps[rampIndex];
+	uint32_t const rgb = c.Value() & 0xFFFFFFu;
 	for (int j = 0; j < kLevels; ++j) {
 		int32_t const levelAlpha = j < 16 ? (16 * j + 16) * a / 256 : 255 * a / 256;
-		ramp[j] = TColor32(c.Red(), c.Green(), c.Blue(), uint8_t(levelAlpha));
+		ramp[j] = TColor32(rgb | uint32_t(levelAlpha) << 24);
 	}
+}
+
+void TQmMiniVecDraw::ClearSharedRamp()
+{
+	if (mSharedRampClear)
+		return;
+	std::fill(std::begin(mRamps[2]), std::end(mRamps[2]), TColor32(0u));
+	mSharedRampClear = true;
 }
 
 TColor32 TQmMiniVecDraw::GetLevelColor(int32_t ramp, int32_t level) const
@@ -250,8 +272,8 @@ void TQmMiniVecDraw::Begin()
 	mEdgeCount = 0;
 	mRestart = false;
 	mWindowCut = false;
-	mActive = -1;
-	SetColor(0, TColor(0.0f, 0.0f, 0.0f, 0.0f), 1.0f);
+	// What SetColor(0, transparent black) gives.
+	ClearSharedRamp();
 	mLowRow = 99999;
 	mHighRow = -99999;
 	mRowOffset = mRowsInUse / 2;
@@ -292,6 +314,23 @@ bool TQmMiniVecDraw::Execute(TSource const& source)
 	int32_t colours = 0;
 	int32_t base = 0;
 	float penX = 0.0f, penY = 0.0f;
+	// The pen transformed: each point is transformed once, as the end of one edge and kept
+	// as the start of the next.
+	float fromX = 0.0f, fromY = 0.0f;
+	Transform(fromX, fromY);
+	bool const bands = mOutlineWidth[0] != 0.0f;
+	// An edge from the pen to (x, y), both in font units.
+	auto line = [&](float x0, float y0, float x1, float y1) {
+		float toX = x1, toY = y1;
+		Transform(toX, toY);
+		if (bands) {
+			for (int band = 0; band < 2 && mOutlineWidth[band] != 0.0f; ++band)
+				SetEdgeOutline(x0, y0, x1, y1, band);
+		}
+		AddEdge(fromX, fromY, toX, toY, mFills, mLayer);
+		fromX = toX;
+		fromY = toY;
+	};
 	for (;;) {
 		if (mRestart)
 			return false;
@@ -317,12 +356,15 @@ bool TQmMiniVecDraw::Execute(TSource const& source)
 				return true;
 			penX = coord();
 			penY = coord();
+			fromX = penX;
+			fromY = penY;
+			Transform(fromX, fromY);
 			break;
 		case 5: {
 			if (!has(4))
 				return true;
 			float const x = coord(), y = coord();
-			Line(penX, penY, x, y);
+			line(penX, penY, x, y);
 			penX = x;
 			penY = y;
 			break;
@@ -334,14 +376,14 @@ bool TQmMiniVecDraw::Execute(TSource const& source)
 			// Three straight pieces at t = 1/3, 2/3 and 1.
 			float const ax = penX - 2 * cx + x, ay = penY - 2 * cy + y;
 			float const bx = 2 * (cx - penX), by = 2 * (cy - penY);
-			float fromX = penX, fromY = penY;
+			float lastX = penX, lastY = penY;
 			for (int i = 1; i <= 3; ++i) {
 				float const t = float(i) / 3.0f;
 				float const toX = ax * t * t + bx * t + penX;
 				float const toY = ay * t * t + by * t + penY;
-				Line(fromX, fromY, toX, toY);
-				fromX = toX;
-				fromY = toY;
+				line(lastX, lastY, toX, toY);
+				lastX = toX;
+				lastY = toY;
 			}
 			penX = x;
 			penY = y;
@@ -363,6 +405,13 @@ bool TQmMiniVecDraw::Execute(TSource const& source)
 
 void TQmMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int const* fills, int layer)
 {
+	Transform(x0, y0);
+	Transform(x1, y1);
+	AddEdge(x0, y0, x1, y1, fills, layer);
+}
+
+void TQmMiniVecDraw::AddEdge(float x0, float y0, float x1, float y1, int const* fills, int layer)
+{
 	if (mRestart)
 		return;
 	if (mEdgeCount >= int32_t(mEdges.size())) {
@@ -370,23 +419,10 @@ void TQmMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int const* 
 		while (capacity <= size_t(mEdgeCount))
 			capacity *= 2;
 		mEdges.assign(capacity, TEdge{});
+		mActiveEdges.resize(capacity);
 		std::fill(mRowLists.begin(), mRowLists.end(), -1);
 		mRestart = true;
 		return;
-	}
-
-	if (mItalic) {
-		x0 -= y0 / 3.0f;
-		x1 -= y1 / 3.0f;
-	}
-	x0 *= mScaleX;
-	x1 *= mScaleX;
-	y0 *= mScaleY;
-	y1 *= mScaleY;
-	if (mSin != 0.0f) {
-		float const rx0 = x0 * mCos - y0 * mSin, ry0 = x0 * mSin + y0 * mCos;
-		float const rx1 = x1 * mCos - y1 * mSin, ry1 = x1 * mSin + y1 * mCos;
-		x0 = rx0, y0 = ry0, x1 = rx1, y1 = ry1;
 	}
 	bool const swapped = y1 < y0;
 	if (swapped) {
@@ -414,16 +450,15 @@ void TQmMiniVecDraw::SetEdge(float x0, float y0, float x1, float y1, int const* 
 		x1 = x0 + (bottom - y0) * (x1 - x0) / (y1 - y0);
 		y1 = bottom;
 	}
-	int32_t const row0 = int32_t(std::floor(y0));
-	int32_t const row1 = int32_t(std::floor(y1));
+	// Clipped to the sampled rows, both are small.
+	int32_t const row0 = FloorToInt(y0);
+	int32_t const row1 = FloorToInt(y1);
 	if (row0 == row1)
 		return;
 
 	int32_t const index = mEdgeCount++;
-	TEdge& e = mEdges[size_t(index)];
-	e = TEdge{x0, y0, x1, y1, -1, -1, 0.0f, 0.0f, uint8_t(fill), uint8_t(layer)};
 	int32_t const list = row0 + mRowOffset;
-	e.nextInRow = mRowLists[size_t(list)];
+	mEdges[size_t(index)] = TEdge{x0, y0, x1, y1, mRowLists[size_t(list)], uint8_t(fill), uint8_t(layer)};
 	mRowLists[size_t(list)] = index;
 	mLowRow = std::min(mLowRow, list);
 	mHighRow = std::max(mHighRow, row1 + mRowOffset);
@@ -450,141 +485,200 @@ void TQmMiniVecDraw::SetEdgeOutline(float x0, float y0, float x1, float y1, int 
 
 void TQmMiniVecDraw::ScanConvert(int x, int y)
 {
-	int32_t const phaseX = x & 3;
-	mCurrentColor = 0;
-	mCurrentRamp = mRampOf[0];
+	float const phase = float(x & 3);
+	int32_t current = 0;
 	int32_t pending = kNoSpan;
 	int32_t previous = kNoSpan;
+	int32_t const topLayer = mLayer;
+	// One fill layer and no outline bands (plain text): the colour on top is that layer's.
+	bool const layered = topLayer != kFirstFillLayer || mOutlineWidth[0] != 0.0f;
 	uint8_t fillState[kMaxLayer + 1];
+	TActiveEdge* const active = mActiveEdges.data();
+	int32_t count = 0;
+	// The lowest end of the active edges: no edge leaves before the rows pass it.
+	float nextExit = std::numeric_limits<float>::infinity();
+	TEdge const* const edges = mEdges.data();
+	int32_t* const rowLists = mRowLists.data();
+
+	// The coverage bookkeeping stays in locals while rows are converted: the byte stores into
+	// the coverage would otherwise make the compiler reload every member after each of them.
+	int32_t dirtyLow = kColumns - 1;
+	int32_t dirtyHigh = 0;
+	int32_t ramp = mRampOf[0];
+	int8_t* cov = mCoverage[ramp];
+	uint32_t rampsDirty = 0;
+	// Adds the quarter columns s..p (pen-relative, inclusive) to the coverage of the ramp in
+	// use: four delta updates per span, whatever its length.
+	auto emit = [&](int32_t s, int32_t p) {
+		int32_t const a = s + kSpanBias;
+		int32_t const b = p + 1 + kSpanBias;
+		int32_t const c0 = std::max(a >> 2, 0);
+		int32_t const f0 = a & 3;
+		int32_t c1 = b >> 2;
+		int32_t const f1 = b & 3;
+		if (c1 < 0 || c0 > kColumns - 1)
+			return;
+		c1 = std::min(c1, kColumns - 1);
+		dirtyLow = std::min(dirtyLow, c0);
+		dirtyHigh = std::max(dirtyHigh, c1);
+		// Byte arithmetic wraps: a column sums at most a few dozen sub-samples.
+		cov[c0] = int8_t(cov[c0] + 4 - f0);
+		cov[c0 + 1] = int8_t(cov[c0 + 1] + f0);
+		cov[c1] = int8_t(cov[c1] + f1 - 4);
+		cov[c1 + 1] = int8_t(cov[c1 + 1] - f1);
+		rampsDirty |= 1u << ramp;
+	};
+	// A new region: the span so far ends where the region starts.
+	auto enter = [&](int32_t region, int32_t ex) {
+		if (region == 0) {
+			if (pending != previous)
+				emit(pending, previous);
+			pending = ex;
+		} else if (region != current) {
+			if (pending != previous) {
+				emit(pending, previous);
+				pending = previous;
+			}
+			current = region;
+			ramp = mRampOf[region];
+			cov = mCoverage[ramp];
+		}
+	};
+	auto flush = [&]() {
+		if (rampsDirty != 0)
+			HLineBatchFlush(y, rampsDirty, dirtyLow, dirtyHigh);
+		dirtyLow = kColumns - 1;
+		dirtyHigh = 0;
+		rampsDirty = 0;
+	};
 
 	for (int32_t r = mLowRow; r <= mHighRow; ++r) {
 		float const rowY = float(r - mRowOffset);
 		int32_t const q = y + (r - mRowOffset);
 		mPixelRow = (q >> 2) + mOriginY;
 
-		// Edges that end above this row leave.
-		for (int32_t* link = &mActive; *link != -1;) {
-			TEdge& e = mEdges[size_t(*link)];
-			if (rowY > e.y1)
-				*link = e.nextActive;
-			else
-				link = &e.nextActive;
+		// Edges that end above this row leave; the others step down to it.
+		bool sorted = true;
+		if (rowY > nextExit) {
+			int32_t kept = 0;
+			nextExit = std::numeric_limits<float>::infinity();
+			for (int32_t i = 0; i < count; ++i) {
+				TActiveEdge e = active[i];
+				if (rowY > e.y1)
+					continue;
+				e.x += e.slope;
+				if (kept > 0 && active[kept - 1].x > e.x)
+					sorted = false;
+				nextExit = std::min(nextExit, e.y1);
+				active[kept++] = e;
+			}
+			count = kept;
+		} else {
+			float last = -std::numeric_limits<float>::infinity();
+			for (int32_t i = 0; i < count; ++i) {
+				float const ex = active[i].x + active[i].slope;
+				active[i].x = ex;
+				sorted &= !(last > ex);
+				last = ex;
+			}
 		}
-		for (int32_t e = mActive; e != -1; e = mEdges[size_t(e)].nextActive)
-			mEdges[size_t(e)].x += mEdges[size_t(e)].slope;
-		// Neighbour swaps until sorted: the order changes little from row to row.
-		for (bool swapped = true; swapped;) {
+		// Neighbour swaps until sorted: the order changes little from row to row, and ties
+		// keep their order.
+		for (bool swapped = !sorted; swapped;) {
 			swapped = false;
-			for (int32_t* link = &mActive; *link != -1 && mEdges[size_t(*link)].nextActive != -1;) {
-				int32_t const a = *link;
-				int32_t const b = mEdges[size_t(a)].nextActive;
-				if (mEdges[size_t(a)].x > mEdges[size_t(b)].x) {
-					mEdges[size_t(a)].nextActive = mEdges[size_t(b)].nextActive;
-					mEdges[size_t(b)].nextActive = a;
-					*link = b;
+			for (int32_t i = 0; i + 1 < count; ++i) {
+				if (active[i].x > active[i + 1].x) {
+					std::swap(active[i], active[i + 1]);
 					swapped = true;
 				}
-				link = &mEdges[size_t(*link)].nextActive;
 			}
 		}
-		// Edges that start in this row join, in order.
-		for (int32_t n = mRowLists[size_t(r)]; n != -1;) {
-			TEdge& e = mEdges[size_t(n)];
-			int32_t const following = e.nextInRow;
-			e.slope = (e.x1 - e.x0) / (e.y1 - e.y0);
-			e.x = (rowY - e.y0) * e.slope + e.x0 + float(phaseX);
-			int32_t* link = &mActive;
-			while (*link != -1 && mEdges[size_t(*link)].x < e.x)
-				link = &mEdges[size_t(*link)].nextActive;
-			e.nextActive = *link;
-			*link = n;
-			n = following;
+		// Edges that start in this row join, in order, each before the first edge that is not
+		// left of it.
+		for (int32_t n = rowLists[r]; n != -1;) {
+			TEdge const& e = edges[n];
+			float const slope = (e.x1 - e.x0) / (e.y1 - e.y0);
+			float const ex = (rowY - e.y0) * slope + e.x0 + phase;
+			int32_t at = 0;
+			while (at < count && active[at].x < ex)
+				++at;
+			for (int32_t i = count; i > at; --i)
+				active[i] = active[i - 1];
+			active[at] = TActiveEdge{ex, slope, e.y0, e.y1, e.fill, e.layer};
+			++count;
+			nextExit = std::min(nextExit, e.y1);
+			n = e.nextInRow;
 		}
-		mRowLists[size_t(r)] = -1;
+		rowLists[r] = -1;
 
-		// The span pass.
-		std::memset(fillState, 0, size_t(mLayer + 1));
-		int32_t winding[2] = {0, 0};
-		for (int32_t n = mActive; n != -1; n = mEdges[size_t(n)].nextActive) {
-			TEdge const& e = mEdges[size_t(n)];
-			if (rowY <= e.y0)
-				continue;
-			int32_t region = 0;
-			for (int32_t l = mLayer; l >= 0; --l) {
-				if (fillState[l] != 0) {
-					region = fillState[l];
-					break;
+		// The span pass. Edges that joined on this row start sampling on the next.
+		if (!layered) {
+			int32_t state = 0;
+			for (int32_t i = 0; i < count; ++i) {
+				TActiveEdge const& e = active[i];
+				if (rowY <= e.y0)
+					continue;
+				int32_t const ex = RoundHalfAway(e.x);
+				enter(state, ex);
+				state = state == e.fill ? 0 : e.fill;
+				previous = ex;
+			}
+		} else {
+			std::fill(fillState, fillState + topLayer + 1, uint8_t(0));
+			int32_t winding[2] = {0, 0};
+			for (int32_t i = 0; i < count; ++i) {
+				TActiveEdge const& e = active[i];
+				if (rowY <= e.y0)
+					continue;
+				int32_t region = 0;
+				for (int32_t l = topLayer; l >= 0; --l) {
+					if (fillState[l] != 0) {
+						region = fillState[l];
+						break;
+					}
 				}
-			}
-			int32_t const ex = RoundHalfAway(e.x);
-			if (region == 0) {
-				if (pending != previous)
-					Emit(pending, previous);
-				pending = ex;
-			} else if (region != mCurrentColor) {
-				if (pending != previous) {
-					Emit(pending, previous);
-					pending = previous;
+				int32_t const ex = RoundHalfAway(e.x);
+				enter(region, ex);
+				if (e.layer < kFirstFillLayer) {
+					int32_t const band = e.layer;
+					winding[band] += e.fill != 0 ? 1 : -1;
+					fillState[band] = winding[band] != 0 ? uint8_t(255 - band) : 0;
+				} else {
+					fillState[e.layer] = fillState[e.layer] == e.fill ? 0 : e.fill;
 				}
-				mCurrentColor = region;
-				mCurrentRamp = mRampOf[region];
+				previous = ex;
 			}
-			if (e.layer < kFirstFillLayer) {
-				int32_t const band = e.layer;
-				winding[band] += e.fill != 0 ? 1 : -1;
-				fillState[band] = winding[band] != 0 ? uint8_t(255 - band) : 0;
-			} else {
-				fillState[e.layer] = fillState[e.layer] == e.fill ? 0 : e.fill;
-			}
-			previous = ex;
 		}
 		if (pending != previous) {
-			Emit(pending, previous);
+			emit(pending, previous);
 			pending = previous;
 		}
 		if ((q & 3) == 3)
-			HLineBatchFlush(phaseX, y);
+			flush();
 	}
-	HLineBatchFlush(phaseX, y);
+	flush();
 	if (mCaching)
 		AppendRecord(TSpanRecord{0, 0, 0, -1, 0});
 	mCaching = false;
 }
 
-void TQmMiniVecDraw::Emit(int32_t s, int32_t p)
+void TQmMiniVecDraw::HLineBatchFlush(int y, uint32_t ramps, int32_t low, int32_t high)
 {
-	int32_t const a = s + kSpanBias;
-	int32_t const b = p + 1 + kSpanBias;
-	int32_t const c0 = std::max(a >> 2, 0);
-	int32_t const f0 = a & 3;
-	int32_t c1 = b >> 2;
-	int32_t const f1 = b & 3;
-	if (c1 < 0 || c0 > kColumns - 1)
-		return;
-	c1 = std::min(c1, kColumns - 1);
-	mDirtyLow = std::min(mDirtyLow, c0);
-	mDirtyHigh = std::max(mDirtyHigh, c1);
-	int8_t* cov = mCoverage[mCurrentRamp];
-	// Byte arithmetic wraps: a column sums at most a few dozen sub-samples.
-	cov[c0] = int8_t(cov[c0] + 4 - f0);
-	cov[c0 + 1] = int8_t(cov[c0 + 1] + f0);
-	cov[c1] = int8_t(cov[c1] + f1 - 4);
-	cov[c1 + 1] = int8_t(cov[c1 + 1] - f1);
-	mRampDirty[mCurrentRamp] = true;
-}
-
-void TQmMiniVecDraw::HLineBatchFlush(int /*phaseX*/, int y)
-{
-	int32_t const high = mDirtyHigh + 1;
+	int16_t const recordRow = int16_t(mPixelRow - (y >> 2) - mOriginY);
+	float const base = float(mOriginX + mPenColumn - kColumnBias);
+	float const first = base + mFirstOffset;
+	float const second = base + mSecondOffset;
+	float const rowY = float(mPixelRow) + mRowOffsetY;
+	// The spare column past the last takes the negative deltas of spans that reach it.
+	int32_t const end = high + 1;
 	for (int32_t k = 0; k < kRampCount; ++k) {
-		if (!mRampDirty[k])
+		if ((ramps >> k & 1) == 0)
 			continue;
-		mRampDirty[k] = false;
 		int8_t* cov = mCoverage[k];
 		int32_t sum = -1;
 		int32_t level = -1;
 		int32_t start = -1;
-		for (int32_t i = mDirtyLow; i <= high; ++i) {
+		for (int32_t i = low; i <= end; ++i) {
 			sum += cov[i];
 			cov[i] = 0;
 			if (sum == level)
@@ -594,23 +688,18 @@ void TQmMiniVecDraw::HLineBatchFlush(int /*phaseX*/, int y)
 			if (level >= 0) {
 				int32_t const shown = std::min(level, kLevels - 1);
 				if (mCaching) {
-					AppendRecord(TSpanRecord{int16_t(start - kColumnBias), int16_t(i - kColumnBias),
-					                         int16_t(mPixelRow - (y >> 2) - mOriginY), int8_t(shown),
-					                         int8_t(k)});
+					AppendRecord(TSpanRecord{int16_t(start - kColumnBias), int16_t(i - kColumnBias), recordRow,
+					                         int8_t(shown), int8_t(k)});
 				}
-				float const base = float(mOriginX + mPenColumn - kColumnBias);
-				AddVertexPair(float(start) + base + mFirstOffset, float(i) + base + mSecondOffset,
-				              float(mPixelRow) + mRowOffsetY, mRamps[k][shown]);
+				AddVertexPair(float(start) + first, float(i) + second, rowY, mRamps[k][shown]);
 			}
 			start = i;
 			level = sum;
 		}
 	}
-	mDirtyLow = kColumns - 1;
-	mDirtyHigh = 0;
 }
 
-void TQmMiniVecDraw::AppendRecord(TSpanRecord const& record)
+void TQmMiniVecDraw::AppendRecordInNewBlock(TSpanRecord const& record)
 {
 	if (mRecord == kBlockRecords) {
 		++mBlock;
@@ -619,7 +708,8 @@ void TQmMiniVecDraw::AppendRecord(TSpanRecord const& record)
 	// Records are written before they are read: the block needs no clearing.
 	if (mBlock == int32_t(mBlocks.size()))
 		mBlocks.push_back(std::unique_ptr<TSpanBlock>(new TSpanBlock));
-	mBlocks[size_t(mBlock)]->records[mRecord++] = record;
+	mRecordBlock = mBlocks[size_t(mBlock)].get();
+	mRecordBlock->records[mRecord++] = record;
 }
 
 void TQmMiniVecDraw::Replay(TCacheEntry const& entry, int y)

@@ -103,9 +103,16 @@ private:
 	struct TEdge {
 		float x0, y0, x1, y1;
 		int32_t nextInRow;
-		int32_t nextActive;
+		uint8_t fill;
+		uint8_t layer;
+	};
+
+	// An edge crossing the quarter rows being converted: its x on the current row, the step
+	// to the next row, and what it toggles.
+	struct TActiveEdge {
 		float x;
 		float slope;
+		float y0, y1;
 		uint8_t fill;
 		uint8_t layer;
 	};
@@ -149,14 +156,41 @@ private:
 	bool Execute(TSource const& source);
 	void Line(float x0, float y0, float x1, float y1);
 	void ScanConvert(int x, int y);
-	void Emit(int32_t s, int32_t p);
 	void Replay(TCacheEntry const& entry, int y);
-	void AppendRecord(TSpanRecord const& record);
+	void AppendRecord(TSpanRecord const& record)
+	{
+		if (mRecordBlock && mRecord < kBlockRecords)
+			mRecordBlock->records[mRecord++] = record;
+		else
+			AppendRecordInNewBlock(record);
+	}
+	void AppendRecordInNewBlock(TSpanRecord const& record);
 	void AddVertexPair(float x0, float x1, float y, TColor32 color);
 
+	// Font units to quarter pixels relative to the pen: italic slant, scale, rotation.
+	void Transform(float& x, float& y) const
+	{
+		if (mItalic)
+			x -= y / 3.0f;
+		x *= mScaleX;
+		y *= mScaleY;
+		if (mSin != 0.0f) {
+			float const rx = x * mCos - y * mSin, ry = x * mSin + y * mCos;
+			x = rx;
+			y = ry;
+		}
+	}
+	// An edge in font units.
 	void SetEdge(float x0, float y0, float x1, float y1, int const* fills, int layer);
+	// An edge already transformed.
+	void AddEdge(float x0, float y0, float x1, float y1, int const* fills, int layer);
 	void SetEdgeOutline(float x0, float y0, float x1, float y1, int band);
-	void HLineBatchFlush(int phaseX, int y);
+	// Turns the coverage of the given ramps (bit k for ramp k) in columns low..high into
+	// spans of equal level on the current pixel row, and clears it.
+	void HLineBatchFlush(int y, uint32_t ramps, int32_t low, int32_t high);
+	// Ramp 2 (colour 0 and the colours of upper layers) back to transparent, as every glyph
+	// starts.
+	void ClearSharedRamp();
 	void FlushToPixelBuffer();
 	void GetPixelAccess(std::shared_ptr<TPixelTarget> target);
 
@@ -176,13 +210,12 @@ private:
 	int32_t mVertexCount = 0;
 	TLineSink* mSink = nullptr;
 
-	int32_t mCurrentColor = 0;
-
 	// Edge pool (indices link the records; -1 ends a list).
 	std::vector<TEdge> mEdges;
 	int32_t mEdgeCount = 0;
 	bool mRestart = false;
-	int32_t mActive = -1;
+	// The active edges of the row being converted, sorted by x; as long as the edge pool.
+	std::vector<TActiveEdge> mActiveEdges;
 
 	std::vector<int32_t> mRowLists;
 	int32_t mRowsInUse = 0;
@@ -201,14 +234,12 @@ private:
 	// Coverage: one signed byte per column, delta-encoded; one spare column past the end
 	// takes the negative deltas of spans that reach the last column, and the flush scans it.
 	int8_t mCoverage[kRampCount][kColumns + 1];
-	int32_t mDirtyLow = kColumns - 1;
-	int32_t mDirtyHigh = 0;
 	int32_t mPixelRow = 0;
 
 	TColor32 mRamps[kRampCount][kLevels];
 	uint8_t mRampOf[256];
-	int32_t mCurrentRamp = 0;
-	bool mRampDirty[kRampCount] = {};
+	// Whether ramp 2 is all transparent, as ClearSharedRamp leaves it.
+	bool mSharedRampClear = false;
 
 	// Glyph cache.
 	int32_t mChains[kChainCount];
@@ -216,6 +247,7 @@ private:
 	std::vector<std::unique_ptr<TSpanBlock>> mBlocks;
 	int32_t mBlock = 0;
 	int32_t mRecord = 0;
+	TSpanBlock* mRecordBlock = nullptr; // mBlocks[mBlock] once it exists
 	bool mCaching = false;
 
 	float mFirstOffset = 0.25f;
