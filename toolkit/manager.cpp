@@ -8,6 +8,7 @@
 #include "toolkit/animationdefs.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/fonts.h"
+#include "toolkit/framebench.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/eggtimers.h"
 #include "toolkit/gamehooks.h"
@@ -150,6 +151,7 @@ Manager::Manager(int width, int height, int depth, bool windowed, str title)
 		WriteDbgWarning("Manager: no window manager; frames will not run");
 	}
 
+	frameBench = FrameBench::fromEnvironment();
 	Input::instance()->hideSystemPointer();
 	drawLoadBar();
 
@@ -280,9 +282,12 @@ void Manager::run()
 		platform->Exit(0);
 	}
 
+	if (frameBench)
+		frameBench->started();
 	TEvent e;
 	for (;;) {
-		platform->GetEvent(&e);
+		if (!frameBench || !frameBench->takeEvent(e))
+			platform->GetEvent(&e);
 		if (recording())
 			SaveReplay::instance()->addTEvent(e);
 		if (!handleEvent(e))
@@ -417,6 +422,8 @@ void Manager::update()
 	lastMouseX = mouseX;
 	lastMouseY = mouseY;
 	lastLeftDown = leftDown;
+	if (frameBench)
+		frameBench->updated();
 }
 
 void Manager::checkMousePressMessage()

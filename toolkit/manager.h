@@ -12,6 +12,7 @@ struct TEvent;
 namespace OvGUI {
 
 class ConsolePrompt;
+class FrameBench;
 class Label;
 class MouseCursor;
 class OvEvent;
@@ -187,6 +188,8 @@ private:
 	std::unique_ptr<ConsolePrompt> consolePrompt;
 	// Each transition with the window it goes to (not owned; null drops the transition).
 	std::deque<std::pair<std::unique_ptr<Transition>, Window*>> queuedTransitions;
+	// The frame benchmark's measuring run, when the environment asks for one.
+	std::unique_ptr<FrameBench> frameBench;
 };
 
 } // namespace OvGUI

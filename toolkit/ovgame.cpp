@@ -24,8 +24,10 @@ void OvGame::UpdateGame()
 {
 	if (Manager::finishedLoading)
 		Manager::instance()->update();
+	// Whether the update changed the picture shows when the frame is drawn: the window
+	// manager compares its drawing with the frame on screen.
 	if (TWindowManager* wm = TWindowManager::GetInstance())
-		wm->InvalidateScreen();
+		wm->RequestFrame();
 }
 
 int OvGame::loadingBarWidth(int steps)

@@ -24,7 +24,8 @@ public:
 	void Draw() override;
 	bool OnMessage(TMessage* message) override;
 
-	// Updates the toolkit once loading has finished, and marks the screen for drawing.
+	// Updates the toolkit once loading has finished, and asks the window manager for a frame
+	// (drawn when it differs from the one shown).
 	void UpdateGame();
 
 	// One colour, straight to the renderer (the toolkit's primitives may not exist yet).

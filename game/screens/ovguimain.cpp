@@ -1,6 +1,6 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
-// counts the loading steps of the start-up, shows one screen ("gamewindow") whose demo pages
-// are chosen with the number keys (1 panels and pictures, then the pages of the other
+// counts a loading step once its pages are built, shows one screen ("gamewindow") whose demo
+// pages are chosen with the number keys (1 panels and pictures, then the pages of the other
 // demos), plays the title music and a click on every mouse press, runs the main loop and
 // deletes everything again.
 #include "game/screens/ovguimain.h"
@@ -19,7 +19,6 @@
 #include "game/story/tutorialmanager.h"
 #include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
-#include "toolkit/ovgame.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
 #include "toolkit/shapes.h"
@@ -90,10 +89,6 @@ void OvGUImain()
 	Options::instance();
 	OvGUI::Manager* manager = OvGUI::Manager::instance();
 
-	// The real start-up loads its screens in groups between these steps.
-	while (OvGUI::Manager::loadedChunks < OvGUI::OvGame::kLoadingSteps)
-		OvGUI::Manager::drawLoadBar();
-
 	std::vector<std::unique_ptr<OvGUI::Window>> windows;
 	auto screen = std::make_unique<DemoScreen>();
 	screen->setName("gamewindow");
@@ -149,6 +144,9 @@ void OvGUImain()
 	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
 		std::make_move_iterator(pages.end()));
 	windows.insert(windows.begin(), std::move(screen));
+	// The pages are built: one loading step. (The stand-in has nothing else to load; each
+	// step holds the start-up for 20 ms, so it takes no more than it needs.)
+	OvGUI::Manager::drawLoadBar();
 
 	// The title music loops while the stand-in screen is shown.
 	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");

@@ -439,6 +439,61 @@ TEST_F(ManagerTest, AskingForTheSameRateKeepsTheDueTime)
 	EXPECT_TRUE(task->isNormalFrameRate());
 }
 
+// A box that fills a rectangle, moved on by step pixels at every update.
+class MovingBox : public Window {
+public:
+	explicit MovingBox(int step) : step(step) {}
+	void update() override
+	{
+		x += step;
+		Window::update();
+	}
+	void draw() override
+	{
+		OvGUI::Shapes::instance()->drawFillRect(x, 10, x + 20, 30, 1, 0, 0, 1);
+		Window::draw();
+	}
+
+private:
+	int step;
+	int x = 0;
+};
+
+TEST_F(ManagerTest, FramesAreDrawnOnlyWhenTheirPictureChanges)
+{
+	struct Case {
+		char const* name;
+		int step;
+		bool invalidate;
+		uint32_t drawn;
+	};
+	Case const cases[] = {
+		{"a still tree shows the frame it has", 0, false, 0},
+		{"a moving box is drawn every update", 3, false, 10},
+		{"an invalidated screen is drawn, changed or not", 0, true, 10},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		MovingBox* box = Add(std::make_unique<MovingBox>(c.step));
+		for (int i = 0; i < 40; ++i) {
+			mTime.AdvanceMs(1);
+			Idle();
+		}
+		uint32_t const before = mRecorder->GetFrameCount();
+		int const updates = Frames();
+		for (int i = 0; i < 160; ++i) {
+			mTime.AdvanceMs(1);
+			if (c.invalidate && i % 16 == 0)
+				mWindowManager->InvalidateScreen();
+			Idle();
+		}
+		EXPECT_EQ(Frames() - updates, 10) << "the game is updated all the same";
+		EXPECT_EQ(mRecorder->GetFrameCount() - before, c.drawn);
+		M()->getRoot()->removeWindow(box);
+		mAdded.pop_back();
+	}
+}
+
 TEST_F(ManagerTest, NoFramesBeforeLoadingHasFinished)
 {
 	Manager::finishedLoading = false;

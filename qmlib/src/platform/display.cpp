@@ -1,5 +1,6 @@
 // The window, its OpenGL context and the frame operations of the platform layer, the
 // cursor hand-off, and the small services: window title, clipboard, browser.
+#include "base/framestats.h"
 #include "app/platform.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -480,6 +481,8 @@ void TPlatformData::SwapBuffers()
 	TDisplayBackEnd* handler = Handler();
 	if (!mWindow || !mGLContext)
 		return;
+	TFrameStats& stats = TFrameStats::Get();
+	double const start = stats.mTiming ? TFrameStats::CpuMs() : 0.0;
 	if (handler) {
 		int drawableW = 0;
 		int drawableH = 0;
@@ -487,6 +490,8 @@ void TPlatformData::SwapBuffers()
 		handler->Present(drawableW, drawableH);
 	}
 	SDL_GL_SwapWindow(mWindow);
+	if (stats.mTiming)
+		stats.mPresentMs += TFrameStats::CpuMs() - start;
 }
 
 void TPlatformData::InstallRenderer()

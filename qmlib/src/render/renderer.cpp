@@ -7,6 +7,7 @@
 #include "base/debug.h"
 
 #include <algorithm>
+#include <cstring>
 
 void (*gPostDrawFunc)() = nullptr;
 
@@ -99,14 +100,77 @@ TRenderer::~TRenderer()
 	mTexture.reset();
 }
 
+namespace {
+
+constexpr uint64_t kHashSeed = 0xcbf29ce484222325ull;
+constexpr uint64_t kHashPrime = 0x100000001b3ull;
+
+} // namespace
+
+void TRenderer::Fold(void const* bytes, size_t count)
+{
+	auto const* p = static_cast<unsigned char const*>(bytes);
+	uint64_t h = mFrameHash;
+	for (; count >= 8; p += 8, count -= 8) {
+		uint64_t word;
+		std::memcpy(&word, p, 8);
+		h = (h ^ word) * kHashPrime;
+		h ^= h >> 29;
+	}
+	for (; count > 0; ++p, --count)
+		h = (h ^ *p) * kHashPrime;
+	mFrameHash = h;
+}
+
 bool TRenderer::BeginDraw(bool keepPrevious)
 {
 	mInDraw = mBackEnd->BeginDraw(keepPrevious);
+	mFrameHash = kHashSeed;
+	// A frame drawn over the previous one shows both.
+	if (keepPrevious)
+		mShownValid = false;
 	return mInDraw;
+}
+
+void TRenderer::BeginProbe()
+{
+	if (mInDraw || mInRenderTarget || mProbing) {
+		mProbeUnsure = true;
+		return;
+	}
+	mProbing = true;
+	mProbeUnsure = false;
+	mFrameHash = kHashSeed;
+	mProbeClipStack = mClipStack;
+	mProbeTexture = mTexture;
+	mProbeViewports.clear();
+}
+
+bool TRenderer::EndProbe()
+{
+	if (!mProbing)
+		return false;
+	mProbing = false;
+	if (mIn2d) {
+		mIn2d = false;
+		mProbeUnsure = true;
+	}
+	mClipStack.swap(mProbeClipStack);
+	mProbeClipStack.clear();
+	mTexture = std::move(mProbeTexture);
+	mProbeTexture.reset();
+	if (!mProbeViewports.empty())
+		mProbeUnsure = true;
+	mProbeViewports.clear();
+	return !mProbeUnsure && mShownValid && mFrameHash == mShownHash;
 }
 
 void TRenderer::EndDraw(bool present)
 {
+	if (present && mInDraw && !mInRenderTarget) {
+		mShownHash = mFrameHash;
+		mShownValid = true;
+	}
 	if (gPostDrawFunc)
 		gPostDrawFunc();
 	mBackEnd->EndDraw(present);
@@ -149,8 +213,13 @@ void TRenderer::DrawOverlay()
 
 bool TRenderer::BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode)
 {
+	if (mProbing) {
+		mProbeUnsure = true;
+		return false;
+	}
 	if (!texture || texture->IsSimple() || mInDraw || mInRenderTarget)
 		return false;
+	texture->ContentChanged();
 	bool const opened = mBackEnd->BeginRenderTarget(std::move(texture), mode);
 	mInRenderTarget = opened;
 	mInDraw = opened;
@@ -205,9 +274,14 @@ bool TRenderer::Begin2d()
 		WriteDbgWarning("Begin2d called when already in Begin3d state");
 		return false;
 	}
-	if (!mInDraw && !mInRenderTarget) {
+	if (!mInDraw && !mInRenderTarget && !mProbing) {
 		WriteDbgError("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
 		return false;
+	}
+	Fold(uint64_t(0x2d));
+	if (mProbing) {
+		mIn2d = true;
+		return true;
 	}
 	mIn2d = mBackEnd->Begin2d();
 	return mIn2d;
@@ -219,9 +293,11 @@ void TRenderer::End2d()
 		WriteDbgWarning("End2d called when not in Begin2d state");
 		return;
 	}
-	if (!mInDraw && !mInRenderTarget)
+	if (!mInDraw && !mInRenderTarget && !mProbing)
 		WriteDbgError("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
-	mBackEnd->End2d();
+	Fold(uint64_t(0x2e));
+	if (!mProbing)
+		mBackEnd->End2d();
 	mIn2d = false;
 }
 
@@ -231,16 +307,28 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
 		WriteDbgWarning("DrawVertices called when not in Begin2d or Begin3d state");
 		return;
 	}
+	Fold((uint64_t(uint32_t(type)) << 32) | uint32_t(vertices.GetKind()));
+	Fold(vertices.GetCount());
+	if (vertices.GetVertices())
+		Fold(vertices.GetVertices(), size_t(vertices.GetCount()) * sizeof(TTransformedLitVert));
+	if (mProbing)
+		return;
 	mBackEnd->DrawVertices(type, vertices);
 }
 
 void TRenderer::SetBlendMode(EBlendMode mode)
 {
+	Fold(uint64_t(0x100) + uint32_t(mode));
+	if (mProbing)
+		return;
 	mBackEnd->SetBlendMode(mode);
 }
 
 void TRenderer::SetCullMode(ECullMode mode)
 {
+	Fold(uint64_t(0x200) + uint32_t(mode));
+	if (mProbing)
+		return;
 	mBackEnd->SetCullMode(mode);
 }
 
@@ -263,6 +351,11 @@ void TRenderer::FillRect(TURect const& rect, TColor const& color)
 	cut.top = std::max(cut.top, 0);
 	if (cut.IsEmpty())
 		return;
+	Fold(uint64_t(0x300));
+	Fold(&cut, sizeof cut);
+	Fold(&color, sizeof color);
+	if (mProbing)
+		return;
 	mBackEnd->FillRect(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right),
 	                          uint32_t(cut.bottom)),
 	                   color);
@@ -270,23 +363,44 @@ void TRenderer::FillRect(TURect const& rect, TColor const& color)
 
 void TRenderer::PushViewport(TRect const& viewport)
 {
+	Fold(uint64_t(0x400));
+	Fold(&viewport, sizeof viewport);
+	if (mProbing) {
+		mProbeViewports.push_back(viewport);
+		return;
+	}
 	mBackEnd->PushViewport(viewport);
 }
 
 void TRenderer::PopViewport()
 {
+	Fold(uint64_t(0x401));
+	if (mProbing) {
+		if (mProbeViewports.empty())
+			mProbeUnsure = true;
+		else
+			mProbeViewports.pop_back();
+		return;
+	}
 	mBackEnd->PopViewport();
 }
 
 void TRenderer::GetViewport(TRect* viewport)
 {
+	if (mProbing && !mProbeViewports.empty()) {
+		*viewport = mProbeViewports.back();
+		return;
+	}
 	mBackEnd->GetViewport(viewport);
 }
 
 void TRenderer::PushClippingRectangle(TURect const& rect)
 {
 	mClipStack.push_back(rect);
-	mBackEnd->SetClipRect(rect);
+	Fold(uint64_t(0x500));
+	Fold(&rect, sizeof rect);
+	if (!mProbing)
+		mBackEnd->SetClipRect(rect);
 }
 
 void TRenderer::PopClippingRectangle()
@@ -294,7 +408,9 @@ void TRenderer::PopClippingRectangle()
 	if (mClipStack.size() < 2)
 		return;
 	mClipStack.pop_back();
-	mBackEnd->SetClipRect(mClipStack.back());
+	Fold(uint64_t(0x501));
+	if (!mProbing)
+		mBackEnd->SetClipRect(mClipStack.back());
 }
 
 void TRenderer::SetClippingRectangle(TURect const& rect)
@@ -303,7 +419,10 @@ void TRenderer::SetClippingRectangle(TURect const& rect)
 		mClipStack.push_back(rect);
 	else
 		mClipStack.back() = rect;
-	mBackEnd->SetClipRect(rect);
+	Fold(uint64_t(0x502));
+	Fold(&rect, sizeof rect);
+	if (!mProbing)
+		mBackEnd->SetClipRect(rect);
 }
 
 TURect TRenderer::GetClippingRectangle() const
@@ -321,6 +440,8 @@ void TRenderer::SetOption(str name, str value)
 		known->second = value;
 	else
 		mOptions.emplace_back(name, value);
+	// An option may change how the same calls draw.
+	mShownValid = false;
 	mBackEnd->SetOption(name, value);
 }
 
@@ -338,6 +459,10 @@ void TRenderer::SetTexture(std::shared_ptr<TTexture> texture)
 	if (texture && texture->IsSimple())
 		texture.reset();
 	mTexture = std::move(texture);
+	Fold(uint64_t(0x600));
+	Fold(mTexture ? mTexture->GetContentSerial() : 0);
+	if (mProbing)
+		return;
 	mBackEnd->SetTexture(mTexture.get());
 }
 
@@ -347,6 +472,11 @@ void TRenderer::FillRect(TURect const& rect, TColor const& color, std::shared_pt
 		FillRect(rect, color);
 		return;
 	}
+	if (mProbing) {
+		mProbeUnsure = true;
+		return;
+	}
+	target->ContentChanged();
 	mBackEnd->FillTextureRect(target.get(), rect, color);
 }
 

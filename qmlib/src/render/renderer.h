@@ -102,7 +102,20 @@ public:
 	bool BeginDraw(bool keepPrevious);
 	// Ends the frame; with present the frame is shown.
 	void EndDraw(bool present);
-	bool InDraw() const { return mInDraw || mInRenderTarget; }
+	bool InDraw() const { return mInDraw || mInRenderTarget || mProbing; }
+
+	// ---- telling an unchanged frame ----
+	// Every draw, state change and clip of a frame is folded into a fingerprint (texture
+	// contents by their serial, TTexture::GetContentSerial). A probe runs a frame's drawing
+	// with the brackets open but sends nothing to the back end; EndProbe answers whether it
+	// would draw exactly what the last presented frame drew. A probe that met something it
+	// cannot judge (a render target, a texture fill) answers false.
+	void BeginProbe();
+	bool EndProbe();
+	bool IsProbing() const { return mProbing; }
+	// Whether a frame drawn now could differ in more than its draw calls: the statistics
+	// overlay, a post-draw hook or an armed capture add to it.
+	bool HasFrameExtras() const { return mOverlayOn || gPostDrawFunc || mCaptureTexture; }
 	bool In2d() const { return mIn2d; }
 	bool In3d() const { return mIn3d; }
 
@@ -177,6 +190,8 @@ private:
 	explicit TRenderer(std::unique_ptr<TRenderBackEnd> backEnd);
 	void RecordFrameTime();
 	void DrawOverlay();
+	void Fold(void const* bytes, size_t count);
+	void Fold(uint64_t value) { Fold(&value, sizeof value); }
 
 	static std::unique_ptr<TRenderer> sInstance;
 	static TBackEndFactory sFactory;
@@ -204,6 +219,18 @@ private:
 	bool mInDraw = false;
 	bool mInRenderTarget = false;
 	bool mFpsOption = true;
+	// The fingerprint of the frame being drawn or probed, and of the last one presented
+	// (valid only when mShownValid).
+	uint64_t mFrameHash = 0;
+	uint64_t mShownHash = 0;
+	bool mShownValid = false;
+	bool mProbing = false;
+	// The probe met something it cannot judge.
+	bool mProbeUnsure = false;
+	// Front-end state a probe changes, put back when it ends.
+	std::vector<TURect> mProbeClipStack;
+	std::shared_ptr<TTexture> mProbeTexture;
+	std::vector<TRect> mProbeViewports;
 	// Every option set, in the order first set, with its last value.
 	std::vector<std::pair<str, str>> mOptions;
 };

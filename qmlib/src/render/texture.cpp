@@ -5,6 +5,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 
 TDrawSpec::TDrawSpec(TVec2 const& position, float alpha, float scale, uint32_t flags)
@@ -116,14 +117,22 @@ TTexture::~TTexture()
 	mData.reset();
 }
 
+uint64_t TTexture::NextContentSerial()
+{
+	static std::atomic<uint64_t> next{1};
+	return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TTexture::Release()
 {
+	ContentChanged();
 	if (mData)
 		mData->Release();
 }
 
 void TTexture::Restore()
 {
+	ContentChanged();
 	if (mData)
 		mData->Restore();
 }
@@ -156,6 +165,7 @@ bool TTexture::Lock(TColor32** pixels, uint32_t* pitch)
 
 void TTexture::Unlock()
 {
+	ContentChanged();
 	if (mData)
 		mData->Unlock();
 }
@@ -254,6 +264,8 @@ void TTexture::CopyPixels(int32_t x, int32_t y, TRect const* source,
 {
 	if (!mData || TRenderer::GetInstance()->InDraw())
 		return;
+	if (destination)
+		destination->ContentChanged();
 	if (!source) {
 		mData->CopyPixels(x, y, nullptr, std::move(destination));
 		return;

@@ -91,10 +91,19 @@ public:
 
 	TTextureData* GetData() const { return mData.get(); }
 
+	// Names the texture's present contents: unique among all textures, and new after every
+	// change made through this class (unlock, copy, restore) or through the renderer (a
+	// render target, a fill). The renderer tells unchanged frames by it.
+	uint64_t GetContentSerial() const { return mContentSerial; }
+	void ContentChanged() { mContentSerial = NextContentSerial(); }
+
 	// The four corners (relative to the position, before the matrix) and the two texture
 	// coordinates (top-left, bottom-right) that DrawSprite uses for spec.
 	void GetSpriteQuad(TDrawSpec const& spec, TVec2 corners[4], TVec2 uv[2]) const;
 
 private:
+	static uint64_t NextContentSerial();
+
 	std::unique_ptr<TTextureData> mData;
+	uint64_t mContentSerial = NextContentSerial();
 };

@@ -10,6 +10,7 @@
 #include "window/windowscriptinterface.h"
 #include "window/windowspider.h"
 #include "base/debug.h"
+#include "base/framestats.h"
 
 #include <algorithm>
 
@@ -137,12 +138,17 @@ void TWindowManager::HandleEvent(TEvent* event)
 		return;
 
 	switch (type) {
-	case TEvent::kIdle:
+	case TEvent::kIdle: {
+		TFrameStats& stats = TFrameStats::Get();
+		double const start = stats.mTiming ? TFrameStats::CpuMs() : 0.0;
 		top->DoModalProcess(TTask::kUpdateContext);
+		if (stats.mTiming)
+			stats.mUpdateMs += TFrameStats::CpuMs() - start;
 		DispatchMessages();
 		DrawStack();
 		DispatchMessages();
 		break;
+	}
 	case TEvent::kMouseDown:
 	case TEvent::kMouseExtended:
 	case TEvent::kMouseUp:
@@ -536,7 +542,7 @@ void TWindowManager::OnScriptMessage(TMessage* message, TLuaFunction* command)
 void TWindowManager::DrawStack()
 {
 	mAbortDraw = false;
-	if (mDrawSuspended || !mInvalid)
+	if (mDrawSuspended || (!mInvalid && !mFrameDue))
 		return;
 	TPlatform* platform = TPlatform::GetInstance();
 	uint32_t spacing =
@@ -553,18 +559,44 @@ void TWindowManager::DrawStack()
 	}
 	if (!GetTopModalWindow())
 		return;
+	TFrameStats& stats = TFrameStats::Get();
+	double const start = stats.mTiming ? TFrameStats::CpuMs() : 0.0;
 	if (platform)
 		platform->GetTaskList()->DoAll(TTask::kDrawContext);
 	if (TModalWindow* top = GetTopModalWindow())
 		top->DoModalProcess(TTask::kDrawContext);
 
 	TRenderer* renderer = TRenderer::GetInstance();
+	if (!mInvalid && !renderer->HasFrameExtras()) {
+		// Only the game asked for a frame: what it would draw is compared with what is
+		// shown, and the same picture is not drawn again.
+		renderer->BeginProbe();
+		DrawLayer(0);
+		bool const unchanged = renderer->EndProbe() && !mAbortDraw;
+		mAbortDraw = false;
+		if (unchanged) {
+			mFrameDue = false;
+			++stats.mUnchanged;
+			if (stats.mTiming)
+				stats.mDrawMs += TFrameStats::CpuMs() - start;
+			return;
+		}
+		if (GetModalCount() == 0)
+			return;
+	}
 	// A frame that cannot start leaves the screen invalid for a later event.
 	if (!renderer->BeginDraw(false))
 		return;
 	mInvalid = false;
+	mFrameDue = false;
 	DrawLayer(0);
 	renderer->EndDraw(true);
+	++stats.mDrawn;
+	if (stats.mTiming) {
+		stats.mDrawMs += TFrameStats::CpuMs() - start;
+		if (stats.mFirstDrawnAt == 0.0)
+			stats.mFirstDrawnAt = TFrameStats::MonotonicMs();
+	}
 }
 
 void TWindowManager::DrawLayer(int32_t mode)

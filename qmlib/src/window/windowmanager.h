@@ -102,11 +102,17 @@ public:
 	// ---- drawing ----
 	void InvalidateScreen() { mInvalid = true; }
 	bool IsInvalid() const { return mInvalid; }
+	// A frame is due that may show the same picture as the one on screen (a game update ran,
+	// but whether anything it draws moved is not known). DrawStack first runs the frame's
+	// drawing as a renderer probe and draws and presents it only when the probe differs
+	// from the frame presented last; an invalidated screen is drawn in any case.
+	void RequestFrame() { mFrameDue = true; }
+	bool IsFrameDue() const { return mFrameDue; }
 	void SetTopModalOnly(bool topOnly) { mTopModalOnly = topOnly; }
 	// A movie plays while drawing is suspended.
 	void SetDrawSuspended(bool suspended) { mDrawSuspended = suspended; }
-	// Draws a frame when the screen is invalid and the spacing has passed: 12 ms in the
-	// foreground, 200 ms in the background.
+	// Draws a frame when the screen is invalid (or a frame is due and differs from the one
+	// shown) and the spacing has passed: 12 ms in the foreground, 200 ms in the background.
 	void DrawStack();
 	void DrawLayer(int32_t mode = 0);
 	// Pushes the screen at the bottom and gives it the size of the current viewport.
@@ -146,6 +152,7 @@ private:
 	bool mDrawSuspended = false;
 	bool mTopModalOnly = false;
 	bool mInvalid = true;
+	bool mFrameDue = false;
 	// Nesting of HandleEvent; windows are deleted only outside every handler.
 	int32_t mEventDepth = 0;
 };

@@ -1,5 +1,6 @@
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
+#include "render/texture.h"
 #include "base/timesource.h"
 #include "render/vertexset.h"
 #include "base/debug.h"
@@ -180,6 +181,46 @@ TEST_F(RendererTest, OptionsAreKeptAndForwarded)
 	EXPECT_FALSE(mRenderer->IsHUDOn());
 	mRenderer->ToggleHUD();
 	EXPECT_TRUE(mRenderer->IsHUDOn());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererTest, ProbeTellsWhetherAFrameDrawsWhatIsShownAndDrawsNothing)
+{
+	std::shared_ptr<TTexture> texture = TTexture::Create(8, 8, true);
+	ASSERT_TRUE(texture);
+	TTransformedLitVert quad[4];
+	auto draw = [&](float x) {
+		ASSERT_TRUE(mRenderer->Begin2d());
+		quad[0].mPos = TVec3(x, 0, 0);
+		mRenderer->SetTexture(texture);
+		TVertexSet set(quad, 4);
+		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		mRenderer->End2d();
+	};
+	auto sameAsShown = [&](float x) {
+		size_t const records = mRecorder->GetRecords().size();
+		mRenderer->BeginProbe();
+		draw(x);
+		bool const same = mRenderer->EndProbe();
+		EXPECT_EQ(mRecorder->GetRecords().size(), records) << "a probe reaches no back end";
+		EXPECT_FALSE(mRenderer->InDraw());
+		return same;
+	};
+	EXPECT_FALSE(sameAsShown(1)) << "nothing has been shown yet";
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	draw(1);
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(sameAsShown(1));
+	EXPECT_FALSE(sameAsShown(2));
+
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+	texture->Unlock();
+	EXPECT_FALSE(sameAsShown(1)) << "the texture's contents changed";
 }
 
 } // namespace
