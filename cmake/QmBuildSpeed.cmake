@@ -1,9 +1,8 @@
 # What keeps the builds cheap as the code grows: the compiler cache, a fast linker.
 #
 # The compiler cache: ccache with the sloppiness that lets it cache the compilations that use
-# a precompiled header (tests/CMakeLists.txt gives one to every test program). The header
-# is made again in every new build folder, so its time stamps are always new; ccache still
-# hashes its contents.
+# a precompiled header. The header is made again in every new build folder, so its time
+# stamps are always new; ccache still hashes its contents.
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
   set(QM_CCACHE_LAUNCHER env
@@ -27,7 +26,7 @@ endif()
 # Precompiled headers: parsing the standard library took the larger part of compiling a
 # source. qm_precompile_all() (called at the end of the top CMakeLists.txt) gives every C++
 # library and program of the tree that has no precompiled header of its own the one of
-# qm_std_pch, made once per build; the test programs use theirs (tests/CMakeLists.txt).
+# qm_std_pch, made once per build, test programs included.
 # QM_PCH=OFF compiles without them (to check that each source includes what it uses).
 option(QM_PCH "Compile with precompiled headers" ON)
 
