@@ -58,8 +58,9 @@ function(qm_precompile_all)
   if(NOT QM_PCH)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/qm_std_pch.cpp
-    "// The target that makes the precompiled header of the libraries and programs.\n")
+  # Written only when it changes, so that a new run of CMake does not rebuild everything.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp
+    CONTENT "// The target that makes the precompiled header of the libraries and programs.\n")
   add_library(qm_std_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
   target_precompile_headers(qm_std_pch PRIVATE
     <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
