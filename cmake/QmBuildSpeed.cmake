@@ -1,0 +1,70 @@
+# What keeps the builds cheap as the code grows: the compiler cache, a fast linker.
+#
+# The compiler cache: ccache with the sloppiness that lets it cache the compilations that use
+# a precompiled header. The header is made again in every new build folder, so its time
+# stamps are always new; ccache still hashes its contents.
+find_program(QM_CCACHE ccache)
+if(QM_CCACHE)
+  set(QM_CCACHE_LAUNCHER env
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ${QM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE_LAUNCHER})
+endif()
+
+# The linker: LLVM's lld when the compiler takes it. Some fifty test programs link the static
+# libraries with their debug information, where lld spends a fraction of what GNU ld does.
+option(QM_USE_LLD "Link with lld when it is installed" ON)
+if(QM_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+  if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+# Precompiled headers: parsing the standard library took the larger part of compiling a
+# source. qm_precompile_all() (called at the end of the top CMakeLists.txt) gives every C++
+# library and program of the tree that has no precompiled header of its own the one of
+# qm_std_pch, made once per build, test programs included.
+# QM_PCH=OFF compiles without them (to check that each source includes what it uses).
+option(QM_PCH "Compile with precompiled headers" ON)
+
+function(qm_precompile_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own OR reused)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(sources)
+      target_precompile_headers(${target} REUSE_FROM qm_std_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    qm_precompile_targets(${subdir})
+  endforeach()
+endfunction()
+
+function(qm_precompile_all)
+  if(NOT QM_PCH)
+    return()
+  endif()
+  # Written only when it changes, so that a new run of CMake does not rebuild everything.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp
+    CONTENT "// The target that makes the precompiled header of the libraries and programs.\n")
+  add_library(qm_std_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
+  target_precompile_headers(qm_std_pch PRIVATE
+    <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+    <functional> <limits> <list> <map> <memory> <set> <string> <string_view> <utility>
+    <vector>)
+  qm_precompile_targets(${CMAKE_SOURCE_DIR})
+endfunction()
