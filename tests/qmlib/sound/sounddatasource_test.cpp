@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "sound/memdatasource.h"
@@ -11,6 +13,7 @@
 #include "platform/oggmem.h"
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"
+#include "support/oggpages.h"
 
 namespace {
 
@@ -428,6 +431,33 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 			for (int i = 0; i < 8; ++i)
 				spooler.StreamToBuffer(65536, buffer.data(), &got, false);
 		}
+	}
+}
+
+// A fuzzed click whose setup header survives the decoder's own checks: one codebook's
+// codeword lengths claim about five times the code space there is. Decoding its audio made
+// the decoder divide by zero; the file is refused when it is opened instead.
+TEST_F(OggDataSourceTest, ASetupHeaderTheDecoderWouldDivideByZeroOnIsRefused)
+{
+	std::ifstream in(QM_SOURCE_DIR "/tests/fuzz/repro/fuzz_oggsound-vorbis-divide.bin",
+		std::ios::binary);
+	std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_GT(bytes.size(), 1u);
+	// The fuzz target's first byte is its settings; the pages follow, checksums to be made.
+	bytes.erase(bytes.begin());
+	oggpages::FixChecksums(bytes);
+	Put("assets/sounds/divide.ogg", std::string(bytes.begin(), bytes.end()));
+	TFile::ScanForResources();
+	TExpectLogErrors refused("OGG file has a damaged header (codebook with more codewords than "
+		"its lengths allow): sounds/divide.ogg", 2);
+	for (bool stream : {true, false}) {
+		SCOPED_TRACE(stream ? "streamed" : "in memory");
+		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("sounds/divide", stream);
+		if (source) {
+			std::vector<uint8_t> buffer(4096);
+			for (uint32_t at = 0; source->Read(buffer.data(), at, 4096) > 0; at += 4096) {}
+		}
+		EXPECT_EQ(source, nullptr);
 	}
 }
 
