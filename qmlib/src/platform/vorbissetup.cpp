@@ -84,9 +84,12 @@ char const* ReadCodebook(TBitReader& bits, TBook& book)
 		return "cut short";
 	if (book.dimensions == 0 || book.entries == 0)
 		return "codebook without dimensions or entries";
-	// The codewords claim 2^-length of the code space each; more than all of it is a tree
-	// that cannot be built (overspecified). Counted in units of 2^-32.
+	// The codewords claim 2^-length of the code space each, and together they must claim
+	// all of it: more is a tree that cannot be built (overspecified), less leaves codes that
+	// decode to nothing (underspecified). Only a book of one codeword is exempt: it takes no
+	// bits at all. Counted in units of 2^-32.
 	uint64_t claimed = 0;
+	uint32_t used = 0;
 	bool ordered = bits.Read(1) != 0;
 	if (!ordered) {
 		bool sparse = bits.Read(1) != 0;
@@ -98,6 +101,7 @@ char const* ReadCodebook(TBitReader& bits, TBook& book)
 			if (sparse && !bits.Read(1))
 				continue;
 			claimed += uint64_t(1) << (32 - (bits.Read(5) + 1));
+			++used;
 		}
 	} else {
 		uint32_t length = bits.Read(5) + 1;
@@ -109,14 +113,17 @@ char const* ReadCodebook(TBitReader& bits, TBook& book)
 			if (count > book.entries - entry || length > 32)
 				return "codebook lengths past its entries";
 			claimed += uint64_t(count) << (32 - length);
+			used += count;
 			entry += count;
 			++length;
 		}
 	}
 	if (bits.Short())
 		return "cut short";
-	if (claimed > (uint64_t(1) << 32))
+	if (used > 1 && claimed > (uint64_t(1) << 32))
 		return "codebook with more codewords than its lengths allow";
+	if (used > 1 && claimed < (uint64_t(1) << 32))
+		return "codebook whose codeword lengths leave codes unused";
 	uint32_t lookup = bits.Read(4);
 	if (lookup > 2)
 		return "codebook with an unknown lookup type";

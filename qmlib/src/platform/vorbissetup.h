@@ -9,8 +9,8 @@
 // The decoder reads a damaged setup header as long as its fields stay within their bit
 // widths and refer to things that exist; it then trusts them while decoding, and some
 // combinations make it divide by zero or loop without end. The checks here refuse those:
-// a codebook whose codeword lengths claim more codes than the lengths can make (its tree
-// is overspecified), codebooks with no dimensions or no entries, floor 1 curves with two
+// a codebook whose codeword lengths claim more or fewer codes than the lengths can make
+// (its tree is overspecified or underspecified), codebooks with no dimensions or no entries, floor 1 curves with two
 // points at the same place, floor 0 settings of zero, residue classifications that cannot
 // be counted, and every reference, reserved field and framing bit the format fixes.
 // A header that does not describe a decodable stream gives the reason, a short phrase.
