@@ -1,7 +1,9 @@
 // Opens arbitrary bytes as an Ogg Vorbis sound through the data-source factory, from a memory
 // file: streamed from the file, or held in memory (decoded whole or kept compressed, as its
 // length decides). Every frame is read in odd-sized requests, then the source is read again
-// at positions picked by the input, which makes the decoder seek back and forth.
+// at positions picked by the input, which makes the decoder seek back and forth. Mutated
+// pages would nearly all fail their checksum and be skipped by the decoder, so the harness
+// can write the right checksums into the pages first, letting damaged packets through.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "platform/oggdatasource.h"
 #include "sound/sounddatasource.h"
 #include "sound/sounddatasourcefactory.h"
+#include "../support/oggpages.h"
 
 namespace {
 
@@ -46,10 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
 	if (size < 1 || size > (1u << 20))
 		return 0;
-	// The first byte picks streaming and the size of the requests (odd sizes split frames).
+	// The first byte picks streaming, the size of the requests (odd sizes split frames) and
+	// whether the page checksums are made right.
 	bool stream = (data[0] & 1) != 0;
-	uint32_t request = 1u + 2u * ((data[0] >> 1) % 64u) * 37u;
+	uint32_t request = 1u + 2u * ((data[0] >> 1) & 0x3Fu) * 37u;
 	std::vector<uint8_t> bytes(data + 1, data + size);
+	if (data[0] & 0x80)
+		oggpages::FixChecksums(bytes);
 	TFile::AddMemoryFile("fuzz.ogg", bytes.data(), uint32_t(bytes.size()));
 	{
 		std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("fuzz.ogg", stream);

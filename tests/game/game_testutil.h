@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/poll.h"
+
 extern char** environ;
 
 namespace gametest {
@@ -129,20 +131,9 @@ inline pid_t SpawnGame()
 	return pid;
 }
 
-// Asks done() again every few milliseconds until it answers true or the wall-clock deadline
-// passes; its last answer. Every wait of these tests on another process or the X server goes
-// through here: they wait for what can be seen, however slow the machine.
-template <typename Done>
-bool PollUntil(std::chrono::steady_clock::time_point deadline, Done done,
-               std::chrono::milliseconds every = std::chrono::milliseconds(20))
-{
-	while (!done()) {
-		if (std::chrono::steady_clock::now() >= deadline)
-			return false;
-		std::this_thread::sleep_for(every);
-	}
-	return true;
-}
+// Every wait of these tests on another process or the X server goes through the shared
+// wall-clock poll: they wait for what can be seen, however slow the machine.
+using testpoll::PollUntil;
 
 // Exit status of the child, or -1 when it does not end within the time.
 inline int WaitForExit(pid_t pid, int seconds)

@@ -1,10 +1,12 @@
 #include "platform/oggdatasource.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "files/file.h"
@@ -13,6 +15,7 @@
 #include "base/debug.h"
 #include "platform/oggdatasourcebuilder.h"
 #include "platform/oggmem.h"
+#include "platform/vorbissetup.h"
 
 namespace {
 
@@ -59,6 +62,72 @@ void PutSample(char* out, float value)
 	v = std::clamp<long>(v, -32768, 32767);
 	out[0] = char(v & 0xFF);
 	out[1] = char((v >> 8) & 0xFF);
+}
+
+
+// The decoder trusts the setup header of each link once it has opened the file; some damaged
+// ones make it divide by zero while decoding. Reads every link's header packets back through
+// the decoder's own callbacks and checks them. Null when all are sound; else what is wrong.
+char const* CheckLinkHeaders(OggVorbis_File* vf)
+{
+	if (!vf->seekable || !vf->offsets || !vf->serialnos)
+		return "its headers cannot be read back";
+	ov_callbacks const& io = vf->callbacks;
+	long const resume = io.tell_func(vf->datasource);
+	char const* wrong = nullptr;
+	for (int link = 0; link < vf->links && !wrong; ++link) {
+		vorbis_info* info = ov_info(vf, link);
+		if (!info || info->channels <= 0 || vorbis_info_blocksize(info, 0) < 64 ||
+		    vorbis_info_blocksize(info, 0) > vorbis_info_blocksize(info, 1) ||
+		    vorbis_info_blocksize(info, 1) > 8192) {
+			wrong = "its identification header is damaged";
+			break;
+		}
+		// The headers lie between the start of the link and its first audio page; pages of
+		// other streams may come between them.
+		ogg_int64_t const end = link + 1 < vf->links ? vf->offsets[link + 1] : vf->end;
+		ogg_sync_state sync;
+		ogg_stream_state stream;
+		ogg_sync_init(&sync);
+		ogg_stream_init(&stream, int(vf->serialnos[link]));
+		int packets = 0;
+		ogg_packet setup{};
+		bool reading = io.seek_func(vf->datasource, vf->offsets[link], SEEK_SET) == 0;
+		ogg_int64_t at = vf->offsets[link];
+		while (reading && packets < 3) {
+			ogg_page page;
+			int const got = ogg_sync_pageout(&sync, &page);
+			if (got > 0) {
+				if (ogg_page_serialno(&page) == int(vf->serialnos[link]))
+					ogg_stream_pagein(&stream, &page);
+				ogg_packet packet;
+				while (packets < 3 && ogg_stream_packetout(&stream, &packet) > 0) {
+					if (++packets == 3)
+						setup = packet;
+				}
+				continue;
+			}
+			if (got < 0)
+				continue; // skipped bytes that were no page
+			long const want = long(std::min<ogg_int64_t>(end - at, 16384));
+			char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
+			size_t const read = buffer ? io.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
+			if (read == 0)
+				reading = false;
+			else
+				ogg_sync_wrote(&sync, long(read));
+			at += ogg_int64_t(read);
+		}
+		if (packets < 3)
+			wrong = "its setup header cannot be found";
+		else if (char const* bad = vorbissetup::Check(setup.packet, size_t(setup.bytes), info->channels))
+			wrong = bad;
+		ogg_stream_clear(&stream);
+		ogg_sync_clear(&sync);
+	}
+	if (resume >= 0)
+		io.seek_func(vf->datasource, resume, SEEK_SET);
+	return wrong;
 }
 
 } // namespace
@@ -199,6 +268,13 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	if (info->channels > kMaxChannels) {
 		WriteDbgError("OGG file has %d channels, more than can be mixed to stereo: %s",
 			info->channels, opened.c_str());
+		ov_clear(mVorbisFile.get());
+		mOpen = false;
+		mVorbisFile.reset();
+		return false;
+	}
+	if (char const* wrong = CheckLinkHeaders(mVorbisFile.get())) {
+		WriteDbgError("OGG file has a damaged header (%s): %s", wrong, opened.c_str());
 		ov_clear(mVorbisFile.get());
 		mOpen = false;
 		mVorbisFile.reset();

@@ -1,10 +1,16 @@
 #include "base/mutex.h"
 #include "base/thread.h"
+#include "support/poll.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +24,16 @@ void WaitFor(std::atomic<bool> const& flag)
 		std::this_thread::yield();
 }
 
+// True once the thread (a kernel thread id of this process) sleeps in the kernel: blocked on a
+// lock it waits for.
+bool ThreadIsBlocked(pid_t thread)
+{
+	std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/stat");
+	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	size_t close = stat.rfind(')');
+	return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 TEST(Mutex, RelocksOnOneThreadAndExcludesOthersUntilFullyReleased)
 {
 	TMutex mutex;
@@ -27,8 +43,10 @@ TEST(Mutex, RelocksOnOneThreadAndExcludesOthersUntilFullyReleased)
 	std::atomic<bool> trying{false};
 	std::atomic<bool> acquired{false};
 	std::atomic<bool> released{false};
+	std::atomic<pid_t> otherThread{0};
 	bool releasedWhenAcquired = false;
 	std::thread other([&] {
+		otherThread = pid_t(syscall(SYS_gettid));
 		trying = true;
 		mutex.Lock();
 		releasedWhenAcquired = released.load();
@@ -38,8 +56,10 @@ TEST(Mutex, RelocksOnOneThreadAndExcludesOthersUntilFullyReleased)
 
 	WaitFor(trying);
 	mutex.Unlock();
-	// Give the other thread every chance to slip in while one level is still held.
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	// Once the other thread sleeps in its Lock, it has had its chance to slip in while one
+	// level is still held.
+	testpoll::Poll([&] { return acquired.load() || ThreadIsBlocked(otherThread); },
+		std::chrono::milliseconds(1));
 	EXPECT_FALSE(acquired.load());
 	released = true;
 	mutex.Unlock();

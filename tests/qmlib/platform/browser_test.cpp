@@ -2,6 +2,7 @@
 #include "app/platform.h"
 #include "base/debug.h"
 #include "platform/platformdata.h"
+#include "support/poll.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ protected:
 		mDir = fs::temp_directory_path() / ("qm_browser_" + std::to_string(getpid()));
 		fs::create_directories(mDir);
 		mOut = mDir / "args.txt";
-		// The fake records its argument count, then each argument on a line of its own.
+		// The fake notes each start in a journal, then records its argument count and each
+		// argument on a line of its own.
 		fs::path fake = mDir / "xdg-open";
 		std::ofstream(fake) << "#!/bin/sh\n"
+		                       "echo started >> \"" << (mDir / "starts.txt").string() << "\"\n"
 		                       "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \""
 		                    << (mDir / "args.tmp").string() << "\"\nmv \"" << (mDir / "args.tmp").string()
 		                    << "\" \"" << mOut.string() << "\"\n";
@@ -53,8 +56,7 @@ protected:
 	// The recorded arguments once the fake has written them (it runs beside the test).
 	std::vector<std::string> WaitForArguments()
 	{
-		for (int i = 0; i < 500 && !fs::exists(mOut); ++i)
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		testpoll::Poll([&] { return fs::exists(mOut); });
 		std::ifstream in(mOut);
 		std::vector<std::string> lines;
 		for (std::string line; std::getline(in, line);)
@@ -104,8 +106,15 @@ TEST_F(BrowserTest, AnythingButHttpAndHttpsIsRefused)
 		EXPECT_FALSE(mPlatform->OpenBrowser(url)) << (url ? url : "(null)");
 		EXPECT_EQ(mDbg.size(), 1u) << (url ? url : "(null)");
 	}
-	std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	EXPECT_FALSE(fs::exists(mOut));
+	// An address accepted afterwards: by the time its start is seen, a browser started for
+	// any earlier call would have noted its start too.
+	ASSERT_TRUE(mPlatform->OpenBrowser("https://example.org/after"));
+	EXPECT_EQ(WaitForArguments(), (std::vector<std::string>{"1", "https://example.org/after"}));
+	std::ifstream starts(mDir / "starts.txt");
+	std::vector<std::string> lines;
+	for (std::string line; std::getline(starts, line);)
+		lines.push_back(line);
+	EXPECT_EQ(lines.size(), 1u) << "a refused address started the browser";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/exec.h"
 #include "window/windowmanager.h"
 #include "base/debug.h"
+#include "support/poll.h"
 
 #include <string>
 #include <vector>
@@ -24,28 +25,20 @@ protected:
 		unsetenv("VELLUMKIT_SHOWFPS");
 	}
 
-	// Delivers SDL's pending events to the platform for a while (real time: the X server
-	// answers the window changes asynchronously).
-	void Pump(uint32_t ms)
-	{
-		uint64_t end = SDL_GetTicks64() + ms;
-		TEvent e;
-		while (SDL_GetTicks64() < end)
-			mPlatform->GetEvent(&e);
-	}
-
-	// Pumps events until the window has the size, or gives up after five seconds (the X
-	// server answers late on a loaded machine).
+	// Pumps events until the window has the size (the X server answers late on a loaded
+	// machine), then until the platform has taken every event that came with it.
 	void PumpUntilWindowSize(SDL_Window* window, int width, int height)
 	{
-		uint64_t end = SDL_GetTicks64() + 5000;
+		testpoll::Clock::time_point const end = testpoll::Clock::now() + testpoll::kPatience;
 		TEvent e;
 		int w = 0, h = 0;
 		do {
 			mPlatform->GetEvent(&e);
 			SDL_GetWindowSize(window, &w, &h);
-		} while ((w != width || h != height) && SDL_GetTicks64() < end);
-		Pump(50);
+		} while ((w != width || h != height) && testpoll::Clock::now() < end);
+		do
+			mPlatform->GetEvent(&e);
+		while (e.mType != TEvent::kIdle && testpoll::Clock::now() < end);
 	}
 
 	TEvent AltEnter() { return AltKey(SDLK_RETURN, SDL_SCANCODE_RETURN); }
@@ -193,8 +186,8 @@ TEST_F(DisplayTest, WindowStackDrawsItsFramesThroughOpenGL)
 	mRenderer->EndDraw(true);
 	ASSERT_TRUE(NearColor(Pixel(10, 10), TColor32(255, 0, 0, 255)));
 	// The screen window clears the display on the next frame the stack draws.
-	uint64_t end = SDL_GetTicks64() + 2000;
-	while (SDL_GetTicks64() < end && !NearColor(Pixel(10, 10), TColor32(0, 0, 0, 0))) {
+	testpoll::Clock::time_point const end = testpoll::Clock::now() + testpoll::kPatience;
+	while (testpoll::Clock::now() < end && !NearColor(Pixel(10, 10), TColor32(0, 0, 0, 0))) {
 		TEvent e;
 		mPlatform->GetEvent(&e);
 		manager->InvalidateScreen();

@@ -15,6 +15,7 @@
 #include "sound/soundstream.h"
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
+#include "support/poll.h"
 
 namespace {
 
@@ -29,6 +30,26 @@ uint32_t LE32(std::string const& s, size_t at)
 uint16_t LE16(std::string const& s, size_t at)
 {
 	return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+
+// True once the wave file being written holds a loud stretch followed by a tenth of a second
+// of quiet (16-bit stereo at 44.1 kHz; the sizes in its header are only written at the end).
+bool ToneEndedInFile(std::string const& bytes)
+{
+	size_t data = bytes.find("data");
+	if (data == std::string::npos || data + 8 > bytes.size())
+		return false;
+	size_t const frameBytes = 4, quietFrames = 4410;
+	size_t lastLoud = 0, frames = (bytes.size() - data - 8) / frameBytes;
+	bool loud = false;
+	for (size_t i = 0; i < frames; ++i) {
+		int16_t left = int16_t(LE16(bytes, data + 8 + i * frameBytes));
+		if (std::abs(int32_t(left)) > 2000) {
+			loud = true;
+			lastLoud = i;
+		}
+	}
+	return loud && frames - lastLoud > quietFrames;
 }
 
 class SoundWaveTest : public TSoundTest {};
@@ -54,11 +75,8 @@ TEST_F(SoundWaveTest, AToneReachesTheWaveOutput)
 	ASSERT_NE(play, nullptr);
 	ASSERT_NE(play->GetStream(), nullptr);
 
-	// The sound thread plays it out and retires it.
-	// (A generous limit for loaded machines; it takes about 0.3 s.)
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-	while (tone->GetInstanceCount() > 0 && std::chrono::steady_clock::now() < deadline)
-		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	// The sound thread plays it out and retires it (in about 0.3 s on an idle machine).
+	testpoll::Poll([&] { return tone->GetInstanceCount() == 0; }, std::chrono::milliseconds(5));
 	if (TSoundStream* stream = play->GetStream()) {
 		SoundManagerMutex::TLock lock;
 		TSoundStreamData* data = static_cast<TSoundStreamData*>(stream->GetData());
@@ -69,7 +87,10 @@ TEST_F(SoundWaveTest, AToneReachesTheWaveOutput)
 	}
 	EXPECT_EQ(tone->GetInstanceCount(), 0u);
 	EXPECT_EQ(play->GetStream(), nullptr);
-	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	// The device writes what it mixed as it goes: wait until the file holds the whole tone and
+	// some quiet after it.
+	EXPECT_TRUE(testpoll::Poll([&] { return ToneEndedInFile(Disk("out.wav")); }))
+		<< "the end of the tone never reached the file";
 	mPlatform.reset(); // closes the device, which completes the file
 
 	std::string bytes = Disk("out.wav");

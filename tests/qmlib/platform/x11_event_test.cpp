@@ -3,6 +3,7 @@
 #include "base/event.h"
 #include "app/platform.h"
 #include "platform/platformdata.h"
+#include "support/poll.h"
 
 #include <gtest/gtest.h>
 // After gtest: the X11 headers define macros (None, Bool) that gtest uses as names.
@@ -100,15 +101,13 @@ TEST_F(X11EventTest, TypedKeyAndClickArriveAsRecords)
 	std::string window = std::to_string(info.info.x11.window);
 
 	std::vector<TEvent> got;
-	Pump(200, got); // let the window be mapped and shown
-
-	// Without a window manager the window gets the keyboard only when it is given the focus.
+	// Without a window manager the window gets the keyboard only when it is given the focus,
+	// which xdotool can do once the server has mapped the window: it is asked until it can.
 	int focus = -1;
-	for (int attempt = 0; attempt < 10 && focus != 0; ++attempt) {
-		focus = RunXdotool({"windowfocus", "--sync", window});
-		if (focus != 0)
-			Pump(100, got);
-	}
+	testpoll::Clock::time_point const deadline = testpoll::Clock::now() + testpoll::kPatience;
+	while ((focus = RunXdotool({"windowfocus", "--sync", window})) != 0 &&
+	       testpoll::Clock::now() < deadline)
+		Pump(100, got);
 	ASSERT_EQ(focus, 0) << "xdotool could not focus the window";
 	Pump(100, got);
 	got.clear();
@@ -133,8 +132,8 @@ TEST_F(X11EventTest, TypedKeyAndClickArriveAsRecords)
 		}
 		return ContainsInOrder(normalised, wanted);
 	};
-	uint64_t deadline = SDL_GetTicks64() + 5000;
-	while (!matches() && SDL_GetTicks64() < deadline)
+	testpoll::Clock::time_point const typed = testpoll::Clock::now() + testpoll::kPatience;
+	while (!matches() && testpoll::Clock::now() < typed)
 		Pump(50, got);
 	EXPECT_TRUE(matches()) << "expected key A down, 'a', key A up, click at 40,50; got:" << Describe(got);
 }

@@ -12,6 +12,7 @@
 #include "platform/soundstreamdata.h"
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"
+#include "support/poll.h"
 
 namespace {
 
@@ -190,10 +191,7 @@ TEST_F(SoundTest, TheLastHandleGoesWhileTheSoundThreadTellsTheSoundsData)
 	std::thread pass([&] {
 		SoundManagerMutex::TLock lock;
 		locked.set_value();
-		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-		while (!weak.expired() && std::chrono::steady_clock::now() < deadline)
-			std::this_thread::yield();
-		sawExpired = weak.expired();
+		sawExpired = testpoll::Poll([&] { return weak.expired(); }, std::chrono::milliseconds(1));
 		Service();
 	});
 	locked.get_future().wait();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "sound/memdatasource.h"
@@ -11,6 +13,7 @@
 #include "platform/oggmem.h"
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"
+#include "support/oggpages.h"
 
 namespace {
 
@@ -427,6 +430,43 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 			uint32_t got = 0;
 			for (int i = 0; i < 8; ++i)
 				spooler.StreamToBuffer(65536, buffer.data(), &got, false);
+		}
+	}
+}
+
+// Fuzzed clicks whose setup headers survive the decoder's own checks: one codebook's codeword
+// lengths claim more, or less, than the whole code space. Decoding their audio made the
+// decoder divide by zero; such files are refused when they are opened instead.
+TEST_F(OggDataSourceTest, SetupHeadersTheDecoderWouldDivideByZeroOnAreRefused)
+{
+	struct TCase {
+		char const* input;
+		char const* wrong;
+	} const cases[] = {
+		{"fuzz_oggsound-vorbis-divide.bin", "codebook with more codewords than its lengths allow"},
+		{"fuzz_oggsound-vorbis-divide-short-code.bin", "codebook whose codeword lengths leave codes unused"},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.input);
+		std::ifstream in(std::string(QM_SOURCE_DIR "/tests/fuzz/repro/") + c.input, std::ios::binary);
+		std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_GT(bytes.size(), 1u);
+		// The fuzz target's first byte is its settings; the pages follow, checksums to be made.
+		bytes.erase(bytes.begin());
+		oggpages::FixChecksums(bytes);
+		Put("assets/sounds/divide.ogg", std::string(bytes.begin(), bytes.end()));
+		TFile::ScanForResources();
+		TExpectLogErrors refused(
+			std::string("OGG file has a damaged header (") + c.wrong + "): sounds/divide.ogg", 2);
+		for (bool stream : {true, false}) {
+			SCOPED_TRACE(stream ? "streamed" : "in memory");
+			std::shared_ptr<TSoundDataSource> source =
+				TSoundDataSourceFactory::Create("sounds/divide", stream);
+			if (source) {
+				std::vector<uint8_t> buffer(4096);
+				for (uint32_t at = 0; source->Read(buffer.data(), at, 4096) > 0; at += 4096) {}
+			}
+			EXPECT_EQ(source, nullptr);
 		}
 	}
 }
