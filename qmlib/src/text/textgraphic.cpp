@@ -519,7 +519,8 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 		int32_t const h = int32_t(h64);
 		// Each span's pixels go to the first layer still free there.
 		std::vector<uint8_t> depth(size_t(w) * size_t(h), 0);
-		std::vector<TRect> layers;
+		// Per layer, the rows that hold spans (false: none).
+		std::vector<std::vector<bool>> layers;
 		for (size_t i = 0; i + 1 < spans.size() && placed; i += 2) {
 			int32_t first = 0, end = 0, row = 0;
 			PixelOf(spans[i].x, &first);
@@ -535,12 +536,8 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 				}
 				size_t const layer = d[x]++;
 				if (layer == layers.size())
-					layers.emplace_back(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-				TRect& box = layers[layer];
-				box.left = std::min(box.left, x);
-				box.right = std::max(box.right, x + 1);
-				box.top = std::min(box.top, row - top);
-				box.bottom = std::max(box.bottom, row - top + 1);
+					layers.emplace_back(size_t(h), false);
+				layers[layer][size_t(row - top)] = true;
 			}
 		}
 		if (!placed || int64_t(h) * int64_t(layers.size()) > kMaxPictureSide) {
@@ -562,6 +559,9 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 			if (!data || data->mSurfaceWidth < uint32_t(w) || data->mSurfaceHeight < textureHeight) {
 				texture = TTexture::Create(uint32_t(w), textureHeight, true);
 				data = texture ? texture->GetData() : nullptr;
+				// One texel a pixel at whole pixels: filtering would only cost.
+				if (data)
+					data->mFlags |= TTextureData::kNearest;
 			}
 			if (!data || data->mSurfaceWidth < uint32_t(w) || data->mSurfaceHeight < textureHeight) {
 				ForwardSpans(spans, sink);
@@ -586,16 +586,32 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 			data->FillSurface(pitch, data->mSurfaceHeight, texels.data());
 			float const sw = float(data->mSurfaceWidth);
 			float const sh = float(data->mSurfaceHeight);
+			// A quad over each run of rows of a layer that hold spans, as wide as the text.
+			std::vector<TRect> boxes;
 			for (size_t k = 0; k < layers.size(); ++k) {
-				TRect const& box = layers[k];
+				std::vector<bool> const& rows = layers[k];
+				for (int32_t y = 0; y < h;) {
+					if (!rows[size_t(y)]) {
+						++y;
+						continue;
+					}
+					int32_t end = y + 1;
+					while (end < h && rows[size_t(end)])
+						++end;
+					boxes.emplace_back(0, int32_t(k) * h + y, w, int32_t(k) * h + end);
+					y = end;
+				}
+			}
+			for (TRect const& box : boxes) {
+				int32_t const k = box.top / h;
 				float const x0 = float(left - kPictureBias + box.left);
 				float const x1 = float(left - kPictureBias + box.right);
-				float const y0 = float(top - kPictureBias + box.top);
-				float const y1 = float(top - kPictureBias + box.bottom);
+				float const y0 = float(top - kPictureBias + box.top - k * h);
+				float const y1 = float(top - kPictureBias + box.bottom - k * h);
 				float const u0 = float(box.left) / sw;
 				float const u1 = float(box.right) / sw;
-				float const v0 = float(int64_t(k) * h + box.top) / sh;
-				float const v1 = float(int64_t(k) * h + box.bottom) / sh;
+				float const v0 = float(box.top) / sh;
+				float const v1 = float(box.bottom) / sh;
 				TVec2 const corners[6][2] = {
 					{TVec2(x0, y0), TVec2(u0, v0)}, {TVec2(x1, y0), TVec2(u1, v0)},
 					{TVec2(x1, y1), TVec2(u1, v1)}, {TVec2(x0, y0), TVec2(u0, v0)},
