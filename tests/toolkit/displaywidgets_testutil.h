@@ -10,6 +10,7 @@
 #include "files/file.h"
 #include "render/texture.h"
 #include "qmlib/text/text_testutil.h"
+#include "support/recordedtext.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/imagemap.h"
@@ -94,18 +95,21 @@ protected:
 		draw();
 		std::vector<Drawn> out;
 		for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			if (r.mVertices.empty())
+			// Text is read back as the spans of the vector glyphs.
+			bool const text = recordedtext::IsTextDraw(r);
+			std::vector<TTransformedLitVert> const vertices =
+				text ? recordedtext::TextSpanVertices(r) : r.mVertices;
+			if (vertices.empty())
 				continue;
 			Drawn d{};
-			// Text comes as untextured line lists (spans of the vector glyphs).
-			if (r.mValue == TRenderer::kLineList)
+			if (text)
 				d.kind = Drawn::kText;
 			else
 				d.kind = r.mTexture == atlas ? Drawn::kSprite : Drawn::kShape;
 			d.left = d.top = 1e9f;
 			d.right = d.bottom = -1e9f;
 			float u1 = 1e9f, u2 = -1e9f;
-			for (TTransformedLitVert const& v : r.mVertices) {
+			for (TTransformedLitVert const& v : vertices) {
 				d.left = std::min(d.left, v.mPos.x);
 				d.top = std::min(d.top, v.mPos.y);
 				d.right = std::max(d.right, v.mPos.x);
@@ -115,8 +119,8 @@ protected:
 			}
 			d.srcLeft = int(u1 * 256.0f + 0.5f);
 			d.srcRight = int(u2 * 256.0f + 0.5f);
-			d.colour = r.mVertices[0].mDiffuse;
-			for (TTransformedLitVert const& v : r.mVertices)
+			d.colour = vertices[0].mDiffuse;
+			for (TTransformedLitVert const& v : vertices)
 				d.maxAlpha = std::max(d.maxAlpha, int(v.mDiffuse.Alpha()));
 			out.push_back(d);
 		}

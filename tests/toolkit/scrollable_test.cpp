@@ -5,6 +5,7 @@
 // high.
 #include "textwidgets_testutil.h"
 
+#include "support/recordedtext.h"
 #include "text/textgraphic.h"
 #include "toolkit/fonts.h"
 #include "toolkit/graphicbutton.h"
@@ -231,14 +232,12 @@ protected:
 		return s;
 	}
 
-	// Bounds of the text drawn (the rasteriser's line lists).
+	// Bounds of the text drawn (the rasteriser's spans).
 	bool TextBounds(int& top, int& bottom)
 	{
 		float t = 1e9f, b = -1e9f;
 		for (auto const& rec : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			if (rec.mValue != TRenderer::kLineList)
-				continue;
-			for (auto const& v : rec.mVertices) {
+			for (auto const& v : recordedtext::TextSpanVertices(rec)) {
 				t = std::min(t, v.mPos.y);
 				b = std::max(b, v.mPos.y);
 			}
@@ -332,7 +331,7 @@ TEST_F(TextBoxTest, TextMovesWithTheScrollPositionAndIsClippedToTheView)
 		if (all[i].mKind == TRecordingRenderer::kClipRect)
 			(pushAt ? popAt : pushAt) = i;
 		if (all[i].mKind == TRecordingRenderer::kDrawVertices &&
-			all[i].mValue == TRenderer::kLineList && !textAt)
+			recordedtext::IsTextDraw(all[i]) && !textAt)
 			textAt = i;
 	}
 	EXPECT_LT(pushAt, textAt);

@@ -3,6 +3,7 @@
 #include "textwidgets_testutil.h"
 
 #include "base/color.h"
+#include "support/recordedtext.h"
 #include "text/textgraphic.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
@@ -31,14 +32,12 @@ protected:
 		Add(link.get());
 	}
 
-	// Bounds of the text drawn (the rasteriser's line lists).
+	// Bounds of the text drawn (the rasteriser's spans).
 	TRect TextBounds()
 	{
 		float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
 		for (auto const& rec : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			if (rec.mValue != TRenderer::kLineList)
-				continue;
-			for (auto const& v : rec.mVertices) {
+			for (auto const& v : recordedtext::TextSpanVertices(rec)) {
 				l = std::min(l, v.mPos.x);
 				t = std::min(t, v.mPos.y);
 				r = std::max(r, v.mPos.x);
@@ -53,7 +52,7 @@ protected:
 	{
 		std::vector<TRect> out;
 		for (auto const& rec : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			if (rec.mTexture || rec.mValue == TRenderer::kLineList || rec.mVertices.empty())
+			if (rec.mTexture || recordedtext::IsTextDraw(rec) || rec.mVertices.empty())
 				continue;
 			if (!(rec.mVertices[0].mDiffuse == colour))
 				continue;

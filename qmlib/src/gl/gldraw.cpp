@@ -197,7 +197,12 @@ void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const
 	} else {
 		glEnable(GL_TEXTURE_2D);
 		glBindTexture(GL_TEXTURE_2D, mCurrentTexture->GetGLName());
-		ApplyFilteringMode(true, mCurrentTexture->HasMipMaps());
+		if (mCurrentTexture->IsNearest()) {
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+			glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+		} else {
+			ApplyFilteringMode(true, mCurrentTexture->HasMipMaps());
+		}
 		ApplyTextureMapMode();
 	}
 	glEnableClientState(GL_VERTEX_ARRAY);

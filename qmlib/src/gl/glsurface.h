@@ -20,6 +20,8 @@ public:
 	virtual uint32_t GetGLName() const = 0;
 	virtual bool HasMipMaps() const = 0;
 	virtual bool HasAlpha() const = 0;
+	// Sampled unfiltered whatever the filtering mode (drawn one texel a pixel).
+	virtual bool IsNearest() const { return false; }
 
 	// The surface's pixels, row by row, *pitch pixels a row; valid until Unlock, which hands
 	// the changes to OpenGL. Null when the surface holds no pixels.

@@ -46,6 +46,7 @@ public:
 	uint32_t GetGLName() const override { return mTextureId == kNoTexture ? 0 : mTextureId; }
 	bool HasMipMaps() const override { return (mFlags & kMipMap) != 0; }
 	bool HasAlpha() const override { return (mFlags & kAlpha) != 0; }
+	bool IsNearest() const override { return (mFlags & kNearest) != 0; }
 	TColor32* Lock(uint32_t* pitch) override;
 	// Draws the image unblended with its top-left corner at (x, y) of the viewport.
 	void CopyPixels(int32_t x, int32_t y) override;

@@ -24,6 +24,7 @@ public:
 	static constexpr uint8_t kMipMap = 8;     // build mip-maps when filling the surface
 	static constexpr uint8_t kSimple = 16;    // pixel copies and locking only, never drawn
 	static constexpr uint8_t kSlow = 32;      // pixels in main memory; lifts the size limit
+	static constexpr uint8_t kNearest = 64;   // sampled unfiltered: drawn one texel a pixel
 
 	// Makes the texture data of new textures; the renderer's back end installs its own.
 	using TFactory = std::unique_ptr<TTextureData> (*)();

@@ -68,6 +68,7 @@ public:
 	void Calibrate();
 	// The screen output; not owned. Without one, screen spans are dropped.
 	void SetLineSink(TLineSink* sink) { mSink = sink; }
+	TLineSink* GetLineSink() const { return mSink; }
 
 	// Begins drawing at a screen position (empty target) or a position in a pixel target.
 	bool Start(float x, float y, std::shared_ptr<TPixelTarget> target);

@@ -9,6 +9,8 @@
 #include "text/mvec.h"
 #include "app/platform.h"
 #include "render/renderer.h"
+#include "render/texture.h"
+#include "render/vertexset.h"
 #include "text/textline.h"
 #include "text/textstate.h"
 
@@ -49,7 +51,115 @@ int32_t Trunc(double v)
 
 int32_t ToSize(unsigned int v) { return int32_t(std::min<unsigned int>(v, INT32_MAX)); }
 
+// Pictures kept per graphic (a toolkit font draws the labels and buttons of a whole screen
+// through one graphic), and the largest side one may have (larger text is drawn span by
+// span as it comes from the rasteriser).
+constexpr size_t kPictureCount = 32;
+constexpr int32_t kMaxPictureSide = 4096;
+// Pictures are rasterised this many whole pixels right of and below the origin, so that no
+// glyph of a line near the box's corner reaches negative coordinates.
+constexpr int32_t kPictureBias = 1024;
+
+// Keeps the screen spans of one rasterisation instead of drawing them.
+class TSpanCapture : public TQmMiniVecDraw::TLineSink {
+public:
+	void BeginUntextured() override {}
+	void DrawLines(TQmMiniVecDraw::TLineVertex const* vertices, int32_t count) override
+	{
+		if (count > 0)
+			mVertices.insert(mVertices.end(), vertices, vertices + (count & ~1));
+	}
+	void InvalidateScreen() override { TRenderer::InvalidateScreen(); }
+
+	std::vector<TQmMiniVecDraw::TLineVertex> mVertices;
+};
+
+std::vector<TPreScaledTransformedLitVert>& PlacedQuads()
+{
+	static std::vector<TPreScaledTransformedLitVert> quads;
+	return quads;
+}
+
+TSpanCapture& SpanCapture()
+{
+	static TSpanCapture capture;
+	return capture;
+}
+
+// Hands captured spans to a sink as the rasteriser would have.
+void ForwardSpans(std::vector<TQmMiniVecDraw::TLineVertex> const& vertices,
+                  TQmMiniVecDraw::TLineSink* sink)
+{
+	if (!sink)
+		return;
+	sink->BeginUntextured();
+	size_t const total = vertices.size();
+	for (size_t i = 0; i < total; i += size_t(TQmMiniVecDraw::kBatchSize)) {
+		size_t const n = std::min(total - i, size_t(TQmMiniVecDraw::kBatchSize));
+		sink->DrawLines(vertices.data() + i, int32_t(n));
+	}
+}
+
+// The whole pixel a span end or row stands for: spans run from pixel centre to pixel centre
+// of a calibrated rasteriser; false for any other position.
+bool PixelOf(float v, int32_t* pixel)
+{
+	double const p = double(v) - 0.5;
+	if (!(p == std::floor(p)) || std::fabs(p) > 1.0e8)
+		return false;
+	*pixel = int32_t(p);
+	return true;
+}
+
 } // namespace
+
+// Everything besides the position in whole pixels that decides a picture's pixels.
+struct TTextGraphic::TPictureKey {
+	str text;
+	str font;
+	int32_t lineHeight = 0;
+	TColor colour;
+	int32_t width = 0;
+	int32_t height = 0;
+	float cos = 1.0f;
+	float sin = 0.0f;
+	int32_t originX = 0;
+	int32_t originY = 0;
+	unsigned int flags = 0;
+	bool legacyWrap = false;
+	str rollover;
+	size_t firstLine = 0;
+	unsigned int heightLimit = 0;
+	float scale = 1.0f;
+	int extraSpacing = 0;
+	float alpha = 1.0f;
+	float viewportScale = 1.0f;
+	double phaseX = 0.0;
+	double phaseY = 0.0;
+
+	bool operator==(TPictureKey const& o) const
+	{
+		return text == o.text && font == o.font && lineHeight == o.lineHeight &&
+		       colour == o.colour && width == o.width && height == o.height && cos == o.cos &&
+		       sin == o.sin && originX == o.originX && originY == o.originY && flags == o.flags &&
+		       legacyWrap == o.legacyWrap && rollover == o.rollover &&
+		       firstLine == o.firstLine && heightLimit == o.heightLimit && scale == o.scale &&
+		       extraSpacing == o.extraSpacing && alpha == o.alpha &&
+		       viewportScale == o.viewportScale && phaseX == o.phaseX && phaseY == o.phaseY;
+	}
+};
+
+// Rasterised text in a texture. Where spans overlap, the screen blends each over the one
+// before; so the picture is kept in layers: layer k holds the k-th span to reach each pixel,
+// and drawing the layers in order blends every pixel exactly as the spans did. The layers
+// lie one below the other in the texture, each width x height texels, texel (0, 0) of a
+// layer being the pixel (left, top) from the whole-pixel origin the text was drawn at; the
+// quads cover only the part of each layer that holds spans. No quads: nothing to draw.
+struct TTextGraphic::TPicture {
+	TPictureKey key;
+	std::shared_ptr<TTexture> texture;
+	std::vector<TPreScaledTransformedLitVert> quads; // two triangles a layer, origin (0, 0)
+};
 
 void TTextGraphic::SetFontData(TFontData* fonts) { gFontData = fonts; }
 
@@ -196,18 +306,33 @@ void TTextGraphic::Draw(TVec2 const& position, unsigned int heightLimit, float s
 			py += float(viewport.top);
 		}
 	}
+	size_t const firstLine = FirstVisibleLine();
+	float const scroll = mScroll > 0.0f ? mScroll : 0.0f;
+	float const startY = py - (scroll - float(firstLine)) * float(mLineHeight) * scale;
+	// With the viewport scale the box's corner goes to a whole pixel of the scaled surface.
+	bool const viewportScaling = screen && gViewportScale != 1.0f;
+	float const v = gViewportScale;
+	float const originX = viewportScaling ? float(Trunc(px * v + 0.5f)) : px;
+	float const originY = viewportScaling ? float(Trunc(startY * v + 0.5f)) : startY;
+	if (screen && DrawPicture(originX, originY, heightLimit, scale, extraSpacing, alpha))
+		return;
+	RasteriseLines(originX, originY, heightLimit, scale, extraSpacing, alpha, target);
+}
+
+void TTextGraphic::RasteriseLines(float originX, float originY, unsigned int heightLimit,
+                                  float scale, int extraSpacing, float alpha,
+                                  TTarget const& target)
+{
 	TQmMiniVecDraw* const r = GetRasteriser();
 	r->mCos = mCos;
 	r->mSin = mSin;
-	bool const viewportScaling = screen && gViewportScale != 1.0f;
+	bool const viewportScaling = !target && gViewportScale != 1.0f;
 	float const v = viewportScaling ? gViewportScale : 1.0f;
 	float const e = scale * v;
 
 	float y0 = mSpriteRender ? float(mTextTop) / scale + mVerticalOffset
 	                         : float(mTextTop) + scale * mVerticalOffset;
 	size_t const firstLine = FirstVisibleLine();
-	float const scroll = mScroll > 0.0f ? mScroll : 0.0f;
-	float const startY = py - (scroll - float(firstLine)) * float(mLineHeight) * scale;
 	bool started = false;
 
 	for (size_t i = firstLine; i < mLines.size(); ++i) {
@@ -256,11 +381,11 @@ void TTextGraphic::Draw(TVec2 const& position, unsigned int heightLimit, float s
 			}
 			float X, Y;
 			if (viewportScaling) {
-				X = bx * v + float(Trunc(px * v + 0.5f));
-				Y = by * v + float(Trunc(startY * v + 0.5f));
+				X = bx * v + originX;
+				Y = by * v + originY;
 			} else {
-				X = bx + px;
-				Y = by + startY;
+				X = bx + originX;
+				Y = by + originY;
 			}
 			r->Start(X, Y, target);
 			started = true;
@@ -319,6 +444,207 @@ void TTextGraphic::Draw(TVec2 const& position, unsigned int heightLimit, float s
 	}
 	if (started)
 		r->Stop();
+}
+
+bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int heightLimit,
+                               float scale, int extraSpacing, float alpha)
+{
+	TRenderer* const renderer = TRenderer::GetInstance();
+	if (!renderer || !renderer->In2d())
+		return false;
+	if (!(std::fabs(originX) < 1.0e7f) || !(std::fabs(originY) < 1.0e7f))
+		return false;
+	double const wholeX = std::floor(double(originX));
+	double const wholeY = std::floor(double(originY));
+	TPictureKey key;
+	key.text = mText;
+	key.font = mFontName;
+	key.lineHeight = mLineHeight;
+	key.colour = mColor;
+	key.width = mWidth;
+	key.height = mHeight;
+	key.cos = mCos;
+	key.sin = mSin;
+	key.originX = mOriginX;
+	key.originY = mOriginY;
+	key.flags = mFlags;
+	key.legacyWrap = mLegacyLineWrap;
+	key.rollover = mRolloverId;
+	key.firstLine = FirstVisibleLine();
+	key.heightLimit = heightLimit;
+	key.scale = scale;
+	key.extraSpacing = extraSpacing;
+	key.alpha = alpha;
+	key.viewportScale = gViewportScale;
+	key.phaseX = double(originX) - wholeX;
+	key.phaseY = double(originY) - wholeY;
+
+	auto found = std::find_if(mPictures.begin(), mPictures.end(),
+		[&key](std::unique_ptr<TPicture> const& p) { return p->key == key; });
+	if (found != mPictures.end()) {
+		std::rotate(mPictures.begin(), found, found + 1);
+	} else {
+		TQmMiniVecDraw* const r = GetRasteriser();
+		TQmMiniVecDraw::TLineSink* const sink = r->GetLineSink();
+		TSpanCapture& capture = SpanCapture();
+		capture.mVertices.clear();
+		r->SetLineSink(&capture);
+		RasteriseLines(float(key.phaseX + kPictureBias), float(key.phaseY + kPictureBias),
+		               heightLimit, scale, extraSpacing, alpha, nullptr);
+		r->SetLineSink(sink);
+
+		std::vector<TQmMiniVecDraw::TLineVertex> const& spans = capture.mVertices;
+		int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+		bool placed = true;
+		for (size_t i = 0; i + 1 < spans.size() && placed; i += 2) {
+			int32_t first = 0, end = 0, row = 0;
+			placed = PixelOf(spans[i].x, &first) && PixelOf(spans[i + 1].x, &end) &&
+			         PixelOf(spans[i].y, &row);
+			if (end <= first)
+				continue;
+			left = std::min(left, first);
+			right = std::max(right, end);
+			top = std::min(top, row);
+			bottom = std::max(bottom, row + 1);
+		}
+		bool const empty = left >= right;
+		int64_t const w64 = empty ? 0 : int64_t(right) - left;
+		int64_t const h64 = empty ? 0 : int64_t(bottom) - top;
+		if (!placed || w64 > kMaxPictureSide || h64 > kMaxPictureSide) {
+			// Spans off the pixel centres, or too large a picture: drawn as they come.
+			ForwardSpans(spans, sink);
+			return true;
+		}
+		int32_t const w = int32_t(w64);
+		int32_t const h = int32_t(h64);
+		// Each span's pixels go to the first layer still free there.
+		std::vector<uint8_t> depth(size_t(w) * size_t(h), 0);
+		// Per layer, the rows that hold spans (false: none).
+		std::vector<std::vector<bool>> layers;
+		for (size_t i = 0; i + 1 < spans.size() && placed; i += 2) {
+			int32_t first = 0, end = 0, row = 0;
+			PixelOf(spans[i].x, &first);
+			PixelOf(spans[i + 1].x, &end);
+			PixelOf(spans[i].y, &row);
+			if (end <= first)
+				continue;
+			uint8_t* d = depth.data() + size_t(row - top) * size_t(w);
+			for (int32_t x = first - left; x < end - left; ++x) {
+				if (d[x] == UINT8_MAX) {
+					placed = false;
+					break;
+				}
+				size_t const layer = d[x]++;
+				if (layer == layers.size())
+					layers.emplace_back(size_t(h), false);
+				layers[layer][size_t(row - top)] = true;
+			}
+		}
+		if (!placed || int64_t(h) * int64_t(layers.size()) > kMaxPictureSide) {
+			ForwardSpans(spans, sink);
+			return true;
+		}
+
+		auto picture = std::make_unique<TPicture>();
+		if (mPictures.size() >= kPictureCount) {
+			picture = std::move(mPictures.back());
+			mPictures.pop_back();
+		}
+		picture->key = key;
+		picture->quads.clear();
+		if (!layers.empty()) {
+			uint32_t const textureHeight = uint32_t(h) * uint32_t(layers.size());
+			std::shared_ptr<TTexture>& texture = picture->texture;
+			TTextureData* data = texture ? texture->GetData() : nullptr;
+			if (!data || data->mSurfaceWidth < uint32_t(w) || data->mSurfaceHeight < textureHeight) {
+				texture = TTexture::Create(uint32_t(w), textureHeight, true);
+				data = texture ? texture->GetData() : nullptr;
+				// One texel a pixel at whole pixels: filtering would only cost.
+				if (data)
+					data->mFlags |= TTextureData::kNearest;
+			}
+			if (!data || data->mSurfaceWidth < uint32_t(w) || data->mSurfaceHeight < textureHeight) {
+				ForwardSpans(spans, sink);
+				return true;
+			}
+			uint32_t const pitch = data->mSurfaceWidth;
+			std::vector<TColor32> texels(size_t(pitch) * data->mSurfaceHeight);
+			std::fill(depth.begin(), depth.end(), uint8_t(0));
+			for (size_t i = 0; i + 1 < spans.size(); i += 2) {
+				int32_t first = 0, end = 0, row = 0;
+				PixelOf(spans[i].x, &first);
+				PixelOf(spans[i + 1].x, &end);
+				PixelOf(spans[i].y, &row);
+				if (end <= first)
+					continue;
+				uint8_t* d = depth.data() + size_t(row - top) * size_t(w);
+				for (int32_t x = first - left; x < end - left; ++x) {
+					size_t const y = size_t(d[x]++) * size_t(h) + size_t(row - top);
+					texels[y * pitch + size_t(x)] = spans[i].color;
+				}
+			}
+			data->FillSurface(pitch, data->mSurfaceHeight, texels.data());
+			float const sw = float(data->mSurfaceWidth);
+			float const sh = float(data->mSurfaceHeight);
+			// A quad over each run of rows of a layer that hold spans, as wide as the text.
+			std::vector<TRect> boxes;
+			for (size_t k = 0; k < layers.size(); ++k) {
+				std::vector<bool> const& rows = layers[k];
+				for (int32_t y = 0; y < h;) {
+					if (!rows[size_t(y)]) {
+						++y;
+						continue;
+					}
+					int32_t end = y + 1;
+					while (end < h && rows[size_t(end)])
+						++end;
+					boxes.emplace_back(0, int32_t(k) * h + y, w, int32_t(k) * h + end);
+					y = end;
+				}
+			}
+			for (TRect const& box : boxes) {
+				int32_t const k = box.top / h;
+				float const x0 = float(left - kPictureBias + box.left);
+				float const x1 = float(left - kPictureBias + box.right);
+				float const y0 = float(top - kPictureBias + box.top - k * h);
+				float const y1 = float(top - kPictureBias + box.bottom - k * h);
+				float const u0 = float(box.left) / sw;
+				float const u1 = float(box.right) / sw;
+				float const v0 = float(box.top) / sh;
+				float const v1 = float(box.bottom) / sh;
+				TVec2 const corners[6][2] = {
+					{TVec2(x0, y0), TVec2(u0, v0)}, {TVec2(x1, y0), TVec2(u1, v0)},
+					{TVec2(x1, y1), TVec2(u1, v1)}, {TVec2(x0, y0), TVec2(u0, v0)},
+					{TVec2(x1, y1), TVec2(u1, v1)}, {TVec2(x0, y1), TVec2(u0, v1)}};
+				for (auto const& corner : corners) {
+					TPreScaledTransformedLitVert vertex;
+					vertex.mPos = TVec3(corner[0].x, corner[0].y, 0.1f);
+					vertex.mRhw = 0.5f;
+					vertex.mDiffuse = TColor32(255, 255, 255, 255);
+					vertex.mSpecular = TColor32(0u);
+					vertex.mUV = corner[1];
+					picture->quads.push_back(vertex);
+				}
+			}
+		}
+		mPictures.insert(mPictures.begin(), std::move(picture));
+	}
+
+	TPicture& picture = *mPictures.front();
+	if (!picture.texture || picture.quads.empty())
+		return true;
+	// The quads are kept at origin (0, 0) and moved to the whole-pixel origin for the draw.
+	std::vector<TPreScaledTransformedLitVert>& moved = PlacedQuads();
+	moved = picture.quads;
+	for (TPreScaledTransformedLitVert& vertex : moved) {
+		vertex.mPos.x = float(double(vertex.mPos.x) + wholeX);
+		vertex.mPos.y = float(double(vertex.mPos.y) + wholeY);
+	}
+	TVertexSet set(moved.data(), uint32_t(moved.size()));
+	renderer->SetTexture(picture.texture);
+	renderer->DrawVertices(TRenderer::kTriangleList, set);
+	renderer->SetTexture(nullptr);
+	return true;
 }
 
 void TTextGraphic::InstallRendererOverlay()

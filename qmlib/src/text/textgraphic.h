@@ -19,6 +19,12 @@ class TTextState;
 // and colour, laid out into lines within a box whenever one of these changes, and drawn
 // with the glyph rasteriser onto the screen or into a pixel target.
 //
+// On the screen the rasterised text is kept in a texture (coverage as alpha, one texel per
+// screen pixel) and drawn as one quad at whole pixels; it is rasterised again only when
+// something that changes its pixels changed (text, font, sizes, colours, the hovered link,
+// scroll, scale, alpha, the position within a pixel). A graphic keeps a few such pictures,
+// so that one graphic drawing many strings a frame does not rasterise every time.
+//
 // Flags: 1 centres each line, 2 right-aligns it, 4 centres the text vertically in the box,
 // 8 puts it at the bottom; none = left and top.
 //
@@ -114,6 +120,16 @@ public:
 private:
 	// The first line shown: the scroll clamped to the lines and truncated.
 	size_t FirstVisibleLine() const;
+	struct TPicture;
+	struct TPictureKey;
+	// Rasterises the visible lines onto the screen (an empty target) or into the target, the
+	// box's top-left corner at (originX, originY) in the rasteriser's pixels (the viewport
+	// scale applied), the scroll included.
+	void RasteriseLines(float originX, float originY, unsigned int heightLimit, float scale,
+	                    int extraSpacing, float alpha, TTarget const& target);
+	// Draws onto the screen through a kept picture; false when none can be made.
+	bool DrawPicture(float originX, float originY, unsigned int heightLimit, float scale,
+	                 int extraSpacing, float alpha);
 	// Lays out one line starting at *p; false when the text is used up.
 	void LayoutLine(TTextLine& line, int32_t* p, TMvecFont* fallback, int32_t* pendingAlign,
 	                bool* useFallback);
@@ -137,4 +153,6 @@ private:
 	unsigned int mFlags = 0;
 	bool mSpriteRender = false;
 	uint32_t mLayoutCount = 0;
+	// Most recently drawn first.
+	std::vector<std::unique_ptr<TPicture>> mPictures;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "base/config.h"
@@ -14,6 +15,7 @@
 #include "text/textgraphic.h"
 #include "render/texture.h"
 #include "qmlib/text/text_testutil.h"
+#include "support/recordedtext.h"
 
 using namespace texttest;
 
@@ -70,10 +72,11 @@ protected:
 		renderer->EndDraw(false);
 		std::vector<Span> spans;
 		for (auto const& record : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			EXPECT_EQ(record.mValue, TRenderer::kLineList);
-			for (size_t i = 0; i + 1 < record.mVertices.size(); i += 2) {
-				auto const& a = record.mVertices[i];
-				auto const& b = record.mVertices[i + 1];
+			EXPECT_TRUE(recordedtext::IsTextDraw(record));
+			std::vector<TTransformedLitVert> const vertices = recordedtext::TextSpanVertices(record);
+			for (size_t i = 0; i + 1 < vertices.size(); i += 2) {
+				auto const& a = vertices[i];
+				auto const& b = vertices[i + 1];
 				spans.push_back({a.mPos.x, b.mPos.x, int(std::floor(a.mPos.y)), a.mDiffuse});
 			}
 		}
@@ -345,6 +348,90 @@ TEST_F(TextGraphicTest, DrawingIntoATexture)
 	EXPECT_EQ(pixels[12 * pitch + 4].Red(), 255);
 	EXPECT_EQ(pixels[30 * pitch + 30].Alpha(), 0);
 	texture->Unlock();
+}
+
+// Text reaches the renderer as one textured draw per graphic, kept while nothing that
+// changes its pixels changed; every change below must show as a fresh graphic in the same
+// state draws it.
+TEST_F(TextGraphicTest, KeptPictureIsRedrawnAsIsAndRemadeForEveryChangeOfItsPixels)
+{
+	auto spansOf = [](std::vector<Span> const& spans) {
+		std::vector<std::tuple<float, float, int, uint32_t>> out;
+		for (Span const& s : spans)
+			out.emplace_back(s.x0, s.x1, s.y, s.color.Value());
+		return out;
+	};
+	char const* const text = "ab <a id='go' color='#0000ff'>cd</a>";
+	Graphic g = Make(text);
+	std::vector<Span> const first = DrawSpans(*g, TVec2(10, 30));
+	ASSERT_FALSE(first.empty());
+	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].mValue, TRenderer::kTriangleList);
+	TTexture const* const picture = draws[0].mTexture;
+	ASSERT_NE(picture, nullptr);
+
+	// Moved by whole pixels: the same picture, the same spans moved.
+	std::vector<Span> moved = DrawSpans(*g, TVec2(13, 25));
+	draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
+	ASSERT_EQ(draws.size(), 1u);
+	EXPECT_EQ(draws[0].mTexture, picture);
+	ASSERT_EQ(moved.size(), first.size());
+	for (size_t i = 0; i < moved.size(); ++i) {
+		EXPECT_EQ(moved[i].x0, first[i].x0 + 3);
+		EXPECT_EQ(moved[i].y, first[i].y - 5);
+		EXPECT_EQ(moved[i].color, first[i].color);
+	}
+
+	struct Case {
+		char const* what;
+		TVec2 at;
+		float scale;
+		float alpha;
+		void (*change)(TTextGraphic&);
+	};
+	Case const cases[] = {
+		{"colour", TVec2(10, 30), 1.0f, 1.0f, [](TTextGraphic& t) { t.SetColor(TColor(0, 1, 0, 1)); }},
+		{"text", TVec2(10, 30), 1.0f, 1.0f, [](TTextGraphic& t) { t.SetText("ab cd e"); }},
+		{"hovered link", TVec2(10, 30), 1.0f, 1.0f, [](TTextGraphic& t) {
+			 for (int32_t x = 0; x < 100 && t.GetRolloverId().length() == 0; ++x) {
+				 TPoint const p(x, 10);
+				 t.Rollover(&p, 0);
+			 }
+			 EXPECT_EQ(t.GetRolloverId(), str("go"));
+		 }},
+		{"a quarter pixel", TVec2(10.25f, 30.5f), 1.0f, 1.0f, [](TTextGraphic&) {}},
+		{"scale", TVec2(10, 30), 2.0f, 1.0f, [](TTextGraphic&) {}},
+		{"alpha", TVec2(10, 30), 1.0f, 0.5f, [](TTextGraphic&) {}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Graphic kept = Make(text);
+		DrawSpans(*kept, TVec2(10, 30));
+		c.change(*kept);
+		Graphic fresh = Make(text);
+		c.change(*fresh);
+		auto drawSpans = [&](TTextGraphic& t) {
+			mRecorder->Clear();
+			TRenderer* renderer = TRenderer::GetInstance();
+			EXPECT_TRUE(renderer->BeginDraw(false));
+			EXPECT_TRUE(renderer->Begin2d());
+			t.Draw(c.at, 1000, c.scale, 0, c.alpha);
+			renderer->End2d();
+			renderer->EndDraw(false);
+			std::vector<Span> out;
+			for (auto const& record : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
+				std::vector<TTransformedLitVert> const v = recordedtext::TextSpanVertices(record);
+				for (size_t i = 0; i + 1 < v.size(); i += 2)
+					out.push_back({v[i].mPos.x, v[i + 1].mPos.x, int(std::floor(v[i].mPos.y)),
+					               v[i].mDiffuse});
+			}
+			return out;
+		};
+		std::vector<Span> const want = drawSpans(*fresh);
+		EXPECT_NE(spansOf(want), spansOf(first));
+		EXPECT_EQ(spansOf(drawSpans(*kept)), spansOf(want));
+	}
 }
 
 } // namespace
