@@ -259,9 +259,10 @@ void CheckInputs(bool large)
 	}
 	auto golden = Golden();
 	ASSERT_EQ(golden.size(), inputs.size()) << kGolden;
-	for (auto const& [label, text] : inputs)
+	for (auto const& [label, text] : inputs) {
 		if (IsLarge(label) == large)
 			EXPECT_EQ(DigestOf(text), golden[label]) << label;
+	}
 }
 
 TEST(XmlGolden, SmallAndDamagedInputsGiveTheRecordedResults)
