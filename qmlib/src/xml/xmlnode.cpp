@@ -361,7 +361,7 @@ public:
 	TTextTable(TTextTable const&) = delete;
 	TTextTable& operator=(TTextTable const&) = delete;
 
-	str Get(std::string_view text)
+	__attribute__((always_inline)) str Get(std::string_view text)
 	{
 		if (text.size() > mMaxLength)
 			return ToStr(text);
@@ -386,6 +386,13 @@ public:
 				}
 			}
 		}
+		return Add(text, hash);
+	}
+
+private:
+	// A text not in the table: made, and remembered while there is room.
+	__attribute__((noinline)) str Add(std::string_view text, uint64_t hash)
+	{
 		str made = ToStr(text);
 		// A text cut short by a zero byte cannot be the key of its own bytes.
 		if (mCount < mMaxTexts && (text.empty() || std::memchr(text.data(), 0, text.size()) == nullptr)) {
@@ -403,7 +410,6 @@ public:
 		return made;
 	}
 
-private:
 	static constexpr int32_t kShareBatch = 1024;
 
 	static constexpr size_t kKeySize = 16;
@@ -619,6 +625,47 @@ private:
 	char* mEnd = nullptr;
 };
 
+// The text of the open elements, innermost last: pieces joined by blanks.
+class TTextStack {
+public:
+	TTextStack() = default;
+	~TTextStack() { std::free(mData); }
+	TTextStack(TTextStack const&) = delete;
+	TTextStack& operator=(TTextStack const&) = delete;
+
+	size_t Size() const { return mSize; }
+	char const* Data() const { return mData; }
+	void Cut(size_t size) { mSize = size; }
+
+	// The piece, after a blank when blank is set.
+	__attribute__((always_inline)) void AppendPiece(std::string_view piece, bool blank)
+	{
+		size_t const need = mSize + piece.size() + 1;
+		if (need > mCapacity)
+			Grow(need);
+		mData[mSize] = ' ';
+		mSize += blank;
+		std::memcpy(mData + mSize, piece.data(), piece.size());
+		mSize += piece.size();
+	}
+
+private:
+	__attribute__((noinline)) void Grow(size_t need)
+	{
+		size_t const capacity = std::max<size_t>({need, mCapacity * 2, 256});
+		auto* data = static_cast<char*>(std::realloc(mData, capacity));
+		// Out of memory cannot be reported through the parse.
+		if (!data)
+			std::abort();
+		mData = data;
+		mCapacity = capacity;
+	}
+
+	char* mData = nullptr;
+	size_t mSize = 0;
+	size_t mCapacity = 0;
+};
+
 // Builds the tree of one parse. Nodes of the plain TXmlNode type are filled directly, as
 // their callbacks would do it: the content, children and attributes of every open element
 // gather in shared stacks and go into the node once, when the element ends. Nodes of
@@ -635,7 +682,7 @@ public:
 	bool Empty() const { return mOpen.empty(); }
 	size_t Depth() const { return mOpen.size(); }
 
-	void Content(std::string_view text)
+	__attribute__((always_inline)) void Content(std::string_view text)
 	{
 		TLevel& level = mOpen.back();
 		if (!level.mPlain) {
@@ -643,9 +690,7 @@ public:
 			level.mNode->OnContent(mPiece, int(text.size()));
 			return;
 		}
-		if (mContent.size() != level.mContentStart)
-			mContent.push_back(' ');
-		mContent.append(text);
+		mContent.AppendPiece(text, mContent.Size() != level.mContentStart);
 	}
 
 	void EndTag(std::string_view text)
@@ -705,18 +750,18 @@ public:
 		TLevel& level = mOpen.back();
 		TXmlNode* node = level.mNode;
 		if (level.mPlain) {
-			size_t const length = mContent.size() - level.mContentStart;
+			size_t const length = mContent.Size() - level.mContentStart;
 			if (length && node->mContentLength == 0) {
 				// The text may hold zero bytes (a "&#0;" reference): the length counts them.
-				node->mContent = str(mContent.data() + level.mContentStart, uint32_t(length));
+				node->mContent = str(mContent.Data() + level.mContentStart, uint32_t(length));
 				node->mContentLength = int32_t(length);
-				mContent.resize(level.mContentStart);
+				mContent.Cut(level.mContentStart);
 			} else if (length) {
 				if (node->mContentLength != 0)
 					node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength, " ", 1, true));
 				node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength,
-					mContent.data() + level.mContentStart, uint32_t(length), true));
-				mContent.resize(level.mContentStart);
+					mContent.Data() + level.mContentStart, uint32_t(length), true));
+				mContent.Cut(level.mContentStart);
 			}
 			size_t const children = mChildren.size() - level.mChildrenStart;
 			if (children) {
@@ -740,11 +785,11 @@ private:
 
 	void Push(TXmlNode* node)
 	{
-		mOpen.push_back(TLevel{node, IsPlain(node), mContent.size(), mChildren.size()});
+		mOpen.push_back(TLevel{node, IsPlain(node), mContent.Size(), mChildren.size()});
 	}
 
 	std::vector<TLevel> mOpen;
-	std::string mContent;
+	TTextStack mContent;
 	std::vector<TXmlNode*> mChildren;
 	std::vector<TXmlNode::TAttribute> mAttributes;
 	TXmlNode* mElement = nullptr;
@@ -938,7 +983,8 @@ size_t TXmlNode::DecodeEntity(char const* p, char const* end, char* byte)
 		return 0;
 	size_t const rest = size_t(end - p) - 1;
 	for (TEntity const& e : kEntities) {
-		if (rest >= e.mLength && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
+		// The first letter rules out all but one or two names before any comparison.
+		if (rest >= e.mLength && p[1] == e.mText[0] && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
 			*byte = e.mChar;
 			return 1 + e.mLength;
 		}
