@@ -1136,8 +1136,13 @@ void TXmlNode::WriteNode(TXmlWriter& w, uint32_t indent) const
 		w.Escaped(mContent);
 		w.Raw('\n');
 	}
-	for (TXmlNode const* child : mChildren)
-		child->WriteNode(w, indent + 4);
+	size_t const count = mChildren.size();
+	for (size_t i = 0; i < count; ++i) {
+		// The next child is fetched while this one is written (see Clear).
+		if (i + 1 < count)
+			__builtin_prefetch(mChildren[i + 1]);
+		mChildren[i]->WriteNode(w, indent + 4);
+	}
 	w.Blanks(indent);
 	w.Raw("</", 2);
 	w.Escaped(mName);
