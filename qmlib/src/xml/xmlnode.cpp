@@ -400,7 +400,8 @@ private:
 				Grow();
 			TSlot slot;
 			slot.mLength = uint32_t(text.size());
-			if (text.size() <= kKeySize)
+			// An empty text may come with a null pointer, which memcpy must not get.
+			if (text.size() <= kKeySize && !text.empty())
 				std::memcpy(slot.mKey, text.data(), text.size());
 			else
 				slot.mChars = made.c_str();
