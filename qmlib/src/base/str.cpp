@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
+
+#include "base/smallblocks.h"
 
 // Buffer invariant: the characters are zero-terminated within the capacity and the last
 // byte of the buffer is always zero. New and grown buffers are zero-filled past the text;
@@ -59,22 +62,54 @@ void* CheckedAlloc(void* p)
 
 } // namespace
 
+// Records of short texts come from the small-block lists: strings are made and dropped in
+// great numbers, and most of them are short.
+size_t str::RecordSize(uint32_t capacity)
+{
+	return sizeof(TRecord) + size_t(capacity);
+}
+
+void* str::AllocRecord(uint32_t capacity)
+{
+	size_t const size = RecordSize(capacity);
+	if (size <= smallblocks::kMaxSize)
+		return smallblocks::Alloc(size);
+	return CheckedAlloc(std::malloc(size));
+}
+
+void str::FreeRecord(void* record, uint32_t capacity)
+{
+	size_t const size = RecordSize(capacity);
+	if (size <= smallblocks::kMaxSize)
+		smallblocks::Free(record, size);
+	else
+		std::free(record);
+}
+
 str::TRecord* str::NewRecord(char const* text, uint32_t length, uint32_t capacity)
 {
 	if (capacity < length + 1)
 		capacity = length + 1;
-	char* chars = static_cast<char*>(CheckedAlloc(std::malloc(capacity)));
+	auto* record = static_cast<TRecord*>(AllocRecord(capacity));
+	new (record) TRecord{{1}, capacity};
+	char* chars = record->Chars();
 	if (length)
 		std::memcpy(chars, text, length);
 	std::memset(chars + length, 0, capacity - length);
-	return new TRecord{chars, 1, capacity};
+	return record;
 }
 
 void str::Release(TRecord* record)
 {
-	if (record && record->mCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-		std::free(record->mChars);
-		delete record;
+	if (!record)
+		return;
+	// A count of 1 is this handle's alone: no other thread can be copying it, so the
+	// atomic decrement is needed only while the text is shared.
+	if (record->mCount.load(std::memory_order_acquire) == 1 ||
+		record->mCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		uint32_t const capacity = record->mCapacity;
+		record->~TRecord();
+		FreeRecord(record, capacity);
 	}
 }
 
@@ -145,12 +180,12 @@ str& str::operator=(char const* text)
 
 char const* str::c_str() const
 {
-	return mRecord ? mRecord->mChars : kEmptyText;
+	return mRecord ? mRecord->Chars() : kEmptyText;
 }
 
 uint32_t str::length() const
 {
-	return mRecord ? uint32_t(std::strlen(mRecord->mChars)) : 0;
+	return mRecord ? uint32_t(std::strlen(mRecord->Chars())) : 0;
 }
 
 char str::operator[](uint32_t index) const
@@ -158,16 +193,16 @@ char str::operator[](uint32_t index) const
 	if (!mRecord || index >= mRecord->mCapacity)
 		return 0;
 	// Only the bytes up to the index are looked at, not the whole text.
-	if (strnlen(mRecord->mChars, size_t(index) + 1) <= index)
+	if (strnlen(mRecord->Chars(), size_t(index) + 1) <= index)
 		return 0;
-	return mRecord->mChars[index];
+	return mRecord->Chars()[index];
 }
 
 int32_t str::to_int() const
 {
 	if (!mRecord)
 		return 0;
-	long long value = std::strtoll(mRecord->mChars, nullptr, 10);
+	long long value = std::strtoll(mRecord->Chars(), nullptr, 10);
 	if (value > INT32_MAX)
 		return INT32_MAX;
 	if (value < INT32_MIN)
@@ -188,7 +223,7 @@ uint32_t str::find(char c, uint32_t flags, uint32_t start) const
 	uint32_t len = length();
 	if (!mRecord || start >= len)
 		return kNotFound;
-	char const* text = mRecord->mChars;
+	char const* text = mRecord->Chars();
 	bool ignoreCase = (flags & kIgnoreCase) != 0;
 	if (flags & kReverse) {
 		for (int64_t i = int64_t(len) - 1 - start; i >= 0; --i) {
@@ -209,7 +244,7 @@ uint32_t str::find(str const& what, uint32_t flags, uint32_t start) const
 	uint32_t len = length();
 	if (!mRecord || start >= len)
 		return kNotFound;
-	char const* text = mRecord->mChars;
+	char const* text = mRecord->Chars();
 	char const* needle = what.c_str();
 	uint32_t n = what.length();
 	bool ignoreCase = (flags & kIgnoreCase) != 0;
@@ -236,7 +271,7 @@ str str::substr(uint32_t pos, int32_t len) const
 		return Adopt(NewRecord(nullptr, 0, kMinCapacity));
 	uint32_t rest = total - pos;
 	uint32_t take = (len < 0 || uint32_t(len) > rest) ? rest : uint32_t(len);
-	return Adopt(NewRecord(mRecord->mChars + pos, take, AtLeast16(uint64_t(take) + 1)));
+	return Adopt(NewRecord(mRecord->Chars() + pos, take, AtLeast16(uint64_t(take) + 1)));
 }
 
 str str::operator+(char c) const
@@ -244,7 +279,7 @@ str str::operator+(char c) const
 	uint32_t len = length();
 	TRecord* record = NewRecord(c_str(), len, AtLeast16(uint64_t(len) + 2));
 	// The rest of the buffer is zero, so the terminator is already in place.
-	record->mChars[len] = c;
+	record->Chars()[len] = c;
 	return Adopt(record);
 }
 
@@ -255,7 +290,7 @@ str str::operator+(str const& other) const
 	if (uint64_t(left) + right > kMaxLength)
 		right = kMaxLength - left;
 	TRecord* record = NewRecord(c_str(), left, AtLeast16(uint64_t(left) + right + 1));
-	std::memcpy(record->mChars + left, other.c_str(), right);
+	std::memcpy(record->Chars() + left, other.c_str(), right);
 	return Adopt(record);
 }
 
@@ -291,7 +326,7 @@ str str::getFormattedV(char const* format, va_list args)
 	str result;
 	result._reserve(uint32_t(needed) + 1);
 	va_copy(pass, args);
-	std::vsnprintf(result.mRecord->mChars, size_t(needed) + 1, format, pass);
+	std::vsnprintf(result.mRecord->Chars(), size_t(needed) + 1, format, pass);
 	va_end(pass);
 	return result;
 }
@@ -354,7 +389,7 @@ void str::MakePrivate()
 	}
 	if (mRecord->mCount.load(std::memory_order_acquire) > 1) {
 		uint32_t len = length();
-		TRecord* record = NewRecord(mRecord->mChars, len, len + 1);
+		TRecord* record = NewRecord(mRecord->Chars(), len, len + 1);
 		Release(mRecord);
 		mRecord = record;
 	}
@@ -365,8 +400,16 @@ void str::Grow(uint32_t capacity)
 	uint32_t old = mRecord->mCapacity;
 	if (capacity <= old)
 		return;
-	mRecord->mChars = static_cast<char*>(CheckedAlloc(std::realloc(mRecord->mChars, capacity)));
-	std::memset(mRecord->mChars + old, 0, capacity - old);
+	// The record is this handle's alone (see MakePrivate), so it may move.
+	if (RecordSize(old) > smallblocks::kMaxSize) {
+		mRecord = static_cast<TRecord*>(CheckedAlloc(std::realloc(mRecord, RecordSize(capacity))));
+	} else {
+		auto* grown = static_cast<TRecord*>(AllocRecord(capacity));
+		std::memcpy(static_cast<void*>(grown), mRecord, RecordSize(old));
+		FreeRecord(mRecord, old);
+		mRecord = grown;
+	}
+	std::memset(mRecord->Chars() + old, 0, capacity - old);
 	mRecord->mCapacity = capacity;
 }
 
@@ -379,6 +422,13 @@ void str::_reserve(uint32_t n)
 uint32_t str::capacity() const
 {
 	return mRecord ? mRecord->mCapacity : 0;
+}
+
+void str::_addShares(int32_t n) const noexcept
+{
+	// The handle itself keeps one share, so giving back never frees the record.
+	if (mRecord && n != 0)
+		mRecord->mCount.fetch_add(n, std::memory_order_acq_rel);
 }
 
 str& str::operator+=(str const& other)
@@ -397,8 +447,8 @@ str& str::operator+=(str const& other)
 	uint32_t needed = left + right + 1;
 	if (mRecord->mCapacity < needed)
 		Grow(AtLeast16(needed));
-	std::memcpy(mRecord->mChars + left, source.c_str(), right);
-	mRecord->mChars[left + right] = 0;
+	std::memcpy(mRecord->Chars() + left, source.c_str(), right);
+	mRecord->Chars()[left + right] = 0;
 	return *this;
 }
 
@@ -412,8 +462,8 @@ str& str::operator+=(char c)
 		return *this;
 	if (mRecord->mCapacity < len + 2)
 		Grow(AtLeast16(uint64_t(len) + 2));
-	mRecord->mChars[len] = c;
-	mRecord->mChars[len + 1] = 0;
+	mRecord->Chars()[len] = c;
+	mRecord->Chars()[len + 1] = 0;
 	return *this;
 }
 
@@ -447,7 +497,7 @@ str& str::replace(str from, str to, uint32_t flags, uint32_t start)
 			if (mRecord->mCapacity < needed)
 				Grow(AtLeast16(needed));
 		}
-		char* text = mRecord->mChars;
+		char* text = mRecord->Chars();
 		if (toLen != fromLen)
 			std::memmove(text + found + toLen, text + found + fromLen, len - found - fromLen + 1);
 		std::memcpy(text + found, to.c_str(), toLen);
@@ -474,7 +524,7 @@ str& str::erase(uint32_t pos, int32_t count)
 	if (!mRecord || pos >= len)
 		return *this;
 	MakePrivate();
-	char* text = mRecord->mChars;
+	char* text = mRecord->Chars();
 	if (count < 0 || uint32_t(count) >= len - pos)
 		text[pos] = 0;
 	else
@@ -487,7 +537,7 @@ str& str::downcase()
 	if (!mRecord)
 		return *this;
 	MakePrivate();
-	for (char* p = mRecord->mChars; *p; ++p)
+	for (char* p = mRecord->Chars(); *p; ++p)
 		*p = char(Lower(static_cast<unsigned char>(*p)));
 	return *this;
 }
@@ -512,9 +562,9 @@ uint32_t str::overlay(int32_t pos, char const* data, uint32_t count, bool termin
 		Grow(uint32_t(capacity));
 	}
 	if (count)
-		std::memcpy(mRecord->mChars + at, data, count);
+		std::memcpy(mRecord->Chars() + at, data, count);
 	if (terminate)
-		mRecord->mChars[end] = 0;
+		mRecord->Chars()[end] = 0;
 	return uint32_t(end);
 }
 

@@ -103,11 +103,23 @@ public:
 	// Bytes allocated for the characters, terminator included; 0 for a null handle.
 	uint32_t capacity() const;
 
+	// Bulk sharing, for code that hands out many copies of one text in a row (a parser's
+	// table of names): _addShares(n) raises the count by n in one step, each _sharedCopy
+	// then gives a copy that uses up one of those shares without touching the count, and
+	// _addShares(-left) gives back the shares not handed out. Until then the text counts
+	// as shared, which only means that a write to one of its copies copies it first. A
+	// null handle ignores both and gives null copies.
+	void _addShares(int32_t n) const noexcept;
+	str _sharedCopy() const noexcept { return Adopt(mRecord); }
+
 private:
+	// One allocation: this header, then mCapacity bytes of characters, always
+	// zero-terminated.
 	struct TRecord {
-		char* mChars;                // malloc'ed, always zero-terminated
 		std::atomic<int32_t> mCount; // handles sharing this record
-		uint32_t mCapacity;          // bytes allocated for mChars
+		uint32_t mCapacity;          // bytes allocated for the characters
+
+		char* Chars() { return reinterpret_cast<char*>(this + 1); }
 	};
 
 	// A handle owning a new record.
@@ -121,6 +133,10 @@ private:
 	// when length is 0), zero-terminated, with the given capacity (at least length + 1).
 	static TRecord* NewRecord(char const* text, uint32_t length, uint32_t capacity);
 	static void Release(TRecord* record);
+	// The bytes of a record with that capacity, and their allocation.
+	static size_t RecordSize(uint32_t capacity);
+	static void* AllocRecord(uint32_t capacity);
+	static void FreeRecord(void* record, uint32_t capacity);
 	// Gives this handle a record of its own (count 1); a null handle gets a 16-byte one.
 	void MakePrivate();
 	void Grow(uint32_t capacity);

@@ -10,7 +10,12 @@
 
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "base/byteorder.h"
+#include "base/smallblocks.h"
 #include "files/file.h"
 #include "files/getchar.h"
 #include "base/debug.h"
@@ -96,6 +101,85 @@ inline uint8_t ClassOf(unsigned char c)
 	return kClasses.mClass[c];
 }
 
+// The scans below look at 16 bytes at a time where the processor has SSE2 (every x86-64
+// one), byte by byte elsewhere and within the last 16 bytes of the block. Each gives the
+// first byte at or after p (before end) that is not of the classes it skips.
+#ifdef __SSE2__
+// The bytes of v whose class is kBlank.
+inline __m128i BlankBytes(__m128i v)
+{
+	// '\t' to '\r' are 9 to 13: v - 9 is 4 or less, as an unsigned byte.
+	__m128i const low = _mm_sub_epi8(v, _mm_set1_epi8(9));
+	__m128i const control = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+	return _mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+}
+
+// The bytes of v of the classes kQuote, kAmp and kLead.
+inline __m128i QuoteAmpLeadBytes(__m128i v)
+{
+	__m128i const lead = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(0xC0))), v);
+	__m128i const quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+	__m128i const amp = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
+	return _mm_or_si128(lead, _mm_or_si128(quote, amp));
+}
+
+// The bytes of v of any class but kPlain.
+inline __m128i SpecialBytes(__m128i v)
+{
+	// '<', '=' and '>' are 0x3C to 0x3E.
+	__m128i const off = _mm_sub_epi8(v, _mm_set1_epi8(0x3C));
+	__m128i const markup = _mm_cmpeq_epi8(_mm_min_epu8(off, _mm_set1_epi8(2)), off);
+	return _mm_or_si128(_mm_or_si128(BlankBytes(v), markup), QuoteAmpLeadBytes(v));
+}
+
+template <typename Stops>
+inline unsigned char const* ScanTo(unsigned char const* p, unsigned char const* end, Stops stops)
+{
+	while (end - p >= 16) {
+		__m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+		unsigned const mask = unsigned(_mm_movemask_epi8(stops(v)));
+		if (mask)
+			return p + __builtin_ctz(mask);
+		p += 16;
+	}
+	return p;
+}
+#endif
+
+inline unsigned char const* SkipBlanks(unsigned char const* p, unsigned char const* end)
+{
+	// Mostly a single blank, or none.
+	if (p < end && ClassOf(*p) != kBlank)
+		return p;
+#ifdef __SSE2__
+	p = ScanTo(p, end, [](__m128i v) { return _mm_xor_si128(BlankBytes(v), _mm_set1_epi8(-1)); });
+#endif
+	while (p < end && ClassOf(*p) == kBlank)
+		++p;
+	return p;
+}
+
+inline unsigned char const* SkipPlain(unsigned char const* p, unsigned char const* end)
+{
+#ifdef __SSE2__
+	p = ScanTo(p, end, SpecialBytes);
+#endif
+	while (p < end && ClassOf(*p) == kPlain)
+		++p;
+	return p;
+}
+
+// Within quotes only the closing quote, entities and UTF-8 sequences need a look.
+inline unsigned char const* SkipQuoted(unsigned char const* p, unsigned char const* end)
+{
+#ifdef __SSE2__
+	p = ScanTo(p, end, QuoteAmpLeadBytes);
+#endif
+	while (p < end && ClassOf(*p) < kQuote)
+		++p;
+	return p;
+}
+
 // The bytes a UTF-8 lead byte takes with it.
 inline size_t FollowBytes(unsigned char lead)
 {
@@ -119,8 +203,7 @@ public:
 		mSize = 0;
 		unsigned char const* p = mPos;
 		unsigned char const* const end = mEnd;
-		while (p < end && ClassOf(*p) == kBlank)
-			++p;
+		p = SkipBlanks(p, end);
 		if (p == end) {
 			mPos = p;
 			return;
@@ -141,9 +224,8 @@ public:
 			mQuoted = true;
 			start = ++p;
 			for (;;) {
-				while (p < end && (cls = ClassOf(*p)) != kQuote && cls < kAmp)
-					++p;
-				if (p == end || cls == kQuote)
+				p = SkipQuoted(p, end);
+				if (p == end || (cls = ClassOf(*p)) == kQuote)
 					break;
 				if (cls == kAmp) {
 					ampersand = true;
@@ -165,12 +247,12 @@ public:
 					ampersand |= cls == kAmp;
 					++p;
 				}
-				while (p < end && (cls = ClassOf(*p)) == kPlain)
-					++p;
+				p = SkipPlain(p, end);
 				if (p == end) {
 					stop = p;
 					break;
 				}
+				cls = ClassOf(*p);
 				if (cls == kBlank) {
 					stop = p++;
 					break;
@@ -265,71 +347,152 @@ str ToStr(std::string_view s)
 // is made once and shared by every node that carries it (a str is copied by sharing, and
 // written copies part on the first write). An open-addressed table that grows up to a
 // fixed number of texts: a document of endless distinct texts is not worth remembering.
+// Copies are handed out from shares taken a batch at a time (str::_addShares), so a copy
+// costs no atomic count change; the shares left over go back when the table goes.
 class TTextTable {
 public:
 	// Texts longer than maxLength are made each time; at most maxTexts are remembered.
 	TTextTable(size_t maxLength, size_t maxTexts) : mMaxLength(maxLength), mMaxTexts(maxTexts) {}
+	~TTextTable()
+	{
+		for (TSlot& slot : mSlots)
+			slot.mText._addShares(-slot.mSpare);
+	}
+	TTextTable(TTextTable const&) = delete;
+	TTextTable& operator=(TTextTable const&) = delete;
 
-	str Get(std::string_view text)
+	__attribute__((always_inline)) str Get(std::string_view text)
 	{
 		if (text.size() > mMaxLength)
 			return ToStr(text);
-		uint64_t const hash = Hash(text);
+		uint64_t const hash = Hash(text.data(), text.size());
+		uint16_t const tag = TagOf(hash);
 		size_t const mask = mSlots.size() - 1;
 		if (!mSlots.empty()) {
 			for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-				TSlot& slot = mSlots[i];
-				if (!slot.mChars)
+				uint16_t const t = mTags[i];
+				if (t == 0)
 					break;
-				if (slot.mHash == hash && slot.mLength == text.size() &&
-					SameBytes(slot.mChars, text.data(), text.size()))
-					return slot.mText;
+				if (t != tag)
+					continue;
+				TSlot& slot = mSlots[i];
+				if (slot.mLength == text.size() && SameBytes(slot.Chars(), text.data(), text.size())) {
+					if (slot.mSpare == 0) {
+						slot.mText._addShares(kShareBatch);
+						slot.mSpare = kShareBatch;
+					}
+					--slot.mSpare;
+					return slot.mText._sharedCopy();
+				}
 			}
 		}
+		return Add(text, hash);
+	}
+
+private:
+	// A text not in the table: made, and remembered while there is room.
+	__attribute__((noinline)) str Add(std::string_view text, uint64_t hash)
+	{
 		str made = ToStr(text);
 		// A text cut short by a zero byte cannot be the key of its own bytes.
 		if (mCount < mMaxTexts && (text.empty() || std::memchr(text.data(), 0, text.size()) == nullptr)) {
 			if ((mCount + 1) * 2 > mSlots.size())
 				Grow();
-			Insert(TSlot{made, made.c_str(), hash, uint32_t(text.size())});
+			TSlot slot;
+			slot.mLength = uint32_t(text.size());
+			// An empty text may come with a null pointer, which memcpy must not get.
+			if (text.size() <= kKeySize && !text.empty())
+				std::memcpy(slot.mKey, text.data(), text.size());
+			else
+				slot.mChars = made.c_str();
+			slot.mText = made;
+			Insert(std::move(slot), hash);
 		}
 		return made;
 	}
 
-private:
-	// The text's bytes stay where they are while the table holds it: a copy that is
-	// written to gets a buffer of its own first.
+	static constexpr int32_t kShareBatch = 1024;
+
+	static constexpr size_t kKeySize = 16;
+
+	// One cache line. A short text is compared with the copy of its bytes kept in the
+	// slot; a longer one with the text's own bytes, which stay where they are while the
+	// table holds the text (a copy that is written to gets a buffer of its own first).
 	struct TSlot {
 		str mText;
-		char const* mChars = nullptr;
-		uint64_t mHash = 0;
 		uint32_t mLength = 0;
+		int32_t mSpare = 0; // shares taken and not yet handed out
+		union {
+			char mKey[kKeySize];
+			char const* mChars;
+		};
+
+		TSlot() : mKey() {}
+		char const* Chars() const { return mLength <= kKeySize ? mKey : mChars; }
 	};
 
-	static uint64_t Hash(std::string_view text)
+	static uint64_t Load64(char const* p)
 	{
-		uint64_t h = 0xCBF29CE484222325ull;
-		for (unsigned char c : text)
-			h = (h ^ c) * 0x100000001B3ull;
-		return h ^ (h >> 29);
+		uint64_t v;
+		std::memcpy(&v, p, 8);
+		return v;
+	}
+	static uint32_t Load32(char const* p)
+	{
+		uint32_t v;
+		std::memcpy(&v, p, 4);
+		return v;
+	}
+
+	// A slot's tag: part of its text's hash, never 0 (which marks an empty slot). The tags
+	// sit in an array of their own, small enough to stay in the cache, so a text that is
+	// not in the table is found missing without reading any slot.
+	static uint16_t TagOf(uint64_t hash) { return uint16_t(hash >> 48) | 1; }
+
+	// Eight bytes at a time; the last piece is read as two overlapping loads.
+	static uint64_t Hash(char const* p, size_t n)
+	{
+		constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+		uint64_t h = uint64_t(n) * kMul;
+		auto mix = [&h](uint64_t v) {
+			h = (h ^ v) * kMul;
+			h ^= h >> 29;
+		};
+		for (; n > 16; p += 8, n -= 8)
+			mix(Load64(p));
+		if (n >= 8) {
+			mix(Load64(p));
+			mix(Load64(p + n - 8));
+		} else if (n >= 4) {
+			mix(uint64_t(Load32(p)) << 32 | Load32(p + n - 4));
+		} else if (n > 0) {
+			mix(uint64_t(static_cast<unsigned char>(p[0])) << 16 |
+				uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 | static_cast<unsigned char>(p[n - 1]));
+		}
+		return h;
 	}
 
 	static bool SameBytes(char const* a, char const* b, size_t n)
 	{
 		if (n > 16)
 			return std::memcmp(a, b, n) == 0;
+		if (n >= 8)
+			return Load64(a) == Load64(b) && Load64(a + n - 8) == Load64(b + n - 8);
+		if (n >= 4)
+			return Load32(a) == Load32(b) && Load32(a + n - 4) == Load32(b + n - 4);
 		for (size_t i = 0; i < n; ++i)
 			if (a[i] != b[i])
 				return false;
 		return true;
 	}
 
-	void Insert(TSlot slot)
+	void Insert(TSlot&& slot, uint64_t hash)
 	{
 		size_t const mask = mSlots.size() - 1;
-		size_t i = size_t(slot.mHash) & mask;
-		while (mSlots[i].mChars)
+		size_t i = size_t(hash) & mask;
+		while (mTags[i])
 			i = (i + 1) & mask;
+		mTags[i] = TagOf(hash);
 		mSlots[i] = std::move(slot);
 		++mCount;
 	}
@@ -338,16 +501,18 @@ private:
 	{
 		std::vector<TSlot> old(std::max<size_t>(64, mSlots.size() * 2));
 		old.swap(mSlots);
+		mTags.assign(mSlots.size(), 0);
 		mCount = 0;
 		for (TSlot& slot : old)
-			if (slot.mChars)
-				Insert(std::move(slot));
+			if (slot.mText.capacity() != 0)
+				Insert(std::move(slot), Hash(slot.Chars(), slot.mLength));
 	}
 
 	size_t mMaxLength;
 	size_t mMaxTexts;
 	size_t mCount = 0;
 	std::vector<TSlot> mSlots;
+	std::vector<uint16_t> mTags;
 };
 
 // Which bytes the writer escapes: the five markup characters, bytes below 0x20 and bytes
@@ -461,6 +626,47 @@ private:
 	char* mEnd = nullptr;
 };
 
+// The text of the open elements, innermost last: pieces joined by blanks.
+class TTextStack {
+public:
+	TTextStack() = default;
+	~TTextStack() { std::free(mData); }
+	TTextStack(TTextStack const&) = delete;
+	TTextStack& operator=(TTextStack const&) = delete;
+
+	size_t Size() const { return mSize; }
+	char const* Data() const { return mData; }
+	void Cut(size_t size) { mSize = size; }
+
+	// The piece, after a blank when blank is set.
+	__attribute__((always_inline)) void AppendPiece(std::string_view piece, bool blank)
+	{
+		size_t const need = mSize + piece.size() + 1;
+		if (need > mCapacity)
+			Grow(need);
+		mData[mSize] = ' ';
+		mSize += blank;
+		std::memcpy(mData + mSize, piece.data(), piece.size());
+		mSize += piece.size();
+	}
+
+private:
+	__attribute__((noinline)) void Grow(size_t need)
+	{
+		size_t const capacity = std::max<size_t>({need, mCapacity * 2, 256});
+		auto* data = static_cast<char*>(std::realloc(mData, capacity));
+		// Out of memory cannot be reported through the parse.
+		if (!data)
+			std::abort();
+		mData = data;
+		mCapacity = capacity;
+	}
+
+	char* mData = nullptr;
+	size_t mSize = 0;
+	size_t mCapacity = 0;
+};
+
 // Builds the tree of one parse. Nodes of the plain TXmlNode type are filled directly, as
 // their callbacks would do it: the content, children and attributes of every open element
 // gather in shared stacks and go into the node once, when the element ends. Nodes of
@@ -477,7 +683,7 @@ public:
 	bool Empty() const { return mOpen.empty(); }
 	size_t Depth() const { return mOpen.size(); }
 
-	void Content(std::string_view text)
+	__attribute__((always_inline)) void Content(std::string_view text)
 	{
 		TLevel& level = mOpen.back();
 		if (!level.mPlain) {
@@ -485,9 +691,7 @@ public:
 			level.mNode->OnContent(mPiece, int(text.size()));
 			return;
 		}
-		if (mContent.size() != level.mContentStart)
-			mContent.push_back(' ');
-		mContent.append(text);
+		mContent.AppendPiece(text, mContent.Size() != level.mContentStart);
 	}
 
 	void EndTag(std::string_view text)
@@ -499,13 +703,13 @@ public:
 
 	// The element the tag opens (null when the callback gave none); its attributes follow
 	// through Attribute and TagDone.
-	TXmlNode* OpenTag(str const& name)
+	TXmlNode* OpenTag(str name)
 	{
 		TLevel& level = mOpen.back();
 		TXmlNode* element;
 		if (level.mPlain) {
 			element = new TXmlNode();
-			element->mName = name;
+			element->mName = std::move(name);
 			mChildren.push_back(element);
 		} else {
 			element = level.mNode->OnOpenTag(name);
@@ -516,12 +720,12 @@ public:
 		return element;
 	}
 
-	void Attribute(str const& name, str value, bool quoted)
+	void Attribute(str name, str value, bool quoted)
 	{
 		if (!mElement)
 			return;
 		if (mElementPlain)
-			mAttributes.push_back(TXmlNode::TAttribute{name, std::move(value), quoted});
+			mAttributes.push_back(TXmlNode::TAttribute{std::move(name), std::move(value), quoted});
 		else
 			mElement->OnAttribute(name, value, quoted);
 	}
@@ -547,18 +751,18 @@ public:
 		TLevel& level = mOpen.back();
 		TXmlNode* node = level.mNode;
 		if (level.mPlain) {
-			size_t const length = mContent.size() - level.mContentStart;
+			size_t const length = mContent.Size() - level.mContentStart;
 			if (length && node->mContentLength == 0) {
 				// The text may hold zero bytes (a "&#0;" reference): the length counts them.
-				node->mContent = str(mContent.data() + level.mContentStart, uint32_t(length));
+				node->mContent = str(mContent.Data() + level.mContentStart, uint32_t(length));
 				node->mContentLength = int32_t(length);
-				mContent.resize(level.mContentStart);
+				mContent.Cut(level.mContentStart);
 			} else if (length) {
 				if (node->mContentLength != 0)
 					node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength, " ", 1, true));
 				node->mContentLength = int32_t(node->mContent.overlay(node->mContentLength,
-					mContent.data() + level.mContentStart, uint32_t(length), true));
-				mContent.resize(level.mContentStart);
+					mContent.Data() + level.mContentStart, uint32_t(length), true));
+				mContent.Cut(level.mContentStart);
 			}
 			size_t const children = mChildren.size() - level.mChildrenStart;
 			if (children) {
@@ -582,17 +786,32 @@ private:
 
 	void Push(TXmlNode* node)
 	{
-		mOpen.push_back(TLevel{node, IsPlain(node), mContent.size(), mChildren.size()});
+		mOpen.push_back(TLevel{node, IsPlain(node), mContent.Size(), mChildren.size()});
 	}
 
 	std::vector<TLevel> mOpen;
-	std::string mContent;
+	TTextStack mContent;
 	std::vector<TXmlNode*> mChildren;
 	std::vector<TXmlNode::TAttribute> mAttributes;
 	TXmlNode* mElement = nullptr;
 	bool mElementPlain = false;
 	str mPiece;
 };
+
+void* TXmlNode::operator new(size_t size)
+{
+	if (size <= smallblocks::kMaxSize)
+		return smallblocks::Alloc(size);
+	return ::operator new(size);
+}
+
+void TXmlNode::operator delete(void* node, size_t size)
+{
+	if (size <= smallblocks::kMaxSize)
+		smallblocks::Free(node, size);
+	else
+		::operator delete(node);
+}
 
 TXmlNode::TXmlNode() = default;
 
@@ -765,7 +984,8 @@ size_t TXmlNode::DecodeEntity(char const* p, char const* end, char* byte)
 		return 0;
 	size_t const rest = size_t(end - p) - 1;
 	for (TEntity const& e : kEntities) {
-		if (rest >= e.mLength && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
+		// The first letter rules out all but one or two names before any comparison.
+		if (rest >= e.mLength && p[1] == e.mText[0] && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
 			*byte = e.mChar;
 			return 1 + e.mLength;
 		}
@@ -917,8 +1137,13 @@ void TXmlNode::WriteNode(TXmlWriter& w, uint32_t indent) const
 		w.Escaped(mContent);
 		w.Raw('\n');
 	}
-	for (TXmlNode const* child : mChildren)
-		child->WriteNode(w, indent + 4);
+	size_t const count = mChildren.size();
+	for (size_t i = 0; i < count; ++i) {
+		// The next child is fetched while this one is written (see Clear).
+		if (i + 1 < count)
+			__builtin_prefetch(mChildren[i + 1]);
+		mChildren[i]->WriteNode(w, indent + 4);
+	}
 	w.Blanks(indent);
 	w.Raw("</", 2);
 	w.Escaped(mName);
@@ -989,8 +1214,13 @@ TXmlNode* TXmlNode::CreateChild(char const* name)
 
 void TXmlNode::Clear()
 {
-	for (TXmlNode* child : mChildren)
-		delete child;
+	size_t const count = mChildren.size();
+	for (size_t i = 0; i < count; ++i) {
+		// The next child is fetched while this one goes: a big tree is far out of cache.
+		if (i + 1 < count)
+			__builtin_prefetch(mChildren[i + 1]);
+		delete mChildren[i];
+	}
 	mChildren.clear();
 	mAttributes.clear();
 	mContent = str();

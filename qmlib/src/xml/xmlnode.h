@@ -50,6 +50,14 @@ public:
 	TXmlNode(TXmlNode const&) = delete;
 	TXmlNode& operator=(TXmlNode const&) = delete;
 
+	// Nodes come and go by the hundred thousand with a big document: they are kept on
+	// the small-block lists (base/smallblocks.h) rather than the general heap.
+	static void* operator new(size_t size);
+	static void operator delete(void* node, size_t size);
+	// Construction in place stays available to derived types and containers.
+	static void* operator new(size_t, void* where) noexcept { return where; }
+	static void operator delete(void*, void*) noexcept {}
+
 	// Parser callbacks. A tag opens: create the child at the end of the child list and
 	// return it. A closing tag: nothing. A piece of text and its byte length: appended to
 	// the content after one blank. An attribute of this node: name, value, quoted.
