@@ -9,7 +9,7 @@
 //
 // It starts an X server of its own (Xvfb -displayfd, as tools/with-xserver does), then runs
 //   - the game program with OVGUI_FRAME_BENCH=<frames> (toolkit/framebench.h): the program
-//     shows pages 1 to 5 and measures each for that many frames; once as it is, once with
+//     shows pages 1 to 6 and measures each for that many frames; once as it is, once with
 //     OVGUI_FRAME_BENCH_REDRAW=1 (every frame drawn, changed or not);
 //   - frame_floor for the same number of frames;
 //   - the game program several times more with one frame per page, for the start-up times

@@ -12,7 +12,7 @@ namespace OvGUI {
 
 namespace {
 
-constexpr int kPages = 5;
+constexpr int kPages = 6; // the demo screen's pages, chosen by the digits 1 to 6
 
 } // namespace
 
