@@ -25,63 +25,15 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-// A running toolkit manager on a real window, reading the demo data of the source tree, on
-// the fake clock.
-class DemoPicturesPageTest : public ::testing::Test {
+// The page on a real window with the demo data, on the fake clock.
+class DemoPicturesPageTest : public gametest::DemoPageTest<DemoPicturesPage> {
 protected:
-	void SetUp() override
-	{
-		if (!std::getenv("DISPLAY"))
-			GTEST_SKIP() << "needs an X server (DISPLAY)";
-		char const* old = std::getenv("VELLUMKIT_RESOURCES");
-		if (old)
-			oldResources = old;
-		setenv("VELLUMKIT_RESOURCES", (std::filesystem::path(QM_SOURCE_DIR) / "data").c_str(), 1);
-		time.SetMicroseconds(1000000);
-		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
-		if (!TWindowManager::GetInstance())
-			windowManager = std::make_unique<TWindowManager>();
-		// Loaded already: the start-up loading steps would wait for a clock that stands still.
-		OvGUI::Manager::finishedLoading = true;
-		OvGUI::installGameHooks(&hooks);
-		manager = new OvGUI::Manager(kWidth, kHeight, -1, true, "pictures");
-		page = new DemoPicturesPage();
-		manager->addWindow(page);
-	}
-
-	void TearDown() override
-	{
-		if (!platform)
-			return;
-		if (page) {
-			manager->getRoot()->removeWindow(page);
-			delete page;
-		}
-		gametest::DeleteManagerAndSingletons();
-		windowManager.reset();
-		platform.reset();
-		TRenderer::DeleteInstance();
-		SDL_Quit();
-		if (oldResources)
-			setenv("VELLUMKIT_RESOURCES", oldResources->c_str(), 1);
-		else
-			unsetenv("VELLUMKIT_RESOURCES");
-	}
+	DemoPicturesPageTest() : DemoPageTest("pictures") {}
 
 	void pointAt(int x, int y)
 	{
 		TEvent e{TEvent::kMouseMove, 0, x, y, 0};
 		manager->handleEvent(e);
-	}
-
-	void frame()
-	{
-		time.AdvanceMs(16);
-		manager->update();
 	}
 
 	// The centre of a pointer area on the screen (the page must have been laid out).
@@ -91,15 +43,6 @@ protected:
 		ASSERT_NE(area, nullptr);
 		pointAt((area->getLeft() + area->getRight()) / 2, (area->getTop() + area->getBottom()) / 2);
 	}
-
-	SabrGameHooks hooks;
-	TManualTimeSource time;
-	TScopedTimeSource scopedTime{time};
-	std::optional<std::string> oldResources;
-	std::unique_ptr<TPlatform> platform;
-	std::unique_ptr<TWindowManager> windowManager;
-	OvGUI::Manager* manager = nullptr;
-	DemoPicturesPage* page = nullptr;
 };
 
 TEST_F(DemoPicturesPageTest, EachAreaSwitchesThePointerWhileItIsOverIt)

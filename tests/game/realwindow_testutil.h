@@ -21,9 +21,20 @@
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
 
+#include "app/platform.h"
+#include "base/timesource.h"
+#include "platform/platformdata.h"
+#include "window/windowmanager.h"
+
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gametest {
@@ -63,5 +74,72 @@ inline void DeleteManagerAndSingletons()
 	OvGUI::Manager::finishedLoading = false;
 	OvGUI::Manager::loadedChunks = 0;
 }
+
+// A running toolkit manager of width x height on a real window, reading the demo data of the
+// source tree, on the fake clock, with one demo page of type Page added to it.
+template <class Page>
+class DemoPageTest : public ::testing::Test {
+protected:
+	static constexpr int kWidth = 800;
+	static constexpr int kHeight = 600;
+
+	explicit DemoPageTest(char const* name) : name(name) {}
+
+	void SetUp() override
+	{
+		if (!std::getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X server (DISPLAY)";
+		char const* old = std::getenv("VELLUMKIT_RESOURCES");
+		if (old)
+			oldResources = old;
+		setenv("VELLUMKIT_RESOURCES", (std::filesystem::path(QM_SOURCE_DIR) / "data").c_str(), 1);
+		time.SetMicroseconds(1000000);
+		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		if (!TWindowManager::GetInstance())
+			windowManager = std::make_unique<TWindowManager>();
+		// Loaded already: the start-up loading steps would wait for a clock that stands still.
+		OvGUI::Manager::finishedLoading = true;
+		OvGUI::installGameHooks(&hooks);
+		manager = new OvGUI::Manager(kWidth, kHeight, -1, true, name);
+		page = new Page();
+		manager->addWindow(page);
+	}
+
+	void TearDown() override
+	{
+		if (!platform)
+			return;
+		if (page) {
+			manager->getRoot()->removeWindow(page);
+			delete page;
+		}
+		DeleteManagerAndSingletons();
+		windowManager.reset();
+		platform.reset();
+		TRenderer::DeleteInstance();
+		SDL_Quit();
+		if (oldResources)
+			setenv("VELLUMKIT_RESOURCES", oldResources->c_str(), 1);
+		else
+			unsetenv("VELLUMKIT_RESOURCES");
+	}
+
+	void frame()
+	{
+		time.AdvanceMs(16);
+		manager->update();
+	}
+
+	char const* name;
+	SabrGameHooks hooks;
+	TManualTimeSource time;
+	TScopedTimeSource scopedTime{time};
+	std::optional<std::string> oldResources;
+	std::unique_ptr<TPlatform> platform;
+	std::unique_ptr<TWindowManager> windowManager;
+	OvGUI::Manager* manager = nullptr;
+	Page* page = nullptr;
+};
 
 } // namespace gametest
