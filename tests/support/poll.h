@@ -5,6 +5,7 @@
 // wall-clock deadline passes: never a fixed sleep, never a count of frames or tries, so a
 // slow or loaded machine only makes the test slower, not wrong.
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,16 +17,19 @@ using Clock = std::chrono::steady_clock;
 // running the sanitizer build.
 constexpr std::chrono::seconds kPatience{60};
 
-// Asks done() again every few milliseconds until it answers true or the deadline passes; its
-// last answer.
+// Asks done() until it answers true or the deadline passes; its last answer. Between two
+// questions the thread rests until the next is due (every, never past the deadline, so the
+// last question is asked at the deadline itself) rather than spinning against the code it
+// waits for.
 template <typename Done>
 bool PollUntil(Clock::time_point deadline, Done done,
                std::chrono::milliseconds every = std::chrono::milliseconds(20))
 {
 	while (!done()) {
-		if (Clock::now() >= deadline)
+		Clock::time_point const now = Clock::now();
+		if (now >= deadline)
 			return false;
-		std::this_thread::sleep_for(every);
+		std::this_thread::sleep_until(std::min(now + every, deadline));
 	}
 	return true;
 }
