@@ -494,14 +494,22 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 		r->SetLineSink(sink);
 
 		std::vector<TQmMiniVecDraw::TLineVertex> const& spans = capture.mVertices;
+		// The spans as whole pixels: [first, end) on a row, in drawing order.
+		struct TPixelSpan {
+			int32_t first, end, row;
+			TColor32 color;
+		};
+		std::vector<TPixelSpan> runs;
+		runs.reserve(spans.size() / 2);
 		int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
 		bool placed = true;
 		for (size_t i = 0; i + 1 < spans.size() && placed; i += 2) {
 			int32_t first = 0, end = 0, row = 0;
 			placed = PixelOf(spans[i].x, &first) && PixelOf(spans[i + 1].x, &end) &&
 			         PixelOf(spans[i].y, &row);
-			if (end <= first)
+			if (!placed || end <= first)
 				continue;
+			runs.push_back({first, end, row, spans[i].color});
 			left = std::min(left, first);
 			right = std::max(right, end);
 			top = std::min(top, row);
@@ -521,15 +529,10 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 		std::vector<uint8_t> depth(size_t(w) * size_t(h), 0);
 		// Per layer, the rows that hold spans (false: none).
 		std::vector<std::vector<bool>> layers;
-		for (size_t i = 0; i + 1 < spans.size() && placed; i += 2) {
-			int32_t first = 0, end = 0, row = 0;
-			PixelOf(spans[i].x, &first);
-			PixelOf(spans[i + 1].x, &end);
-			PixelOf(spans[i].y, &row);
-			if (end <= first)
-				continue;
-			uint8_t* d = depth.data() + size_t(row - top) * size_t(w);
-			for (int32_t x = first - left; x < end - left; ++x) {
+		for (size_t i = 0; i < runs.size() && placed; ++i) {
+			TPixelSpan const& run = runs[i];
+			uint8_t* d = depth.data() + size_t(run.row - top) * size_t(w);
+			for (int32_t x = run.first - left; x < run.end - left; ++x) {
 				if (d[x] == UINT8_MAX) {
 					placed = false;
 					break;
@@ -537,7 +540,7 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 				size_t const layer = d[x]++;
 				if (layer == layers.size())
 					layers.emplace_back(size_t(h), false);
-				layers[layer][size_t(row - top)] = true;
+				layers[layer][size_t(run.row - top)] = true;
 			}
 		}
 		if (!placed || int64_t(h) * int64_t(layers.size()) > kMaxPictureSide) {
@@ -570,17 +573,11 @@ bool TTextGraphic::DrawPicture(float originX, float originY, unsigned int height
 			uint32_t const pitch = data->mSurfaceWidth;
 			std::vector<TColor32> texels(size_t(pitch) * data->mSurfaceHeight);
 			std::fill(depth.begin(), depth.end(), uint8_t(0));
-			for (size_t i = 0; i + 1 < spans.size(); i += 2) {
-				int32_t first = 0, end = 0, row = 0;
-				PixelOf(spans[i].x, &first);
-				PixelOf(spans[i + 1].x, &end);
-				PixelOf(spans[i].y, &row);
-				if (end <= first)
-					continue;
-				uint8_t* d = depth.data() + size_t(row - top) * size_t(w);
-				for (int32_t x = first - left; x < end - left; ++x) {
-					size_t const y = size_t(d[x]++) * size_t(h) + size_t(row - top);
-					texels[y * pitch + size_t(x)] = spans[i].color;
+			for (TPixelSpan const& run : runs) {
+				uint8_t* d = depth.data() + size_t(run.row - top) * size_t(w);
+				for (int32_t x = run.first - left; x < run.end - left; ++x) {
+					size_t const y = size_t(d[x]++) * size_t(h) + size_t(run.row - top);
+					texels[y * pitch + size_t(x)] = run.color;
 				}
 			}
 			data->FillSurface(pitch, data->mSurfaceHeight, texels.data());
