@@ -31,6 +31,12 @@ endif()
 option(QM_PCH "Compile with precompiled headers" ON)
 
 function(qm_precompile_targets dir)
+  # The test programs take a larger header: GoogleTest on top of the standard library.
+  set(pch qm_std_pch)
+  if(TARGET qm_test_pch AND dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)"
+     AND NOT dir MATCHES "/tests/fuzz")
+    set(pch qm_test_pch)
+  endif()
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
@@ -45,7 +51,7 @@ function(qm_precompile_targets dir)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     if(sources)
-      target_precompile_headers(${target} REUSE_FROM qm_std_pch)
+      target_precompile_headers(${target} REUSE_FROM ${pch})
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
@@ -61,10 +67,19 @@ function(qm_precompile_all)
   # Written only when it changes, so that a new run of CMake does not rebuild everything.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp
     CONTENT "// The target that makes the precompiled header of the libraries and programs.\n")
-  add_library(qm_std_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
-  target_precompile_headers(qm_std_pch PRIVATE
+  set(std_headers
     <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
     <functional> <limits> <list> <map> <memory> <set> <string> <string_view> <utility>
     <vector>)
+  add_library(qm_std_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
+  target_precompile_headers(qm_std_pch PRIVATE ${std_headers})
+  # GoogleTest's header costs every test source more than the standard library does.
+  if(TARGET GTest::gtest AND EXISTS ${CMAKE_SOURCE_DIR}/tests)
+    add_library(qm_test_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
+    target_link_libraries(qm_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(qm_test_pch PRIVATE ${std_headers} <gtest/gtest.h>)
+    # The debug information level of the test programs (tests/CMakeLists.txt).
+    target_compile_options(qm_test_pch PRIVATE -g1)
+  endif()
   qm_precompile_targets(${CMAKE_SOURCE_DIR})
 endfunction()

@@ -20,6 +20,7 @@
 #include "toolkit/manager.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
+#include "toolkit/window.h"
 
 #include "app/platform.h"
 #include "base/timesource.h"
