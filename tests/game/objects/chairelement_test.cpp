@@ -10,6 +10,7 @@
 #include "game/objects/chairtypes.h"
 #include "support/logexpect.h"
 #include "toolkit/convexpolygons.h"
+#include "toolkit/shapes.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
 
@@ -268,6 +269,62 @@ TEST_F(ChairTest, StandsCollidesAndSortsWithItsTile)
 	ChairElement other(type("stool"), nullptr);
 	chair.setDuplicateName(&other);
 	EXPECT_EQ(chair.getDuplicate(), &other);
+}
+
+// Whether two runs of drawn vertices are the same shapes in the same colours.
+bool SameDrawing(std::vector<TRecordingRenderer::TRecord> const& a,
+	std::vector<TRecordingRenderer::TRecord> const& b)
+{
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); ++i) {
+		if (a[i].mVertices.size() != b[i].mVertices.size())
+			return false;
+		for (size_t k = 0; k < a[i].mVertices.size(); ++k) {
+			auto const& va = a[i].mVertices[k];
+			auto const& vb = b[i].mVertices[k];
+			if (va.mPos.x != vb.mPos.x || va.mPos.y != vb.mPos.y || !(va.mDiffuse == vb.mDiffuse))
+				return false;
+		}
+	}
+	return true;
+}
+
+TEST_F(ChairTest, DrawsItsTileAndMarksANameAnotherChairHas)
+{
+	ChairElement chair(type("bench"), nullptr);
+	chair.setPos(Vector2d(100.8, 200.4));
+	recording->rec->Clear();
+	chair.draw(window.get());
+	auto tileOnly = recording->draws();
+	ASSERT_EQ(tileOnly.size(), 1u);
+	spritetest::Quad q = spritetest::ReadQuad(tileOnly[0]);
+	// Pictures land on whole pixels.
+	EXPECT_NEAR(q.cx, 100.8, 1.0);
+	EXPECT_NEAR(q.cy, 200.4, 1.0);
+
+	// A translucent red disc of radius 30 on the chair, its centre truncated.
+	ChairElement other(type("stool"), nullptr);
+	chair.setDuplicateName(&other);
+	recording->rec->Clear();
+	chair.draw(window.get());
+	auto marked = recording->draws();
+	recording->rec->Clear();
+	OvGUI::Shapes::instance()->drawFillCircleSprite(window.get(), 100, 200, 30, 1, 0.2, 0.2, 0.5);
+	auto disc = recording->draws();
+	ASSERT_FALSE(disc.empty());
+	ASSERT_EQ(marked.size(), 1 + disc.size());
+	EXPECT_TRUE(SameDrawing(std::vector<TRecordingRenderer::TRecord>(marked.begin() + 1,
+		marked.end()), disc));
+
+	// A seat without a tile draws its mark only.
+	ChairElement cloud(type("cloud"), nullptr);
+	cloud.setPos(Vector2d(100.8, 200.4));
+	cloud.setDuplicateName(&chair);
+	recording->rec->Clear();
+	cloud.draw(window.get());
+	EXPECT_TRUE(SameDrawing(recording->draws(), disc));
+	cloud.draw(nullptr);
 }
 
 } // namespace

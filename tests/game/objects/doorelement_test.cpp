@@ -9,6 +9,7 @@
 #include "game/objects/doortypes.h"
 #include "support/logexpect.h"
 #include "toolkit/convexpolygons.h"
+#include "toolkit/shapes.h"
 #include "toolkit/strings_testutil.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/xmldocument.h"
@@ -623,6 +624,43 @@ TEST_F(DoorTest, ColourNamesWithinAHundredthOnEveryComponent)
 	for (char const* nothing : {"", "red", "Blue", "white "})
 		DoorElement::stringToColour(nothing, r, g, b, a);
 	EXPECT_EQ(r + g + b + a, 2.0f);
+}
+
+// Until the doors have pictures a door draws as the collision overlay shows it: collision
+// outline filled red, mouse-over outlines, its position, character clip and extents.
+TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
+{
+	for (char const* name : {"stairs_up", "cellar"}) {
+		SCOPED_TRACE(name);
+		DoorElement door(type(name), nullptr);
+		door.setPos(Vector2d(300, 200));
+		recording->rec->Clear();
+		door.draw(window.get());
+		auto drawn = recording->draws();
+		recording->rec->Clear();
+		DoorType* t = door.getDoorType();
+		t->getIntersectionPolys()->draw(&door, window.get(), true, 1, 0, 0, 0.5);
+		t->getHighlightMouseOverPolys()->draw(&door, window.get(), false, 0, 1, 0, 0.5);
+		t->getOuterMouseOverPolys()->draw(&door, window.get(), false, 0, 1, 0, 0.5);
+		t->getInnerMouseOverPolys()->draw(&door, window.get(), false, 1, 1, 0, 0.5);
+		OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
+		shapes->drawRectEdgeSprite(window.get(), 299, 199, 301, 201, 1, 0.5, 0.2, 1);
+		shapes->drawRectEdgeSprite(window.get(), 300 + t->getCharClipX1(),
+			200 + t->getCharClipY1(), 300 + t->getCharClipX2(), 200 + t->getCharClipY2(), 1, 1,
+			1, 1);
+		shapes->drawRectEdgeSprite(window.get(), door.getExtentX1(), door.getExtentY1(),
+			door.getExtentX2(), door.getExtentY2(), 0.7, 0.1, 0.3, 1);
+		auto want = recording->draws();
+		ASSERT_EQ(drawn.size(), want.size());
+		for (size_t i = 0; i < drawn.size(); ++i) {
+			ASSERT_EQ(drawn[i].mVertices.size(), want[i].mVertices.size()) << i;
+			for (size_t k = 0; k < drawn[i].mVertices.size(); ++k) {
+				EXPECT_EQ(drawn[i].mVertices[k].mPos.x, want[i].mVertices[k].mPos.x);
+				EXPECT_EQ(drawn[i].mVertices[k].mPos.y, want[i].mVertices[k].mPos.y);
+				EXPECT_TRUE(drawn[i].mVertices[k].mDiffuse == want[i].mVertices[k].mDiffuse);
+			}
+		}
+	}
 }
 
 } // namespace
