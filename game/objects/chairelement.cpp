@@ -1,0 +1,167 @@
+#include "game/objects/chairelement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/saturate.h"
+#include "game/levels/tileelement.h"
+#include "game/levels/tileelementdef.h"
+#include "game/objects/chairtype.h"
+#include "game/story/cheats.h"
+#include "toolkit/shapes.h"
+#include "toolkit/utils.h"
+#include "toolkit/xmlelement.h"
+
+ChairElement::ChairElement(ChairType* type, GameWindow* game) : game(game), type(type)
+{
+	createTile();
+}
+
+ChairElement::~ChairElement() = default;
+
+void ChairElement::createTile()
+{
+	tile.reset();
+	if (!type->getTileDef())
+		return;
+	tile = std::make_unique<TileElement>(type->getTileDef());
+	tile->setPos(pos);
+}
+
+void ChairElement::setPos(OvGUI::Vector2d p)
+{
+	if (!(p == pos)) {
+		pos = p;
+		putInRightQuad();
+	}
+	if (tile)
+		tile->setPos(pos);
+}
+
+double ChairElement::getWidth()
+{
+	return type->getTileDef() ? type->getTileDef()->getWidth() : 0;
+}
+
+double ChairElement::getHeight()
+{
+	return type->getTileDef() ? type->getTileDef()->getHeight() : 0;
+}
+
+int ChairElement::getExtentX1()
+{
+	return SaturateToInt32(type->getLocalExtentX1() + pos.x);
+}
+
+int ChairElement::getExtentX2()
+{
+	return SaturateToInt32(type->getLocalExtentX2() + pos.x);
+}
+
+int ChairElement::getExtentY1()
+{
+	return SaturateToInt32(type->getLocalExtentY1() + pos.y);
+}
+
+int ChairElement::getExtentY2()
+{
+	return SaturateToInt32(type->getLocalExtentY2() + pos.y);
+}
+
+double ChairElement::getBiggerDim()
+{
+	return std::max(getWidth(), getHeight());
+}
+
+void ChairElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
+{
+	if (!other || other == this)
+		return;
+	switch (other->getElementType()) {
+	case kElementCharacter:
+	case kElementVehicle:
+	case kElementEntity:
+		// The moving element tests and decides, and comes first in what it files.
+		other->intersectAndAddToList(this, out);
+		break;
+	default:
+		break;
+	}
+}
+
+OvGUI::ConvexPolygons* ChairElement::getIntersectionPolys()
+{
+	return type->getIntersectionPolys();
+}
+
+double ChairElement::getDiameter()
+{
+	double const w = getWidth(), h = getHeight();
+	return std::sqrt(w * w + h * h);
+}
+
+double ChairElement::getRadius()
+{
+	return getDiameter() / 2;
+}
+
+double ChairElement::getDrawPointY()
+{
+	return tile ? tile->getDrawPointY() : pos.y;
+}
+
+void ChairElement::update()
+{
+	if (!tile)
+		return;
+	tile->update();
+	tile->setPos(pos);
+}
+
+void ChairElement::draw(OvGUI::Window* window)
+{
+	if (!window)
+		return;
+	if (tile)
+		tile->draw(window);
+	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
+	// Shown in normal play too: a name two chairs share finds only the first.
+	if (duplicate)
+		shapes->drawFillCircleSprite(window, SaturateToInt32(pos.x),
+			SaturateToInt32(pos.y), 30, 1, 0.2, 0.2, 0.5);
+	if (Cheats::instance()->getShowCollisionInfo())
+		shapes->drawRectEdgeSprite(window, getExtentX1(), getExtentY1(), getExtentX2(),
+			getExtentY2(), 1, 1, 1, 0.5);
+}
+
+OvGUI::Vector2d ChairElement::getAccessPoint()
+{
+	return pos + type->getAccessPointLocal();
+}
+
+OvGUI::Vector2d ChairElement::getSitPosition()
+{
+	return pos + type->getSitPositionLocal();
+}
+
+int ChairElement::getSitDirection()
+{
+	return type->getSitDirection();
+}
+
+void ChairElement::readXML(OvGUI::XmlElement& xml)
+{
+	xml.queryStringAttribute("name", name);
+	int x = 0, y = 0;
+	xml.queryIntAttribute("posx", x);
+	xml.queryIntAttribute("posy", y);
+	setPos(OvGUI::Vector2d(x, y));
+}
+
+void ChairElement::writeXML(OvGUI::XmlElement& xml)
+{
+	xml.setAttribute("chairtype", type->getName());
+	xml.setAttribute("name", name);
+	xml.setAttribute("posx", OvGUI::roundToInt(pos.x));
+	xml.setAttribute("posy", OvGUI::roundToInt(pos.y));
+}

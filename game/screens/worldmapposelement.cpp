@@ -1,0 +1,74 @@
+#include "game/screens/worldmapposelement.h"
+
+#include <algorithm>
+
+#include "base/saturate.h"
+#include "toolkit/binaryfile.h"
+#include "toolkit/shapes.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
+
+namespace {
+
+// Four ints.
+constexpr int32_t kRecordBytes = 16;
+
+} // namespace
+
+int WorldMapPosElement::getExtentX1()
+{
+	return SaturateToInt32(pos.x - getWidth() / 2);
+}
+
+int WorldMapPosElement::getExtentX2()
+{
+	return SaturateToInt32(pos.x + getWidth() / 2);
+}
+
+int WorldMapPosElement::getExtentY1()
+{
+	return SaturateToInt32(pos.y - getHeight() / 2);
+}
+
+int WorldMapPosElement::getExtentY2()
+{
+	return SaturateToInt32(pos.y + getHeight() / 2);
+}
+
+double WorldMapPosElement::getBiggerDim()
+{
+	return std::max(getWidth(), getHeight());
+}
+
+void WorldMapPosElement::draw(OvGUI::Window* window)
+{
+	if (!window)
+		return;
+	int cx = window->spriteToScreenX(SaturateToInt32(pos.x));
+	int cy = window->spriteToScreenY(SaturateToInt32(pos.y));
+	int radius = OvGUI::roundToInt(getWidth() / 2);
+	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
+	shapes->drawFillCircle(cx, cy, radius, 0.5, 0.5, 1.0, 1.0);
+	shapes->drawCircleEdge(cx, cy, radius, 0.0, 0.0, 0.0, 1.0);
+}
+
+void WorldMapPosElement::readBinary(OvGUI::BinaryFile& file, int)
+{
+	// Checked first, so a cut record changes nothing.
+	if (file.isDamaged() || !file.countFits(1, kRecordBytes))
+		return;
+	int const x = file.readInt();
+	int const y = file.readInt();
+	int const mapX = file.readInt();
+	int const mapY = file.readInt();
+	pos = OvGUI::Vector2d(x, y);
+	worldMapPos = OvGUI::Vector2d(mapX, mapY);
+}
+
+void WorldMapPosElement::writeBinary(OvGUI::BinaryFile& file, int)
+{
+	file.writeInt(OvGUI::roundToInt(pos.x));
+	file.writeInt(OvGUI::roundToInt(pos.y));
+	file.writeInt(OvGUI::roundToInt(worldMapPos.x));
+	file.writeInt(OvGUI::roundToInt(worldMapPos.y));
+}

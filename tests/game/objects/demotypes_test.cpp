@@ -1,0 +1,83 @@
+// The demo's door templates and seat types, read from data/ as the game finds them: every
+// record is kept, every kind appears, and every seat stands on a demo tile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "files/file.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtype.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/doortype.h"
+#include "game/objects/doortypes.h"
+#include "qmlib/files/file_testutil.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/stringtable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoTypesTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		oldCwd = fs::current_path();
+		fs::current_path(fs::path(QM_SOURCE_DIR) / "data");
+		filetest::ResetFileLayer();
+		TFile::ScanForResources();
+	}
+	void TearDown() override
+	{
+		DoorTypes::deleteInstance();
+		ChairTypes::deleteInstance();
+		TileElementDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
+		OvGUI::StringTable::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
+		filetest::ResetFileLayer();
+		fs::current_path(oldCwd);
+	}
+
+	fs::path oldCwd;
+};
+
+TEST_F(DemoTypesTest, EveryDoorKindHasATemplateWithItsShownName)
+{
+	DoorTypes* doors = DoorTypes::instance();
+	EXPECT_EQ(doors->size(), 7u);
+	std::set<int> kinds;
+	for (char const* name : {"door_back", "door_front", "stairs_up", "stairs_up_left",
+		     "stairs_down", "stairs_down_left", "gangway"}) {
+		DoorType* type = doors->getDoorTypeFromString(name);
+		ASSERT_NE(type, nullptr) << name;
+		kinds.insert(type->getType());
+		EXPECT_LT(type->getLocalExtentX1(), type->getLocalExtentX2()) << name;
+		EXPECT_LT(type->getLocalExtentY1(), type->getLocalExtentY2()) << name;
+		str shown = type->getDefaultDisplayName();
+		EXPECT_NE(shown.length(), 0u) << name;
+		EXPECT_FALSE(shown == str("#####")) << name;
+	}
+	EXPECT_EQ(kinds.size(), size_t(DoorType::kNumKinds));
+	EXPECT_TRUE(doors->getDoorTypeFromString("stairs_up_left")->getFlipX());
+}
+
+TEST_F(DemoTypesTest, EverySeatStandsOnADemoTile)
+{
+	ChairTypes* chairs = ChairTypes::instance();
+	EXPECT_EQ(chairs->size(), 2u);
+	for (char const* name : {"crate_seat", "crate_seat_left"}) {
+		ChairType* type = chairs->getChairTypeFromString(name);
+		ASSERT_NE(type, nullptr) << name;
+		EXPECT_NE(type->getTileDef(), nullptr) << name;
+		EXPECT_NE(type->getIntersectionPolys(), nullptr) << name;
+	}
+	EXPECT_EQ(chairs->getChairTypeFromString("crate_seat")->getSitDirection(),
+		ChairType::kFaceRight);
+	EXPECT_EQ(chairs->getChairTypeFromString("crate_seat_left")->getSitDirection(),
+		ChairType::kFaceLeft);
+}
+
+} // namespace
