@@ -1,8 +1,268 @@
 #include "game/levels/elementengine.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/debug.h"
+#include "base/saturate.h"
+#include "game/characters/nodeelement.h"
+#include "game/characters/pathfinder.h"
+#include "game/levels/element.h"
+#include "game/levels/elementposition.h"
+#include "game/levels/intersectedelements.h"
+#include "game/levels/layer.h"
 #include "game/levels/quadtree.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/story/cheats.h"
+#include "toolkit/convexpolygon.h"
+#include "toolkit/convexpolygons.h"
+#include "toolkit/timer.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
+
+namespace {
+
+// Removal attempts, each searching one node side wider around the element's centre.
+constexpr int kRemovalAttempts = 10;
+// The footstep query looks at these layers, the top one first.
+constexpr int kTopSoundLayer = 5;
+// Probe of the ordinary links: a hexagon of this radius, about a walker's body.
+constexpr double kLinkProbeRadius = 15.0;
+// Macro links: the node search may run this many times the link distance.
+constexpr double kMacroPathFactor = 1.5;
+// Reach of the relinking around a changed area.
+constexpr double kRelinkMargin = 300.0;
+constexpr double kMacroRelinkMargin = 1000.0;
+
+ElementEngine::FrozenPiecesHook sFrozenPiecesHook = nullptr;
+
+std::unique_ptr<Quadtree> NewTree(OvGUI::Window* window)
+{
+	return std::make_unique<Quadtree>(window, nullptr, Quadtree::kRootSide,
+		Quadtree::kRootCorner, Quadtree::kRootCorner);
+}
+
+// A copy of a polygon placed at a point: the copy and the element it is bound to live as long
+// as the probe. The box is min x, max x, min y, max y.
+struct Probe {
+	Probe(OvGUI::ConvexPolygon const& source, OvGUI::Vector2d at, OvGUI::Vector2d sweep)
+		: poly(source)
+	{
+		place.setPos(at);
+		poly.setElement(&place);
+		if (sweep.x != 0 || sweep.y != 0)
+			poly.sweepPoly(sweep);
+		poly.forceAbsRecompute();
+		poly.getExtents(minX, maxX, minY, maxY);
+	}
+
+	ElementPosition place;
+	OvGUI::ConvexPolygon poly;
+	double minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+NodeElement* AsNode(Element* e)
+{
+	if (!e || e->getElementType() != kElementNode)
+		return nullptr;
+	return dynamic_cast<NodeElement*>(e);
+}
+
+} // namespace
+
+ElementEngine::ElementEngine(OvGUI::Window* window, GameWindow* game)
+	: window(window), game(game), nodeTree(NewTree(window)), worldMapTree(NewTree(window)),
+	  loadPositionTree(NewTree(window)), ambientSoundTree(NewTree(window))
+{
+}
+
+ElementEngine::~ElementEngine()
+{
+	for (auto& layer : layers)
+		layer.reset();
+	layers.clear();
+	nodeTree.reset();
+	worldMapTree.reset();
+	loadPositionTree.reset();
+	ambientSoundTree.reset();
+}
+
+void ElementEngine::setFrozenPiecesHook(FrozenPiecesHook hook)
+{
+	sFrozenPiecesHook = hook;
+}
+
+Layer* ElementEngine::addLayer()
+{
+	layers.push_back(std::make_unique<Layer>(window, game));
+	return layers.back().get();
+}
+
+Layer* ElementEngine::getLayer(int index) const
+{
+	if (index < 0 || index >= getNumLayers())
+		return nullptr;
+	return layers[static_cast<size_t>(index)].get();
+}
+
+bool ElementEngine::layerIndexValid(int index, char const* operation) const
+{
+	if (getLayer(index))
+		return true;
+	WriteDbgWarning("ElementEngine::%s: no layer %d (the level has %d)", operation, index,
+		getNumLayers());
+	return false;
+}
+
+// ---- the frame ----
+
+void ElementEngine::update(bool frozen)
+{
+	deleteTimer += OvGUI::Timer::instance()->getDeltaT();
+	if (kDeleteInterval <= deleteTimer) {
+		deleteTimer = 0;
+		sweepDeleteMes();
+	}
+
+	updateWorkRectangle();
+
+	TileElementDefs::instance()->update();
+
+	std::vector<Element*> gathered;
+	for (auto& layer : layers)
+		layer->getUnsortedElements(workX1, workY1, workX2, workY2, gathered);
+
+	// The gathered list stays as it is: an element that moves or re-files itself during its
+	// update is still updated exactly once.
+	for (Element* e : gathered) {
+		if (e->isUpdatedElsewhere())
+			continue;
+		if (!frozen || e->ignoreFreeze()) {
+			e->update();
+			continue;
+		}
+		int const type = e->getElementType();
+		if ((type == kElementCharacter || type == kElementVehicle) && sFrozenPiecesHook)
+			sFrozenPiecesHook(e);
+	}
+
+	std::list<IntersectedElements*> records;
+	for (size_t i = 0; i < layers.size(); ++i) {
+		layers[i]->getIntersections(workX1, workY1, workX2, workY2, records);
+		for (size_t j = i + 1; j < layers.size(); ++j)
+			layers[i]->getIntersections(layers[j].get(), workX1, workY1, workX2, workY2, records);
+	}
+	// Every record is tested before any reaction runs; each is destroyed once it has run.
+	while (!records.empty()) {
+		std::unique_ptr<IntersectedElements> record(records.front());
+		records.pop_front();
+		record->first->doReaction(record->second, record->push);
+	}
+}
+
+void ElementEngine::sweepDeleteMes()
+{
+	// Still the previous frame's rectangle: it is recomputed after the sweep.
+	std::list<Quadtree*> touched;
+	for (auto& layer : layers)
+		layer->removeDeleteMes(workX1, workY1, workX2, workY2, touched);
+	removeEmptyQuadtrees(touched);
+}
+
+void ElementEngine::updateWorkRectangle()
+{
+	int cx = 0, cy = 0;
+	if (window) {
+		cx = SaturateToInt32((double(window->getSpriteLeft()) + window->getSpriteRight()) * 0.5);
+		cy = SaturateToInt32((double(window->getSpriteTop()) + window->getSpriteBottom()) * 0.5);
+	}
+	// Level coordinates stay far inside the int range; the clamp only keeps a wild view from
+	// overflowing.
+	cx = std::clamp(cx, -1000000000, 1000000000);
+	cy = std::clamp(cy, -1000000000, 1000000000);
+	workX1 = cx - kWorkHalfWidth;
+	workY1 = cy - kWorkHalfHeight;
+	workX2 = cx + kWorkHalfWidth;
+	workY2 = cy + kWorkHalfHeight;
+}
+
+// ---- drawing ----
+
+void ElementEngine::draw(std::vector<bool>& visible)
+{
+	if (!window)
+		return;
+	int const x1 = window->getSpriteLeft();
+	int const y1 = window->getSpriteTop();
+	int const x2 = window->getSpriteRight();
+	int const y2 = window->getSpriteBottom();
+	for (size_t i = 0; i < layers.size(); ++i) {
+		// In a session the breadcrumb trail is drawn under layer 6 (the characters' layer),
+		// whether or not that layer shows; without a session there is no trail.
+		if (i < visible.size() && visible[i])
+			layers[i]->draw(x1, y1, x2, y2);
+	}
+	drawOverlays(visible);
+}
+
+void ElementEngine::draw()
+{
+	std::vector<bool> all(layers.size(), true);
+	draw(all);
+}
+
+void ElementEngine::drawOverlays(std::vector<bool>& visible)
+{
+	Cheats* cheats = Cheats::instance();
+	int const x1 = window->getSpriteLeft();
+	int const y1 = window->getSpriteTop();
+	int const x2 = window->getSpriteRight();
+	int const y2 = window->getSpriteBottom();
+	if (cheats->getShowPathfinding())
+		nodeTree->drawUnsorted(x1, y1, x2, y2);
+	if (cheats->getShowWorldMapPos())
+		worldMapTree->drawUnsorted(x1, y1, x2, y2);
+	if (cheats->getShowLoadPosition())
+		loadPositionTree->drawUnsorted(x1, y1, x2, y2);
+	if (cheats->getShowAmbientSound())
+		ambientSoundTree->drawUnsorted(x1, y1, x2, y2);
+	if (cheats->getShowGrid())
+		for (size_t i = 0; i < layers.size(); ++i)
+			if (i < visible.size() && visible[i])
+				layers[i]->drawGrid(x1, y1, x2, y2);
+}
+
+// ---- filing ----
+
+bool ElementEngine::addElement(Element* e, int layer)
+{
+	if (!e || !layerIndexValid(layer, "addElement"))
+		return false;
+	return layers[static_cast<size_t>(layer)]->addElement(e);
+}
+
+bool ElementEngine::removeElement(Element* e, int layer)
+{
+	if (!e || !layerIndexValid(layer, "removeElement"))
+		return false;
+	Layer* l = layers[static_cast<size_t>(layer)].get();
+	for (int attempt = 0; attempt < kRemovalAttempts; ++attempt) {
+		std::list<Quadtree*> touched;
+		bool const removed = l->removeElement(e, touched, attempt);
+		removeEmptyQuadtrees(touched);
+		if (removed)
+			return true;
+	}
+	return false;
+}
+
+int ElementEngine::getNumElements()
+{
+	int n = 0;
+	for (auto& layer : layers)
+		n += layer->getNumElements();
+	return n;
+}
 
 void ElementEngine::removeEmptyQuadtree(Quadtree* q)
 {
@@ -29,5 +289,256 @@ void ElementEngine::removeEmptyQuadtrees(std::list<Quadtree*>& touched)
 		// A node that stays is done with; the ones it made empty have left the list already.
 		if (!destroyedFirst)
 			touched.pop_back();
+	}
+}
+
+// ---- queries ----
+
+bool ElementEngine::intersection(OvGUI::Vector2d pos, OvGUI::ConvexPolygon* poly)
+{
+	if (!poly)
+		return false;
+	Probe probe(*poly, pos, OvGUI::Vector2d(0, 0));
+	for (auto& layer : layers)
+		if (layer->intersects(&probe.poly, probe.minX, probe.maxX, probe.minY, probe.maxY, true,
+				false, nullptr))
+			return true;
+	return false;
+}
+
+bool ElementEngine::intersectsWithAnything(OvGUI::Vector2d pos, Element* e)
+{
+	OvGUI::ConvexPolygons* polys = e ? e->getIntersectionPolys() : nullptr;
+	if (!polys || polys->size() == 0)
+		return false;
+	Probe probe(*polys->getPolygons().front(), pos, OvGUI::Vector2d(0, 0));
+	for (auto& layer : layers)
+		if (layer->intersects(&probe.poly, probe.minX, probe.maxX, probe.minY, probe.maxY, true,
+				true, e))
+			return true;
+	return false;
+}
+
+bool ElementEngine::clearPathBetween(OvGUI::Vector2d from, OvGUI::Vector2d to,
+	OvGUI::ConvexPolygon* poly)
+{
+	if (!poly)
+		return true;
+	Probe probe(*poly, from, to - from);
+	for (auto& layer : layers)
+		if (layer->intersects(&probe.poly, probe.minX, probe.maxX, probe.minY, probe.maxY, true,
+				false, nullptr))
+			return false;
+	return true;
+}
+
+bool ElementEngine::clearPathBetween(OvGUI::Vector2d from, OvGUI::Vector2d to,
+	OvGUI::ConvexPolygons* polys)
+{
+	if (!polys)
+		return true;
+	for (auto const& poly : polys->getPolygons())
+		if (!clearPathBetween(from, to, poly.get()))
+			return false;
+	return true;
+}
+
+bool ElementEngine::intersectsLineWithAnything(double x1, double y1, double x2, double y2,
+	bool includeSeeThrough, std::list<Element*>& ignore)
+{
+	double const minX = std::min(x1, x2), minY = std::min(y1, y2);
+	double const maxX = std::max(x1, x2), maxY = std::max(y1, y2);
+	for (auto& layer : layers)
+		if (layer->intersectsLine(x1, y1, x2, y2, minX, minY, maxX, maxY, includeSeeThrough,
+				ignore))
+			return true;
+	return false;
+}
+
+bool ElementEngine::intersectsLineWithStatic(double x1, double y1, double x2, double y2,
+	bool includeSeeThrough)
+{
+	double const minX = std::min(x1, x2), minY = std::min(y1, y2);
+	double const maxX = std::max(x1, x2), maxY = std::max(y1, y2);
+	std::list<Element*> none;
+	for (auto& layer : layers)
+		if (layer->intersectsLineStatic(x1, y1, x2, y2, minX, minY, maxX, maxY,
+				includeSeeThrough, none))
+			return true;
+	return false;
+}
+
+void ElementEngine::getElementsAt(OvGUI::Vector2d p, int which, double r, bool withinRadiusOnly,
+	std::vector<Element*>& out)
+{
+	switch (which) {
+	case kNodeTree:
+		nodeTree->getElementsAt(p, r, withinRadiusOnly, out);
+		return;
+	case kWorldMapTree:
+		worldMapTree->getElementsAt(p, r, withinRadiusOnly, out);
+		return;
+	case kLoadPositionTree:
+		loadPositionTree->getElementsAt(p, r, withinRadiusOnly, out);
+		return;
+	case kAmbientSoundTree:
+		ambientSoundTree->getElementsAt(p, r, withinRadiusOnly, out);
+		return;
+	default:
+		if (layerIndexValid(which, "getElementsAt"))
+			layers[static_cast<size_t>(which)]->getElementsAt(p, r, withinRadiusOnly, out);
+		return;
+	}
+}
+
+void ElementEngine::getElementsAtAllLayers(OvGUI::Vector2d p, double r, bool withinRadiusOnly,
+	std::vector<Element*>& out)
+{
+	for (auto& layer : layers)
+		layer->getElementsAt(p, r, withinRadiusOnly, out);
+}
+
+void ElementEngine::getElementsWithPointInInnerMouseOver(OvGUI::Vector2d& p,
+	std::list<Element*>& out)
+{
+	for (auto& layer : layers)
+		layer->getElementsWithPointInInnerMouseOver(p, out);
+}
+
+void ElementEngine::getElementsWithPointInOuterMouseOver(OvGUI::Vector2d& p,
+	std::list<Element*>& out)
+{
+	for (auto& layer : layers)
+		layer->getElementsWithPointInOuterMouseOver(p, out);
+}
+
+int ElementEngine::getTileSoundTypeUnder(OvGUI::Vector2d p)
+{
+	int const x = OvGUI::roundToInt(p.x);
+	int const y = OvGUI::roundToInt(p.y);
+	for (int i = std::min(kTopSoundLayer, getNumLayers() - 1); i >= 0; --i)
+		if (int const type = layers[static_cast<size_t>(i)]->getTileSoundTypeUnder(x, y))
+			return type;
+	return 0;
+}
+
+Element* ElementEngine::findClosestLoadPosition(OvGUI::Vector2d p, double r)
+{
+	std::vector<Element*> candidates;
+	loadPositionTree->getElementsAt(p, r, false, candidates);
+	Element* closest = nullptr;
+	double best = 0;
+	for (Element* e : candidates) {
+		double const d = (e->getPos() - p).getRSquared();
+		if (!closest || d <= best) {
+			closest = e;
+			best = d;
+		}
+	}
+	return closest;
+}
+
+void ElementEngine::findWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
+	std::vector<Element*>& out)
+{
+	tree->getElementsAt(p, r, true, out);
+}
+
+// ---- path nodes ----
+
+Pathfinder* ElementEngine::createPathfinder(int kind)
+{
+	return new Pathfinder(this, kind);
+}
+
+bool ElementEngine::pathExistsBetween(NodeElement* from, NodeElement* to, double maxLength,
+	double& length)
+{
+	Pathfinder search(this, 0);
+	return search.doAStarSearch(from, to, maxLength, length);
+}
+
+void ElementEngine::relinkNode(Element* element)
+{
+	NodeElement* node = AsNode(element);
+	if (!node)
+		return;
+	OvGUI::Vector2d const at = node->getPos();
+	std::vector<Element*> candidates;
+	getElementsAt(at, kNodeTree, NodeElement::getMaxSiblingDistance(), true, candidates);
+	node->clearSiblings();
+
+	OvGUI::ConvexPolygon probe;
+	probe.createNSided(OvGUI::Vector2d(0, 0), kLinkProbeRadius, 6);
+	candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+						 [&](Element* c) {
+							 return c == node || !AsNode(c)
+								 || !clearPathBetween(at, c->getPos(), &probe);
+						 }),
+		candidates.end());
+
+	// Nearest first (the earlier one on equal distance).
+	for (int round = 0; round < NodeElement::getMaxSiblings() && !candidates.empty(); ++round) {
+		auto nearest = candidates.begin();
+		double best = ((*nearest)->getPos() - at).getRSquared();
+		for (auto it = candidates.begin() + 1; it != candidates.end(); ++it) {
+			double const d = ((*it)->getPos() - at).getRSquared();
+			if (d < best) {
+				best = d;
+				nearest = it;
+			}
+		}
+		node->addSibling(AsNode(*nearest));
+		candidates.erase(nearest);
+	}
+}
+
+void ElementEngine::relinkMacroNode(Element* element)
+{
+	NodeElement* node = AsNode(element);
+	if (!node || !node->isMacroNode())
+		return;
+	std::vector<Element*> gathered;
+	getElementsAt(node->getPos(), kNodeTree, NodeElement::getMaxMacroSiblingDistance(), true,
+		gathered);
+	node->clearMacroSiblings();
+	double const limit = kMacroPathFactor * NodeElement::getMaxMacroSiblingDistance();
+	for (Element* e : gathered) {
+		NodeElement* other = AsNode(e);
+		if (!other || other == node || !other->isMacroNode())
+			continue;
+		double length = 0;
+		if (pathExistsBetween(other, node, limit, length))
+			node->addMacroSibling(other, length);
+	}
+}
+
+void ElementEngine::relinkNodes(std::vector<Element*>& nodes)
+{
+	for (Element* node : nodes)
+		relinkNode(node);
+}
+
+void ElementEngine::relinkNodesInArea(double x1, double y1, double x2, double y2)
+{
+	double const left = std::min(x1, x2) - kRelinkMargin;
+	double const right = std::max(x1, x2) + kRelinkMargin;
+	double const top = std::min(y1, y2) - kRelinkMargin;
+	double const bottom = std::max(y1, y2) + kRelinkMargin;
+	OvGUI::Vector2d const centre((left + right) / 2, (top + bottom) / 2);
+	double const w = right - left;
+	double const h = bottom - top;
+
+	std::vector<Element*> near;
+	getElementsAt(centre, kNodeTree, std::max(w, h) / 2, true, near);
+	relinkNodes(near);
+
+	std::vector<Element*> wide;
+	getElementsAt(centre, kNodeTree,
+		std::max(w + 2 * kMacroRelinkMargin, h + 2 * kMacroRelinkMargin), true, wide);
+	for (Element* e : wide) {
+		NodeElement* node = AsNode(e);
+		if (node && node->isMacroNode())
+			relinkMacroNode(node);
 	}
 }

@@ -24,6 +24,19 @@ public:
 
 	int getEventsSeen() const { return eventsSeen; }
 
+	// Developer overlays of the level view: path nodes, world-map positions, load positions,
+	// ambient sounds and the quadtree grid of the visible layers.
+	bool getShowPathfinding() const { return showPathfinding; }
+	void setShowPathfinding(bool v) { showPathfinding = v; }
+	bool getShowWorldMapPos() const { return showWorldMapPos; }
+	void setShowWorldMapPos(bool v) { showWorldMapPos = v; }
+	bool getShowLoadPosition() const { return showLoadPosition; }
+	void setShowLoadPosition(bool v) { showLoadPosition = v; }
+	bool getShowAmbientSound() const { return showAmbientSound; }
+	void setShowAmbientSound(bool v) { showAmbientSound = v; }
+	bool getShowGrid() const { return showGrid; }
+	void setShowGrid(bool v) { showGrid = v; }
+
 private:
 	Cheats() = default;
 
@@ -31,4 +44,9 @@ private:
 
 	int draw800By600Overlay = 0;
 	int eventsSeen = 0;
+	bool showPathfinding = false;
+	bool showWorldMapPos = false;
+	bool showLoadPosition = false;
+	bool showAmbientSound = false;
+	bool showGrid = false;
 };

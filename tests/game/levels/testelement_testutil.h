@@ -21,6 +21,8 @@ struct Journal {
 	std::vector<int> lastWords;              // removeAllReferencesToSelf, by id
 	std::vector<int> destroyed;              // destructor, by id
 	std::vector<int> drawn;                  // draw, by id
+	std::vector<int> updated;                // update, by id
+	std::vector<std::pair<int, int>> reactions; // doReaction: reacting id, partner id
 };
 
 class TestElement : public Element {
@@ -62,7 +64,7 @@ public:
 	int getExtentY1() override { return by1; }
 	int getExtentY2() override { return by2; }
 	double getBiggerDim() override { return getExtentBigDim(); }
-	int getElementType() override { return kElementEntity; }
+	int getElementType() override { return elementType; }
 	int getIntersectionType() override { return intersectionType; }
 	void intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out) override
 	{
@@ -72,7 +74,14 @@ public:
 		if (bx1 < o->bx2 && o->bx1 < bx2 && by1 < o->by2 && o->by1 < by2)
 			out.push_back(new IntersectedElements(this, other, OvGUI::Vector2d(0, 0)));
 	}
-	void doReaction(Element*, OvGUI::Vector2d) override {}
+	// Logs the reaction, then moves by the reaction offset (to show that later tests of the
+	// same frame did not see the move).
+	void doReaction(Element* other, OvGUI::Vector2d) override
+	{
+		if (journal)
+			journal->reactions.emplace_back(id, static_cast<TestElement*>(other)->id);
+		moveBy(reactionMoveX, 0);
+	}
 	OvGUI::ConvexPolygons* getIntersectionPolys() override { return polys; }
 	OvGUI::ConvexPolygons* getInnerMouseOverPolys() override { return innerPolys; }
 	OvGUI::ConvexPolygons* getOuterMouseOverPolys() override { return outerPolys; }
@@ -94,7 +103,13 @@ public:
 	double getDrawPointY() override { return drawPointY; }
 	bool isHighlightable() override { return highlightable; }
 	bool isHighlighted() override { return highlighted; }
-	void update() override {}
+	bool isUpdatedElsewhere() override { return updatedElsewhere; }
+	bool ignoreFreeze() override { return freezeIgnored; }
+	void update() override
+	{
+		if (journal)
+			journal->updated.push_back(id);
+	}
 	void draw(OvGUI::Window*) override
 	{
 		if (journal)
@@ -106,6 +121,10 @@ public:
 	OvGUI::Vector2d pos;
 	int bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
 	int intersectionType = kIntersectMoving;
+	int elementType = kElementEntity;
+	int reactionMoveX = 0;
+	bool updatedElsewhere = false;
+	bool freezeIgnored = false;
 	double radius = 10;
 	double drawPointY = 0;
 	bool deleteMe = false;

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "base/str.h"
+#include "toolkit/vector2d.h"
+
+namespace OvGUI {
+class ConvexPolygon;
+class Window;
+} // namespace OvGUI
+
+class Element;
+class GameWindow;
+class IntersectedElements;
+class Quadtree;
+class TileGridNode;
+
+// One depth slice of a level. Its elements live in three loose quadtrees, one per
+// intersection type (0 none, 1 static, 2 moving), and the plain 40 x 40 floor tiles of an
+// unsorted layer in a compact tile grid. Object layers draw sorted by draw point (things
+// overlap by depth); floor layers draw unsorted, their grid tiles over the other elements.
+// The layer answers the element engine's queries by asking its trees, always in the order
+// none, static, moving.
+//
+// The layer owns its trees (and through them their elements) and its grid.
+class Layer {
+public:
+	Layer(OvGUI::Window* window, GameWindow* game);
+	Layer(Layer const&) = delete;
+	Layer& operator=(Layer const&) = delete;
+	~Layer();
+
+	// A new, empty grid root over -40960..40960; the caller owns it.
+	TileGridNode* createTileGridRoot();
+
+	// Files e in the tree of its intersection type; false, filing nothing, for any other type.
+	bool addElement(Element* e);
+	// Asks the trees 0, 1, 2 in turn to take e out with the given widening attempt; the node
+	// that lost it is appended to touched.
+	bool removeElement(Element* e, std::list<Quadtree*>& touched, int attempt);
+	// The delete sweep of the three trees over the rectangle.
+	void removeDeleteMes(int x1, int y1, int x2, int y2, std::list<Quadtree*>& touched);
+	// Elements of the three trees; tiles held by the grid are not counted.
+	int getNumElements();
+
+	// Elements of the trees 0, 1, 2 whose extents overlap the rectangle strictly, in visiting
+	// order; grid tiles are not included.
+	void getUnsortedElements(int x1, int y1, int x2, int y2, std::vector<Element*>& out);
+	// The same, sorted by draw point (unstable: equal draw points come out in any order).
+	void getSortedElements(int x1, int y1, int x2, int y2, std::vector<Element*>& out);
+
+	// Draws the rectangle of the level (the view's sprite rectangle): unsorted, the trees
+	// 0, 1, 2 and then the grid; sorted, the elements in draw-point order and no grid.
+	void draw(int x1, int y1, int x2, int y2);
+	// The node outlines of the three trees (developer overlay).
+	void drawGrid(int x1, int y1, int x2, int y2);
+
+	void getElementsAt(OvGUI::Vector2d p, double r, bool withinRadiusOnly,
+		std::vector<Element*>& out);
+	void getElementsWithPointInInnerMouseOver(OvGUI::Vector2d& p, std::list<Element*>& out);
+	void getElementsWithPointInOuterMouseOver(OvGUI::Vector2d& p, std::list<Element*>& out);
+	// The grid's footstep sound under the point, else that of the tiles of tree 0; 0 for none.
+	int getTileSoundTypeUnder(int x, int y);
+
+	// Candidate collision pairs inside the layer: moving with moving, then moving with static.
+	void getIntersections(int x1, int y1, int x2, int y2, std::list<IntersectedElements*>& out);
+	// Candidate pairs between this layer and other: this moving with other's moving, this
+	// moving with other's static, other's moving with this static.
+	void getIntersections(Layer* other, int x1, int y1, int x2, int y2,
+		std::list<IntersectedElements*>& out);
+
+	// Whether poly (already placed; its box min x, max x, min y, max y) overlaps a static
+	// element (testStatic) or, when none does, a moving one (testMoving), other than exclude.
+	bool intersects(OvGUI::ConvexPolygon* poly, double minX, double maxX, double minY,
+		double maxY, bool testStatic, bool testMoving, Element* exclude);
+	// Whether the segment crosses a static element or, when none, a moving one. The box is
+	// truncated toward zero for the tree walk.
+	bool intersectsLine(double x1, double y1, double x2, double y2, double minX, double minY,
+		double maxX, double maxY, bool includeSeeThrough, std::list<Element*>& ignore);
+	// The same over the static elements only.
+	bool intersectsLineStatic(double x1, double y1, double x2, double y2, double minX,
+		double minY, double maxX, double maxY, bool includeSeeThrough,
+		std::list<Element*>& ignore);
+
+	// ---- what the level files read and write ----
+	str getName() const { return name; }
+	void setName(str n) { name = n; }
+	bool getSortedDraw() const { return sortedDraw; }
+	void setSortedDraw(bool sorted) { sortedDraw = sorted; }
+	// The tree of an intersection type (0, 1, 2); null for any other index.
+	Quadtree* getQuadtree(int intersectionType) const;
+	TileGridNode* getTileGrid() const { return tileGrid.get(); }
+	// Takes grid as the layer's grid, destroying the one it had; null leaves the layer with a
+	// fresh empty grid.
+	void setTileGrid(TileGridNode* grid);
+	OvGUI::Window* getWindow() const { return window; }
+	GameWindow* getGame() const { return game; }
+
+private:
+	static constexpr int kTrees = 3;
+
+	OvGUI::Window* window; // not owned
+	GameWindow* game;      // not owned; null outside a session
+	str name;
+	std::unique_ptr<Quadtree> trees[kTrees];
+	std::unique_ptr<TileGridNode> tileGrid;
+	bool sortedDraw = true;
+};
