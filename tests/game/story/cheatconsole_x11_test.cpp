@@ -57,7 +57,8 @@ protected:
 		argv.insert(argv.end(), keys.begin(), keys.end());
 		argv.push_back(nullptr);
 		pid_t child = 0;
-		if (posix_spawnp(&child, "xdotool", nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
+		char** args = const_cast<char**>(argv.data());
+		if (posix_spawnp(&child, "xdotool", nullptr, nullptr, args, environ) != 0)
 			return false;
 		int status = 0;
 		waitpid(child, &status, 0);

@@ -64,9 +64,10 @@ protected:
 	// Brings the frame overlay to the mode with W and 6 (the cheat keys must be on).
 	void SetOverlay(int mode)
 	{
-		for (int i = 0; i < Cheats::kOverlayModes && Cheats::instance()->getDraw800By600Overlay() != mode; ++i)
+		Cheats* cheats = Cheats::instance();
+		for (int i = 0; i < Cheats::kOverlayModes && cheats->getDraw800By600Overlay() != mode; ++i)
 			TypeWithW('6');
-		ASSERT_EQ(Cheats::instance()->getDraw800By600Overlay(), mode);
+		ASSERT_EQ(cheats->getDraw800By600Overlay(), mode);
 	}
 
 	SabrGameHooks hooks;
