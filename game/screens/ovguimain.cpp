@@ -15,6 +15,7 @@
 #include "game/screens/demotextpage.h"
 #include "game/screens/options.h"
 #include "game/screens/sabrgamehooks.h"
+#include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/gamehooks.h"
@@ -154,6 +155,9 @@ void OvGUImain()
 	std::shared_ptr<TSoundInstance> playing = music ? music->Play(true) : nullptr;
 
 	manager->run();
+
+	AssetUsageTracker::instance()->writeResults();
+	AssetUsageTracker::deleteInstance();
 
 	demo->releaseSounds();
 	if (playing)

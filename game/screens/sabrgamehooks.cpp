@@ -9,6 +9,7 @@
 #include "game/screens/ovguicallback.h"
 #include "game/screens/sabrtooltip.h"
 #include "game/story/cheats.h"
+#include "game/story/debugfile.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/shapes.h"
 
@@ -62,6 +63,8 @@ void SabrGameHooks::managerStarting(OvGUI::Window* root)
 void SabrGameHooks::managerStopping()
 {
 	particleEngine.reset();
+	// The manager's shut-down takes the developer's debug file with its own singletons.
+	DebugFile::deleteInstance();
 }
 
 // ---- frames ----

@@ -27,6 +27,7 @@ public:
 	std::unique_ptr<OvGUI::Tooltip> makeTooltip() override;
 	// The particle engine of 150 particles over the root window.
 	void managerStarting(OvGUI::Window* root) override;
+	// Deletes the particles and the debug file.
 	void managerStopping() override;
 
 	void updateBeforeMouse() override;

@@ -1,5 +1,12 @@
 #include "game/story/cheats.h"
 
+#include "app/platform.h"
+#include "base/config.h"
+#include "base/debug.h"
+#include "toolkit/input.h"
+#include "toolkit/manager.h"
+#include "toolkit/ovevent.h"
+
 std::unique_ptr<Cheats> Cheats::sInstance;
 
 Cheats* Cheats::instance()
@@ -12,4 +19,60 @@ Cheats* Cheats::instance()
 void Cheats::deleteInstance()
 {
 	sInstance.reset();
+}
+
+Cheats::Cheats()
+	: typed("        "), blank("        ")
+{
+	static_assert(sizeof("        ") - 1 == kTypedLength);
+}
+
+void Cheats::messageCallback(OvGUI::OvEvent& e)
+{
+	bool wDown = OvGUI::Input::instance()->isDown(OvGUI::Key::kW);
+
+	if (cheatsOn && e.type == OvGUI::OvEvent::kKeyPressed) {
+		if (wDown)
+			toggleSwitch(e.key);
+		if (e.key == OvGUI::Key::kGrave) {
+			if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny())
+				manager->setConsolePromptOpen(!manager->getConsolePromptOpen());
+			typed = blank;
+		}
+	}
+
+	if (e.type == OvGUI::OvEvent::kCharTyped && e.codePoint >= kFirstTypedChar &&
+		e.codePoint <= kLastTypedChar)
+		typeCharacter(static_cast<char>(e.codePoint));
+}
+
+void Cheats::toggleSwitch(int key)
+{
+	using namespace OvGUI;
+	switch (key) {
+	case Key::kDigit2: showCollisionInfo = !showCollisionInfo; break;
+	case Key::kDigit3: showPathfinding = !showPathfinding; break;
+	case Key::kDigit4: showGrid = !showGrid; break;
+	case Key::kDigit5: showPointerPos = !showPointerPos; break;
+	case Key::kDigit6: draw800By600Overlay = (draw800By600Overlay + 1) % kOverlayModes; break;
+	case Key::kDigit7: showWorldMapPos = !showWorldMapPos; break;
+	case Key::kDigit8: showLoadPosition = !showLoadPosition; break;
+	case Key::kDigit9: showSoundTileInfo = !showSoundTileInfo; break;
+	case Key::kDigit0: showAmbientSound = !showAmbientSound; break;
+	default: break;
+	}
+}
+
+void Cheats::typeCharacter(char c)
+{
+	typed = typed.substr(1) + c;
+	// Read each time, so that a changed setting counts at once. An empty code would be found
+	// in any text: it disables the cheat keys instead.
+	str code = TPlatform::GetConfig(kCheatAccessCode, kDefaultAccessCode);
+	if (code.length() == 0 || typed.find(code) == str::kNotFound)
+		return;
+	cheatsOn = !cheatsOn;
+	typed = blank;
+	// The code itself stays out of the log.
+	WriteDbg("Cheat keys %s", cheatsOn ? "on" : "off");
 }

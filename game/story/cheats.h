@@ -1,52 +1,85 @@
 #pragma once
 
+#include "base/str.h"
+
 #include <memory>
 
 namespace OvGUI {
 class OvEvent;
 }
 
-// STAND-IN until the cheat keys are built: takes the toolkit events of the global hook and
-// counts them; no developer keys yet. The 800 x 600 frame overlay and the debug overlays are
-// plain switches, off at first.
+// The developer's debug display switches and the keys that work them. The game's global
+// event hook hands every toolkit event to messageCallback, which keeps the last eight
+// characters typed: typing the access code anywhere in the game switches the cheat keys on,
+// and typing it again switches them off. While they are on, W held with a digit toggles one
+// debug overlay and the backquote key opens or closes the toolkit's console.
+//
+// The access code is the setting kCheatAccessCode (default kDefaultAccessCode; an empty
+// value disables the cheat keys). It is read when it is needed and never logged. Cheats
+// start off at every start of the program and are never saved; the switches keep their
+// values when the cheat keys go off.
+//
+// Main thread only.
 class Cheats {
 public:
+	static constexpr char kDefaultAccessCode[] = "pyrnelk";
+	// Characters the typed buffer keeps: a longer access code can never be typed.
+	static constexpr int kTypedLength = 8;
+	// Only these enter the buffer (digits, upper-case letters, some punctuation, lower-case
+	// letters); others, such as the blank, neither enter it nor break a code being typed.
+	static constexpr uint32_t kFirstTypedChar = '0';
+	static constexpr uint32_t kLastTypedChar = 'z';
+	// Overlay modes of the 800 x 600 frame: 0 none, 1 translucent, 2 opaque.
+	static constexpr int kOverlayModes = 3;
+
 	static Cheats* instance();
 	static void deleteInstance();
 
-	void messageCallback(OvGUI::OvEvent&) { ++eventsSeen; }
+	// Every toolkit event: W with a digit and the console key while the cheat keys are on,
+	// and the typed characters that may spell the access code.
+	void messageCallback(OvGUI::OvEvent& e);
+
+	bool getShowCollisionInfo() const { return showCollisionInfo; }
+	bool getShowSoundTileInfo() const { return showSoundTileInfo; }
+	bool getShowPathfinding() const { return showPathfinding; }
+	bool getShowWorldMapPos() const { return showWorldMapPos; }
+	bool getShowLoadPosition() const { return showLoadPosition; }
+	bool getShowAmbientSound() const { return showAmbientSound; }
+	bool getShowWaveMaker() const { return showWaveMaker; }
+	bool getShowGrid() const { return showGrid; }
+	bool getShowPointerPos() const { return showPointerPos; }
 	// 0 none, 1 or 2: the 800 x 600 frame overlay to draw (2 opaque).
 	int getDraw800By600Overlay() const { return draw800By600Overlay; }
-	void setDraw800By600Overlay(int v) { draw800By600Overlay = v; }
-	bool getShowCollisionInfo() const { return false; }
-	bool getShowPointerPos() const { return false; }
-	bool getShowSoundTileInfo() const { return false; }
 
-	int getEventsSeen() const { return eventsSeen; }
+	// The one switch a script sets (the game window's "setShowWaveMaker").
+	void setShowWaveMaker(bool on) { showWaveMaker = on; }
 
-	// Developer overlays of the level view: path nodes, world-map positions, load positions,
-	// ambient sounds and the quadtree grid of the visible layers.
-	bool getShowPathfinding() const { return showPathfinding; }
+	// Test seams: the overlay switches of the level view, set without typing W and a digit.
 	void setShowPathfinding(bool v) { showPathfinding = v; }
-	bool getShowWorldMapPos() const { return showWorldMapPos; }
 	void setShowWorldMapPos(bool v) { showWorldMapPos = v; }
-	bool getShowLoadPosition() const { return showLoadPosition; }
 	void setShowLoadPosition(bool v) { showLoadPosition = v; }
-	bool getShowAmbientSound() const { return showAmbientSound; }
 	void setShowAmbientSound(bool v) { showAmbientSound = v; }
-	bool getShowGrid() const { return showGrid; }
 	void setShowGrid(bool v) { showGrid = v; }
 
 private:
-	Cheats() = default;
+	Cheats();
+	// W held with the key: toggles the key's switch; other keys do nothing.
+	void toggleSwitch(int key);
+	void typeCharacter(char c);
 
 	static std::unique_ptr<Cheats> sInstance;
 
-	int draw800By600Overlay = 0;
-	int eventsSeen = 0;
+	str typed;
+	str const blank;
+	bool cheatsOn = false;
+	bool showCollisionInfo = false;
+	bool showSoundTileInfo = false;
 	bool showPathfinding = false;
 	bool showWorldMapPos = false;
 	bool showLoadPosition = false;
 	bool showAmbientSound = false;
+	bool showWaveMaker = false;
 	bool showGrid = false;
+	bool showPointerPos = false;
+	int draw800By600Overlay = 0;
 };

@@ -1,7 +1,7 @@
 // The game's hooks in the toolkit's manager: the stand-in screens hear of logo clicks and
 // display switches, the tutorial of every frame, the cheat keys of every event; the game's
 // tooltip, particles, frame overlay and loading text take their places in the frame.
-#include "toolkit/manager_testutil.h"
+#include "story/cheatkeys_testutil.h"
 
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -24,27 +24,8 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-class GameHooksTest : public tktest::ToolkitTest {
+class GameHooksTest : public gametest::CheatKeysTest {
 protected:
-	void SetUp() override
-	{
-		ToolkitTest::SetUp();
-		OvGUI::installGameHooks(&hooks);
-		MakeManager();
-	}
-
-	// The game's singletons go after the manager.
-	void TearDown() override
-	{
-		ToolkitTest::TearDown();
-		InitialLoadingGraphic::deleteInstance();
-		TutorialManager::deleteInstance();
-		Cheats::deleteInstance();
-		PriorityMusicPlayer::deleteInstance();
-		Options::deleteInstance();
-	}
-
-
 	void Draw()
 	{
 		TRenderer::GetInstance()->BeginDraw(false);
@@ -54,8 +35,6 @@ protected:
 		TRenderer::GetInstance()->End2d();
 		TRenderer::GetInstance()->EndDraw(true);
 	}
-
-	SabrGameHooks hooks;
 };
 
 TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)
@@ -84,13 +63,13 @@ TEST_F(GameHooksTest, FramesReachTheTutorialAndEventsTheCheatKeys)
 		Frame();
 	EXPECT_EQ(TutorialManager::instance()->getUpdateCount() - start, 3);
 
-	Event(TEvent::kKeyDown, 0, 0, 'N');
-	Event(TEvent::kChar, 0, 0, 'n');
-	Event(TEvent::kKeyUp, 0, 0, 'N');
-	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 3);
+	// The access code and W with 2 reach the cheat keys, key downs and characters alike.
+	Type("pyrnelk");
+	TypeWithW('2');
+	EXPECT_TRUE(Cheats::instance()->getShowCollisionInfo());
 	M()->exit();
-	Event(TEvent::kKeyDown, 0, 0, 'N');
-	EXPECT_EQ(Cheats::instance()->getEventsSeen(), 3) << "dropped after exit()";
+	TypeWithW('2');
+	EXPECT_TRUE(Cheats::instance()->getShowCollisionInfo()) << "dropped after exit()";
 }
 
 TEST_F(GameHooksTest, TheOptionsGiveTheScreenAndTheModeItStartsIn)
@@ -119,9 +98,10 @@ TEST_F(GameHooksTest, DrawOrderAndTheFrameOverlay)
 {
 	Add(std::make_unique<LogWindow>(mLog, "a", 0, 0, 10, 10));
 	Add(std::make_unique<LogWindow>(mLog, "b", 0, 0, 10, 10));
+	Type("pyrnelk");
+	SetOverlay(1);
 	Frame();
 	mLog.clear();
-	Cheats::instance()->setDraw800By600Overlay(1);
 	Draw();
 	EXPECT_EQ(mLog, (Log{"a:draw", "b:draw"}));
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
@@ -145,9 +125,10 @@ TEST_F(GameHooksTest, FrameOverlayCentresTheOldScreenOnALargerOne)
 		{2, 800, 600, 4, 255},
 		{2, 1024, 768, 4, 255},
 	};
+	Type("pyrnelk");
 	for (Case const& c : cases) {
 		SCOPED_TRACE(std::to_string(c.overlay) + " at " + std::to_string(c.width));
-		Cheats::instance()->setDraw800By600Overlay(c.overlay);
+		SetOverlay(c.overlay);
 		TRenderer::GetInstance()->BeginDraw(false);
 		TRenderer::GetInstance()->Begin2d();
 		mRecorder->Clear();

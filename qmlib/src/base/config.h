@@ -15,3 +15,7 @@ public:
 
 // Key of the enciphered cheat code ("--cheat=CODE" on the command line).
 inline constexpr char const kCheatCode[] = "cheatcode";
+// Key of the code a developer types in the game to switch its cheat keys on and off (read
+// from the settings file like any other key; an empty value disables the cheat keys). A
+// secret: it is never logged, and the window scripts cannot read it.
+inline constexpr char const kCheatAccessCode[] = "cheataccesscode";

@@ -13,6 +13,7 @@
 #include "window/modalwindow.h"
 #include "widgets/moviepanel.h"
 #include "app/platform.h"
+#include "base/config.h"
 #include "base/rect.h"
 #include "render/renderer.h"
 #include "window/screen.h"
@@ -286,8 +287,9 @@ struct TWindowScriptBindings {
 		str fallback = LuaBind::GetString(L, 2);
 		str lower = key;
 		lower.downcase();
-		// The encryption key stays inside the program.
-		str value = lower == str(TPlatform::kEncryptionKey) ? fallback : TPlatform::GetConfig(key, fallback);
+		// The encryption key and the cheat access code stay inside the program.
+		bool secret = lower == str(TPlatform::kEncryptionKey) || lower == str(kCheatAccessCode);
+		str value = secret ? fallback : TPlatform::GetConfig(key, fallback);
 		lua_pushstring(L, value.c_str());
 		return 1;
 	}
