@@ -21,6 +21,9 @@ public:
 	bool getShowCollisionInfo() const { return false; }
 	bool getShowPointerPos() const { return false; }
 	bool getShowSoundTileInfo() const { return false; }
+	// The wave makers' emit circles and directions.
+	bool getShowWaveMaker() const { return showWaveMaker; }
+	void setShowWaveMaker(bool on) { showWaveMaker = on; }
 
 	int getEventsSeen() const { return eventsSeen; }
 
@@ -30,5 +33,6 @@ private:
 	static std::unique_ptr<Cheats> sInstance;
 
 	int draw800By600Overlay = 0;
+	bool showWaveMaker = false;
 	int eventsSeen = 0;
 };
