@@ -15,6 +15,7 @@
 #include "toolkit/timer.h"
 #include "toolkit/xmlelement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -255,6 +256,41 @@ TEST_F(WaveMakerTest, WavesOfAShoreStartOutOfStep)
 	EXPECT_NE(a.getTime(), b.getTime());
 	EXPECT_LE(a.getTime(), a.getFullFadedTime());
 	EXPECT_TRUE(a.ignoreFreeze());
+}
+
+TEST_F(WaveMakerTest, DebugViewShowsTheEmitCircleAndDirection)
+{
+	WaveMakerElement maker(wave1()); // no wave yet: only the debug view draws
+	maker.setPos(Vector2d(100, 100));
+	maker.setEmitRadius(10.9);
+	struct Case {
+		double direction;
+		double x1, y1, x2, y2; // what the circle and the 70-pixel line cover
+	};
+	Case const cases[] = {{0, 90, 90, 170, 110}, {90, 90, 30, 110, 110}, {225, 50.5, 90, 110, 149.5}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.direction);
+		maker.setEmitDirection(c.direction);
+		Cheats::instance()->setShowWaveMaker(false);
+		recording->rec->Clear();
+		maker.draw(window.get());
+		EXPECT_TRUE(recording->draws().empty());
+		Cheats::instance()->setShowWaveMaker(true);
+		recording->rec->Clear();
+		maker.draw(window.get());
+		double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
+		for (auto const& d : recording->draws())
+			for (auto const& v : d.mVertices) {
+				x1 = std::min(x1, double(v.mPos.x));
+				y1 = std::min(y1, double(v.mPos.y));
+				x2 = std::max(x2, double(v.mPos.x));
+				y2 = std::max(y2, double(v.mPos.y));
+			}
+		EXPECT_NEAR(x1, c.x1, 1.5);
+		EXPECT_NEAR(y1, c.y1, 1.5);
+		EXPECT_NEAR(x2, c.x2, 1.5);
+		EXPECT_NEAR(y2, c.y2, 1.5);
+	}
 }
 
 TEST_F(WaveMakerTest, WaveIsDrawnTurnedTranslucentAtItsPosition)
