@@ -344,6 +344,8 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 		EXPECT_TRUE(lua_isfunction(State(), -1));
 		lua_pop(State(), 1);
 	}
+	// The session ends before the console and the active scripts go.
+	ScriptManager::deleteInstance();
 }
 
 // ---- bindings ----
