@@ -2,6 +2,8 @@
 
 #include "toolkit/stringtable.h"
 
+#include <lua.hpp>
+
 std::unique_ptr<Options> Options::sInstance;
 
 Options* Options::instance()
@@ -19,4 +21,16 @@ void Options::deleteInstance()
 str Options::getWindowTitle() const
 {
 	return OvGUI::StringTable::instance()->getString("windowtitle");
+}
+
+int Options::luaGetWidth(lua_State* L)
+{
+	lua_pushinteger(L, getWidth());
+	return 1;
+}
+
+int Options::luaGetHeight(lua_State* L)
+{
+	lua_pushinteger(L, getHeight());
+	return 1;
 }

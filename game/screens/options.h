@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct lua_State;
+
 // STAND-IN until the options screen's settings are built: the options singleton with the
 // logical screen size (always 800 x 600) and the window mode, which starts windowed. It does
 // not read or write "options.xml" yet.
@@ -22,6 +24,10 @@ public:
 	str getWindowTitle() const;
 	bool gameIsSplit() const { return false; }
 	int getGameSplitPart() const { return 0; }
+
+	// Script functions "getScreenWidth" and "getScreenHeight": the logical size, integers.
+	int luaGetWidth(lua_State* L);
+	int luaGetHeight(lua_State* L);
 
 private:
 	Options() = default;

@@ -1,8 +1,8 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
-// counts a loading step once its pages are built, shows one screen ("gamewindow") whose demo
-// pages are chosen with the number keys (1 panels and pictures, then the pages of the other
-// demos), plays the title music and a click on every mouse press, runs the main loop and
-// deletes everything again.
+// counts a loading step once its pages are built, starts the script manager (start-up scripts
+// and console), shows one screen ("gamewindow") whose demo pages are chosen with the number
+// keys (1 panels and pictures, then the pages of the other demos), plays the title music and
+// a click on every mouse press, runs the main loop and deletes everything again.
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/tileelementdefs.h"
@@ -17,6 +17,7 @@
 #include "game/screens/sabrgamehooks.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
+#include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
@@ -149,6 +150,10 @@ void OvGUImain()
 	// step holds the start-up for 20 ms, so it takes no more than it needs.)
 	OvGUI::Manager::drawLoadBar();
 
+	// The session's script host (the game session will own it): runs the start-up scripts
+	// and serves the console's commands.
+	ScriptManager::instance();
+
 	// The title music loops while the stand-in screen is shown.
 	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
 	std::shared_ptr<TSound> music = TSound::Get("sounds/title", false, 0);
@@ -171,6 +176,8 @@ void OvGUImain()
 			parent->removeWindow(it->get());
 		it->reset();
 	}
+	// The scripts' bindings point at the singletons below.
+	ScriptManager::deleteInstance();
 	// The tile definitions point into the image maps and animations the manager deletes.
 	TileElementDefs::deleteInstance();
 	OvGUI::SaveReplay::deleteInstance();

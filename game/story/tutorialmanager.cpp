@@ -1,5 +1,7 @@
 #include "game/story/tutorialmanager.h"
 
+#include <lua.hpp>
+
 std::unique_ptr<TutorialManager> TutorialManager::sInstance;
 
 TutorialManager* TutorialManager::instance()
@@ -12,4 +14,10 @@ TutorialManager* TutorialManager::instance()
 void TutorialManager::deleteInstance()
 {
 	sInstance.reset();
+}
+
+int TutorialManager::luaHasActiveTutorialDialogue(lua_State* L)
+{
+	lua_pushboolean(L, hasActiveTutorialDialogue());
+	return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+struct lua_State;
+
 namespace OvGUI {
 class Button;
 }
@@ -20,6 +22,9 @@ public:
 	void buttonUsed(OvGUI::Button*) {}
 
 	int getUpdateCount() const { return updates; }
+
+	// hasActiveTutorialDialogue() for scripts: a boolean.
+	int luaHasActiveTutorialDialogue(lua_State* L);
 
 private:
 	TutorialManager() = default;

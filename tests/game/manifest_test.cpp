@@ -13,10 +13,19 @@
 #include <vector>
 
 #include "files/file.h"
+#include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/random.h"
+#include "toolkit/savereplay.h"
 #include "toolkit/stringtable.h"
+#include "toolkit/timer.h"
 #include "toolkit/utils.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -74,6 +83,14 @@ protected:
 
 	void TearDown() override
 	{
+		// The script manager and the singletons it binds.
+		ScriptManager::deleteInstance();
+		TutorialManager::deleteInstance();
+		PriorityMusicPlayer::deleteInstance();
+		OvGUI::SaveReplay::deleteInstance();
+		OvGUI::Timer::deleteInstance();
+		OvGUI::Random::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
 		Options::deleteInstance();
 		filetest::ResetFileLayer();
@@ -93,6 +110,18 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			OvGUI::StringTable* table = OvGUI::StringTable::instance();
 			for (std::string const& key : names)
 				EXPECT_TRUE(table->stringExists(key.c_str())) << "string key " << key;
+		} else if (kind == "scripts") {
+			str folder = OvGUI::Pathnames::instance()->getScripts();
+			for (std::string const& file : names)
+				EXPECT_TRUE(TFile::Exists(folder + file.c_str())) << "script file " << file;
+		} else if (kind == "luafunctions") {
+			// The start-up scripts as a session runs them (any error they log fails the test).
+			lua_State* L = ScriptManager::instance()->getState();
+			for (std::string const& name : names) {
+				lua_getglobal(L, name.c_str());
+				EXPECT_TRUE(lua_isfunction(L, -1)) << "Lua function " << name;
+				lua_pop(L, 1);
+			}
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
@@ -164,6 +193,58 @@ TEST(ManifestTest, EveryStringKeyTheSourcesAskForIsListed)
 	for (auto const& [key, file] : used)
 		EXPECT_EQ(listed.count(key), 1u) << "string key \"" << key << "\" (" << file
 										 << ") is not in data-src/manifest.txt";
+}
+
+// The start-up files the script manager runs are the manifest's, in its order.
+TEST(ManifestTest, TheStartupScriptsAreListedInTheOrderTheyRun)
+{
+	auto const manifest = ReadManifest();
+	ASSERT_GT(manifest.count("scripts"), 0u);
+	std::vector<std::string> const run(std::begin(ScriptManager::kStartupFiles),
+		std::end(ScriptManager::kStartupFiles));
+	EXPECT_EQ(manifest.at("scripts"), run);
+}
+
+// The Lua functions the game's sources start or call by a literal name: a thread's or the
+// active scripts' start anywhere in the game ("start(\"name\"", "activateScript...(\"name\""),
+// and a global looked up on the story's state ("lua_getglobal(L, \"name\")" in game/story;
+// other folders look up globals of the window scripts' state). Names built at run time from
+// content names ("init_" + a character...) come with the content.
+TEST(ManifestTest, EveryLuaFunctionTheSourcesCallByNameIsListed)
+{
+	auto const manifest = ReadManifest();
+	ASSERT_GT(manifest.count("luafunctions"), 0u);
+	std::set<std::string> const listed(manifest.at("luafunctions").begin(),
+		manifest.at("luafunctions").end());
+	std::regex const start(R"re((?:\bstart|\bactivateScript\w*)\s*\(\s*"(\w+)")re");
+	std::regex const lookup(R"re(\blua_getglobal\s*\(\s*\w+\s*,\s*"(\w+)")re");
+	std::map<std::string, std::string> used;
+	for (auto const& entry : fs::recursive_directory_iterator(kSourceRoot / "game")) {
+		std::string extension = entry.path().extension().string();
+		if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+			continue;
+		std::string file = entry.path().lexically_relative(kSourceRoot).string();
+		std::string text = ReadText(entry.path());
+		for (std::regex const* pattern : {&start, &lookup}) {
+			if (pattern == &lookup && file.rfind("game/story/", 0) != 0)
+				continue;
+			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
+				used.emplace((*it)[1].str(), file);
+		}
+	}
+	// The patterns see the call shapes they are meant to see.
+	std::string const sample = "thread.start(\"oneLineChat\"); "
+	                           "activateScriptIntString(\"buyHorseScript\", 1, n); "
+	                           "lua_getglobal(L, \"visElUpdateChange\");";
+	auto count = [&](std::regex const& pattern) {
+		return std::distance(std::sregex_iterator(sample.begin(), sample.end(), pattern),
+			std::sregex_iterator());
+	};
+	EXPECT_EQ(count(start), 2);
+	EXPECT_EQ(count(lookup), 1);
+	for (auto const& [name, file] : used)
+		EXPECT_EQ(listed.count(name), 1u) << "Lua function \"" << name << "\" (" << file
+										  << ") is not in data-src/manifest.txt";
 }
 
 } // namespace

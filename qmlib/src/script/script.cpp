@@ -461,14 +461,17 @@ int32_t TScript::Resume(int32_t args)
 {
 	lua_State* L = mLuaState;
 	FlushDeferred();
-	if (!CoroutineActive()) {
+	// A coroutine that has not started (or has ended) starts the value below the arguments;
+	// one that is not a function fails in the resume like any other error.
+	bool start = !CoroutineActive() && CoroutineIdle() && lua_gettop(L) > args;
+	if (!CoroutineActive() && !start) {
 		WriteDbgError("lua_resume ERROR: %s", "cannot resume non-suspended coroutine");
 		lua_pop(L, args);
 		return LUA_ERRRUN;
 	}
 	TCallGuard guard(this);
 	TScriptLimits::TRun run(mLimits);
-	lua_xmove(L, mCoroutine, args);
+	lua_xmove(L, mCoroutine, start ? args + 1 : args);
 	int results = 0;
 	int status = lua_resume(mCoroutine, L, args, &results);
 	if (status == LUA_OK || status == LUA_YIELD) {

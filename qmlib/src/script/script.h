@@ -58,8 +58,10 @@ public:
 	// While the coroutine is suspended, a call wanting at most one result is offered to
 	// InjectFunction as a closure over the first six arguments.
 	int32_t RunFunction(int32_t args, int32_t results);
-	// Resumes the suspended coroutine with the top args values as the results of its yield.
-	// 0 on success (finished or suspended again), else the error code.
+	// Resumes the suspended coroutine with the top args values as the results of its yield;
+	// a coroutine that has not started (or has ended) instead starts the function below the
+	// args values with them as its arguments. 0 on success (finished or suspended), else
+	// the error code, logged as "lua_resume ERROR: <message>".
 	int32_t Resume(int32_t args);
 	// True exactly while the coroutine is suspended in a yield.
 	bool CoroutineActive(int32_t unused = 0) const;

@@ -199,6 +199,40 @@ TEST_F(ScriptTest, ResumeHandsValuesToTheYield)
 	EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// A thread that has not started takes the function below the arguments as its coroutine; once
+// that has ended, the next function starts the same way.
+TEST_F(ScriptTest, ResumeStartsTheFunctionBelowTheArgumentsOnAnIdleThread)
+{
+	std::unique_ptr<TScript> thread = mScript->NewThread();
+	lua_State* T = thread->GetState();
+	thread->DoLuaString("function walk(a, b) first = a .. b coroutine.yield() second = true end");
+	for (int round = 0; round < 2; ++round) {
+		SCOPED_TRACE(round);
+		lua_getglobal(T, "walk");
+		lua_pushstring(T, "x");
+		lua_pushinteger(T, round);
+		EXPECT_EQ(thread->Resume(2), 0);
+		EXPECT_EQ(G("first"), "x" + std::to_string(round));
+		EXPECT_TRUE(thread->CoroutineActive());
+		EXPECT_EQ(thread->Resume(0), 0);
+		EXPECT_EQ(G("second"), "true");
+		EXPECT_FALSE(thread->CoroutineActive());
+		EXPECT_EQ(lua_gettop(T), 0);
+		thread->DoLuaString("second = nil");
+	}
+	// Not a function: the start fails as a resume does, and the thread can start again.
+	TExpectLogErrors failed("lua_resume ERROR: attempt to call a nil value", 1);
+	lua_getglobal(T, "nowhere");
+	EXPECT_NE(thread->Resume(0), 0);
+	EXPECT_FALSE(thread->CoroutineActive());
+	EXPECT_EQ(lua_gettop(T), 0);
+	lua_getglobal(T, "walk");
+	lua_pushstring(T, "y");
+	lua_pushstring(T, "z");
+	EXPECT_EQ(thread->Resume(2), 0);
+	EXPECT_EQ(G("first"), "yz");
+}
+
 TEST_F(ScriptTest, ACoroutineThatNeverYieldsIsNotResumed)
 {
 	mScript->DoLuaString("return function() ran = true end");

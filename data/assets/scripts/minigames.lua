@@ -1,0 +1,2 @@
+-- The demo story's mini games. None yet.
+gMiniGames = {}

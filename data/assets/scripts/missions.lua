@@ -1,0 +1,7 @@
+-- The demo story's missions. Each mission's "execute_" function runs on its own thread
+-- while the mission is active; the names come with the missions.
+
+-- Called after every mission change: scripts show or hide the groups of level elements that
+-- depend on the story so far.
+function visElUpdateChange()
+end

@@ -1,0 +1,517 @@
+#include "game/story/scriptmanager.h"
+
+#include "game/objects/prioritymusicplayer.h"
+#include "game/screens/options.h"
+#include "game/story/activescripts.h"
+#include "game/story/tutorialmanager.h"
+#include "toolkit/consoleprompt.h"
+#include "toolkit/manager.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/savereplay.h"
+#include "toolkit/scriptglobals.h"
+#include "toolkit/stringtable.h"
+#include "toolkit/timer.h"
+#include "toolkit/utils.h"
+#include "toolkit/xmlelement.h"
+
+#include "script/luabind.h"
+#include "script/script.h"
+
+#include <lua.hpp>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+std::unique_ptr<ScriptManager> ScriptManager::sInstance;
+
+namespace {
+
+// A binding's userdata: the invoker, then the bound object and member at kPayloadOffset.
+constexpr size_t kPayloadOffset = alignof(std::max_align_t) > sizeof(void*)
+	? alignof(std::max_align_t)
+	: sizeof(void*) * 2;
+
+using Invoker = int (*)(void const* data, lua_State* L);
+
+// The one dispatcher of every member binding: the userdata in its upvalue says which object
+// and member to call with the calling state.
+int dispatchMember(lua_State* L)
+{
+	auto* block = static_cast<unsigned char*>(lua_touserdata(L, lua_upvalueindex(1)));
+	if (!block)
+		return 0;
+	Invoker invoke;
+	std::memcpy(&invoke, block, sizeof invoke);
+	return invoke(block + kPayloadOffset, L);
+}
+
+// Narrows to a float; values beyond its range become the infinity of their sign (a plain
+// conversion of those is undefined).
+float toFloat(double value)
+{
+	if (value > static_cast<double>(FLT_MAX))
+		return HUGE_VALF;
+	if (value < -static_cast<double>(FLT_MAX))
+		return -HUGE_VALF;
+	return static_cast<float>(value);
+}
+
+// Notes names that the toolkit's own functions registered, in their order.
+void noteNames(std::vector<str>& registered, std::initializer_list<char const*> names)
+{
+	for (char const* name : names)
+		registered.push_back(name);
+}
+
+void pushText(lua_State* L, str const& text)
+{
+	lua_pushlstring(L, text.c_str(), text.length());
+}
+
+} // namespace
+
+// ---- lifetime ----
+
+ScriptManager* ScriptManager::instance()
+{
+	if (!sInstance)
+		sInstance.reset(new ScriptManager());
+	return sInstance.get();
+}
+
+void ScriptManager::deleteInstance()
+{
+	sInstance.reset();
+}
+
+ScriptManager::ScriptManager() : master(std::make_unique<TScript>(nullptr))
+{
+	// The state comes with the base, coroutine, string, table and math libraries.
+	registerStartupFunctions();
+	if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny()) {
+		if (OvGUI::ConsolePrompt* prompt = manager->getConsolePrompt())
+			setConsolePrompt(prompt);
+	}
+	runStartupFiles();
+}
+
+ScriptManager::~ScriptManager()
+{
+	// The console's thread belongs to this state; its next command takes one of the next
+	// manager's.
+	if (console) {
+		console->deleteScript();
+		console->setScriptThreadSource(nullptr);
+	}
+	master.reset();
+}
+
+std::unique_ptr<TScript> ScriptManager::getCharacterScriptThread()
+{
+	return master->NewThread();
+}
+
+std::unique_ptr<TScript> ScriptManager::getMissionScriptThread()
+{
+	return master->NewThread();
+}
+
+lua_State* ScriptManager::getState() const
+{
+	return master->GetState();
+}
+
+// ---- registration ----
+
+void ScriptManager::registerFunction(char const* name, int (*function)(lua_State*))
+{
+	lua_State* L = getState();
+	lua_checkstack(L, 1);
+	lua_pushcfunction(L, function);
+	lua_setglobal(L, name);
+	registered.push_back(name);
+}
+
+void ScriptManager::pushBinding(char const* name, void const* data, size_t size, Invoker invoke)
+{
+	lua_State* L = getState();
+	lua_checkstack(L, 2);
+	auto* block = static_cast<unsigned char*>(lua_newuserdatauv(L, kPayloadOffset + size, 0));
+	std::memcpy(block, &invoke, sizeof invoke);
+	std::memcpy(block + kPayloadOffset, data, size);
+	lua_pushcclosure(L, dispatchMember, 1);
+	lua_setglobal(L, name);
+	registered.push_back(name);
+}
+
+void ScriptManager::registerStartupFunctions()
+{
+	lua_State* L = getState();
+	// Free functions.
+	OvGUI::registerUtilityGlobals(L);
+	noteNames(registered,
+		{"randomInt", "randomDouble", "distanceBetweenPoints", "intToFrancs", "intToCommaString"});
+	registerFunction("DASSERT", &ScriptManager::luaDASSERT);
+	registerFunction("DEBUG_OUTPUT", &ScriptManager::luaDEBUG_OUTPUT);
+
+	// Process-wide singletons, each created here if it does not exist yet.
+	OvGUI::Timer::instance();
+	OvGUI::Timer::registerGlobals(L);
+	noteNames(registered, {"setSpeed", "getSpeed", "getDeltaT"});
+	// (The sound effects' "playSound" comes with the sound effect system.)
+	OvGUI::StringTable::instance();
+	OvGUI::registerStringTableGlobals(L);
+	noteNames(registered, {"getString"});
+	OvGUI::SaveReplay::instance();
+	OvGUI::registerReplayGlobals(L);
+	noteNames(registered, {"setReplaySaving"});
+	// The music player's functions come with the music; the loot calculator, the random
+	// dresser and the experience system bring their own groups.
+	PriorityMusicPlayer::instance();
+	TutorialManager* tutorials = TutorialManager::instance();
+	registerMember("hasActiveTutorialDialogue", tutorials,
+		&TutorialManager::luaHasActiveTutorialDialogue);
+	Options* options = Options::instance();
+	registerMember("getScreenWidth", options, &Options::luaGetWidth);
+	registerMember("getScreenHeight", options, &Options::luaGetHeight);
+
+	// The manager's own variable functions.
+	registerMember("getBoolean", this, &ScriptManager::luaGetBoolean);
+	registerMember("getBooleanExists", this, &ScriptManager::luaGetBooleanExists);
+	registerMember("setBoolean", this, &ScriptManager::luaSetBoolean);
+	registerMember("getInt", this, &ScriptManager::luaGetInt);
+	registerMember("setInt", this, &ScriptManager::luaSetInt);
+	registerMember("getFloat", this, &ScriptManager::luaGetFloat);
+	registerMember("setFloat", this, &ScriptManager::luaSetFloat);
+	registerMember("getStringVar", this, &ScriptManager::luaGetString);
+	registerMember("setStringVar", this, &ScriptManager::luaSetString);
+}
+
+void ScriptManager::runStartupFiles()
+{
+	str folder = OvGUI::Pathnames::instance()->getScripts();
+	// A file that is missing or fails is reported by the host; the others still run.
+	for (char const* file : kStartupFiles)
+		master->RunScript(folder + file);
+}
+
+void ScriptManager::setConsolePrompt(OvGUI::ConsolePrompt* prompt)
+{
+	if (!prompt)
+		return;
+	console = prompt;
+	prompt->registerGlobals(getState());
+	noteNames(registered, {"cout", "reload", "load"});
+	prompt->setScriptThreadSource([this] { return getCharacterScriptThread(); });
+}
+
+// The session's groups. Those whose objects have no script functions yet register nothing;
+// their names are in ScriptBindingTable.
+void ScriptManager::setParticleEngine(ParticleEngine*) {}
+void ScriptManager::setCamera(Camera*) {}
+void ScriptManager::setMissionManager(MissionManager*) {}
+void ScriptManager::setCharacterManager(CharacterManager*) {}
+void ScriptManager::setPickUpManager(PickUpManager*) {}
+void ScriptManager::setVehicleManager(VehicleManager*) {}
+void ScriptManager::setDoorManager(DoorManager*) {}
+void ScriptManager::setGameWindow(GameWindow*) {}
+void ScriptManager::setBubbleManager(BubbleManager*) {}
+void ScriptManager::setTriggerAreaManager(TriggerAreaManager*) {}
+void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager*) {}
+void ScriptManager::setDoorLockManager(DoorLockManager*) {}
+void ScriptManager::setScriptableWidgets(ScriptableWidgets*) {}
+void ScriptManager::setClickObjectElementManager(ClickObjectElementManager*) {}
+void ScriptManager::setToggleVisElsManager(ToggleVisElsManager*) {}
+void ScriptManager::setRandomEncounters(RandomEncounters*) {}
+void ScriptManager::setScriptElementManager(ScriptElementManager*) {}
+void ScriptManager::setWeatherManager(WeatherManager*) {}
+void ScriptManager::setAmbientSoundManager(AmbientSoundManager*) {}
+
+void ScriptManager::setActiveScripts(ActiveScripts* scripts)
+{
+	registerMember("activateScript", scripts, &ActiveScripts::luaActivateScript);
+	registerMember("activateScriptMessage", scripts, &ActiveScripts::luaActivateScriptMessage);
+}
+
+void ScriptManager::setInventory(Inventory*) {}
+void ScriptManager::setWatchManager(WatchManager*) {}
+void ScriptManager::setComicManager(ComicManager*) {}
+void ScriptManager::setHeartMakerManager(HeartMakerManager*) {}
+void ScriptManager::setColourFader(ColourFader*) {}
+
+// ---- variables ----
+
+bool ScriptManager::getLuaBooleanVariable(str name) const
+{
+	auto it = booleans.find(name);
+	return it != booleans.end() && it->second;
+}
+
+bool ScriptManager::getLuaBooleanVariableExists(str name) const
+{
+	return booleans.count(name) != 0;
+}
+
+void ScriptManager::setLuaBooleanVariable(str name, bool value)
+{
+	booleans[name] = value;
+}
+
+void ScriptManager::setLuaBooleanVariableIfNotExists(str name, bool value)
+{
+	booleans.emplace(name, value);
+}
+
+int ScriptManager::getLuaIntVariable(str name) const
+{
+	auto it = ints.find(name);
+	return it == ints.end() ? 0 : it->second;
+}
+
+bool ScriptManager::getLuaIntVariableExists(str name) const
+{
+	return ints.count(name) != 0;
+}
+
+void ScriptManager::setLuaIntVariable(str name, int value)
+{
+	ints[name] = value;
+}
+
+void ScriptManager::setLuaIntVariableIfNotExists(str name, int value)
+{
+	ints.emplace(name, value);
+}
+
+float ScriptManager::getLuaFloatVariable(str name) const
+{
+	auto it = floats.find(name);
+	return it == floats.end() ? 0.0f : it->second;
+}
+
+bool ScriptManager::getLuaFloatVariableExists(str name) const
+{
+	return floats.count(name) != 0;
+}
+
+void ScriptManager::setLuaFloatVariable(str name, float value)
+{
+	floats[name] = value;
+}
+
+str ScriptManager::getLuaStringVariable(str name) const
+{
+	auto it = strings.find(name);
+	return it == strings.end() ? str() : it->second;
+}
+
+void ScriptManager::setLuaStringVariable(str name, str value)
+{
+	strings[name] = value;
+}
+
+// ---- saved variables ----
+
+str ScriptManager::floatText(float value)
+{
+	// Formatted here, not through printf, so that the decimal point is a full stop whatever
+	// the user's locale; the largest float takes 46 characters.
+	char buffer[64];
+	auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+		std::chars_format::fixed, 6);
+	if (result.ec != std::errc())
+		return str("0.000000");
+	return str(buffer, static_cast<uint32_t>(result.ptr - buffer));
+}
+
+namespace {
+
+OvGUI::XmlElement variableElement(char const* kind, str const& name, str const& value)
+{
+	OvGUI::XmlElement element(kind);
+	element.setAttribute("name", name);
+	element.setAttribute("value", value);
+	return element;
+}
+
+// A float from the save file's "C" text; anything that does not start with a number gives 0.
+float parseFloat(str const& text)
+{
+	char const* begin = text.c_str();
+	char const* end = begin + text.length();
+	while (begin < end && (*begin == ' ' || *begin == '\t'))
+		++begin;
+	if (begin < end && *begin == '+')
+		++begin;
+	float value = 0.0f;
+	auto result = std::from_chars(begin, end, value);
+	if (result.ec == std::errc::result_out_of_range) {
+		// Too large or too small for a float: the nearest one the text stands for.
+		return OvGUI::stringToFloat(text);
+	}
+	if (result.ec != std::errc())
+		return 0.0f;
+	return value;
+}
+
+// The first child of that name (invalid when there is none).
+OvGUI::XmlElement firstChild(OvGUI::XmlElement& element, char const* name)
+{
+	element.resetIterateChildren();
+	OvGUI::XmlElement child = element.iterateChildren(str(name));
+	element.resetIterateChildren();
+	return child;
+}
+
+// Calls read(name, valueElement) for every child of the group, whatever its element name.
+template <class Read>
+void readGroup(OvGUI::XmlElement& element, char const* group, Read read)
+{
+	OvGUI::XmlElement list = firstChild(element, group);
+	if (!list.isValid())
+		return;
+	list.resetIterateChildren();
+	for (OvGUI::XmlElement child = list.iterateChildren(); child.isValid();
+		 child = list.iterateChildren()) {
+		str name;
+		child.queryStringAttribute("name", name);
+		read(name, child);
+	}
+}
+
+} // namespace
+
+void ScriptManager::writeSaveVarsXML(OvGUI::XmlElement& element) const
+{
+	if (!element.isValid())
+		return;
+	OvGUI::XmlElement booleanList("booleans");
+	for (auto const& [name, value] : booleans) {
+		OvGUI::XmlElement child = variableElement("boolean", name, value ? "true" : "false");
+		booleanList.insertEndChild(child);
+	}
+	element.insertEndChild(booleanList);
+
+	OvGUI::XmlElement intList("ints");
+	for (auto const& [name, value] : ints) {
+		OvGUI::XmlElement child = variableElement("int", name, OvGUI::intToString(value));
+		intList.insertEndChild(child);
+	}
+	element.insertEndChild(intList);
+
+	OvGUI::XmlElement floatList("floats");
+	for (auto const& [name, value] : floats) {
+		OvGUI::XmlElement child = variableElement("float", name, floatText(value));
+		floatList.insertEndChild(child);
+	}
+	element.insertEndChild(floatList);
+
+	OvGUI::XmlElement stringList("strings");
+	for (auto const& [name, value] : strings) {
+		OvGUI::XmlElement child = variableElement("string", name, value);
+		stringList.insertEndChild(child);
+	}
+	element.insertEndChild(stringList);
+}
+
+void ScriptManager::readSaveVarsXML(OvGUI::XmlElement& element)
+{
+	if (!element.isValid())
+		return;
+	// Nothing is cleared: variables the file does not name keep their values.
+	readGroup(element, "booleans", [this](str const& name, OvGUI::XmlElement& child) {
+		str value;
+		child.queryStringAttribute("value", value);
+		booleans[name] = value == str("true");
+	});
+	readGroup(element, "ints", [this](str const& name, OvGUI::XmlElement& child) {
+		int value = 0;
+		child.queryIntAttribute("value", value);
+		ints[name] = value;
+	});
+	readGroup(element, "floats", [this](str const& name, OvGUI::XmlElement& child) {
+		str value;
+		child.queryStringAttribute("value", value);
+		floats[name] = parseFloat(value);
+	});
+	readGroup(element, "strings", [this](str const& name, OvGUI::XmlElement& child) {
+		str value;
+		child.queryStringAttribute("value", value);
+		strings[name] = value;
+	});
+}
+
+// ---- script functions ----
+
+int ScriptManager::luaRoundToInt(lua_State* L, int index)
+{
+	return OvGUI::roundToInt(LuaBind::GetNumber(L, index));
+}
+
+int ScriptManager::luaDASSERT(lua_State* L)
+{
+	(void)LuaBind::GetBool(L, 1);
+	return 0;
+}
+
+int ScriptManager::luaDEBUG_OUTPUT(lua_State*)
+{
+	return 0;
+}
+
+int ScriptManager::luaGetBoolean(lua_State* L)
+{
+	lua_pushboolean(L, getLuaBooleanVariable(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int ScriptManager::luaGetBooleanExists(lua_State* L)
+{
+	lua_pushboolean(L, getLuaBooleanVariableExists(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int ScriptManager::luaSetBoolean(lua_State* L)
+{
+	setLuaBooleanVariable(LuaBind::GetString(L, 1), LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int ScriptManager::luaGetInt(lua_State* L)
+{
+	lua_pushinteger(L, getLuaIntVariable(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int ScriptManager::luaSetInt(lua_State* L)
+{
+	setLuaIntVariable(LuaBind::GetString(L, 1), luaRoundToInt(L, 2));
+	return 0;
+}
+
+int ScriptManager::luaGetFloat(lua_State* L)
+{
+	lua_pushnumber(L, static_cast<lua_Number>(getLuaFloatVariable(LuaBind::GetString(L, 1))));
+	return 1;
+}
+
+int ScriptManager::luaSetFloat(lua_State* L)
+{
+	setLuaFloatVariable(LuaBind::GetString(L, 1), toFloat(LuaBind::GetNumber(L, 2)));
+	return 0;
+}
+
+int ScriptManager::luaGetString(lua_State* L)
+{
+	pushText(L, getLuaStringVariable(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int ScriptManager::luaSetString(lua_State* L)
+{
+	setLuaStringVariable(LuaBind::GetString(L, 1), LuaBind::GetString(L, 2));
+	return 0;
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "base/str.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TScript;
+struct lua_State;
+
+namespace OvGUI {
+class ConsolePrompt;
+class XmlElement;
+} // namespace OvGUI
+
+class ActiveScripts;
+class AmbientSoundManager;
+class BubbleManager;
+class Camera;
+class CharacterManager;
+class ClickObjectElementManager;
+class ColourFader;
+class ComicManager;
+class DoorLockManager;
+class DoorManager;
+class GameWindow;
+class HeartMakerManager;
+class Inventory;
+class MissionManager;
+class OverrideSavePosManager;
+class ParticleEngine;
+class PickUpManager;
+class RandomEncounters;
+class ScriptElementManager;
+class ScriptableWidgets;
+class ToggleVisElsManager;
+class TriggerAreaManager;
+class VehicleManager;
+class WatchManager;
+class WeatherManager;
+
+// The game's script host for one session: owns the session's Lua state (a master TScript),
+// registers the script functions bound to the game's objects, runs the eight start-up script
+// files, hands out coroutine threads on the state, and keeps the script variables that are
+// saved with the player's progress (booleans, ints, floats and strings, four separate name
+// spaces kept in the manager, not in Lua).
+//
+// Created on first use; the session deletes it at its end (and before the next session
+// starts), so every session begins with a fresh Lua state and only the saved variables carry
+// over. The construction order fixes what the start-up files can call: the free functions,
+// the singletons' functions and the variable functions, then the console's names; everything
+// bound to a session manager comes later, through that manager's registration function
+// (ScriptBindingTable lists all names in order).
+//
+// Script functions never raise a Lua error: missing arguments read as 0, the empty string or
+// false, and numbers that stand for integers are rounded with floor(x + 0.5), saturated to
+// the 32-bit range (NaN gives 0).
+//
+// Main thread only.
+class ScriptManager {
+public:
+	// The start-up files, run in this order from the scripts folder.
+	static constexpr char const* kStartupFiles[] = {"utilities.lua", "missions.lua",
+		"sidemissions.lua", "characters.lua", "minigames.lua", "clickobjects.lua",
+		"randomencounters.lua", "tutorials.lua"};
+
+	static ScriptManager* instance();
+	static void deleteInstance();
+	// The manager when one exists; never creates it.
+	static ScriptManager* getInstanceIfAny() { return sInstance.get(); }
+
+	ScriptManager(ScriptManager const&) = delete;
+	ScriptManager& operator=(ScriptManager const&) = delete;
+	~ScriptManager();
+
+	// ---- the state and its threads ----
+	// Two names for the master script.
+	TScript* getCharacterScript() const { return master.get(); }
+	TScript* getMissionScript() const { return master.get(); }
+	// A new coroutine thread of the master state; the caller owns it.
+	std::unique_ptr<TScript> getCharacterScriptThread();
+	std::unique_ptr<TScript> getMissionScriptThread();
+	lua_State* getState() const;
+
+	// ---- registration ----
+	// Every name registered so far, in order (a name registered twice appears twice).
+	std::vector<str> const& getRegisteredNames() const { return registered; }
+
+	// Registers a free function under name (a later registration replaces it).
+	void registerFunction(char const* name, int (*function)(lua_State*));
+	// Registers a member function bound to object: the closure's one upvalue is a userdata
+	// holding the object and the member, so one dispatcher serves every class. The object is
+	// not owned; it outlives the state (the session deletes the manager first).
+	template <class T>
+	void registerMember(char const* name, T* object, int (T::*member)(lua_State*))
+	{
+		Bound<T> bound{object, member};
+		pushBinding(name, &bound, sizeof bound, &Bound<T>::invoke);
+	}
+
+	// The session's managers, in the order the session registers them. Each registers the
+	// group of names of ScriptBindingTable bound to its object; an object whose script
+	// functions are not built yet registers nothing here yet.
+	void setParticleEngine(ParticleEngine* engine);
+	void setCamera(Camera* camera);
+	void setMissionManager(MissionManager* manager);
+	void setCharacterManager(CharacterManager* manager);
+	void setPickUpManager(PickUpManager* manager);
+	void setVehicleManager(VehicleManager* manager);
+	void setDoorManager(DoorManager* manager);
+	void setGameWindow(GameWindow* window);
+	void setBubbleManager(BubbleManager* manager);
+	void setTriggerAreaManager(TriggerAreaManager* manager);
+	void setOverrideSavePosManager(OverrideSavePosManager* manager);
+	void setDoorLockManager(DoorLockManager* manager);
+	void setScriptableWidgets(ScriptableWidgets* widgets);
+	void setClickObjectElementManager(ClickObjectElementManager* manager);
+	void setToggleVisElsManager(ToggleVisElsManager* manager);
+	void setRandomEncounters(RandomEncounters* encounters);
+	void setScriptElementManager(ScriptElementManager* manager);
+	void setWeatherManager(WeatherManager* manager);
+	void setAmbientSoundManager(AmbientSoundManager* manager);
+	void setActiveScripts(ActiveScripts* scripts);
+	void setInventory(Inventory* inventory);
+	void setWatchManager(WatchManager* manager);
+	void setComicManager(ComicManager* manager);
+	void setHeartMakerManager(HeartMakerManager* manager);
+	void setColourFader(ColourFader* fader);
+	// Registers "cout", "reload" and "load" and gives the console its threads from this
+	// manager; the console drops its thread and the hook when the manager goes.
+	void setConsolePrompt(OvGUI::ConsolePrompt* console);
+
+	// ---- variables for the game's own code ----
+	bool getLuaBooleanVariable(str name) const;
+	bool getLuaBooleanVariableExists(str name) const;
+	void setLuaBooleanVariable(str name, bool value);
+	void setLuaBooleanVariableIfNotExists(str name, bool value);
+	int getLuaIntVariable(str name) const;
+	bool getLuaIntVariableExists(str name) const;
+	void setLuaIntVariable(str name, int value);
+	void setLuaIntVariableIfNotExists(str name, int value);
+	float getLuaFloatVariable(str name) const;
+	bool getLuaFloatVariableExists(str name) const;
+	void setLuaFloatVariable(str name, float value);
+	str getLuaStringVariable(str name) const;
+	void setLuaStringVariable(str name, str value);
+
+	// The saved variables inside the progress file: four groups "booleans", "ints", "floats"
+	// and "strings", each a list of elements with "name" and "value" in ascending name
+	// order; booleans "true"/"false", ints in decimal, floats as "%f" (six decimals), all
+	// numbers in the "C" form whatever the user's locale. Reading replaces the variables the
+	// file names and keeps the others; a missing group, name or value reads as the default.
+	void writeSaveVarsXML(OvGUI::XmlElement& element) const;
+	void readSaveVarsXML(OvGUI::XmlElement& element);
+
+	// ---- script functions ----
+	static int luaDASSERT(lua_State* L);
+	static int luaDEBUG_OUTPUT(lua_State* L);
+	int luaGetBoolean(lua_State* L);
+	int luaGetBooleanExists(lua_State* L);
+	int luaSetBoolean(lua_State* L);
+	int luaGetInt(lua_State* L);
+	int luaSetInt(lua_State* L);
+	int luaGetFloat(lua_State* L);
+	int luaSetFloat(lua_State* L);
+	int luaGetString(lua_State* L);
+	int luaSetString(lua_State* L);
+
+	// The argument at index as a whole number: floor(x + 0.5), saturated; NaN and anything
+	// that is not a number give 0.
+	static int luaRoundToInt(lua_State* L, int index);
+	// A float variable as the save file writes it: "%f" in the "C" form.
+	static str floatText(float value);
+
+private:
+	ScriptManager();
+
+	template <class T>
+	struct Bound {
+		T* object;
+		int (T::*member)(lua_State*);
+		static int invoke(void const* data, lua_State* L)
+		{
+			Bound const* self = static_cast<Bound const*>(data);
+			return (self->object->*self->member)(L);
+		}
+	};
+	using Invoker = int (*)(void const* data, lua_State* L);
+	// Pushes a userdata holding the invoker and a copy of the size bytes at data as the one
+	// upvalue of the dispatcher, and stores the closure in the global name.
+	void pushBinding(char const* name, void const* data, size_t size, Invoker invoke);
+
+	void registerStartupFunctions();
+	void runStartupFiles();
+
+	static std::unique_ptr<ScriptManager> sInstance;
+
+	std::unique_ptr<TScript> master;
+	std::map<str, bool> booleans;
+	std::map<str, int> ints;
+	std::map<str, float> floats;
+	std::map<str, str> strings;
+	std::vector<str> registered;
+	// The console given to setConsolePrompt; its thread and hook are undone when this goes.
+	OvGUI::ConsolePrompt* console = nullptr;
+};
