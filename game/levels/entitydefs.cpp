@@ -1,0 +1,54 @@
+#include "game/levels/entitydefs.h"
+
+#include "toolkit/pathnames.h"
+#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
+
+std::unique_ptr<EntityDefs> EntityDefs::sInstance;
+
+EntityDefs* EntityDefs::instance()
+{
+	if (!sInstance) {
+		sInstance.reset(new EntityDefs());
+		sInstance->readXML("entitydefs.xml");
+	}
+	return sInstance.get();
+}
+
+void EntityDefs::deleteInstance()
+{
+	sInstance.reset();
+}
+
+EntityDefs::EntityDefs() = default;
+
+EntityDefs::~EntityDefs() = default;
+
+EntityDef* EntityDefs::getEntityDef(str name) const
+{
+	auto it = defs.find(name);
+	return it == defs.end() ? nullptr : it->second.get();
+}
+
+void EntityDefs::readXML(str fileName)
+{
+	document.reset();
+	document = std::make_unique<OvGUI::XmlDocument>(
+		OvGUI::Pathnames::instance()->getEditableAssets() + fileName, false);
+	if (!document->isLoadOkay())
+		return;
+	OvGUI::XmlElement root = document->getRoot();
+	if (!root.isValid())
+		return;
+	root.resetIterateChildren();
+	for (OvGUI::XmlElement child = root.iterateChildren("entitydef"); child.isValid();
+	     child = root.iterateChildren("entitydef")) {
+		auto def = std::make_unique<EntityDef>();
+		if (!def->readXML(child))
+			continue;
+		str const name = def->getName();
+		defs[name] = std::move(def);
+	}
+	for (auto& entry : defs)
+		entry.second->resolveReactions(this);
+}
