@@ -310,125 +310,25 @@ void TQmMiniVecDraw::Execute(TSource const& source)
 		return;
 	}
 
+	unsigned char const* p = source.program;
+	unsigned char const* const end = source.end;
+	auto has = [&](ptrdiff_t n) { return end - p >= n; };
+	auto coord = [&]() {
+		float const v = float(ReadS16(p)) / 128.0f;
+		p += 2;
+		return v;
+	};
+	int32_t colours = 0;
+	int32_t base = 0;
 	// The colour the edges toggle (the first fill, else the second) and their layer.
 	int32_t fill = 0;
 	int32_t layer = mLayer;
-	// Runs the program, handing each straight piece to segment (from and to in font units)
-	// and each pen move to move.
-	auto run = [&](auto& segment, auto& move) {
-		unsigned char const* p = source.program;
-		unsigned char const* const end = source.end;
-		auto has = [&](ptrdiff_t n) { return end - p >= n; };
-		auto coord = [&]() {
-			float const v = float(ReadS16(p)) / 128.0f;
-			p += 2;
-			return v;
-		};
-		int32_t colours = 0;
-		int32_t base = 0;
-		float penX = 0.0f, penY = 0.0f;
-		for (;;) {
-			if (!has(1))
-				return;
-			unsigned char const op = *p++;
-			switch (op) {
-			case 1:
-				base = colours;
-				layer = std::min(layer + 1, kMaxLayer);
-				mLayer = layer;
-				mFills[0] = mFills[1] = 0;
-				fill = 0;
-				break;
-			case 2:
-			case 3: {
-				if (!has(1))
-					return;
-				int32_t const n = *p++;
-				mFills[op == 2 ? 0 : 1] = n != 0 ? n + base : 0;
-				fill = mFills[0] != 0 ? mFills[0] : mFills[1];
-				break;
-			}
-			case 4:
-				if (!has(4))
-					return;
-				penX = coord();
-				penY = coord();
-				move(penX, penY);
-				break;
-			case 5: {
-				if (!has(4))
-					return;
-				float const x = coord(), y = coord();
-				segment(penX, penY, x, y);
-				penX = x;
-				penY = y;
-				break;
-			}
-			case 6: {
-				if (!has(8))
-					return;
-				float const cx = coord(), cy = coord(), x = coord(), y = coord();
-				// Three straight pieces at t = 1/3, 2/3 and 1.
-				float const ax = penX - 2 * cx + x, ay = penY - 2 * cy + y;
-				float const bx = 2 * (cx - penX), by = 2 * (cy - penY);
-				float lastX = penX, lastY = penY;
-				auto piece = [&](float t) {
-					float const toX = ax * t * t + bx * t + penX;
-					float const toY = ay * t * t + by * t + penY;
-					segment(lastX, lastY, toX, toY);
-					lastX = toX;
-					lastY = toY;
-				};
-				piece(float(1) / 3.0f);
-				piece(float(2) / 3.0f);
-				piece(float(3) / 3.0f);
-				penX = x;
-				penY = y;
-				break;
-			}
-			case 7:
-				if (!has(3))
-					return;
-				++colours;
-				SetColor(colours, TColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f), 1.0f);
-				p += 3;
-				break;
-			default:
-				// 8 ends the program; any other byte is invalid and ends it as well.
-				return;
-			}
-		}
-	};
+	float penX = 0.0f, penY = 0.0f;
+	bool const bands = mOutlineWidth[0] != 0.0f;
 
-	// The pen transformed: each point is transformed once, as the end of one edge and kept
-	// as the start of the next.
-	float fromX = 0.0f, fromY = 0.0f;
-
-	if (mOutlineWidth[0] != 0.0f) {
-		// With outline bands: each piece also makes the bands around it, from font units.
-		Transform(fromX, fromY);
-		auto segment = [&](float x0, float y0, float x1, float y1) {
-			float toX = x1, toY = y1;
-			Transform(toX, toY);
-			for (int band = 0; band < 2 && mOutlineWidth[band] != 0.0f; ++band)
-				SetEdgeOutline(x0, y0, x1, y1, band);
-			AddEdge(fromX, fromY, toX, toY, fill, layer);
-			fromX = toX;
-			fromY = toY;
-		};
-		auto move = [&](float x, float y) {
-			fromX = x;
-			fromY = y;
-			Transform(fromX, fromY);
-		};
-		run(segment, move);
-		return;
-	}
-
-	// Without bands the pieces become edges here, with the transform, the pool and the row
-	// bounds in locals (stores into the pool would otherwise make the compiler reload the
-	// members after each of them). Edges that reach beyond the sampled rows, or with points
-	// that are not finite, take AddEdge.
+	// Without bands the transformed points gather in a path of one fill and layer, which
+	// AddPath turns into edges when the pen moves, the fill or layer changes, or the program
+	// ends. With bands each piece makes its bands and its edge at once, from font units.
 	bool const italic = mItalic;
 	float const scaleX = mScaleX, scaleY = mScaleY, cosine = mCos, sine = mSin;
 	auto transform = [&](float& x, float& y) {
@@ -442,71 +342,193 @@ void TQmMiniVecDraw::Execute(TSource const& source)
 			y = ry;
 		}
 	};
+	// The pen transformed: each point is transformed once, as the end of one edge and kept
+	// as the start of the next.
+	float fromX = 0.0f, fromY = 0.0f;
+	transform(fromX, fromY);
+	if (mPath.size() < 4)
+		mPath.resize(64);
+	TPathPoint* path = mPath.data();
+	int32_t pathCapacity = int32_t(mPath.size());
+	path[0] = TPathPoint{fromX, fromY};
+	int32_t points = 1;
+	int32_t pathFill = fill;
+	int32_t pathLayer = layer;
+
+	for (;;) {
+		if (!has(1))
+			break;
+		unsigned char const op = *p++;
+		// The straight pieces of the command: their ends in font units, starting at the pen.
+		float lastX = penX, lastY = penY;
+		float toX[3], toY[3];
+		int32_t pieces = 0;
+		if (op == 5) {
+			if (!has(4))
+				break;
+			toX[0] = penX = coord();
+			toY[0] = penY = coord();
+			pieces = 1;
+		} else if (op == 6) {
+			if (!has(8))
+				break;
+			float const cx = coord(), cy = coord(), x = coord(), y = coord();
+			// Three straight pieces at t = 1/3, 2/3 and 1.
+			float const ax = penX - 2 * cx + x, ay = penY - 2 * cy + y;
+			float const bx = 2 * (cx - penX), by = 2 * (cy - penY);
+			float const ts[3] = {float(1) / 3.0f, float(2) / 3.0f, float(3) / 3.0f};
+			for (int i = 0; i < 3; ++i) {
+				float const t = ts[i];
+				toX[i] = ax * t * t + bx * t + penX;
+				toY[i] = ay * t * t + by * t + penY;
+			}
+			pieces = 3;
+			penX = x;
+			penY = y;
+		} else if (op == 4) {
+			if (!has(4))
+				break;
+			penX = coord();
+			penY = coord();
+			fromX = penX;
+			fromY = penY;
+			transform(fromX, fromY);
+			if (!bands) {
+				AddPath(path, points, pathFill, pathLayer);
+				path[0] = TPathPoint{fromX, fromY};
+				points = 1;
+			}
+		} else if (op == 1) {
+			base = colours;
+			layer = std::min(layer + 1, kMaxLayer);
+			mLayer = layer;
+			mFills[0] = mFills[1] = 0;
+			fill = 0;
+		} else if (op == 2 || op == 3) {
+			if (!has(1))
+				break;
+			int32_t const n = *p++;
+			mFills[op == 2 ? 0 : 1] = n != 0 ? n + base : 0;
+			fill = mFills[0] != 0 ? mFills[0] : mFills[1];
+		} else if (op == 7) {
+			if (!has(3))
+				break;
+			++colours;
+			SetColor(colours, TColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f), 1.0f);
+			p += 3;
+		} else {
+			// 8 ends the program; any other byte is invalid and ends it as well.
+			break;
+		}
+		if (pieces == 0)
+			continue;
+
+		if (bands) {
+			for (int32_t i = 0; i < pieces; ++i) {
+				float x1 = toX[i], y1 = toY[i];
+				Transform(x1, y1);
+				for (int band = 0; band < 2 && mOutlineWidth[band] != 0.0f; ++band)
+					SetEdgeOutline(lastX, lastY, toX[i], toY[i], band);
+				AddEdge(fromX, fromY, x1, y1, fill, layer);
+				fromX = x1;
+				fromY = y1;
+				lastX = toX[i];
+				lastY = toY[i];
+			}
+			continue;
+		}
+		if (fill != pathFill || layer != pathLayer) {
+			// The path so far keeps its fill; the new one starts where it ends.
+			AddPath(path, points, pathFill, pathLayer);
+			path[0] = path[points - 1];
+			points = 1;
+			pathFill = fill;
+			pathLayer = layer;
+		}
+		if (pathCapacity - points < 3) {
+			mPath.resize(mPath.size() * 2);
+			path = mPath.data();
+			pathCapacity = int32_t(mPath.size());
+		}
+		for (int32_t i = 0; i < pieces; ++i) {
+			float x1 = toX[i], y1 = toY[i];
+			transform(x1, y1);
+			path[points++] = TPathPoint{x1, y1};
+		}
+	}
+	if (!bands)
+		AddPath(path, points, pathFill, pathLayer);
+}
+
+void TQmMiniVecDraw::AddPath(TPathPoint const* path, int32_t points, int32_t fill, int32_t layer)
+{
+	// The pool and the row bounds (relative to the pen) stay in locals: stores into the pool
+	// would otherwise make the compiler reload the members after each of them. Edges that
+	// reach beyond the sampled rows, or with points that are not finite, are made by AddEdge,
+	// the locals put back around it.
 	float const top = mClipTop;
 	float const bottom = mClipBottom;
 	int32_t const rowOffset = mRowOffset;
 	TEdge* edges = mEdges.get();
 	int32_t count = mEdgeCount;
 	int32_t capacity = mEdgeCapacity;
-	int32_t lowRow = mLowRow;
-	int32_t highRow = mHighRow;
-	uint8_t fillsAny = mFillsAny;
-	uint8_t fillsAll = mFillsAll;
+	int32_t lowRow = mLowRow - rowOffset;
+	int32_t highRow = mHighRow - rowOffset;
+	int32_t const made = count;
 	auto store = [&]() {
 		mEdgeCount = count;
-		mLowRow = lowRow;
-		mHighRow = highRow;
-		mFillsAny = fillsAny;
-		mFillsAll = fillsAll;
+		mLowRow = lowRow + rowOffset;
+		mHighRow = highRow + rowOffset;
 	};
 	auto load = [&]() {
 		edges = mEdges.get();
 		count = mEdgeCount;
 		capacity = mEdgeCapacity;
-		lowRow = mLowRow;
-		highRow = mHighRow;
-		fillsAny = mFillsAny;
-		fillsAll = mFillsAll;
+		lowRow = mLowRow - rowOffset;
+		highRow = mHighRow - rowOffset;
 	};
-	transform(fromX, fromY);
-	auto segment = [&](float, float, float x1, float y1) {
-		float toX = x1, toY = y1;
-		transform(toX, toY);
-		float ex0 = fromX, ey0 = fromY, ex1 = toX, ey1 = toY;
-		fromX = toX;
-		fromY = toY;
-		if (ey1 < ey0) {
-			std::swap(ex0, ex1);
-			std::swap(ey0, ey1);
+	uint8_t const fillByte = uint8_t(fill);
+	uint8_t const layerByte = uint8_t(layer);
+	for (int32_t i = 1; i < points; ++i) {
+		float x0 = path[i - 1].x, y0 = path[i - 1].y;
+		float x1 = path[i].x, y1 = path[i].y;
+		if (y1 < y0) {
+			std::swap(x0, x1);
+			std::swap(y0, y1);
 		}
-		if (!(ey0 >= top && ey1 <= bottom && std::isfinite(ex0) && std::isfinite(ex1))) {
+		if (!(y0 >= top && y1 <= bottom && std::isfinite(x0) && std::isfinite(x1))) {
+			// Fill layers only: which end came first does not matter.
 			store();
-			AddEdge(ex0, ey0, ex1, ey1, fill, layer);
+			AddEdge(x0, y0, x1, y1, fill, layer);
 			load();
-			return;
+			continue;
 		}
-		int32_t const row0 = FloorToInt(ey0);
-		int32_t const row1 = FloorToInt(ey1);
+		// Within the sampled rows AddEdge would cut neither the edge nor the window.
+		int32_t const row0 = FloorToInt(y0);
+		int32_t const row1 = FloorToInt(y1);
 		if (row0 == row1)
-			return;
+			continue;
 		if (count == capacity) {
 			store();
 			GrowEdges();
 			load();
 		}
-		uint8_t const fillByte = uint8_t(fill);
-		edges[count++] = TEdge{ex0, ey0, ex1, ey1, row0, row1, -1, fillByte, uint8_t(layer)};
-		fillsAny |= fillByte;
-		fillsAll &= fillByte;
-		lowRow = std::min(lowRow, row0 + rowOffset);
-		highRow = std::max(highRow, row1 + rowOffset);
-	};
-	auto move = [&](float x, float y) {
-		fromX = x;
-		fromY = y;
-		transform(fromX, fromY);
-	};
-	run(segment, move);
+		TEdge& e = edges[count++];
+		e.x0 = x0;
+		e.y0 = y0;
+		e.x1 = x1;
+		e.y1 = y1;
+		e.row0 = row0;
+		e.row1 = row1;
+		e.fill = fillByte;
+		e.layer = layerByte;
+		lowRow = std::min(lowRow, row0);
+		highRow = std::max(highRow, row1);
+	}
+	if (count > made) {
+		mFillsAny |= fillByte;
+		mFillsAll &= fillByte;
+	}
 	store();
 }
 
@@ -562,7 +584,7 @@ void TQmMiniVecDraw::AddEdge(float x0, float y0, float x1, float y1, int32_t fil
 	if (mEdgeCount == mEdgeCapacity)
 		GrowEdges();
 	uint8_t const fillByte = uint8_t(fill);
-	mEdges[size_t(mEdgeCount++)] = TEdge{x0, y0, x1, y1, row0, row1, -1, fillByte, uint8_t(layer)};
+	mEdges[size_t(mEdgeCount++)] = TEdge{x0, y0, x1, y1, row0, row1, fillByte, uint8_t(layer)};
 	mFillsAny |= fillByte;
 	mFillsAll &= fillByte;
 	int32_t const list = row0 + mRowOffset;
@@ -638,12 +660,23 @@ bool TQmMiniVecDraw::ScanConvertPlain(int x, int y)
 		float const slope = (e.x1 - e.x0) / (e.y1 - e.y0);
 		float ex = (float(e.row0) - e.y0) * slope + e.x0 + phase;
 		int32_t const n = e.row1 - e.row0;
-		if (!(std::fabs(ex) + float(n) * std::fabs(slope) < kPlainReach))
+		float const reach = float(n) * std::fabs(slope);
+		if (!(std::fabs(ex) + reach < kPlainReach))
 			return false;
 		int32_t* const cursor = starts + (e.row0 + 1 - low);
-		for (int32_t k = 0; k < n; ++k) {
-			ex += slope;
-			xs[cursor[k]++] = RoundNear(ex);
+		// Crossings of one sign (with room for the steps' strays) round as RoundNear without
+		// looking at the sign.
+		double const half = ex - reach > 4.0f ? 0.5 : ex + reach < -4.0f ? -0.5 : 0.0;
+		if (half != 0.0) {
+			for (int32_t k = 0; k < n; ++k) {
+				ex += slope;
+				xs[cursor[k]++] = int32_t(double(ex) + half);
+			}
+		} else {
+			for (int32_t k = 0; k < n; ++k) {
+				ex += slope;
+				xs[cursor[k]++] = RoundNear(ex);
+			}
 		}
 	}
 
@@ -686,6 +719,35 @@ bool TQmMiniVecDraw::ScanConvertPlain(int x, int y)
 					emit(s, p);
 				continue;
 			}
+			if (n <= 4) {
+				// Sorting networks for three and four.
+				auto order = [](int32_t& a, int32_t& b) {
+					int32_t const lower = std::min(a, b);
+					b = std::max(a, b);
+					a = lower;
+				};
+				int32_t v0 = row[0], v1 = row[1], v2 = row[2];
+				int32_t v3 = std::numeric_limits<int32_t>::max();
+				if (n == 4) {
+					v3 = row[3];
+					order(v0, v1);
+					order(v2, v3);
+					order(v0, v2);
+					order(v1, v3);
+					order(v1, v2);
+				} else {
+					order(v0, v1);
+					order(v1, v2);
+					order(v0, v1);
+				}
+				first = std::min(first, v0);
+				final = std::max(final, n == 4 ? v3 : v2);
+				if (v0 != v1)
+					emit(v0, v1);
+				if (n == 4 && v2 != v3)
+					emit(v2, v3);
+				continue;
+			}
 			for (int32_t j = 1; j < n; ++j) {
 				int32_t const v = row[j];
 				int32_t k = j;
@@ -712,14 +774,17 @@ void TQmMiniVecDraw::ScanConvertLayered(int x, int y)
 {
 	if (int32_t(mRowLists.size()) < mRowsInUse)
 		mRowLists.assign(size_t(mRowsInUse), -1);
-	if (int32_t(mActiveEdges.size()) < mEdgeCapacity)
+	if (int32_t(mActiveEdges.size()) < mEdgeCount)
 		mActiveEdges.resize(size_t(mEdgeCapacity));
-	TEdge* const edges = mEdges.get();
+	if (int32_t(mNextInRow.size()) < mEdgeCount)
+		mNextInRow.resize(size_t(mEdgeCapacity));
+	TEdge const* const edges = mEdges.get();
 	int32_t* const rowLists = mRowLists.data();
+	int32_t* const nextInRow = mNextInRow.data();
 	// Each row's list holds the edges that start on it, the last made first.
 	for (int32_t i = 0; i < mEdgeCount; ++i) {
 		int32_t const list = edges[i].row0 + mRowOffset;
-		edges[i].nextInRow = rowLists[list];
+		nextInRow[i] = rowLists[list];
 		rowLists[list] = i;
 	}
 
@@ -843,7 +908,7 @@ void TQmMiniVecDraw::ScanConvertLayered(int x, int y)
 			active[at] = TActiveEdge{ex, slope, e.y0, e.y1, e.fill, e.layer};
 			++count;
 			nextExit = std::min(nextExit, e.y1);
-			n = e.nextInRow;
+			n = nextInRow[n];
 		}
 		rowLists[r] = -1;
 

@@ -106,7 +106,6 @@ private:
 	struct TEdge {
 		float x0, y0, x1, y1;
 		int32_t row0, row1;
-		int32_t nextInRow;
 		uint8_t fill;
 		uint8_t layer;
 	};
@@ -119,6 +118,10 @@ private:
 		float y0, y1;
 		uint8_t fill;
 		uint8_t layer;
+	};
+
+	struct TPathPoint {
+		float x, y;
 	};
 
 	struct TSpanRecord {
@@ -195,6 +198,8 @@ private:
 	void AddEdge(float x0, float y0, float x1, float y1, int32_t fill, int layer);
 	void SetEdgeOutline(float x0, float y0, float x1, float y1, int band);
 	void GrowEdges();
+	// Edges along the points of a path (transformed; fill layers only).
+	void AddPath(TPathPoint const* path, int32_t points, int32_t fill, int32_t layer);
 	// Turns the coverage of the given ramps (bit k for ramp k) in columns low..high into
 	// spans of equal level on a pixel row, and clears it.
 	void HLineBatchFlush(int32_t pixelRow, int y, uint32_t ramps, int32_t low, int32_t high);
@@ -221,17 +226,22 @@ private:
 	int32_t mVertexCount = 0;
 	TLineSink* mSink = nullptr;
 
-	// Edge pool (the general pass links the records by indices; -1 ends a list).
+	// Edge pool.
 	std::unique_ptr<TEdge[]> mEdges;
 	int32_t mEdgeCapacity = 0;
 	int32_t mEdgeCount = 0;
 	// The fills of the glyph's edges, or-ed and and-ed: one fill colour when they agree.
 	uint8_t mFillsAny = 0;
 	uint8_t mFillsAll = 0xFF;
-	// The active edges of the row being converted, sorted by x (general pass).
+	// The active edges of the row being converted, sorted by x, and the links of the row
+	// lists (general pass).
 	std::vector<TActiveEdge> mActiveEdges;
+	std::vector<int32_t> mNextInRow;
+	// The transformed points of the path being read (see Execute).
+	std::vector<TPathPoint> mPath;
 
-	// Row lists of the general pass, made on its first use; all -1 between glyphs.
+	// Row lists of the general pass (indices into the pool; -1 ends a list), made on its
+	// first use; all -1 between glyphs.
 	std::vector<int32_t> mRowLists;
 	int32_t mRowsInUse = 0;
 	// The plain pass: per quarter row, where its crossings start (then end) in mCrossings.
