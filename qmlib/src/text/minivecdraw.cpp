@@ -489,41 +489,46 @@ void TQmMiniVecDraw::AddPath(TPathPoint const* path, int32_t points, int32_t fil
 	};
 	uint8_t const fillByte = uint8_t(fill);
 	uint8_t const layerByte = uint8_t(layer);
+	// Each point's row is found once, as the end of one edge and the start of the next; an
+	// edge is made here when both ends lie within the sampled rows and are finite.
+	auto within = [&](TPathPoint const& point) {
+		return point.y >= top && point.y <= bottom && std::isfinite(point.x);
+	};
+	TPathPoint from = path[0];
+	bool fromWithin = within(from);
+	int32_t fromRow = fromWithin ? FloorToInt(from.y) : 0;
 	for (int32_t i = 1; i < points; ++i) {
-		float x0 = path[i - 1].x, y0 = path[i - 1].y;
-		float x1 = path[i].x, y1 = path[i].y;
-		if (y1 < y0) {
-			std::swap(x0, x1);
-			std::swap(y0, y1);
-		}
-		if (!(y0 >= top && y1 <= bottom && std::isfinite(x0) && std::isfinite(x1))) {
-			// Fill layers only: which end came first does not matter.
+		TPathPoint const to = path[i];
+		bool const toWithin = within(to);
+		int32_t const toRow = toWithin ? FloorToInt(to.y) : 0;
+		if (fromWithin && toWithin) {
+			// AddEdge would cut neither the edge nor the window.
+			if (fromRow != toRow) {
+				if (count == capacity) {
+					store();
+					GrowEdges();
+					load();
+				}
+				TEdge& e = edges[count++];
+				if (to.y < from.y) {
+					e = TEdge{to.x, to.y, from.x, from.y, toRow, fromRow, fillByte, layerByte};
+					lowRow = std::min(lowRow, toRow);
+					highRow = std::max(highRow, fromRow);
+				} else {
+					e = TEdge{from.x, from.y, to.x, to.y, fromRow, toRow, fillByte, layerByte};
+					lowRow = std::min(lowRow, fromRow);
+					highRow = std::max(highRow, toRow);
+				}
+			}
+		} else {
+			// Fill layers only: which end comes first does not matter to AddEdge.
 			store();
-			AddEdge(x0, y0, x1, y1, fill, layer);
-			load();
-			continue;
-		}
-		// Within the sampled rows AddEdge would cut neither the edge nor the window.
-		int32_t const row0 = FloorToInt(y0);
-		int32_t const row1 = FloorToInt(y1);
-		if (row0 == row1)
-			continue;
-		if (count == capacity) {
-			store();
-			GrowEdges();
+			AddEdge(from.x, from.y, to.x, to.y, fill, layer);
 			load();
 		}
-		TEdge& e = edges[count++];
-		e.x0 = x0;
-		e.y0 = y0;
-		e.x1 = x1;
-		e.y1 = y1;
-		e.row0 = row0;
-		e.row1 = row1;
-		e.fill = fillByte;
-		e.layer = layerByte;
-		lowRow = std::min(lowRow, row0);
-		highRow = std::max(highRow, row1);
+		from = to;
+		fromWithin = toWithin;
+		fromRow = toRow;
 	}
 	if (count > made) {
 		mFillsAny |= fillByte;
@@ -991,11 +996,8 @@ void TQmMiniVecDraw::FlushRamp(int32_t ramp, int32_t pixelRow, int y, int32_t lo
 	for (int32_t i = low; i <= end;) {
 		int32_t const delta = cov[i];
 		if (delta == 0) {
-			// The level holds: skip the run of unchanged columns, eight at a time.
+			// The level holds.
 			++i;
-			uint64_t word;
-			while (end + 1 - i >= 8 && (std::memcpy(&word, cov + i, 8), word == 0))
-				i += 8;
 			continue;
 		}
 		cov[i] = 0;
@@ -1005,17 +1007,19 @@ void TQmMiniVecDraw::FlushRamp(int32_t ramp, int32_t pixelRow, int y, int32_t lo
 		if (level >= 0) {
 			int32_t const shown = std::min(level, kLevels - 1);
 			if (caching) {
-				TSpanRecord const r{int16_t(start - kColumnBias), int16_t(i - kColumnBias), recordRow, int8_t(shown),
-				                    int8_t(ramp)};
-				if (record != recordEnd) {
-					*record++ = r;
-				} else {
+				if (record == recordEnd) {
 					if (record)
-						mRecord = int32_t(record - mRecordBlock->records);
-					AppendRecordInNewBlock(r);
-					record = mRecordBlock->records + mRecord;
+						mRecord = kBlockRecords;
+					AppendRecordInNewBlock(TSpanRecord{0, 0, 0, 0, 0});
+					record = mRecordBlock->records + mRecord - 1;
 					recordEnd = mRecordBlock->records + kBlockRecords;
 				}
+				record->first = int16_t(start - kColumnBias);
+				record->end = int16_t(i - kColumnBias);
+				record->row = recordRow;
+				record->level = int8_t(shown);
+				record->ramp = int8_t(ramp);
+				++record;
 			}
 			TColor32 const colour = colours[shown];
 			vertex[0] = TLineVertex{float(start) + first, rowY, colour};
