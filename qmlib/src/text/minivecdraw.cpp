@@ -673,7 +673,14 @@ bool TQmMiniVecDraw::ScanConvertPlain(int x, int y)
 		// looking at the sign.
 		double const half = ex - reach > 4.0f ? 0.5 : ex + reach < -4.0f ? -0.5 : 0.0;
 		if (half != 0.0) {
-			for (int32_t k = 0; k < n; ++k) {
+			int32_t k = 0;
+			for (; k + 1 < n; k += 2) {
+				float const ex1 = ex + slope;
+				ex = ex1 + slope;
+				xs[cursor[k]++] = int32_t(double(ex1) + half);
+				xs[cursor[k + 1]++] = int32_t(double(ex) + half);
+			}
+			if (k < n) {
 				ex += slope;
 				xs[cursor[k]++] = int32_t(double(ex) + half);
 			}
@@ -701,6 +708,65 @@ bool TQmMiniVecDraw::ScanConvertPlain(int x, int y)
 		cov[c1 + 1] = int8_t(cov[c1 + 1] - f1);
 	};
 	int32_t const originY = mOriginY;
+
+	// The flush of a pixel row, as FlushRamp, with what stays the same for the glyph (and
+	// where vertices and cache records go) in locals.
+	float const base = float(mOriginX + mPenColumn - kColumnBias);
+	float const firstOffset = base + mFirstOffset;
+	float const secondOffset = base + mSecondOffset;
+	float const rowOffsetY = mRowOffsetY;
+	int32_t const recordBase = (y >> 2) + originY;
+	bool const caching = mCaching;
+	TColor32 const* const colours = mRamps[ramp];
+	TLineVertex* vertex = mVertices + mVertexCount;
+	TLineVertex* const vertexEnd = mVertices + kBatchSize;
+	TSpanRecord* record = mRecordBlock ? mRecordBlock->records + mRecord : nullptr;
+	TSpanRecord* recordEnd = mRecordBlock ? mRecordBlock->records + kBlockRecords : nullptr;
+	auto flushRow = [&](int32_t pixelRow, int32_t low, int32_t high) {
+		int16_t const recordRow = int16_t(pixelRow - recordBase);
+		float const rowY = float(pixelRow) + rowOffsetY;
+		int32_t sum = -1;
+		int32_t level = -1;
+		int32_t start = -1;
+		int32_t const end = high + 1;
+		for (int32_t i = low; i <= end; ++i) {
+			int32_t const delta = cov[i];
+			if (delta == 0)
+				continue;
+			cov[i] = 0;
+			sum += delta;
+			if (level >= 0) {
+				int32_t const shown = std::min(level, kLevels - 1);
+				if (caching) {
+					if (record == recordEnd) {
+						if (record)
+							mRecord = kBlockRecords;
+						AppendRecordInNewBlock(TSpanRecord{0, 0, 0, 0, 0});
+						record = mRecordBlock->records + mRecord - 1;
+						recordEnd = mRecordBlock->records + kBlockRecords;
+					}
+					record->first = int16_t(start - kColumnBias);
+					record->end = int16_t(i - kColumnBias);
+					record->row = recordRow;
+					record->level = int8_t(shown);
+					record->ramp = int8_t(ramp);
+					++record;
+				}
+				TColor32 const colour = colours[shown];
+				vertex[0] = TLineVertex{float(start) + firstOffset, rowY, colour};
+				vertex[1] = TLineVertex{float(i) + secondOffset, rowY, colour};
+				vertex += 2;
+				if (vertex == vertexEnd) {
+					mVertexCount = kBatchSize;
+					Flush();
+					vertex = mVertices + mVertexCount;
+				}
+			}
+			start = i;
+			level = sum;
+		}
+	};
+
 	int32_t begin = 0;
 	// Pixel row by pixel row: its quarter rows, then the flush.
 	for (int32_t r = low, i = 0; r < low + rows;) {
@@ -770,8 +836,11 @@ bool TQmMiniVecDraw::ScanConvertPlain(int x, int y)
 			}
 		}
 		if (first <= final)
-			FlushRamp(ramp, pixelRow, y, (first + kSpanBias) >> 2, (final + 1 + kSpanBias) >> 2);
+			flushRow(pixelRow, (first + kSpanBias) >> 2, (final + 1 + kSpanBias) >> 2);
 	}
+	mVertexCount = int32_t(vertex - mVertices);
+	if (record)
+		mRecord = int32_t(record - mRecordBlock->records);
 	return true;
 }
 
