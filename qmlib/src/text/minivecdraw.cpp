@@ -55,7 +55,6 @@ int32_t RoundNear(float v)
 	return int32_t(d + std::copysign(0.5, d));
 }
 
-
 // floor for values well within the int range.
 int32_t FloorToInt(float v)
 {
@@ -69,7 +68,6 @@ int32_t ReadS16(unsigned char const* p) { return int16_t(uint16_t(p[0] | p[1] <<
 constexpr int kFirstFillLayer = 2;
 constexpr int kMaxLayer = 255;
 constexpr int32_t kInitialEdges = 512;
-constexpr int32_t kInitialRows = 4096;
 constexpr int32_t kRowsPerScale = 1024;
 // Rows reach about as far from the pen as columns do (kColumnBias pixels either way), so a
 // glyph's work is bounded however large it is scaled; this also keeps row numbers relative
