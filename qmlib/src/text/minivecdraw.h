@@ -101,9 +101,11 @@ public:
 private:
 	friend void DrawBox(TQmMiniVecDraw*, int, int, int, int, int, int);
 
+	// An outline edge in quarter pixels relative to the pen, top end first, and the quarter
+	// rows of its ends (it is sampled on the rows below row0 down to row1).
 	struct TEdge {
 		float x0, y0, x1, y1;
-		int32_t nextInRow;
+		int32_t row0, row1;
 		uint8_t fill;
 		uint8_t layer;
 	};
@@ -116,6 +118,10 @@ private:
 		float y0, y1;
 		uint8_t fill;
 		uint8_t layer;
+	};
+
+	struct TPathPoint {
+		float x, y;
 	};
 
 	struct TSpanRecord {
@@ -153,10 +159,15 @@ private:
 	// when they were recorded (the whole glyph was converted).
 	bool Convert(TSource const& source, int x, int y, bool cache);
 	void Begin();
-	// Runs the commands until the end; false when the edge pool had to grow (restart).
-	bool Execute(TSource const& source);
-	void Line(float x0, float y0, float x1, float y1);
+	// Runs the commands until the end, turning them into edges.
+	void Execute(TSource const& source);
 	void ScanConvert(int x, int y);
+	// Glyphs of one fill colour on one layer without outline bands (plain text); false when
+	// an edge reaches too far for its crossings to be taken as whole quarter columns (the
+	// general pass then converts the glyph).
+	bool ScanConvertPlain(int x, int y);
+	// Any glyph: layers, outline bands, several colours.
+	void ScanConvertLayered(int x, int y);
 	void Replay(TCacheEntry const& entry, int y);
 	void AppendRecord(TSpanRecord const& record)
 	{
@@ -182,13 +193,17 @@ private:
 		}
 	}
 	// An edge in font units.
-	void SetEdge(float x0, float y0, float x1, float y1, int const* fills, int layer);
-	// An edge already transformed.
-	void AddEdge(float x0, float y0, float x1, float y1, int const* fills, int layer);
+	void SetEdge(float x0, float y0, float x1, float y1, int32_t fill, int layer);
+	// An edge already transformed; fill is the colour it toggles.
+	void AddEdge(float x0, float y0, float x1, float y1, int32_t fill, int layer);
 	void SetEdgeOutline(float x0, float y0, float x1, float y1, int band);
+	void GrowEdges();
+	// Edges along the points of a path (transformed; fill layers only).
+	void AddPath(TPathPoint const* path, int32_t points, int32_t fill, int32_t layer);
 	// Turns the coverage of the given ramps (bit k for ramp k) in columns low..high into
-	// spans of equal level on the current pixel row, and clears it.
-	void HLineBatchFlush(int y, uint32_t ramps, int32_t low, int32_t high);
+	// spans of equal level on a pixel row, and clears it.
+	void HLineBatchFlush(int32_t pixelRow, int y, uint32_t ramps, int32_t low, int32_t high);
+	void FlushRamp(int32_t ramp, int32_t pixelRow, int y, int32_t low, int32_t high);
 	// Ramp 2 (colour 0 and the colours of upper layers) back to transparent, as every glyph
 	// starts.
 	void ClearSharedRamp();
@@ -211,15 +226,27 @@ private:
 	int32_t mVertexCount = 0;
 	TLineSink* mSink = nullptr;
 
-	// Edge pool (indices link the records; -1 ends a list).
-	std::vector<TEdge> mEdges;
+	// Edge pool.
+	std::unique_ptr<TEdge[]> mEdges;
+	int32_t mEdgeCapacity = 0;
 	int32_t mEdgeCount = 0;
-	bool mRestart = false;
-	// The active edges of the row being converted, sorted by x; as long as the edge pool.
+	// The fills of the glyph's edges, or-ed and and-ed: one fill colour when they agree.
+	uint8_t mFillsAny = 0;
+	uint8_t mFillsAll = 0xFF;
+	// The active edges of the row being converted, sorted by x, and the links of the row
+	// lists (general pass).
 	std::vector<TActiveEdge> mActiveEdges;
+	std::vector<int32_t> mNextInRow;
+	// The transformed points of the path being read (see Execute).
+	std::vector<TPathPoint> mPath;
 
+	// Row lists of the general pass (indices into the pool; -1 ends a list), made on its
+	// first use; all -1 between glyphs.
 	std::vector<int32_t> mRowLists;
 	int32_t mRowsInUse = 0;
+	// The plain pass: per quarter row, where its crossings start (then end) in mCrossings.
+	std::vector<int32_t> mRowStarts;
+	std::vector<int32_t> mCrossings;
 
 	// Drawing position.
 	int32_t mOriginX = 0;
@@ -235,7 +262,6 @@ private:
 	// Coverage: one signed byte per column, delta-encoded; one spare column past the end
 	// takes the negative deltas of spans that reach the last column, and the flush scans it.
 	int8_t mCoverage[kRampCount][kColumns + 1];
-	int32_t mPixelRow = 0;
 
 	TColor32 mRamps[kRampCount][kLevels];
 	uint8_t mRampOf[256];

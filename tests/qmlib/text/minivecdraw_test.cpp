@@ -151,6 +151,10 @@ TEST(MiniVecDrawTest, BoxesCoverTheSampledQuarterPixels)
 	    {0, 0, 16, 16, 0, 0, 0, 0},     {1, 1, 6, 3, 0, 0, 0, 0},       {-5, -9, 3, 2, 0, 0, 0, 0},
 	    {2, 0, 7, 13, 0.25f, 0.5f, 0, 0}, {0, 0, 10, 10, 3.75f, 2.5f, 5, -7}, {0, 0, 9, 9, -1.25f, -0.75f, 0, 0},
 	    {-30, 5, 30, 6, 0, 0, 13, 2},
+	    // Far from the pen: near, across and beyond the reach of plain text's pass (1 500
+	    // pixels), whose rounding and columns must agree with the general one.
+	    {5950, 0, 5990, 9, 0, 0, 0, 0}, {5990, 1, 6011, 7, 0.25f, 0, 1, 0}, {-6013, 0, -5987, 5, 0, 0.5f, 0, 0},
+	    {6100, 2, 6121, 9, 0, 0, 2, 0},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1 << " start "
