@@ -95,7 +95,10 @@ str::TRecord* str::NewRecord(char const* text, uint32_t length, uint32_t capacit
 	char* chars = record->Chars();
 	if (length)
 		std::memcpy(chars, text, length);
-	std::memset(chars + length, 0, capacity - length);
+	// Mostly only the terminator: no call for that.
+	chars[length] = 0;
+	if (capacity - length > 1)
+		std::memset(chars + length + 1, 0, capacity - length - 1);
 	return record;
 }
 
@@ -139,16 +142,6 @@ str::str(str const& other) noexcept : mRecord(other.mRecord)
 		mRecord->mCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-str::str(str&& other) noexcept : mRecord(other.mRecord)
-{
-	other.mRecord = nullptr;
-}
-
-str::~str()
-{
-	Release(mRecord);
-}
-
 str& str::operator=(str const& other) noexcept
 {
 	if (this == &other)
@@ -158,16 +151,6 @@ str& str::operator=(str const& other) noexcept
 	if (mRecord)
 		mRecord->mCount.fetch_add(1, std::memory_order_relaxed);
 	Release(old);
-	return *this;
-}
-
-str& str::operator=(str&& other) noexcept
-{
-	if (this != &other) {
-		Release(mRecord);
-		mRecord = other.mRecord;
-		other.mRecord = nullptr;
-	}
 	return *this;
 }
 
