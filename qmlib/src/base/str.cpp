@@ -142,6 +142,16 @@ str::str(str const& other) noexcept : mRecord(other.mRecord)
 		mRecord->mCount.fetch_add(1, std::memory_order_relaxed);
 }
 
+str::str(str&& other) noexcept : mRecord(other.mRecord)
+{
+	other.mRecord = nullptr;
+}
+
+str::~str()
+{
+	Release(mRecord);
+}
+
 str& str::operator=(str const& other) noexcept
 {
 	if (this == &other)
@@ -151,6 +161,16 @@ str& str::operator=(str const& other) noexcept
 	if (mRecord)
 		mRecord->mCount.fetch_add(1, std::memory_order_relaxed);
 	Release(old);
+	return *this;
+}
+
+str& str::operator=(str&& other) noexcept
+{
+	if (this != &other) {
+		Release(mRecord);
+		mRecord = other.mRecord;
+		other.mRecord = nullptr;
+	}
 	return *this;
 }
 

@@ -34,27 +34,11 @@ public:
 	// up to the first zero byte. A null pointer gives an empty text.
 	str(char const* text, uint32_t n);
 	str(str const& other) noexcept;
-	// Moves and the end of a handle are inline: containers and parsers do them by the
-	// hundred thousand, mostly on null or moved-from handles.
-	str(str&& other) noexcept : mRecord(other.mRecord) { other.mRecord = nullptr; }
-	~str()
-	{
-		if (mRecord)
-			Release(mRecord);
-	}
+	str(str&& other) noexcept;
+	~str();
 
 	str& operator=(str const& other) noexcept;
-	str& operator=(str&& other) noexcept
-	{
-		if (this != &other) {
-			TRecord* const old = mRecord;
-			mRecord = other.mRecord;
-			other.mRecord = nullptr;
-			if (old)
-				Release(old);
-		}
-		return *this;
-	}
+	str& operator=(str&& other) noexcept;
 	// May point into this string's own text.
 	str& operator=(char const* text);
 

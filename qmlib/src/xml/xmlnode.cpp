@@ -816,14 +816,19 @@ public:
 		return element;
 	}
 
-	void Attribute(str name, str value, bool quoted)
+	void Attribute(str&& name, str&& value, bool quoted)
 	{
 		if (!mElement)
 			return;
-		if (mElementPlain)
-			mAttributes.push_back(TXmlNode::TAttribute{std::move(name), std::move(value), quoted});
-		else
+		if (mElementPlain) {
+			// The list goes to the element whole (see TagDone); room for a usual tag's
+			// attributes is made once, so it never grows on the way.
+			if (mAttributes.capacity() == 0)
+				mAttributes.reserve(kAttributeRoom);
+			mAttributes.emplace_back(std::move(name), std::move(value), quoted);
+		} else {
 			mElement->OnAttribute(name, value, quoted);
+		}
 	}
 
 	// The tag is read; an element left open takes the content and children that follow.
@@ -832,13 +837,13 @@ public:
 		TXmlNode* element = mElement;
 		if (element && mElementPlain && !mAttributes.empty()) {
 			auto& into = element->mAttributes;
-			auto const first = std::make_move_iterator(mAttributes.begin());
-			auto const last = std::make_move_iterator(mAttributes.end());
 			if (into.empty()) {
-				into.assign(first, last);
+				// Handed over without moving a single name or value.
+				into.swap(mAttributes);
 			} else {
 				into.reserve(into.size() + mAttributes.size());
-				into.insert(into.end(), first, last);
+				into.insert(into.end(), std::make_move_iterator(mAttributes.begin()),
+					std::make_move_iterator(mAttributes.end()));
 			}
 			mAttributes.clear();
 		}
@@ -883,6 +888,9 @@ private:
 		size_t mChildrenStart;
 	};
 
+	// Eight attributes fill a 192-byte small block.
+	static constexpr size_t kAttributeRoom = 8;
+
 	static bool IsPlain(TXmlNode const* node) { return typeid(*node) == typeid(TXmlNode); }
 
 	void Push(TXmlNode* node)
@@ -893,7 +901,7 @@ private:
 	std::vector<TLevel> mOpen;
 	TTextStack mContent;
 	std::vector<TXmlNode*> mChildren;
-	std::vector<TXmlNode::TAttribute> mAttributes;
+	TXmlNode::TAttributeList mAttributes;
 	TXmlNode* mElement = nullptr;
 	bool mElementPlain = false;
 	str mPiece;
