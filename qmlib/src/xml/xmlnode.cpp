@@ -825,7 +825,11 @@ public:
 			// attributes is made once, so it never grows on the way.
 			if (mAttributes.capacity() == 0)
 				mAttributes.reserve(kAttributeRoom);
+#if defined(__cpp_aggregate_paren_init)
 			mAttributes.emplace_back(std::move(name), std::move(value), quoted);
+#else
+			mAttributes.push_back(TXmlNode::TAttribute{std::move(name), std::move(value), quoted});
+#endif
 		} else {
 			mElement->OnAttribute(name, value, quoted);
 		}
