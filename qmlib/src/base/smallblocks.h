@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 // Memory for small objects that are made and dropped in great numbers (string records, XML
 // nodes): blocks of sixteen size classes, 16 to 256 bytes, kept on free lists of the thread
@@ -69,6 +70,13 @@ inline void* Alloc(size_t size)
 		__builtin_prefetch(next, 1);
 		return block;
 	}
+	// Then the rest of the class's slab; Refill starts a new one (or the thread's lists).
+	char* const bump = cache.mBump[cls];
+	size_t const size_of_class = (cls + 1) * kGranule;
+	if (bump && size_t(cache.mBumpEnd[cls] - bump) >= size_of_class) {
+		cache.mBump[cls] = bump + size_of_class;
+		return bump;
+	}
 	return Refill(cls);
 #endif
 }
@@ -91,5 +99,41 @@ inline void Free(void* block, size_t size)
 	cache.mFree[cls] = b;
 #endif
 }
+
+// A standard allocator over the small blocks, for containers that many small objects own
+// (an XML node's child list): arrays up to kMaxSize bytes come from the lists, bigger ones
+// from the general heap.
+template <typename T>
+struct TAllocator {
+	using value_type = T;
+
+	TAllocator() noexcept = default;
+	template <typename U>
+	TAllocator(TAllocator<U> const&) noexcept
+	{
+	}
+
+	T* allocate(size_t n)
+	{
+		size_t const size = n * sizeof(T);
+		if (size != 0 && size <= kMaxSize)
+			return static_cast<T*>(Alloc(size));
+		return static_cast<T*>(::operator new(size));
+	}
+	void deallocate(T* p, size_t n) noexcept
+	{
+		size_t const size = n * sizeof(T);
+		if (size != 0 && size <= kMaxSize)
+			Free(p, size);
+		else
+			::operator delete(p);
+	}
+
+	template <typename U>
+	bool operator==(TAllocator<U> const&) const noexcept
+	{
+		return true;
+	}
+};
 
 } // namespace smallblocks

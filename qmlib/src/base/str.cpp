@@ -95,7 +95,10 @@ str::TRecord* str::NewRecord(char const* text, uint32_t length, uint32_t capacit
 	char* chars = record->Chars();
 	if (length)
 		std::memcpy(chars, text, length);
-	std::memset(chars + length, 0, capacity - length);
+	// Mostly only the terminator: no call for that.
+	chars[length] = 0;
+	if (capacity - length > 1)
+		std::memset(chars + length + 1, 0, capacity - length - 1);
 	return record;
 }
 

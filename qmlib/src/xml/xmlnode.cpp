@@ -41,20 +41,6 @@ bool HasZxmlMagic(char const* data, uint32_t length)
 	return length >= 4 && std::memcmp(data, kZxmlMagic, 4) == 0;
 }
 
-struct TEntity {
-	char const* mText; // after the "&"
-	uint32_t mLength;
-	char mChar;
-};
-
-constexpr TEntity kEntities[] = {
-	{"amp;", 4, '&'},
-	{"lt;", 3, '<'},
-	{"gt;", 3, '>'},
-	{"quot;", 5, '"'},
-	{"apos;", 5, '\''},
-};
-
 // The value of a byte reference: the text as atoi reads it (blanks, a sign, decimal digits
 // up to the first other byte), kept to its low 8 bits. Counting modulo 256 gives those
 // bits for numbers of any length without overflowing.
@@ -69,6 +55,66 @@ unsigned char ReferenceByte(char const* p, char const* end)
 	for (; p < end && *p >= '0' && *p <= '9'; ++p)
 		value = (value * 10 + uint32_t(*p - '0')) & 0xFF;
 	return static_cast<unsigned char>(negative ? (0u - value) & 0xFF : value);
+}
+
+// See TXmlNode::DecodeEntity; p is a '&' before end.
+__attribute__((always_inline)) inline size_t EntityAt(char const* p, char const* end, char* byte)
+{
+	size_t const rest = size_t(end - p) - 1;
+	auto is = [p, rest](char const* name, size_t n) {
+		return rest >= n && std::memcmp(p + 1, name, n) == 0;
+	};
+	switch (rest ? p[1] : 0) {
+	case 'a':
+		if (is("amp;", 4)) {
+			*byte = '&';
+			return 5;
+		}
+		if (is("apos;", 5)) {
+			*byte = '\'';
+			return 6;
+		}
+		return 0;
+	case 'l':
+		if (is("lt;", 3)) {
+			*byte = '<';
+			return 4;
+		}
+		return 0;
+	case 'g':
+		if (is("gt;", 3)) {
+			*byte = '>';
+			return 4;
+		}
+		return 0;
+	case 'q':
+		if (is("quot;", 5)) {
+			*byte = '"';
+			return 6;
+		}
+		return 0;
+	case '#': {
+		// Mostly decimal digits and the semicolon, read in one pass; anything else
+		// (blanks, a sign, other bytes before the semicolon) goes the general way.
+		uint32_t value = 0;
+		char const* q = p + 2;
+		for (; q < end && unsigned(*q - '0') < 10; ++q)
+			value = (value * 10 + uint32_t(*q - '0')) & 0xFF;
+		if (q < end && *q == ';') {
+			*byte = char(value);
+			return size_t(q - p) + 1;
+		}
+		for (char const* semi = q; semi < end; ++semi) {
+			if (*semi == ';') {
+				*byte = char(ReferenceByte(p + 2, semi));
+				return size_t(semi - p) + 1;
+			}
+		}
+		return 0;
+	}
+	default:
+		return 0;
+	}
 }
 
 // Byte classes of the tokenizer.
@@ -123,13 +169,16 @@ inline __m128i QuoteAmpLeadBytes(__m128i v)
 	return _mm_or_si128(lead, _mm_or_si128(quote, amp));
 }
 
-// The bytes of v of any class but kPlain.
-inline __m128i SpecialBytes(__m128i v)
+// The bytes of v of any class but kPlain, and control bytes that are not white space
+// (rare; the caller steps over them): every byte up to ' ', '<' to '>', '"', '&' and lead
+// bytes. Fewer steps than the exact classes.
+inline __m128i MaybeSpecialBytes(__m128i v)
 {
+	__m128i const low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
 	// '<', '=' and '>' are 0x3C to 0x3E.
 	__m128i const off = _mm_sub_epi8(v, _mm_set1_epi8(0x3C));
 	__m128i const markup = _mm_cmpeq_epi8(_mm_min_epu8(off, _mm_set1_epi8(2)), off);
-	return _mm_or_si128(_mm_or_si128(BlankBytes(v), markup), QuoteAmpLeadBytes(v));
+	return _mm_or_si128(_mm_or_si128(low, markup), QuoteAmpLeadBytes(v));
 }
 
 template <typename Stops>
@@ -162,7 +211,13 @@ inline unsigned char const* SkipBlanks(unsigned char const* p, unsigned char con
 inline unsigned char const* SkipPlain(unsigned char const* p, unsigned char const* end)
 {
 #ifdef __SSE2__
-	p = ScanTo(p, end, SpecialBytes);
+	for (;;) {
+		p = ScanTo(p, end, MaybeSpecialBytes);
+		// Within the last 16 bytes the loop below goes on byte by byte.
+		if (end - p < 16 || ClassOf(*p) != kPlain)
+			break;
+		++p;
+	}
 #endif
 	while (p < end && ClassOf(*p) == kPlain)
 		++p;
@@ -186,13 +241,46 @@ inline size_t FollowBytes(unsigned char lead)
 	return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
 }
 
+struct TDecoded {
+	size_t mSize;
+	bool mEntityStart; // the text starts with an entity
+};
+
+// Decodes the entities of a token into the buffer (grown as needed, never shrunk: the size
+// says how much of it holds the text). Tokens are short: byte by byte, with the entity names
+// compared inline.
+__attribute__((noinline)) TDecoded DecodeInto(char const* text, size_t n, std::string& buffer)
+{
+	char const* const end = text + n;
+	if (buffer.size() < n)
+		buffer.resize(std::max<size_t>(n, 64));
+	char* const out = buffer.data();
+	char* w = out;
+	bool entityStart = false;
+	for (char const* r = text; r < end;) {
+		char decoded = 0;
+		size_t used;
+		if (*r == '&' && (used = EntityAt(r, end, &decoded)) != 0) {
+			if (r == text)
+				entityStart = true;
+			*w++ = decoded;
+			r += used;
+		} else {
+			*w++ = *r++;
+		}
+	}
+	return TDecoded{size_t(w - out), entityStart};
+}
+
 // Splits a block of bytes into tokens: "<", ">" and "=" alone, double-quoted runs, and runs
 // up to white space or one of "<>=". Entities are decoded in each token. A token is a view
-// of the block, or of a buffer of its own when entities were decoded.
+// of the block, or of the decoding buffer when entities were decoded. The tokenizer is a
+// handful of pointers and flags that stay in registers; the buffer lives outside it.
 class TXmlTokenizer {
 public:
-	TXmlTokenizer(char const* data, size_t length)
-		: mBegin(reinterpret_cast<unsigned char const*>(data)), mPos(mBegin), mEnd(mBegin + length)
+	TXmlTokenizer(char const* data, size_t length, std::string& buffer)
+		: mBegin(reinterpret_cast<unsigned char const*>(data)), mPos(mBegin), mEnd(mBegin + length),
+		  mBuffer(&buffer)
 	{
 	}
 
@@ -286,8 +374,8 @@ public:
 		return 1 + uint32_t(std::count(mBegin, mPos, static_cast<unsigned char>('\n')));
 	}
 	// Hands the token's decoded text over (see TPending).
-	std::string& DecodedBuffer() { return mDecoded; }
-	bool IsDecoded() const { return mSize != 0 && mData == mDecoded.data(); }
+	std::string& DecodedBuffer() { return *mBuffer; }
+	bool IsDecoded() const { return mSize != 0 && mData == mBuffer->data(); }
 
 	char const* mData = nullptr;
 	size_t mSize = 0;
@@ -304,37 +392,22 @@ private:
 
 	void Decode()
 	{
-		char const* const text = mData;
-		size_t const n = mSize;
-		mDecoded.resize(n);
-		char* out = mDecoded.data();
-		size_t w = 0;
-		for (size_t r = 0; r < n;) {
-			if (text[r] == '&') {
-				char decoded = 0;
-				size_t const used = TXmlNode::DecodeEntity(text + r, text + n, &decoded);
-				if (used) {
-					if (r == 0)
-						mEntityStart = true;
-					out[w++] = decoded;
-					r += used;
-					continue;
-				}
-			}
-			out[w++] = text[r++];
-		}
-		mData = out;
-		mSize = w;
+		TDecoded const d = DecodeInto(mData, mSize, *mBuffer);
+		mData = mBuffer->data();
+		mSize = d.mSize;
+		mEntityStart = d.mEntityStart;
 	}
 
 	unsigned char const* mBegin;
 	unsigned char const* mPos;
 	unsigned char const* mEnd;
-	std::string mDecoded;
+	std::string* mBuffer;
 };
 
 bool IsSpecialTag(std::string_view name)
 {
+	if (name.empty() || (name[0] != '?' && name[0] != '!'))
+		return false;
 	return name == "?xml" || name == "!DOCTYPE" || name.substr(0, 3) == "!--";
 }
 
@@ -626,6 +699,30 @@ private:
 	char* mEnd = nullptr;
 };
 
+// Copies n bytes; the words of a text are mostly short, and a call to memcpy would cost
+// more than copying them in two overlapping loads.
+__attribute__((always_inline)) inline void CopyBytes(char* to, char const* from, size_t n)
+{
+	auto copy = [to, from, n](auto word) {
+		decltype(word) head, tail;
+		std::memcpy(&head, from, sizeof word);
+		std::memcpy(&tail, from + n - sizeof word, sizeof word);
+		std::memcpy(to, &head, sizeof word);
+		std::memcpy(to + n - sizeof word, &tail, sizeof word);
+	};
+	if (n > 16)
+		std::memcpy(to, from, n);
+	else if (n >= 8)
+		copy(uint64_t());
+	else if (n >= 4)
+		copy(uint32_t());
+	else if (n > 0) {
+		to[0] = from[0];
+		to[n / 2] = from[n / 2];
+		to[n - 1] = from[n - 1];
+	}
+}
+
 // The text of the open elements, innermost last: pieces joined by blanks.
 class TTextStack {
 public:
@@ -646,7 +743,7 @@ public:
 			Grow(need);
 		mData[mSize] = ' ';
 		mSize += blank;
-		std::memcpy(mData + mSize, piece.data(), piece.size());
+		CopyBytes(mData + mSize, piece.data(), piece.size());
 		mSize += piece.size();
 	}
 
@@ -708,8 +805,7 @@ public:
 		TLevel& level = mOpen.back();
 		TXmlNode* element;
 		if (level.mPlain) {
-			element = new TXmlNode();
-			element->mName = std::move(name);
+			element = new TXmlNode(std::move(name));
 			mChildren.push_back(element);
 		} else {
 			element = level.mNode->OnOpenTag(name);
@@ -720,14 +816,23 @@ public:
 		return element;
 	}
 
-	void Attribute(str name, str value, bool quoted)
+	void Attribute(str&& name, str&& value, bool quoted)
 	{
 		if (!mElement)
 			return;
-		if (mElementPlain)
+		if (mElementPlain) {
+			// The list goes to the element whole (see TagDone); room for a usual tag's
+			// attributes is made once, so it never grows on the way.
+			if (mAttributes.capacity() == 0)
+				mAttributes.reserve(kAttributeRoom);
+#if defined(__cpp_aggregate_paren_init)
+			mAttributes.emplace_back(std::move(name), std::move(value), quoted);
+#else
 			mAttributes.push_back(TXmlNode::TAttribute{std::move(name), std::move(value), quoted});
-		else
+#endif
+		} else {
 			mElement->OnAttribute(name, value, quoted);
+		}
 	}
 
 	// The tag is read; an element left open takes the content and children that follow.
@@ -736,9 +841,14 @@ public:
 		TXmlNode* element = mElement;
 		if (element && mElementPlain && !mAttributes.empty()) {
 			auto& into = element->mAttributes;
-			into.reserve(into.size() + mAttributes.size());
-			for (TXmlNode::TAttribute& a : mAttributes)
-				into.push_back(std::move(a));
+			if (into.empty()) {
+				// Handed over without moving a single name or value.
+				into.swap(mAttributes);
+			} else {
+				into.reserve(into.size() + mAttributes.size());
+				into.insert(into.end(), std::make_move_iterator(mAttributes.begin()),
+					std::make_move_iterator(mAttributes.end()));
+			}
 			mAttributes.clear();
 		}
 		mElement = nullptr;
@@ -782,6 +892,9 @@ private:
 		size_t mChildrenStart;
 	};
 
+	// Eight attributes fill a 192-byte small block.
+	static constexpr size_t kAttributeRoom = 8;
+
 	static bool IsPlain(TXmlNode const* node) { return typeid(*node) == typeid(TXmlNode); }
 
 	void Push(TXmlNode* node)
@@ -792,7 +905,7 @@ private:
 	std::vector<TLevel> mOpen;
 	TTextStack mContent;
 	std::vector<TXmlNode*> mChildren;
-	std::vector<TXmlNode::TAttribute> mAttributes;
+	TXmlNode::TAttributeList mAttributes;
 	TXmlNode* mElement = nullptr;
 	bool mElementPlain = false;
 	str mPiece;
@@ -817,9 +930,12 @@ TXmlNode::TXmlNode() = default;
 
 TXmlNode::TXmlNode(char const* name) : mName(name) {}
 
+TXmlNode::TXmlNode(str&& name) : mName(std::move(name)) {}
+
 TXmlNode::~TXmlNode()
 {
-	Clear();
+	// The members go by themselves.
+	DeleteChildren();
 }
 
 TXmlNode* TXmlNode::OnOpenTag(str const& name)
@@ -867,7 +983,8 @@ void TXmlNode::Parse(TGetChar* source, char const* what)
 
 void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
 {
-	TXmlTokenizer token(data, length);
+	std::string decoded;
+	TXmlTokenizer token(data, length, decoded);
 	// The open elements, innermost last; this node is the bottom one. An explicit stack
 	// rather than recursion, so the nesting cap is the only limit on depth.
 	TXmlTreeBuilder tree(this);
@@ -982,21 +1099,7 @@ size_t TXmlNode::DecodeEntity(char const* p, char const* end, char* byte)
 {
 	if (p >= end || *p != '&')
 		return 0;
-	size_t const rest = size_t(end - p) - 1;
-	for (TEntity const& e : kEntities) {
-		// The first letter rules out all but one or two names before any comparison.
-		if (rest >= e.mLength && p[1] == e.mText[0] && std::memcmp(p + 1, e.mText, e.mLength) == 0) {
-			*byte = e.mChar;
-			return 1 + e.mLength;
-		}
-	}
-	if (rest >= 1 && p[1] == '#') {
-		if (auto const* semi = static_cast<char const*>(std::memchr(p + 2, ';', rest - 1))) {
-			*byte = char(ReferenceByte(p + 2, semi));
-			return size_t(semi - p) + 1;
-		}
-	}
-	return 0;
+	return EntityAt(p, end, byte);
 }
 
 bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& out, char const* what)
@@ -1212,7 +1315,7 @@ TXmlNode* TXmlNode::CreateChild(char const* name)
 	return mChildren.back();
 }
 
-void TXmlNode::Clear()
+void TXmlNode::DeleteChildren()
 {
 	size_t const count = mChildren.size();
 	for (size_t i = 0; i < count; ++i) {
@@ -1221,6 +1324,11 @@ void TXmlNode::Clear()
 			__builtin_prefetch(mChildren[i + 1]);
 		delete mChildren[i];
 	}
+}
+
+void TXmlNode::Clear()
+{
+	DeleteChildren();
 	mChildren.clear();
 	mAttributes.clear();
 	mContent = str();

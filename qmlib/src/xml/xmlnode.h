@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/smallblocks.h"
 #include "base/str.h"
 
 class TGetChar;
@@ -43,6 +44,9 @@ public:
 		str mValue;
 		bool mQuoted; // written inside double quotes
 	};
+	// A node's attributes, in document order; most lists are a few entries, kept on the
+	// small-block lists like the nodes.
+	using TAttributeList = std::vector<TAttribute, smallblocks::TAllocator<TAttribute>>;
 
 	TXmlNode();
 	explicit TXmlNode(char const* name);
@@ -114,7 +118,7 @@ public:
 	void Clear();
 
 	uint32_t GetChildCount() const { return uint32_t(mChildren.size()); }
-	std::vector<TAttribute> const& GetAttributes() const { return mAttributes; }
+	TAttributeList const& GetAttributes() const { return mAttributes; }
 
 private:
 	friend class TXmlTreeBuilder;
@@ -122,12 +126,16 @@ private:
 	// Parses length bytes of plain text (zero bytes included); what as for Parse.
 	void ParseBlock(char const* data, size_t length, char const* what);
 	void WriteNode(TXmlWriter& w, uint32_t indent) const;
+	void DeleteChildren();
+	// A plain node made by the parser, with the name it shares.
+	explicit TXmlNode(str&& name);
 
 	str mContent;
 	int32_t mContentLength = 0;
 	uint32_t mSizeHint = 4096;
 	str mName;
-	std::vector<TXmlNode*> mChildren;
+	// Most nodes have a few children: the list is a small block too.
+	std::vector<TXmlNode*, smallblocks::TAllocator<TXmlNode*>> mChildren;
 	uint32_t mChildCursor = 0;
-	std::vector<TAttribute> mAttributes;
+	TAttributeList mAttributes;
 };

@@ -65,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlParse, testing::Values(
 	TParseCase{"<a>&#65;&#321;&#-191;&#+66;</a>", "[a'AAAB']"},
 	TParseCase{"<a>&amp &unknown; &#12</a>", "[a'&amp &unknown; &#12']"},
 	TParseCase{"<a v=\"&lt;&#10;&gt;\"/>", "[a(v=\"<\n>\")]"},
+	// Byte references read like atoi: digits alone, and blanks, signs and other bytes
+	// before the semicolon.
+	TParseCase{"<a v=\"&#65x;&# 66;&#0067;&#-188;&#68\"/>", "[a(v=\"ABCD&#68\")]"},
+	// Decoded names and values of every length, one after the other.
+	TParseCase{"<a &lt;n&gt;=\"&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;"
+		"&amp;&amp;&amp;&amp;&amp;&amp;\" x&amp;y=&quot;/>",
+		"[a(<n>=\"&&&&&&&&&&&&&&&&&&&&\",x&y=\")]"},
+	// Control bytes other than white space are plain, in long runs too.
+	TParseCase{"<a>abcdefghijklmnopqrstu\x01vwxyz0123456789ABCDEFG\x1fHIJ</a>",
+		"[a'abcdefghijklmnopqrstu\x01vwxyz0123456789ABCDEFG\x1fHIJ']"},
 	TParseCase{"<a>a=b x>y</a>", "[a'a = b x > y']"},
 	// Text after the top-level element belongs to the node parsed into.
 	TParseCase{"<a/>after", "'after'[a]"},
