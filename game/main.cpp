@@ -14,7 +14,20 @@ extern "C" char const* __lsan_default_suppressions()
 	return "leak:libdbus-1.so\n"
 	       "leak:swrast_dri.so\n"
 	       "leak:libGLX_mesa.so\n"
-	       "leak:libLLVM-15.so\n";
+	       "leak:libLLVM-15.so\n"
+	       // What the dynamic loader allocates for dlopen, which only thread-local storage
+	       // points to (see below).
+	       "leak:_dl_map_object_deps\n"
+	       "leak:add_to_global_resize\n";
+}
+
+// The leak checker of this toolchain sometimes records a bogus range for the dynamic
+// thread-local storage of Mesa's libraries and then crashes at exit while scanning it, most
+// often on a loaded machine. Thread-local storage is left out of the scan: nothing of ours is
+// reachable only from there.
+extern "C" char const* __lsan_default_options()
+{
+	return "use_tls=0";
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "game/levels/elementengine.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/debug.h"
 #include "base/saturate.h"
@@ -13,6 +12,8 @@
 #include "game/levels/layer.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelementdefs.h"
+#include "game/objects/ambientsoundelement.h"
+#include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
@@ -438,10 +439,26 @@ Element* ElementEngine::findClosestLoadPosition(OvGUI::Vector2d p, double r)
 	return closest;
 }
 
-void ElementEngine::findWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
-	std::vector<Element*>& out)
+template <class T>
+void ElementEngine::appendWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
+	std::vector<T*>& out)
 {
-	tree->getElementsAt(p, r, true, out);
+	std::vector<Element*> found;
+	tree->getElementsAt(p, r, true, found);
+	for (Element* e : found)
+		out.push_back(static_cast<T*>(e));
+}
+
+void ElementEngine::findClosestAmbientSoundElements(OvGUI::Vector2d p,
+	std::vector<AmbientSoundElement*>& out, double r)
+{
+	appendWithinRadius(ambientSoundTree.get(), p, r, out);
+}
+
+void ElementEngine::findClosestWorldMapPosElements(OvGUI::Vector2d p,
+	std::vector<WorldMapPosElement*>& out, double r)
+{
+	appendWithinRadius(worldMapTree.get(), p, r, out);
 }
 
 // ---- path nodes ----

@@ -12,12 +12,14 @@ class ConvexPolygons;
 class Window;
 } // namespace OvGUI
 
+class AmbientSoundElement;
 class Element;
 class GameWindow;
 class Layer;
 class NodeElement;
 class Pathfinder;
 class Quadtree;
+class WorldMapPosElement;
 
 // The element world of one level: its layers in depth order (index 0 drawn first) and four
 // more quadtrees for the special elements that live in no layer: path nodes, world-map
@@ -136,20 +138,11 @@ public:
 	// square p +- r (so possibly further than r); the later one on equal distance. Null when
 	// there is none.
 	Element* findClosestLoadPosition(OvGUI::Vector2d p, double r);
-	// The ambient sounds (world-map positions) within r of p, unsorted. Templates only until
-	// their kinds exist here; each appends what its tree holds.
-	template <class AmbientSound>
-	void findClosestAmbientSoundElements(OvGUI::Vector2d p, std::vector<AmbientSound*>& out,
-		double r)
-	{
-		appendWithinRadius(ambientSoundTree.get(), p, r, out);
-	}
-	template <class WorldMapPos>
-	void findClosestWorldMapPosElements(OvGUI::Vector2d p, std::vector<WorldMapPos*>& out,
-		double r)
-	{
-		appendWithinRadius(worldMapTree.get(), p, r, out);
-	}
+	// The ambient sounds (world-map positions) within r of p, unsorted.
+	void findClosestAmbientSoundElements(OvGUI::Vector2d p,
+		std::vector<AmbientSoundElement*>& out, double r);
+	void findClosestWorldMapPosElements(OvGUI::Vector2d p,
+		std::vector<WorldMapPosElement*>& out, double r);
 
 	// ---- path nodes ----
 	// A new pathfinder over this engine; the caller owns it.
@@ -182,17 +175,9 @@ private:
 	void sweepDeleteMes();
 	void drawOverlays(std::vector<bool>& visible);
 	bool layerIndexValid(int index, char const* operation) const;
-	static void findWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
-		std::vector<Element*>& out);
 	template <class T>
 	static void appendWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
-		std::vector<T*>& out)
-	{
-		std::vector<Element*> found;
-		findWithinRadius(tree, p, r, found);
-		for (Element* e : found)
-			out.push_back(static_cast<T*>(e));
-	}
+		std::vector<T*>& out);
 
 	OvGUI::Window* window; // not owned
 	GameWindow* game;      // not owned; null outside a session

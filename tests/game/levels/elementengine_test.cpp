@@ -12,6 +12,8 @@
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelementdefs.h"
+#include "game/objects/ambientsoundelement.h"
+#include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
@@ -483,13 +485,27 @@ TEST_F(EngineTest, ElementsAtAPointPerTreeAndOverAllLayers)
 	engine->getElementsAtAllLayers(Vector2d(100, 100), 50, true, out);
 	EXPECT_EQ(Ids(out), (std::vector<int>{10, 11, 12, 13}));
 
-	std::vector<TestElement*> sounds, maps;
+}
+
+TEST_F(EngineTest, AmbientSoundsAndWorldMapPositionsWithinARadius)
+{
+	auto place = [](Quadtree* tree, Element* e, double x) {
+		e->setPos(Vector2d(x, 100));
+		tree->addElement(e);
+		return e;
+	};
+	Element* nearSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 100);
+	Element* farSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 160);
+	Element* nearMap = place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 100);
+	place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 160); // 60 away
+
+	std::vector<AmbientSoundElement*> sounds;
+	std::vector<WorldMapPosElement*> maps;
 	engine->findClosestAmbientSoundElements(Vector2d(100, 100), sounds, 60);
 	engine->findClosestWorldMapPosElements(Vector2d(100, 100), maps, 59);
-	ASSERT_EQ(sounds.size(), 2u);
-	EXPECT_EQ(sounds[0]->id + sounds[1]->id, 4 + 8);
-	ASSERT_EQ(maps.size(), 1u);
-	EXPECT_EQ(maps[0]->id, 2);
+	std::set<Element*> const found(sounds.begin(), sounds.end());
+	EXPECT_EQ(found, (std::set<Element*>{nearSound, farSound}));
+	EXPECT_EQ(maps, (std::vector<WorldMapPosElement*>{static_cast<WorldMapPosElement*>(nearMap)}));
 }
 
 TEST_F(EngineTest, MouseOverHitsOfAllLayersInLayerOrder)
