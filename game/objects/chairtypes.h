@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "base/str.h"
 #include "game/objects/chairtype.h"
+#include "game/objects/definitiontable.h"
 
 // The table of chair types, read once from "chairtypes.xml" in the editable-assets folder:
 // a root element of any name whose children "chairtype" are read as ChairType describes. A
@@ -31,5 +31,5 @@ private:
 	static std::unique_ptr<ChairTypes> sInstance;
 
 	str path;
-	std::map<str, std::unique_ptr<ChairType>> types;
+	DefinitionTable<ChairType> types;
 };

@@ -1,8 +1,6 @@
 #include "game/objects/clickobjectelementdefs.h"
 
 #include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
 
 std::unique_ptr<ClickObjectElementDefs> ClickObjectElementDefs::sInstance;
 
@@ -29,24 +27,10 @@ ClickObjectElementDefs::~ClickObjectElementDefs() = default;
 
 ClickObjectElementDef* ClickObjectElementDefs::getClickObjectDefFromString(str name) const
 {
-	auto it = defs.find(name);
-	return it == defs.end() ? nullptr : it->second.get();
+	return defs.find(name);
 }
 
 void ClickObjectElementDefs::readXML()
 {
-	OvGUI::XmlDocument doc(path, false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren("clickobjectdef"); child.isValid();
-	     child = root.iterateChildren("clickobjectdef")) {
-		auto def = std::make_unique<ClickObjectElementDef>();
-		def->readXML(child);
-		str name = def->getName();
-		defs[name] = std::move(def);
-	}
+	defs.readXML(path, "clickobjectdef");
 }

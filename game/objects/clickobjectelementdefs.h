@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "base/str.h"
 #include "game/objects/clickobjectelementdef.h"
+#include "game/objects/definitiontable.h"
 
 // The table of click-object kinds, read once from "clickobjectdefs.xml" in the
 // editable-assets folder when first used: every child "clickobjectdef" of the root (of any
@@ -32,5 +32,5 @@ private:
 	static std::unique_ptr<ClickObjectElementDefs> sInstance;
 
 	str path;
-	std::map<str, std::unique_ptr<ClickObjectElementDef>> defs;
+	DefinitionTable<ClickObjectElementDef> defs;
 };

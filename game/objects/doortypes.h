@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "base/str.h"
+#include "game/objects/definitiontable.h"
 #include "game/objects/doortype.h"
 
 // The table of door templates, read once from "doortypes.xml" in the editable-assets folder:
@@ -31,5 +31,5 @@ private:
 	static std::unique_ptr<DoorTypes> sInstance;
 
 	str path;
-	std::map<str, std::unique_ptr<DoorType>> types;
+	DefinitionTable<DoorType> types;
 };
