@@ -1,37 +1,9 @@
 #include "game/levels/loadpositionelement.h"
 
-#include <algorithm>
-
-#include "base/saturate.h"
 #include "toolkit/shapes.h"
 #include "toolkit/utils.h"
 #include "toolkit/window.h"
 #include "toolkit/xmlelement.h"
-
-int LoadPositionElement::getExtentX1()
-{
-	return SaturateToInt32(pos.x - getWidth() / 2);
-}
-
-int LoadPositionElement::getExtentX2()
-{
-	return SaturateToInt32(pos.x + getWidth() / 2);
-}
-
-int LoadPositionElement::getExtentY1()
-{
-	return SaturateToInt32(pos.y - getHeight() / 2);
-}
-
-int LoadPositionElement::getExtentY2()
-{
-	return SaturateToInt32(pos.y + getHeight() / 2);
-}
-
-double LoadPositionElement::getBiggerDim()
-{
-	return std::max(getWidth(), getHeight());
-}
 
 void LoadPositionElement::draw(OvGUI::Window* window)
 {

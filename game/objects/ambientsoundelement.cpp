@@ -1,8 +1,5 @@
 #include "game/objects/ambientsoundelement.h"
 
-#include <algorithm>
-
-#include "base/saturate.h"
 #include "toolkit/shapes.h"
 #include "toolkit/utils.h"
 #include "toolkit/window.h"
@@ -13,31 +10,6 @@ namespace {
 char const* const kTypeNames[] = {"fireplace", "ocean", "river", "forest"};
 
 } // namespace
-
-int AmbientSoundElement::getExtentX1()
-{
-	return SaturateToInt32(pos.x - getWidth() / 2);
-}
-
-int AmbientSoundElement::getExtentX2()
-{
-	return SaturateToInt32(pos.x + getWidth() / 2);
-}
-
-int AmbientSoundElement::getExtentY1()
-{
-	return SaturateToInt32(pos.y - getHeight() / 2);
-}
-
-int AmbientSoundElement::getExtentY2()
-{
-	return SaturateToInt32(pos.y + getHeight() / 2);
-}
-
-double AmbientSoundElement::getBiggerDim()
-{
-	return std::max(getHeight(), getWidth());
-}
 
 void AmbientSoundElement::draw(OvGUI::Window* window)
 {

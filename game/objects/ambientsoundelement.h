@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/levels/element.h"
+#include "game/levels/markerelement.h"
 
 namespace OvGUI {
 class XmlElement;
@@ -16,7 +16,7 @@ class XmlElement;
 //   type         "fireplace", "ocean", "river" or "forest"; absent or any other name reads
 //                as "fireplace"
 // Ambient sounds have no binary record.
-class AmbientSoundElement : public Element {
+class AmbientSoundElement : public MarkerElement {
 public:
 	// Kinds (getType).
 	enum Type { kFireplace = 0, kOcean = 1, kRiver = 2, kForest = 3 };
@@ -24,32 +24,9 @@ public:
 	AmbientSoundElement() = default;
 	~AmbientSoundElement() override = default;
 
-	OvGUI::Vector2d getPos() override { return pos; }
-	void setPos(OvGUI::Vector2d p) override { pos = p; }
-	OvGUI::Vector2d getVel() override { return OvGUI::Vector2d(0, 0); }
-	double getAngle() override { return 0; }
-	double getWidth() override { return 14; }
-	double getHeight() override { return 14; }
-	bool isDrawnElsewhere() override { return false; }
-	// The position -+ half the width, truncated toward zero.
-	int getExtentX1() override;
-	int getExtentX2() override;
-	int getExtentY1() override;
-	int getExtentY2() override;
-	double getBiggerDim() override;
 	int getElementType() override { return kElementAmbientSound; }
-	int getIntersectionType() override { return kIntersectNone; }
-	void intersectAndAddToList(Element*, std::list<IntersectedElements*>&) override {}
-	void doReaction(Element*, OvGUI::Vector2d) override {}
-	OvGUI::ConvexPolygons* getIntersectionPolys() override { return nullptr; }
-	double getDiameter() override { return 1.41; }
-	double getRadius() override { return getDiameter() / 2; }
-	bool getDeleteMe() override { return false; }
-	double getDrawPointY() override { return 0; }
-	void update() override {}
 	// A dark blue disc with a light blue rim and inner ring at the position.
 	void draw(OvGUI::Window* window) override;
-	virtual bool willBeDeletedSoon() { return false; }
 	virtual void setType(int t) { type = t; }
 	virtual int getType() { return type; }
 
@@ -60,12 +37,6 @@ public:
 	// Any other name gives kFireplace.
 	static int stringToType(str name);
 
-	// The filing link; the quadtree keeps it.
-	void setQuadtree(Quadtree* node) override { quadtree = node; }
-	Quadtree* getQuadtree() override { return quadtree; }
-
 private:
-	OvGUI::Vector2d pos{0, 0};
 	int type = kFireplace;
-	Quadtree* quadtree = nullptr; // not owned
 };

@@ -1,7 +1,5 @@
 #include "game/screens/worldmapposelement.h"
 
-#include <algorithm>
-
 #include "base/saturate.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/shapes.h"
@@ -14,31 +12,6 @@ namespace {
 constexpr int32_t kRecordBytes = 16;
 
 } // namespace
-
-int WorldMapPosElement::getExtentX1()
-{
-	return SaturateToInt32(pos.x - getWidth() / 2);
-}
-
-int WorldMapPosElement::getExtentX2()
-{
-	return SaturateToInt32(pos.x + getWidth() / 2);
-}
-
-int WorldMapPosElement::getExtentY1()
-{
-	return SaturateToInt32(pos.y - getHeight() / 2);
-}
-
-int WorldMapPosElement::getExtentY2()
-{
-	return SaturateToInt32(pos.y + getHeight() / 2);
-}
-
-double WorldMapPosElement::getBiggerDim()
-{
-	return std::max(getWidth(), getHeight());
-}
 
 void WorldMapPosElement::draw(OvGUI::Window* window)
 {
