@@ -171,6 +171,21 @@ bool Element::ignoreFreeze()
 	return false;
 }
 
+void Element::handPairToMover(Element* other, std::list<IntersectedElements*>& out)
+{
+	if (!other || other == this)
+		return;
+	switch (other->getElementType()) {
+	case kElementCharacter:
+	case kElementVehicle:
+	case kElementEntity:
+		other->intersectAndAddToList(this, out);
+		break;
+	default:
+		break;
+	}
+}
+
 bool Element::checkIntersection(Element* other, OvGUI::Vector2d& push)
 {
 	if (getDeleteMe() || other->getDeleteMe())

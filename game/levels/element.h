@@ -160,6 +160,12 @@ public:
 	// or 380 above or below, or while the player is coming out of a door. Defined with the
 	// session's view (offscreendeletable.cpp), so this header needs no session header.
 	static bool offscreenDeletable(GameWindow* game, Element* e);
+
+protected:
+	// What a static kind does with a pair offered to it: a character, a vehicle or an entity
+	// gets the pair back to test and decide (so it comes first in what it files); any other
+	// partner, and the element itself, is ignored.
+	void handPairToMover(Element* other, std::list<IntersectedElements*>& out);
 };
 
 // Whether a is drawn before b: b's draw point lies further down. Equal keys are false both

@@ -60,18 +60,7 @@ int TileElement::getIntersectionType()
 
 void TileElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
 {
-	if (other == this)
-		return;
-	switch (other->getElementType()) {
-	case kElementCharacter:
-	case kElementVehicle:
-	case kElementEntity:
-		// The moving element tests and decides, and comes first in what it files.
-		other->intersectAndAddToList(this, out);
-		break;
-	default:
-		break;
-	}
+	handPairToMover(other, out);
 }
 
 OvGUI::ConvexPolygons* TileElement::getIntersectionPolys()

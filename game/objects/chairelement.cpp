@@ -75,18 +75,7 @@ double ChairElement::getBiggerDim()
 
 void ChairElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
 {
-	if (!other || other == this)
-		return;
-	switch (other->getElementType()) {
-	case kElementCharacter:
-	case kElementVehicle:
-	case kElementEntity:
-		// The moving element tests and decides, and comes first in what it files.
-		other->intersectAndAddToList(this, out);
-		break;
-	default:
-		break;
-	}
+	handPairToMover(other, out);
 }
 
 OvGUI::ConvexPolygons* ChairElement::getIntersectionPolys()

@@ -72,18 +72,7 @@ double ClickObjectElement::getBiggerDim()
 void ClickObjectElement::intersectAndAddToList(Element* other,
                                                std::list<IntersectedElements*>& out)
 {
-	if (other == this)
-		return;
-	switch (other->getElementType()) {
-	case kElementCharacter:
-	case kElementVehicle:
-	case kElementEntity:
-		// The moving element tests and decides, and comes first in what it files.
-		other->intersectAndAddToList(this, out);
-		break;
-	default:
-		break;
-	}
+	handPairToMover(other, out);
 }
 
 OvGUI::ConvexPolygons* ClickObjectElement::getIntersectionPolys()

@@ -147,18 +147,7 @@ int DoorElement::getIntersectionType()
 
 void DoorElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
 {
-	if (!other || other == this)
-		return;
-	switch (other->getElementType()) {
-	case kElementCharacter:
-	case kElementVehicle:
-	case kElementEntity:
-		// The moving element tests and decides, and comes first in what it files.
-		other->intersectAndAddToList(this, out);
-		break;
-	default:
-		break;
-	}
+	handPairToMover(other, out);
 }
 
 OvGUI::ConvexPolygons* DoorElement::getIntersectionPolys()
