@@ -559,3 +559,13 @@ void ElementEngine::relinkNodesInArea(double x1, double y1, double x2, double y2
 			relinkMacroNode(node);
 	}
 }
+
+// ---- the level files (records filled in by the level file work) ----
+
+void ElementEngine::readXML(OvGUI::XmlElement&, Level*) {}
+
+void ElementEngine::writeXML(OvGUI::XmlElement&) {}
+
+bool ElementEngine::readBinary(bool, OvGUI::BinaryFile&, int, Level*) { return false; }
+
+void ElementEngine::writeBinary(OvGUI::BinaryFile&, int) {}

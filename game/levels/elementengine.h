@@ -7,8 +7,10 @@
 #include "toolkit/vector2d.h"
 
 namespace OvGUI {
+class BinaryFile;
 class ConvexPolygon;
 class ConvexPolygons;
+class XmlElement;
 class Window;
 } // namespace OvGUI
 
@@ -16,6 +18,7 @@ class AmbientSoundElement;
 class Element;
 class GameWindow;
 class Layer;
+class Level;
 class NodeElement;
 class Pathfinder;
 class Quadtree;
@@ -161,6 +164,17 @@ public:
 	// Links a macro node with every macro node within 1700 that a node search reaches within
 	// 1.5 x 1700, each link costing the path's length.
 	void relinkMacroNode(Element* node);
+
+	// ---- the level files ----
+	// The engine's part of the level's XML file: a layer per "layer" child (layers are made
+	// only here), then the children of the first "loadpositions" and "ambientsound".
+	void readXML(OvGUI::XmlElement& el, Level* level);
+	void writeXML(OvGUI::XmlElement& el);
+	// The engine's part of the binary file after the version. False, with the file marked
+	// damaged, when the stored layer count differs from the layers made from the XML file or a
+	// record is damaged; nothing after that point is read.
+	bool readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level);
+	void writeBinary(OvGUI::BinaryFile& f, int version);
 
 	// ---- pruning emptied quadtree nodes (no engine needed) ----
 	// From q up: while the node is empty and has a parent, the parent destroys it. Nothing for

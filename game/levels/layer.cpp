@@ -174,3 +174,13 @@ bool Layer::intersectsLineStatic(double x1, double y1, double x2, double y2, dou
 		SaturateToInt32(minY), SaturateToInt32(maxX), SaturateToInt32(maxY), includeSeeThrough,
 		ignore);
 }
+
+// ---- the level files (records filled in by the level file work) ----
+
+void Layer::readXML(OvGUI::XmlElement&, Level*) {}
+
+void Layer::writeXML(OvGUI::XmlElement&) {}
+
+bool Layer::readBinary(bool, OvGUI::BinaryFile&, int, Level*) { return false; }
+
+void Layer::writeBinary(OvGUI::BinaryFile&, int) {}

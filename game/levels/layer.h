@@ -8,13 +8,16 @@
 #include "toolkit/vector2d.h"
 
 namespace OvGUI {
+class BinaryFile;
 class ConvexPolygon;
+class XmlElement;
 class Window;
 } // namespace OvGUI
 
 class Element;
 class GameWindow;
 class IntersectedElements;
+class Level;
 class Quadtree;
 class TileGridNode;
 
@@ -84,6 +87,17 @@ public:
 	bool intersectsLineStatic(double x1, double y1, double x2, double y2, double minX,
 		double minY, double maxX, double maxY, bool includeSeeThrough,
 		std::list<Element*>& ignore);
+
+	// ---- the level files ----
+	// The layer's XML record: its name, sorted-draw flag, entities, doors and chairs. Children
+	// whose definition is unknown are skipped; other kinds live in the binary file.
+	void readXML(OvGUI::XmlElement& el, Level* level);
+	void writeXML(OvGUI::XmlElement& el);
+	// The layer's binary record: super tiles, wave makers, click objects, the tile-definition
+	// table, free tiles and the tile grid. In editor mode the grid is dissolved into tile
+	// elements. False when the file is damaged.
+	bool readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level);
+	void writeBinary(OvGUI::BinaryFile& f, int version);
 
 	// ---- what the level files read and write ----
 	str getName() const { return name; }
