@@ -4,6 +4,7 @@
 
 class Element;
 class GameWindow;
+class ToggleVisElsManager;
 
 // The little the level code asks of a running session: where its camera looks, whether the
 // player is just coming out of a door, and which enemy's concentration is lapsing in combat.
@@ -17,6 +18,8 @@ public:
 	virtual bool isPlayerComingOutOfDoor(GameWindow* game) = 0;
 	// Null when none.
 	virtual Element* getLapseEnemy() = 0;
+	// The session's visibility groups, which the layer reader fills; null when none.
+	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
 
 	// Null when no session is running. Not owned.
 	static SessionView* get();
