@@ -78,8 +78,9 @@ function(qm_precompile_all)
     add_library(qm_test_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
     target_link_libraries(qm_test_pch PRIVATE GTest::gtest)
     target_precompile_headers(qm_test_pch PRIVATE ${std_headers} <gtest/gtest.h>)
-    # The debug information level of the test programs (tests/CMakeLists.txt).
-    target_compile_options(qm_test_pch PRIVATE -g1)
+    # The debug information and optimisation levels of the test programs
+    # (tests/CMakeLists.txt).
+    target_compile_options(qm_test_pch PRIVATE -g1 -O0)
   endif()
   qm_precompile_targets(${CMAKE_SOURCE_DIR})
 endfunction()

@@ -12,7 +12,7 @@ using tktest::TestPlacer;
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kPolygonEps = 1e-9;
 
 void expectPoints(std::vector<Vector2d> const& got, std::vector<Vector2d> const& want)
 {
@@ -88,7 +88,7 @@ TEST_F(ConvexPolygonTest, MovingByThePushMakesThemTouch)
 	b.setElement(&origin);
 	Vector2d push(0, 0);
 	ASSERT_TRUE(a.intersect(&b, push));
-	EXPECT_NEAR(push.x, -2, kEps);
+	EXPECT_NEAR(push.x, -2, kPolygonEps);
 	mover.pos += push;
 	a.forceAbsRecompute();
 	Vector2d unchanged(5, 5);
@@ -223,8 +223,8 @@ TEST_F(ConvexPolygonTest, BuildersAndBoundingCircles)
 {
 	ConvexPolygon thin;
 	thin.createRect(5, 0, 5, 10);
-	EXPECT_NEAR(thin.getLocalMinExtentX(), 4.99, kEps);
-	EXPECT_NEAR(thin.getLocalMaxExtentX(), 5.01, kEps);
+	EXPECT_NEAR(thin.getLocalMinExtentX(), 4.99, kPolygonEps);
+	EXPECT_NEAR(thin.getLocalMaxExtentX(), 5.01, kPolygonEps);
 
 	ConvexPolygon hexagon;
 	hexagon.createNSided(Vector2d(50, 50), 10, 6);
@@ -238,9 +238,9 @@ TEST_F(ConvexPolygonTest, BuildersAndBoundingCircles)
 	obtuse.addPoint(Vector2d(10, 0));
 	obtuse.addPoint(Vector2d(5, 1));
 	obtuse.computeLocalCenterPosAndRadius();
-	EXPECT_NEAR(obtuse.getLocalCenter().x, 5, kEps);
-	EXPECT_NEAR(obtuse.getLocalCenter().y, 0, kEps);
-	EXPECT_NEAR(obtuse.getLocalRadius(), 5, kEps);
+	EXPECT_NEAR(obtuse.getLocalCenter().x, 5, kPolygonEps);
+	EXPECT_NEAR(obtuse.getLocalCenter().y, 0, kPolygonEps);
+	EXPECT_NEAR(obtuse.getLocalRadius(), 5, kPolygonEps);
 
 	ConvexPolygon equilateral;
 	equilateral.createNSided(Vector2d(0, 0), 4, 3);
@@ -293,8 +293,8 @@ TEST_F(ConvexPolygonTest, Sweeps)
 	ConvexPolygon swept;
 	swept.createRect(0, 0, 10, 10);
 	swept.sweepPoly(Vector2d(5, 0));
-	EXPECT_NEAR(swept.getLocalCenter().x, 7.5, kEps);
-	EXPECT_NEAR(swept.getLocalRadius(), std::sqrt(15.0 * 15 + 10 * 10) / 2, kEps);
+	EXPECT_NEAR(swept.getLocalCenter().x, 7.5, kPolygonEps);
+	EXPECT_NEAR(swept.getLocalRadius(), std::sqrt(15.0 * 15 + 10 * 10) / 2, kPolygonEps);
 	swept.setElement(&origin);
 	Vector2d ahead(14, 5);
 	EXPECT_TRUE(swept.isPointInside(ahead));
@@ -323,10 +323,10 @@ TEST_F(ConvexPolygonTest, Extents)
 	TestPlacer placer(100, 100, 0);
 	square.setElement(&placer);
 	square.getExtents(minX, maxX, minY, maxY);
-	EXPECT_NEAR(minX, 100, kEps);
-	EXPECT_NEAR(maxX, 110, kEps);
-	EXPECT_NEAR(minY, 100, kEps);
-	EXPECT_NEAR(maxY, 120, kEps);
+	EXPECT_NEAR(minX, 100, kPolygonEps);
+	EXPECT_NEAR(maxX, 110, kPolygonEps);
+	EXPECT_NEAR(minY, 100, kPolygonEps);
+	EXPECT_NEAR(maxY, 120, kPolygonEps);
 }
 
 uint32_t gFrame = 0;

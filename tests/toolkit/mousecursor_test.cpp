@@ -12,7 +12,7 @@ using OvGUI::MouseCursor;
 namespace {
 
 // Every cursor picture but the ranged one, 20 x 20 each.
-char const kMapsXml[] = R"(<imagemaps>
+char const kCursorMapsXml[] = R"(<imagemaps>
   <imagemap name="cursors" width="128" height="64">
     <cell name="gui_arrow_cursor" x1="0" y1="0" x2="20" y2="20"/>
     <cell name="gui_hand_cursor" x1="20" y1="0" x2="40" y2="20"/>
@@ -29,7 +29,7 @@ protected:
 	{
 		filetest::TFileLayerTest::SetUp();
 		recording = std::make_unique<spritetest::Recording>();
-		TFile::AddMemoryFile("graphics/imagemaps.xml", kMapsXml, uint32_t(std::strlen(kMapsXml)));
+		TFile::AddMemoryFile("graphics/imagemaps.xml", kCursorMapsXml, uint32_t(std::strlen(kCursorMapsXml)));
 		OvGUI::ImageMaps::instance()->get("cursors")->setPictureTexture(
 			TTexture::Create(128, 64, true));
 		recording->rec->Clear();

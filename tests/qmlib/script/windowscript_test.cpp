@@ -43,10 +43,10 @@ public:
 
 int gDeletedMessages = 0;
 
-class TCountedMessage : public TMessage {
+class TCountedWindowMessage : public TMessage {
 public:
-	TCountedMessage(int32_t type, char const* name) : TMessage(type, name) {}
-	~TCountedMessage() override { ++gDeletedMessages; }
+	TCountedWindowMessage(int32_t type, char const* name) : TMessage(type, name) {}
+	~TCountedWindowMessage() override { ++gDeletedMessages; }
 };
 
 class WindowScriptTest : public WindowTestBase {
@@ -373,14 +373,14 @@ TEST_F(WindowScriptTest, AKeptMessageWhoseWindowIsGoneIsRepostedWithoutTarget)
 
 TEST_F(WindowScriptTest, MessageBoxesAreCollectedExactlyOnce)
 {
-	mScript->OnMessage(new TCountedMessage(1, "queued"), nullptr);
+	mScript->OnMessage(new TCountedWindowMessage(1, "queued"), nullptr);
 	EXPECT_EQ(gDeletedMessages, 0);
 	Run("gMessageQueue = {} collectgarbage() collectgarbage()");
 	EXPECT_EQ(gDeletedMessages, 1);
 	Run("made = CreateNamedMessage(1000, 'made') madeType, madeName = made.type, made.name "
 	    "made = nil collectgarbage()");
 	EXPECT_EQ(G("madeType") + G("madeName"), "1000made");
-	mScript->OnMessage(new TCountedMessage(1, "kept"), nullptr);
+	mScript->OnMessage(new TCountedWindowMessage(1, "kept"), nullptr);
 	mManager->AttachWindowScript(nullptr);
 	mPlatform->GetTaskList()->DestroyAll();
 	EXPECT_EQ(gDeletedMessages, 2) << "the script collects what is left when it goes";
