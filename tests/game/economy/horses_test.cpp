@@ -68,6 +68,29 @@ TEST_F(EconomyTest, ANewHorseIsAnAverageHorseFacingLeftAtNoDealer)
 	EXPECT_EQ(horse.getMarkerArrowPos().y, 128);
 }
 
+TEST_F(EconomyTest, TwoVehiclesGiveWayByHalfEach)
+{
+	HorseElement a(nullptr);
+	HorseElement b(nullptr);
+	a.setPos(OvGUI::Vector2d(100, 100));
+	b.setPos(OvGUI::Vector2d(110, 100));
+	a.doReaction(&b, OvGUI::Vector2d(-8, 2));
+	EXPECT_EQ(a.getPos().x, 96);
+	EXPECT_EQ(a.getPos().y, 101);
+	EXPECT_EQ(b.getPos().x, 114);
+	EXPECT_EQ(b.getPos().y, 99);
+	// A horse whose movement is locked stays.
+	b.setLockMovement(true);
+	a.doReaction(&b, OvGUI::Vector2d(-8, 2));
+	EXPECT_EQ(b.getPos().x, 114);
+	EXPECT_EQ(a.getPos().x, 92);
+	// Facing follows a direction in screen terms.
+	a.faceDirection(OvGUI::Vector2d(0, 1));
+	EXPECT_EQ(a.getFacingDirection(), 2);
+	a.faceDirection(OvGUI::Vector2d(1, -1));
+	EXPECT_EQ(a.getFacingDirection(), 7);
+}
+
 TEST_F(EconomyTest, HorsePricesFollowTheHonourMarkup)
 {
 	struct Case {

@@ -4,6 +4,9 @@
 #include "qmlib/files/file_testutil.h"
 
 #include "base/timesource.h"
+#include "game/screens/gamemapwindow.h"
+#include "game/screens/gameretrywindow.h"
+#include "game/screens/levelupwindow.h"
 #include "game/screens/mouseovertag.h"
 #include "game/screens/ointmentbutton.h"
 #include "game/screens/options.h"
@@ -15,6 +18,7 @@
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
+#include "toolkit/xmldocument.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +272,41 @@ TEST_F(HudTest, ATagStaysInsideTheScreen)
 	}
 	tag.setDesiredWorldPos(Vector2d(0, 0));
 	EXPECT_FALSE(tag.usesScreenPos());
+}
+
+// The screens the game window opens keep what it hands them.
+TEST_F(HudTest, TheMapReadsEveryXmlFileOfTheVectorMapsFolder)
+{
+	std::string const map = "<vectormap left=\"0\" right=\"800\"/>";
+	TFile::AddMemoryFile("vectormaps/town.xml", map.data(), uint32_t(map.size()));
+	TFile::AddMemoryFile("vectormaps/port.xml", map.data(), uint32_t(map.size()));
+	TFile::AddMemoryFile("vectormaps/notes.txt", map.data(), uint32_t(map.size()));
+	GameMapWindow window;
+	EXPECT_STREQ(window.getName().c_str(), "gamemap");
+	window.readVectorMaps();
+	window.readVectorMaps(); // again: the earlier maps are dropped
+	ASSERT_EQ(window.getNumVectorMaps(), 2u);
+	EXPECT_STREQ(window.getVectorMapFile(0).c_str(), "port.xml");
+	EXPECT_TRUE(window.getVectorMap(1)->isLoadOkay());
+	for (char const* name : {"vectormaps/town.xml", "vectormaps/port.xml", "vectormaps/notes.txt"})
+		TFile::AddMemoryFile(name, nullptr, 0);
+}
+
+TEST_F(HudTest, TheLevelUpAndRetryWindowsKeepWhatTheyAreGiven)
+{
+	LevelUpWindow levelUp;
+	levelUp.init(3, 4, 10, 12, 20, 21, 5, 5, 30, 33);
+	EXPECT_EQ(levelUp.getOldLevel(), 3);
+	EXPECT_EQ(levelUp.getNewLevel(), 4);
+	int const olds[4] = {10, 20, 5, 30};
+	int const news[4] = {12, 21, 5, 33};
+	for (int i = 0; i < 4; ++i) {
+		EXPECT_EQ(levelUp.getOldStat(i), olds[i]) << i;
+		EXPECT_EQ(levelUp.getNewStat(i), news[i]) << i;
+	}
+	GameRetryWindow retry;
+	retry.setExplanation("The guards caught you.");
+	EXPECT_STREQ(retry.getExplanation().c_str(), "The guards caught you.");
 }
 
 } // namespace
