@@ -6,6 +6,7 @@
 #include "game/economy/itemtype.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/levels/level.h"
+#include "support/logexpect.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,17 @@ TEST_F(EconomyTest, HorsesAreReadWithTheirDefaults)
 	EXPECT_EQ(vehicles.get("Horse7"), nullptr);
 	EXPECT_FALSE(vehicles.elementExists("horse8"));
 	EXPECT_EQ(vehicles.size(), 2u);
+}
+
+TEST_F(EconomyTest, ADamagedHorsesFileIsLoggedOnceAndGivesNoHorses)
+{
+	setHorses("horses, but not XML");
+	TExpectLogErrors expected("horses.xml", 1);
+	VehicleManager vehicles(nullptr);
+	vehicles.readXML();
+	EXPECT_EQ(vehicles.size(), 0u);
+	vehicles.startOfGameHorseOwnership();
+	EXPECT_EQ(vehicles.size(), 0u);
 }
 
 TEST_F(EconomyTest, TrappingsColourSaddleAndBridleAlike)
