@@ -3,6 +3,7 @@
 #include "base/str.h"
 
 #include <memory>
+#include <vector>
 
 struct lua_State;
 
@@ -25,15 +26,29 @@ public:
 	bool gameIsSplit() const { return false; }
 	int getGameSplitPart() const { return 0; }
 
+	// The install prefix that this installation's preference file names begin with: the
+	// 5-digit hash of "orvanegamesinstall".
+	str getInstallHash() const { return installPrefix; }
+	// The names of the files in the preferences folder that begin with the install prefix,
+	// in the file layer's order; resetIterateInstallFiles scans the folder again.
+	void scanForInstallFiles();
+	void resetIterateInstallFiles();
+	bool hasMoreInstallFiles() const;
+	str nextInstallFile();
+
 	// Script functions "getScreenWidth" and "getScreenHeight": the logical size, integers.
 	int luaGetWidth(lua_State* L);
 	int luaGetHeight(lua_State* L);
 
 private:
-	Options() = default;
+	Options();
 
 	static std::unique_ptr<Options> sInstance;
 
 	bool windowed = true;
 	int depth = 32;
+	str installPrefix;
+	int installPrefixLength = 5;
+	int installFileIndex = -1;
+	std::vector<str> installFiles;
 };

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "files/file.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/vehiclemanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
@@ -87,6 +90,8 @@ protected:
 		ScriptManager::deleteInstance();
 		TutorialManager::deleteInstance();
 		PriorityMusicPlayer::deleteInstance();
+		ItemTypes::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::SaveReplay::deleteInstance();
 		OvGUI::Timer::deleteInstance();
 		OvGUI::Random::deleteInstance();
@@ -122,6 +127,15 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 				EXPECT_TRUE(lua_isfunction(L, -1)) << "Lua function " << name;
 				lua_pop(L, 1);
 			}
+		} else if (kind == "itemtypes") {
+			for (std::string const& name : names)
+				EXPECT_NE(ItemTypes::instance()->getItemTypeFromString(name.c_str()), nullptr)
+					<< "item type " << name;
+		} else if (kind == "horses") {
+			VehicleManager vehicles(nullptr);
+			vehicles.readXML();
+			for (std::string const& name : names)
+				EXPECT_NE(vehicles.get(name.c_str()), nullptr) << "horse " << name;
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/economy/inventoryitems.h"
+
+namespace OvGUI {
+class BinaryFile;
+} // namespace OvGUI
+
+class CharacterElement;
+class GameWindow;
+class ItemType;
+class Level;
+
+// A grid of inventory slots, each empty or holding one stack. The player's inventory is 8
+// wide and 7 high with every slot usable; a shop is the same grid with a limit of as many
+// slots as goods. Every search, count and save goes row by row from the top, left to right
+// ("first" and "last" below mean that order). Shared through a shared pointer by the
+// inventory and the inventory window.
+//
+// Progress record (little-endian):
+//   int count                      occupied slots
+//   count times, in scan order:
+//     int x, int y                 the slot
+//     string type name             int (length + 1), the bytes, a zero byte
+//     int amount
+//     bool equipped                int 1 or 0
+// A record at an invalid slot or of an unknown type is skipped on reading. A count larger
+// than the bytes left, or a record cut short, marks the file damaged and adds nothing more.
+class InventoryMatrix {
+public:
+	InventoryMatrix(int wide, int high, int limit);
+	~InventoryMatrix();
+	InventoryMatrix(InventoryMatrix const&) = delete;
+	InventoryMatrix& operator=(InventoryMatrix const&) = delete;
+
+	int getSlotsWide() const { return wide; }
+	int getSlotsHigh() const { return high; }
+	int getNumSlots() const { return limit; }
+	bool validIndex(int x, int y) const;
+	// Null for an empty or invalid slot.
+	InventoryItems* getInventoryItems(int x, int y) const;
+	ItemType* getItemType(int x, int y) const;
+
+	// One item: onto the first stack of the type with room, else a new stack of 1 in the
+	// first empty slot. False when full or for no type.
+	bool addItem(ItemType* type);
+	bool canAddItem(ItemType* type) const;
+	int numOfItemType(ItemType* type) const;
+	// The last stack of the type; x and y unchanged when there is none, -1 for no type.
+	void getIndexOfItemType(ItemType* type, int& x, int& y) const;
+	InventoryItems* getAInventoryItemsForItemType(ItemType* type) const;
+	// One item off the stack; an emptied stack goes.
+	void deleteItem(int x, int y);
+	// One item off the first stack of the type, or off every stack of it.
+	void deleteItem(ItemType* type, bool all);
+	bool setInventoryItem(ItemType* type, int n);
+	bool forceSetInventoryItem(ItemType* type, int n, GameWindow* game, Level* level, int x, int y);
+	void swapInventoryItems(int x1, int y1, int x2, int y2);
+	void dropItem(int x, int y, GameWindow* game, Level* level, int px, int py);
+	void removeLeastDesirableSlot(GameWindow* game, Level* level, int px, int py,
+		ItemType* incoming);
+	void getEquippedItems(std::vector<ItemType*>& out) const;
+	// Hands the equipped types to the character's nude layer (wired when CharacterElement
+	// exists).
+	void updateCharacterNudeLayer(CharacterElement* character);
+	int getNumLikelySellingItems() const;
+	int getNumSlotsWithAtLeastOne() const;
+
+	void readBinary(OvGUI::BinaryFile& file, int version);
+	void writeBinary(OvGUI::BinaryFile& file, int version);
+
+private:
+	// The least desirable stack in scan order, or false.
+	bool findLeastDesirable(ItemType* incoming, ItemType* spared, int& outX, int& outY) const;
+	std::unique_ptr<InventoryItems>& slot(int x, int y) { return slots[size_t(x)][size_t(y)]; }
+
+	int wide;
+	int high;
+	int limit;
+	// Column x, row y.
+	std::vector<std::vector<std::unique_ptr<InventoryItems>>> slots;
+};

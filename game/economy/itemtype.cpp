@@ -1,0 +1,161 @@
+#include "game/economy/itemtype.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemapcellpair.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/stringtable.h"
+#include "toolkit/xmlelement.h"
+
+namespace {
+
+constexpr int kMaxPrice = 10000000;
+
+char const* const kKindTexts[] = {"normal", "weaponmelee", "weaponranged", "shirt", "tabbard",
+	"hat", "gloves", "pants", "boots", "collar", "sashbelt", "belt"};
+
+int clampPrice(double price)
+{
+	double rounded = std::floor(price + 0.5);
+	if (!(rounded >= 1.0))
+		return 1;
+	if (rounded > kMaxPrice)
+		return kMaxPrice;
+	return static_cast<int>(rounded);
+}
+
+} // namespace
+
+ItemType::ItemType() = default;
+ItemType::~ItemType() = default;
+
+EquippableCharPiece* ItemType::getEquipableCharPiece(int i) const
+{
+	if (i < 0 || i >= getNumEquippableCharPieces())
+		return nullptr;
+	return pieces[size_t(i)].get();
+}
+
+OvGUI::ImageMapCellPair* ItemType::getInventoryLayer(int i) const
+{
+	return i >= 0 && i < 4 ? layers[i] : nullptr;
+}
+
+void ItemType::readXML(OvGUI::XmlElement& xml)
+{
+	xml.queryStringAttribute("name", name);
+
+	OvGUI::StringTable* strings = OvGUI::StringTable::instance();
+	str keyBase = name;
+	xml.queryStringAttribute("disdesc", keyBase);
+	str key;
+	if (xml.queryStringAttribute("disover", key))
+		key = keyBase + str("_display");
+	displayName = strings->getString(key);
+	key = str();
+	if (xml.queryStringAttribute("descover", key))
+		key = keyBase + str("_description");
+	description = strings->getString(key);
+
+	str kindText;
+	xml.queryStringAttribute("type", kindText);
+	kind = getTypeFromString(kindText);
+	xml.queryStringAttribute("ground", groundName);
+	xml.queryBoolAttribute("dropable", dropable);
+	xml.queryBoolAttribute("loot", loot);
+	xml.queryBoolAttribute("mission", mission);
+	xml.queryIntAttribute("maxstackable", maxStackable);
+	xml.queryStringAttribute("weaponsheathed", sheathedPiece);
+	xml.queryStringAttribute("weapondrawn", drawnPiece);
+	xml.queryBoolAttribute("weaponfencing", fencing);
+	str distance;
+	if (!xml.queryStringAttribute("weapondistancetype", distance)) {
+		if (distance == str("pistolranged"))
+			weaponDistanceType = 0;
+		else if (distance == str("rifleranged"))
+			weaponDistanceType = 1;
+	}
+	xml.queryDoubleAttribute("weaponloadtime", weaponLoadTime);
+	xml.queryIntAttribute("meleeattack", meleeAttack);
+	xml.queryIntAttribute("rangedattack", rangedAttack);
+	xml.queryIntAttribute("defence", defence);
+	xml.queryIntAttribute("honour", honour);
+	xml.queryIntAttribute("value", value);
+
+	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
+	char const* const channels = "rgba";
+	for (int i = 0; i < 4; ++i) {
+		str cell;
+		if (!xml.queryStringAttribute(str("invpair") + str(std::to_string(i + 1).c_str()), cell))
+			layers[i] = maps->getCell(cell);
+		for (int c = 0; c < 4; ++c) {
+			std::string attribute = "inv" + std::to_string(i + 1) + channels[c];
+			xml.queryFloatAttribute(str(attribute.c_str()), layerColours[i][c]);
+		}
+	}
+
+	xml.resetIterateChildren();
+	for (OvGUI::XmlElement child = xml.iterateChildren("charpiece"); child.isValid();
+	     child = xml.iterateChildren("charpiece")) {
+		auto piece = std::make_unique<EquippableCharPiece>();
+		child.queryStringAttribute("name", piece->name);
+		child.queryFloatAttribute("r", piece->r);
+		child.queryFloatAttribute("g", piece->g);
+		child.queryFloatAttribute("b", piece->b);
+		child.queryFloatAttribute("a", piece->a);
+		pieces.push_back(std::move(piece));
+	}
+}
+
+bool ItemType::use(CharacterElement* character)
+{
+	if (!isUsable() || !character)
+		return false;
+	// The healing (100 hit points for a living character below its maximum) is wired when
+	// CharacterElement exists; until then nothing can be healed.
+	return false;
+}
+
+void ItemType::drawInInventory(int x, int y, int, int)
+{
+	for (int i = 0; i < 4; ++i) {
+		OvGUI::ImageMapCellPair* layer = layers[i];
+		if (!layer || !layer->getImageMap())
+			continue;
+		layer->setCell();
+		OvGUI::ImageMap* map = layer->getImageMap();
+		map->setNormalBlending();
+		map->setBlitColour(layerColours[i][0], layerColours[i][1], layerColours[i][2],
+			layerColours[i][3]);
+		map->blitAlphaRect(x, y);
+	}
+}
+
+double ItemType::getMarkupRatio(int honour)
+{
+	double t = 1.0 - (double(honour) - 1.0) / 59.0;
+	return 0.2 + 0.2 * std::clamp(t, 0.0, 1.0);
+}
+
+int ItemType::valueToBuyPrice(int value, int honour)
+{
+	double v = value;
+	return clampPrice(v + getMarkupRatio(honour) * v);
+}
+
+int ItemType::valueToSellPrice(int value, int honour)
+{
+	double v = value;
+	return clampPrice(v - getMarkupRatio(honour) * v);
+}
+
+int ItemType::getTypeFromString(str text)
+{
+	for (int i = 0; i < 12; ++i) {
+		if (text == str(kKindTexts[i]))
+			return i;
+	}
+	return kItemNormal;
+}

@@ -1,0 +1,52 @@
+#include "game/economy/itemtypes.h"
+
+#include "toolkit/pathnames.h"
+#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
+
+std::unique_ptr<ItemTypes> ItemTypes::sInstance;
+
+ItemTypes* ItemTypes::instance()
+{
+	if (!sInstance) {
+		sInstance.reset(new ItemTypes());
+		sInstance->readXML();
+	}
+	return sInstance.get();
+}
+
+void ItemTypes::deleteInstance()
+{
+	sInstance.reset();
+}
+
+ItemTypes::ItemTypes()
+	: path(OvGUI::Pathnames::instance()->getEditableAssets() + str("itemtypes.xml"))
+{
+}
+
+ItemTypes::~ItemTypes() = default;
+
+ItemType* ItemTypes::getItemTypeFromString(str name) const
+{
+	auto it = byName.find(name);
+	return it == byName.end() ? nullptr : it->second;
+}
+
+void ItemTypes::readXML()
+{
+	OvGUI::XmlDocument doc(path, false);
+	if (!doc.isLoadOkay())
+		return;
+	OvGUI::XmlElement root = doc.getRoot();
+	if (!root.isValid())
+		return;
+	root.resetIterateChildren();
+	for (OvGUI::XmlElement child = root.iterateChildren("itemtype"); child.isValid();
+	     child = root.iterateChildren("itemtype")) {
+		auto type = std::make_unique<ItemType>();
+		type->readXML(child);
+		byName[type->getName()] = type.get();
+		owned.push_back(std::move(type));
+	}
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+
+#include "base/str.h"
+
+class GameWindow;
+class Level;
+class PickUpElement;
+
+// The session's directory of pick-ups that scripts name, and the finder of free places to
+// drop things. The pick-ups themselves belong to their levels; the map only refers to them,
+// and each pick-up takes its entry out (removeElement) when it goes.
+class PickUpManager {
+public:
+	explicit PickUpManager(GameWindow* game);
+	~PickUpManager();
+	PickUpManager(PickUpManager const&) = delete;
+	PickUpManager& operator=(PickUpManager const&) = delete;
+
+	// Records a pick-up under a name, replacing the one recorded before (which stays in its
+	// level, no longer named). Creating items and money in levels goes through here once
+	// the pick-up kinds exist.
+	void setNamed(str refName, PickUpElement* pickUp);
+	bool elementExists(str refName) const;
+	// Null when nothing is recorded under the name; never adds an entry.
+	PickUpElement* get(str refName) const;
+	// Erases the first entry, in name order, that holds the pick-up.
+	void removeElement(PickUpElement* pickUp);
+	size_t getNumNamed() const { return named.size(); }
+	GameWindow* getGameWindow() const { return game; }
+
+	// Among ten random points in the w x h box round (x, y) that no solid element of the
+	// level holds (the point or any corner 3 units off), the one farthest from the nearest
+	// other pick-up; ties go to the earlier. (x, y) itself when all ten are taken or there is
+	// no level.
+	void getGoodDropPos(Level* level, int x, int y, double w, double h, int& outX, int& outY);
+
+private:
+	std::map<str, PickUpElement*> named; // not owned
+	GameWindow* game;                    // not owned
+};

@@ -1,0 +1,180 @@
+#include "game/economy/vehicleelement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/levels/elementengine.h"
+#include "game/levels/intersectedelements.h"
+#include "game/levels/level.h"
+#include "game/levels/quadtree.h"
+#include "toolkit/font.h"
+#include "toolkit/fonts.h"
+#include "toolkit/window.h"
+
+namespace {
+
+// The facing code of a direction, as characters count them: 0 right, 1 down-right, 2 down
+// ... 7 up-right, in screen terms (y grows downwards).
+int directionFromVector(OvGUI::Vector2d v)
+{
+	double angle = std::atan2(-v.y, v.x) * 57.29577951307855;
+	if (angle < 0)
+		angle += 360.0;
+	if (angle <= 22.5 || angle > 337.5)
+		return 0;
+	if (angle <= 67.5)
+		return 7;
+	if (angle <= 112.5)
+		return 6;
+	if (angle <= 157.5)
+		return 5;
+	if (angle <= 202.5)
+		return 4;
+	if (angle <= 247.5)
+		return 3;
+	if (angle <= 292.5)
+		return 2;
+	return 1;
+}
+
+} // namespace
+
+VehicleElement::VehicleElement(GameWindow* game)
+	: game(game), diameter(std::sqrt(30.0 * 30.0 + 80.0 * 80.0))
+{
+}
+
+VehicleElement::~VehicleElement()
+{
+	removeCharacterReferencesToSelf();
+}
+
+void VehicleElement::setPos(OvGUI::Vector2d p)
+{
+	if (p.x == pos.x && p.y == pos.y)
+		return;
+	pos = p;
+	putInRightQuad();
+}
+
+double VehicleElement::getBiggerDim()
+{
+	return std::max(getHeight(), getWidth());
+}
+
+void VehicleElement::intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out)
+{
+	if (!other)
+		return;
+	switch (other->getElementType()) {
+	case kElementTile:
+	case kElementClickObject:
+	case kElementChair:
+	case kElementVehicle: {
+		OvGUI::Vector2d push(0, 0);
+		if (checkIntersection(other, push))
+			out.push_back(new IntersectedElements(this, other, push));
+		break;
+	}
+	case kElementCharacter:
+		// Unless it is the driver, the character's own rules decide: wired when
+		// CharacterElement exists.
+		break;
+	default:
+		break;
+	}
+}
+
+void VehicleElement::doReaction(Element* other, OvGUI::Vector2d push)
+{
+	if (!other)
+		return;
+	switch (other->getElementType()) {
+	case kElementTile:
+	case kElementClickObject:
+	case kElementChair:
+		setPos(getPos() + push);
+		messageTileCollision();
+		break;
+	case kElementVehicle: {
+		OvGUI::Vector2d half = push;
+		half *= 0.5;
+		other->setPos(other->getPos() - half);
+		setPos(getPos() + half);
+		break;
+	}
+	default:
+		break;
+	}
+}
+
+bool VehicleElement::isHighlightable()
+{
+	// GameWindow::freezeAllowHighlightElement(this) decides: wired when GameWindow exists.
+	return false;
+}
+
+bool VehicleElement::isPlayersTarget()
+{
+	// GameWindow::getPlayersTargetElement() == this: wired when GameWindow exists.
+	return false;
+}
+
+bool VehicleElement::isHighlighted()
+{
+	// GameWindow::getHighlightedElement() == this: wired when GameWindow exists.
+	return false;
+}
+
+void VehicleElement::removeCharacterReferencesToSelf()
+{
+	// Each character is told CharacterElement::removeAllReferencesForVehicle(this), which
+	// takes its entry out, and then GameWindow::removeAllReferencesForVehicle(this): wired
+	// when both exist. Until then the references are only dropped.
+	referencingCharacters.clear();
+}
+
+void VehicleElement::setLevel(Level* l, OvGUI::Vector2d position)
+{
+	if (l == level) {
+		setPos(position);
+		return;
+	}
+	setLevel(l);
+	pos = position;
+	if (Quadtree* q = quadtree) {
+		q->removeElementInThis(this);
+		ElementEngine::removeEmptyQuadtree(q);
+		quadtree = nullptr;
+	}
+	if (l && l->getElementEngine())
+		l->getElementEngine()->addElement(this, kLayer);
+}
+
+void VehicleElement::faceDirection(OvGUI::Vector2d v)
+{
+	setFacingDirection(directionFromVector(v));
+}
+
+void VehicleElement::addReferencedByCharacter(CharacterElement* c)
+{
+	referencingCharacters.push_back(c);
+}
+
+void VehicleElement::removeReferencedByCharacter(CharacterElement* c)
+{
+	auto it = std::find(referencingCharacters.begin(), referencingCharacters.end(), c);
+	if (it != referencingCharacters.end())
+		referencingCharacters.erase(it);
+}
+
+void VehicleElement::drawDisplayName(OvGUI::Window* window)
+{
+	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
+	if (!window || !font)
+		return;
+	int x = window->spriteToScreenX(pos.x);
+	int y = window->spriteToScreenY(getPos().y - 20);
+	font->setColour(1, 1, 1, 0.8);
+	font->drawStringCentered(getDisplayName(), x, x, y);
+}

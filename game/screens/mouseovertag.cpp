@@ -1,0 +1,218 @@
+#include "game/screens/mouseovertag.h"
+
+#include <algorithm>
+
+#include "base/color.h"
+#include "base/rect.h"
+#include "base/vec.h"
+#include "game/screens/options.h"
+#include "text/textgraphic.h"
+#include "toolkit/font.h"
+#include "toolkit/fonts.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemapcellpair.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/manager.h"
+#include "toolkit/shapes.h"
+#include "toolkit/utils.h"
+
+namespace {
+
+char const* const kCellNames[8] = {"tile_mouse_over_tag_b_topleft", "tile_mouse_over_tag_b_top",
+	"tile_mouse_over_tag_b_topright", "tile_mouse_over_tag_b_right",
+	"tile_mouse_over_tag_b_bottomright", "tile_mouse_over_tag_b_bottom",
+	"tile_mouse_over_tag_b_bottomleft", "tile_mouse_over_tag_b_left"};
+
+constexpr int kTextBoxWidth = 400;
+constexpr int kTextBoxHeight = 200;
+constexpr unsigned int kTextHeightLimit = 500;
+// Clip bound far past the screen on the axis a row or column does not clip.
+constexpr int kFarEdge = 2000;
+
+// Selects the cell; 0 x 0 without one.
+void cellSize(OvGUI::ImageMapCellPair* cell, int& w, int& h)
+{
+	w = 0;
+	h = 0;
+	if (!cell || !cell->getImageMap())
+		return;
+	cell->setCell();
+	w = cell->getImageMap()->getCellWidth();
+	h = cell->getImageMap()->getCellHeight();
+}
+
+void blit(OvGUI::ImageMapCellPair* cell, int x, int y, float const* tint, float alpha)
+{
+	if (!cell || !cell->getImageMap())
+		return;
+	cell->setCell();
+	OvGUI::ImageMap* map = cell->getImageMap();
+	map->setBlitColour(tint[0], tint[1], tint[2], tint[3]);
+	map->blitAlphaRectFx(x, y, 0.0f, 1.0f, alpha);
+}
+
+// A row of copies rightwards from x1, clipped at x2; or a column downwards from y1,
+// clipped at y2.
+void repeat(OvGUI::ImageMapCellPair* cell, int x, int y, int end, bool across, float const* tint,
+	float alpha)
+{
+	int w = 0;
+	int h = 0;
+	cellSize(cell, w, h);
+	int step = across ? w : h;
+	if (step <= 0)
+		return;
+	OvGUI::ImageMap* map = cell->getImageMap();
+	int from = across ? x : y;
+	int count = (end - from) / step + 1;
+	if (across)
+		map->setClip(true, 0, 0, end, kFarEdge);
+	else
+		map->setClip(true, 0, 0, kFarEdge, end);
+	for (int i = 0; i < count; ++i) {
+		if (across)
+			blit(cell, x + i * step, y, tint, alpha);
+		else
+			blit(cell, x, y + i * step, tint, alpha);
+	}
+	map->setClip(false, 0, 0, 0, 0);
+}
+
+} // namespace
+
+MouseOverTag::MouseOverTag(GameWindow* owner) : owner(owner)
+{
+	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
+	for (int i = 0; i < 8; ++i)
+		cells[i] = maps->getCell(kCellNames[i]);
+}
+
+MouseOverTag::~MouseOverTag() = default;
+
+void MouseOverTag::setText(str t)
+{
+	if (t == text)
+		return;
+	text = t;
+	rendered.reset();
+	if (text.length() == 0)
+		return;
+	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
+	str fontName = font ? font->getFontName() : str();
+	int lineHeight = font ? font->getHeightPix() : 0;
+	TColor textColour(OvGUI::Manager::textColourR, OvGUI::Manager::textColourG,
+		OvGUI::Manager::textColourB, OvGUI::Manager::textColourA);
+	rendered = TTextGraphic::Create(text, kTextBoxWidth, kTextBoxHeight, 0, fontName.c_str(),
+		lineHeight > 0 ? unsigned(lineHeight) : 0u, textColour);
+	++renderCount;
+	if (!rendered)
+		return;
+	TRect bounds;
+	rendered->GetTextBounds(&bounds, 1.0f);
+	textWidth = bounds.right - bounds.left;
+	textHeight = bounds.bottom - bounds.top;
+}
+
+void MouseOverTag::setDesiredWorldPos(OvGUI::Vector2d p)
+{
+	worldPos = p;
+	useScreenPos = false;
+}
+
+void MouseOverTag::setDesiredScreenPos(OvGUI::Vector2d p)
+{
+	screenPos = p;
+	useScreenPos = true;
+}
+
+void MouseOverTag::setColour(float r, float g, float b, float a)
+{
+	colour[0] = r;
+	colour[1] = g;
+	colour[2] = b;
+	colour[3] = a;
+}
+
+MouseOverTag::Pairs MouseOverTag::computePairs(OvGUI::Vector2d anchor, int leftOffset,
+	int rightOffset, int topOffset, int bottomOffset, int topLeftWidth, int bottomRightWidth,
+	int topLeftHeight, int bottomRightHeight) const
+{
+	int x = OvGUI::roundToInt(anchor.x);
+	int y = OvGUI::roundToInt(anchor.y);
+	Pairs p;
+	p.textLeft = x - textWidth / 2;
+	p.textRight = p.textLeft + textWidth;
+	p.textBottom = y - bottomOffset;
+	p.textTop = p.textBottom - textHeight;
+	p.outerLeft = p.textLeft - leftOffset;
+	p.innerLeft = p.outerLeft + topLeftWidth;
+	p.rightColumn = p.textRight - rightOffset;
+	p.outerRight = p.rightColumn + bottomRightWidth;
+	p.outerTop = p.textTop - topOffset;
+	p.innerTop = p.outerTop + topLeftHeight;
+	p.bottomRow = p.textBottom - bottomOffset;
+	p.outerBottom = p.bottomRow + bottomRightHeight;
+	return p;
+}
+
+bool MouseOverTag::placeFrame(int tlW, int tlH, int brW, int brH, Pairs& out) const
+{
+	if (!useScreenPos) {
+		// A level anchor goes through the owner's sprite-to-screen conversion: wired when
+		// GameWindow exists.
+		return false;
+	}
+	OvGUI::Vector2d anchor = screenPos;
+	int leftOffset = tlW - overlapLeft + marginLeft;
+	int rightOffset = overlapRight - marginRight;
+	int topOffset = tlH - overlapTop + marginTop;
+	int bottomOffset = overlapBottom - marginBottom;
+	Pairs first = computePairs(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW,
+		tlH, brH);
+	int screenW = Options::instance()->getWidth();
+	int screenH = Options::instance()->getHeight();
+	anchor.x = OvGUI::roundToInt(anchor.x);
+	anchor.y = OvGUI::roundToInt(anchor.y);
+	if (first.outerLeft < 0)
+		anchor.x += -first.outerLeft;
+	if (first.outerRight > screenW)
+		anchor.x -= first.outerRight - screenW;
+	if (first.outerTop < 0)
+		anchor.y += -first.outerTop;
+	if (first.outerBottom > screenH)
+		anchor.y -= first.outerBottom - screenH;
+	out = computePairs(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW, tlH,
+		brH);
+	return true;
+}
+
+void MouseOverTag::draw(float opacity)
+{
+	if (!visible)
+		return;
+	float borderOpacity = opacity * backOpacityMult;
+	float textOpacity = std::clamp(2.0f * opacity, 0.0f, 1.0f);
+	int tlW = 0;
+	int tlH = 0;
+	int brW = 0;
+	int brH = 0;
+	cellSize(cells[kTopLeft], tlW, tlH);
+	cellSize(cells[kBottomRight], brW, brH);
+	Pairs p;
+	if (!placeFrame(tlW, tlH, brW, brH, p))
+		return;
+	blit(cells[kTopLeft], p.outerLeft, p.outerTop, colour, borderOpacity);
+	repeat(cells[kTop], p.innerLeft, p.outerTop, p.rightColumn, true, colour, borderOpacity);
+	blit(cells[kTopRight], p.rightColumn, p.outerTop, colour, borderOpacity);
+	repeat(cells[kRight], p.rightColumn, p.innerTop, p.bottomRow, false, colour, borderOpacity);
+	blit(cells[kBottomRight], p.rightColumn, p.bottomRow, colour, borderOpacity);
+	repeat(cells[kBottom], p.innerLeft, p.bottomRow, p.rightColumn, true, colour, borderOpacity);
+	blit(cells[kBottomLeft], p.outerLeft, p.bottomRow, colour, borderOpacity);
+	repeat(cells[kLeft], p.outerLeft, p.innerTop, p.bottomRow, false, colour, borderOpacity);
+	OvGUI::Shapes::instance()->drawFillRect(p.innerLeft, p.innerTop, p.rightColumn, p.bottomRow,
+		backColour[0] * colour[0], backColour[1] * colour[1], backColour[2] * colour[2],
+		backColour[3] * colour[3] * borderOpacity);
+	if (rendered)
+		rendered->Draw(TVec2(float(p.textLeft), float(p.textTop)), kTextHeightLimit, 1.0f, 0,
+			textOpacity);
+}

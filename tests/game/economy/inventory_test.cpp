@@ -1,0 +1,214 @@
+// The inventory: its matrix's stacking, scan order and eviction, the progress record byte
+// for byte (golden, round trip, skipped and damaged records), the ointment count and the
+// popup timer.
+#include "economy_testutil.h"
+
+#include "game/economy/inventory.h"
+#include "game/economy/inventoryitems.h"
+#include "game/economy/inventorymatrix.h"
+#include "game/economy/itemtype.h"
+#include "toolkit/binaryfile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using objtest::Int;
+using objtest::String;
+
+// One occupied slot of the progress record.
+std::string Slot(int x, int y, std::string const& name, int amount, bool equipped)
+{
+	return Int(x) + Int(y) + String(name) + Int(amount) + Int(equipped ? 1 : 0);
+}
+
+class InventoryTest : public econtest::EconomyTest {
+protected:
+	int amountAt(InventoryMatrix& m, int x, int y)
+	{
+		InventoryItems* items = m.getInventoryItems(x, y);
+		return items ? items->getAmount() : 0;
+	}
+};
+
+TEST_F(InventoryTest, ItemsStackUpToTheirSizeInScanOrder)
+{
+	InventoryMatrix m(8, 7, 56);
+	for (int i = 0; i < 5; ++i)
+		ASSERT_TRUE(m.addItem(type("arrow")));
+	EXPECT_EQ(amountAt(m, 0, 0), 3);
+	EXPECT_EQ(amountAt(m, 1, 0), 2);
+
+	// A full stack before a partial one: the partial one takes the item, not an empty slot.
+	InventoryMatrix n(8, 7, 56);
+	for (int i = 0; i < 3; ++i)
+		n.addItem(type("apple"));
+	n.swapInventoryItems(0, 0, 2, 0);
+	n.addItem(type("apple"));
+	n.swapInventoryItems(0, 0, 5, 3);
+	ASSERT_TRUE(n.addItem(type("apple")));
+	EXPECT_EQ(amountAt(n, 2, 0), 3);
+	EXPECT_EQ(amountAt(n, 5, 3), 2);
+	EXPECT_EQ(n.getInventoryItems(0, 0), nullptr);
+
+	// The last stack of a type in scan order.
+	int x = 7;
+	int y = 7;
+	n.getIndexOfItemType(type("apple"), x, y);
+	EXPECT_EQ(x, 5);
+	EXPECT_EQ(y, 3);
+	n.getIndexOfItemType(nullptr, x, y);
+	EXPECT_EQ(x, -1);
+	EXPECT_FALSE(n.addItem(nullptr));
+	EXPECT_EQ(n.numOfItemType(type("apple")), 5);
+}
+
+TEST_F(InventoryTest, AShopShowsOnlyAsManySlotsAsGoods)
+{
+	InventoryMatrix shop(8, 7, 3);
+	for (char const* name : {"sword_1", "pistol_1", "boots_1", "apple"})
+		shop.addItem(type(name));
+	EXPECT_EQ(shop.getItemType(2, 0), type("boots_1"));
+	EXPECT_FALSE(shop.validIndex(3, 0));
+	EXPECT_FALSE(shop.validIndex(0, 1));
+	EXPECT_EQ(shop.numOfItemType(type("apple")), 0);
+	EXPECT_FALSE(shop.canAddItem(type("apple")));
+}
+
+TEST_F(InventoryTest, EvictionTakesTheCheapestFreeStackAndSparesOintments)
+{
+	struct Case {
+		char const* what;
+		std::string slots;
+		char const* incoming;
+		int goneX; // -1: nothing goes
+	};
+	// Apples are worth 5, ointments 20; the letter is not dropable.
+	std::string const apples2 = Slot(0, 0, "apple", 2, false) + Slot(1, 0, "apple", 2, false);
+	Case const cases[] = {
+		{"equal worth: the first in scan order", Int(3) + apples2 + Slot(2, 0, "ointment", 1, false),
+			"letter", 0},
+		{"an equipped stack is never taken",
+			Int(3) + Slot(0, 0, "apple", 2, true) + Slot(1, 0, "apple", 2, false) +
+				Slot(2, 0, "ointment", 1, false),
+			"letter", 1},
+		{"the incoming type is never taken", Int(3) + apples2 + Slot(2, 0, "ointment", 1, false),
+			"apple", 2},
+		{"the ointment only when nothing else qualifies",
+			Int(2) + Slot(0, 0, "ointment", 1, false) + Slot(1, 0, "letter", 1, false), "apple", 0},
+		{"never a stack that is not dropable", Int(1) + Slot(1, 0, "letter", 1, false), "apple",
+			-1},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		InventoryMatrix m(4, 1, 4);
+		OvGUI::BinaryFile in;
+		openBytes(in, c.slots);
+		m.readBinary(in, 0);
+		ASSERT_FALSE(in.isDamaged());
+		int const before = m.getNumSlotsWithAtLeastOne();
+		m.removeLeastDesirableSlot(nullptr, nullptr, 0, 0, type(c.incoming));
+		EXPECT_EQ(m.getNumSlotsWithAtLeastOne(), c.goneX < 0 ? before : before - 1);
+		if (c.goneX >= 0) {
+			EXPECT_EQ(m.getInventoryItems(c.goneX, 0), nullptr);
+		}
+	}
+}
+
+TEST_F(InventoryTest, TheProgressRecordReadsAndWritesBackByteForByte)
+{
+	std::string const golden = Int(1250) + Int(3) + Slot(2, 0, "sword_1", 1, true) +
+	                           Slot(0, 1, "ointment", 7, false) + Slot(7, 6, "boots_1", 1, true);
+	Inventory inventory(nullptr);
+	OvGUI::BinaryFile in;
+	openBytes(in, golden);
+	inventory.readBinary(in, 0);
+	EXPECT_FALSE(in.isDamaged());
+	EXPECT_EQ(in.bytesLeft(), 0);
+	EXPECT_EQ(inventory.getMoney(), 1250);
+	EXPECT_EQ(inventory.getNumOintments(), 7);
+	EXPECT_TRUE(inventory.hasEquippedBoots());
+	std::shared_ptr<InventoryMatrix> m = inventory.getInventoryMatrix();
+	ASSERT_NE(m->getInventoryItems(2, 0), nullptr);
+	EXPECT_TRUE(m->getInventoryItems(2, 0)->getEquipped());
+	EXPECT_EQ(written([&](OvGUI::BinaryFile& f) { inventory.writeBinary(f, 0); }), golden);
+}
+
+TEST_F(InventoryTest, RecordsOfUnknownTypesOrOutsideTheGridAreSkipped)
+{
+	std::string const stored = Int(5) + Int(4) + Slot(9, 9, "sword_1", 1, false) +
+	                           Slot(-1, 0, "sword_1", 1, false) + Slot(1, 0, "no_such", 2, false) +
+	                           Slot(3, 2, "apple", 2, false);
+	Inventory inventory(nullptr);
+	OvGUI::BinaryFile in;
+	openBytes(in, stored);
+	inventory.readBinary(in, 0);
+	EXPECT_FALSE(in.isDamaged());
+	EXPECT_EQ(written([&](OvGUI::BinaryFile& f) { inventory.writeBinary(f, 0); }),
+		Int(5) + Int(1) + Slot(3, 2, "apple", 2, false));
+}
+
+TEST_F(InventoryTest, ADamagedRecordIsReportedAndAddsNothingPastTheDamage)
+{
+	struct Case {
+		char const* what;
+		std::string bytes;
+		int ointments;
+	};
+	Case const cases[] = {
+		{"a count larger than the file", Int(10) + Int(1000000) + Slot(0, 0, "ointment", 3, false),
+			0},
+		{"a negative count", Int(10) + Int(-1), 0},
+		{"a record cut short", Int(10) + Int(2) + Slot(0, 0, "ointment", 3, false) +
+			Int(1) + Int(0) + String("ointment").substr(0, 6), 3},
+		{"no matrix at all", Int(10), 0},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Inventory inventory(nullptr);
+		OvGUI::BinaryFile in;
+		openBytes(in, c.bytes);
+		inventory.readBinary(in, 0);
+		EXPECT_TRUE(in.isDamaged());
+		EXPECT_EQ(inventory.getNumOintments(), c.ointments);
+	}
+}
+
+TEST_F(InventoryTest, MoneyAndOintments)
+{
+	Inventory inventory(nullptr);
+	inventory.addMoney(200);
+	inventory.addMoney(-5);
+	EXPECT_EQ(inventory.getMoney(), 200);
+	inventory.removeMoney(500);
+	EXPECT_EQ(inventory.getMoney(), 0);
+	inventory.removeMoney(-5);
+	EXPECT_EQ(inventory.getMoney(), 0);
+
+	// Twelve ointments make two stacks; both count.
+	inventory.setInventoryItem(type("ointment"), 12);
+	EXPECT_EQ(inventory.getNumOintments(), 12);
+	EXPECT_EQ(inventory.numOfItemType("ointment"), 12);
+	EXPECT_EQ(inventory.numOfItemType("no_such"), 0);
+	// No one to heal: the ointments stay.
+	EXPECT_FALSE(inventory.useOintment(nullptr));
+	EXPECT_EQ(inventory.getNumOintments(), 12);
+	inventory.setInventoryItem(type("ointment"), 0);
+	EXPECT_EQ(inventory.getNumOintments(), 0);
+}
+
+TEST_F(InventoryTest, APopupHidesAfterThreeSeconds)
+{
+	Inventory inventory(nullptr);
+	inventory.showPopupMessage("full");
+	for (int i = 0; i < 5; ++i) {
+		advance(0.5);
+		inventory.update();
+	}
+	EXPECT_TRUE(inventory.isPopupShown());
+	advance(0.5);
+	inventory.update();
+	EXPECT_FALSE(inventory.isPopupShown());
+}
+
+} // namespace
