@@ -1,22 +1,85 @@
 #pragma once
 
-namespace OvGUI {
-class Window;
-}
+#include <list>
+#include <memory>
+#include <vector>
 
-// STAND-IN until the particles are built: remembers its window and pool size; no particle
-// is ever active, so update and draw do nothing.
+#include "toolkit/imagemapcellpair.h"
+#include "toolkit/vector2d.h"
+
+namespace OvGUI {
+class ImageMap;
+class Window;
+} // namespace OvGUI
+
+class ParticleEngine;
+
+// One pooled particle: moves at a constant velocity, turns and grows at constant rates and
+// fades out linearly over its lifetime. Its spawner sets every value after init.
+class Particle {
+public:
+	Particle(OvGUI::Window* window, ParticleEngine* engine);
+
+	// Back to the values of a fresh particle (position, velocity and size growth stay).
+	void init();
+	// Takes the image of the engine's particle image i (0 to 4).
+	void setParticleType(int i);
+	// Ages by the frame time; past its lifetime it is finished and nothing else changes.
+	void update();
+	// One cell blit centred on the position, in the window's sprite space.
+	void draw();
+
+	OvGUI::Window* window;
+	ParticleEngine* engine;
+	OvGUI::ImageMap* imageMap = nullptr;
+	int cell = -1;
+	OvGUI::Vector2d pos{0, 0};
+	OvGUI::Vector2d vel{0, 0};
+	float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+	float fade = 1.0f;
+	float size = 1.0f;
+	float sizeGrowth = 0.0f;
+	float rotation = 1.0f;
+	float spin = 0.0f;
+	float age = 0.0f;
+	float lifetime = 0.0f;
+	bool additive = false;
+	bool finished = false;
+};
+
+// A fixed pool of particles drawn over one window: all are made with the engine, spawning
+// takes one from the inactive pool (none left: the spawn is skipped) and a finished one goes
+// back, so nothing is allocated while the game runs. Positions are in the window's sprite
+// coordinates. The images are the cells "particle0" to "particle4".
 class ParticleEngine {
 public:
-	ParticleEngine(OvGUI::Window* window, int count) : window(window), count(count) {}
+	static constexpr int kNumImages = 5;
 
-	void update() {}
-	void draw() {}
+	ParticleEngine(OvGUI::Window* window, int count);
+	~ParticleEngine();
+	ParticleEngine(ParticleEngine const&) = delete;
+	ParticleEngine& operator=(ParticleEngine const&) = delete;
+
+	// The last inactive particle, reset; null when the pool is empty.
+	Particle* popInactive();
+	void pushActive(Particle* particle);
+	// Updates the active particles in spawn order; each that finished goes to the end of the
+	// inactive pool in the same pass (and is not drawn this frame).
+	void update();
+	// In spawn order: later spawns on top.
+	void draw();
 
 	OvGUI::Window* getWindow() const { return window; }
-	int getCount() const { return count; }
+	// Particles of both lists.
+	int getCount() const { return int(active.size() + inactive.size()); }
+	int getActiveCount() const { return int(active.size()); }
+	std::list<Particle*> const& getActive() const { return active; }
+	OvGUI::ImageMapCellPair const& getParticleImage(int i) const { return images[size_t(i)]; }
 
 private:
 	OvGUI::Window* window;
-	int count;
+	std::list<Particle*> active;
+	std::list<Particle*> inactive;
+	std::vector<OvGUI::ImageMapCellPair> images;
+	std::vector<std::unique_ptr<Particle>> all; // owns the particles of both lists
 };

@@ -1,6 +1,7 @@
 #include "game/story/scriptmanager.h"
 
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
 #include "game/story/activescripts.h"
 #include "game/story/tutorialmanager.h"
@@ -161,7 +162,8 @@ void ScriptManager::registerStartupFunctions()
 	OvGUI::Timer::instance();
 	OvGUI::Timer::registerGlobals(L);
 	noteNames(registered, {"setSpeed", "getSpeed", "getDeltaT"});
-	// (The sound effects' "playSound" comes with the sound effect system.)
+	// The sound effect system is made by the first sound played, not here.
+	registerFunction("playSound", &SoundEffectSystem::luaPlaySound);
 	OvGUI::StringTable::instance();
 	OvGUI::registerStringTableGlobals(L);
 	noteNames(registered, {"getString"});
@@ -208,38 +210,103 @@ void ScriptManager::setConsolePrompt(OvGUI::ConsolePrompt* prompt)
 	prompt->setScriptThreadSource([this] { return getCharacterScriptThread(); });
 }
 
-// The session's groups. Those whose objects have no script functions yet register nothing;
-// their names are in ScriptBindingTable.
-void ScriptManager::setParticleEngine(ParticleEngine*) {}
+// The session's groups. Each stores its object; the names of a group whose object has no
+// script functions yet come with that object's functions (ScriptBindingTable lists them).
+void ScriptManager::setParticleEngine(ParticleEngine* engine)
+{
+	particleEngine = engine; // the three particle effects come with their spawners
+}
+
 void ScriptManager::setCamera(Camera*) {}
-void ScriptManager::setMissionManager(MissionManager*) {}
+
+void ScriptManager::setMissionManager(MissionManager* manager)
+{
+	missionManager = manager; // its functions come with the mission markers
+}
+
 void ScriptManager::setCharacterManager(CharacterManager*) {}
 void ScriptManager::setPickUpManager(PickUpManager*) {}
 void ScriptManager::setVehicleManager(VehicleManager*) {}
-void ScriptManager::setDoorManager(DoorManager*) {}
+
+void ScriptManager::setDoorManager(DoorManager* manager)
+{
+	doorManager = manager; // its functions come with door travel
+}
+
 void ScriptManager::setGameWindow(GameWindow*) {}
-void ScriptManager::setBubbleManager(BubbleManager*) {}
-void ScriptManager::setTriggerAreaManager(TriggerAreaManager*) {}
-void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager*) {}
-void ScriptManager::setDoorLockManager(DoorLockManager*) {}
-void ScriptManager::setScriptableWidgets(ScriptableWidgets*) {}
-void ScriptManager::setClickObjectElementManager(ClickObjectElementManager*) {}
+
+void ScriptManager::setBubbleManager(BubbleManager* manager)
+{
+	bubbleManager = manager; // its functions come with the bubbles
+}
+
+void ScriptManager::setTriggerAreaManager(TriggerAreaManager* manager)
+{
+	triggerAreaManager = manager; // its functions come with the areas' player test
+}
+
+void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager* manager)
+{
+	overrideSavePosManager = manager; // its functions come with the session's level lookup
+}
+
+void ScriptManager::setDoorLockManager(DoorLockManager* manager)
+{
+	doorLockManager = manager; // its functions come with the locks' callbacks
+}
+
+void ScriptManager::setScriptableWidgets(ScriptableWidgets* widgets)
+{
+	scriptableWidgets = widgets; // its functions come with the widgets
+}
+
+void ScriptManager::setClickObjectElementManager(ClickObjectElementManager* manager)
+{
+	clickObjectElementManager = manager; // its functions come with the click-object scripts
+}
+
 void ScriptManager::setToggleVisElsManager(ToggleVisElsManager*) {}
-void ScriptManager::setRandomEncounters(RandomEncounters*) {}
-void ScriptManager::setScriptElementManager(ScriptElementManager*) {}
-void ScriptManager::setWeatherManager(WeatherManager*) {}
-void ScriptManager::setAmbientSoundManager(AmbientSoundManager*) {}
+
+void ScriptManager::setRandomEncounters(RandomEncounters* encounters)
+{
+	randomEncounters = encounters; // setEncounterFreezeGame comes with the encounters' scripts
+}
+
+void ScriptManager::setScriptElementManager(ScriptElementManager* manager)
+{
+	scriptElementManager = manager; // its functions come with the script elements
+}
+
+void ScriptManager::setWeatherManager(WeatherManager* manager)
+{
+	weatherManager = manager; // its functions come with the session's level lookup
+}
+
+void ScriptManager::setAmbientSoundManager(AmbientSoundManager* manager)
+{
+	ambientSoundManager = manager; // its function comes with the ambient sound kinds' play
+}
 
 void ScriptManager::setActiveScripts(ActiveScripts* scripts)
 {
+	activeScripts = scripts;
 	registerMember("activateScript", scripts, &ActiveScripts::luaActivateScript);
 	registerMember("activateScriptMessage", scripts, &ActiveScripts::luaActivateScriptMessage);
 }
 
 void ScriptManager::setInventory(Inventory*) {}
 void ScriptManager::setWatchManager(WatchManager*) {}
-void ScriptManager::setComicManager(ComicManager*) {}
-void ScriptManager::setHeartMakerManager(HeartMakerManager*) {}
+
+void ScriptManager::setComicManager(ComicManager* manager)
+{
+	comicManager = manager; // its functions come with the comic pages
+}
+
+void ScriptManager::setHeartMakerManager(HeartMakerManager* manager)
+{
+	heartMakerManager = manager; // its functions come with the characters' hearts
+}
+
 void ScriptManager::setColourFader(ColourFader*) {}
 
 // ---- variables ----

@@ -100,9 +100,10 @@ public:
 		pushBinding(name, &bound, sizeof bound, &Bound<T>::invoke);
 	}
 
-	// The session's managers, in the order the session registers them. Each registers the
-	// group of names of ScriptBindingTable bound to its object; an object whose script
-	// functions are not built yet registers nothing here yet.
+	// The session's managers, in the order the session registers them. Each stores its
+	// object (the getters below answer it, null before) and registers the group of names of
+	// ScriptBindingTable bound to it; an object whose script functions are not built yet
+	// registers nothing here yet.
 	void setParticleEngine(ParticleEngine* engine);
 	void setCamera(Camera* camera);
 	void setMissionManager(MissionManager* manager);
@@ -128,6 +129,25 @@ public:
 	void setComicManager(ComicManager* manager);
 	void setHeartMakerManager(HeartMakerManager* manager);
 	void setColourFader(ColourFader* fader);
+	ParticleEngine* getParticleEngine() const { return particleEngine; }
+	MissionManager* getMissionManager() const { return missionManager; }
+	DoorManager* getDoorManager() const { return doorManager; }
+	BubbleManager* getBubbleManager() const { return bubbleManager; }
+	TriggerAreaManager* getTriggerAreaManager() const { return triggerAreaManager; }
+	OverrideSavePosManager* getOverrideSavePosManager() const { return overrideSavePosManager; }
+	DoorLockManager* getDoorLockManager() const { return doorLockManager; }
+	ScriptableWidgets* getScriptableWidgets() const { return scriptableWidgets; }
+	ClickObjectElementManager* getClickObjectElementManager() const
+	{
+		return clickObjectElementManager;
+	}
+	RandomEncounters* getRandomEncounters() const { return randomEncounters; }
+	ScriptElementManager* getScriptElementManager() const { return scriptElementManager; }
+	WeatherManager* getWeatherManager() const { return weatherManager; }
+	AmbientSoundManager* getAmbientSoundManager() const { return ambientSoundManager; }
+	ActiveScripts* getActiveScripts() const { return activeScripts; }
+	ComicManager* getComicManager() const { return comicManager; }
+	HeartMakerManager* getHeartMakerManager() const { return heartMakerManager; }
 	// Registers "cout", "reload" and "load" and gives the console its threads from this
 	// manager; the console drops its thread and the hook when the manager goes.
 	void setConsolePrompt(OvGUI::ConsolePrompt* console);
@@ -203,6 +223,23 @@ private:
 	std::map<str, float> floats;
 	std::map<str, str> strings;
 	std::vector<str> registered;
+	// The session's objects given to the set functions; not owned.
+	ParticleEngine* particleEngine = nullptr;
+	MissionManager* missionManager = nullptr;
+	DoorManager* doorManager = nullptr;
+	BubbleManager* bubbleManager = nullptr;
+	TriggerAreaManager* triggerAreaManager = nullptr;
+	OverrideSavePosManager* overrideSavePosManager = nullptr;
+	DoorLockManager* doorLockManager = nullptr;
+	ScriptableWidgets* scriptableWidgets = nullptr;
+	ClickObjectElementManager* clickObjectElementManager = nullptr;
+	RandomEncounters* randomEncounters = nullptr;
+	ScriptElementManager* scriptElementManager = nullptr;
+	WeatherManager* weatherManager = nullptr;
+	AmbientSoundManager* ambientSoundManager = nullptr;
+	ActiveScripts* activeScripts = nullptr;
+	ComicManager* comicManager = nullptr;
+	HeartMakerManager* heartMakerManager = nullptr;
 	// The console given to setConsolePrompt; its thread and hook are undone when this goes.
 	OvGUI::ConsolePrompt* console = nullptr;
 };

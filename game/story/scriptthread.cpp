@@ -20,6 +20,17 @@ void ScriptThread::start(str function)
 	run(0);
 }
 
+void ScriptThread::start(str function, str text)
+{
+	if (!script)
+		return;
+	lua_State* L = script->GetState();
+	lua_checkstack(L, 2);
+	lua_getglobal(L, function.c_str());
+	lua_pushlstring(L, text.c_str(), text.length());
+	run(1);
+}
+
 void ScriptThread::start(str function, int number, str text)
 {
 	if (!script)

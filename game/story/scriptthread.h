@@ -28,6 +28,7 @@ public:
 	// or with a number and two strings; it runs up to its first yield or its end. A name that
 	// is not a function fails in the start ("lua_resume ERROR: ..." in the debug log).
 	void start(str function);
+	void start(str function, str text);
 	void start(str function, int number, str text);
 	void start(str function, int number, str text1, str text2);
 	// Resumes the thread once with no values when it is running.

@@ -3,6 +3,7 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,14 @@
 #include "game/economy/itemtypes.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/objects/tsoundhelper.h"
+#include "game/story/mission.h"
+#include "game/story/missionmanager.h"
+#include "game/story/randomencounters.h"
+#include "platform/oggdatasource.h"
+#include "sound/sounddatasourcefactory.h"
+#include "toolkit/eggtimers.h"
 #include "game/screens/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
@@ -136,6 +145,31 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			vehicles.readXML();
 			for (std::string const& name : names)
 				EXPECT_NE(vehicles.get(name.c_str()), nullptr) << "horse " << name;
+		} else if (kind == "datafiles") {
+			for (std::string const& file : names)
+				EXPECT_TRUE(TFile::Exists(file.c_str())) << "data file " << file;
+		} else if (kind == "missions") {
+			MissionManager missions(nullptr);
+			lua_State* L = ScriptManager::instance()->getState();
+			for (std::string const& name : names) {
+				EXPECT_NE(missions.getMission(name.c_str()), nullptr) << "mission " << name;
+				lua_getglobal(L, ("execute_" + name).c_str());
+				EXPECT_TRUE(lua_isfunction(L, -1)) << "Lua function execute_" << name;
+				lua_pop(L, 1);
+			}
+		} else if (kind == "soundeffects") {
+			// The samples load their files: every one must be a sound the framework plays.
+			TOggDataSource::Register();
+			SoundEffectSystem* sounds = SoundEffectSystem::instance();
+			for (std::string const& name : names) {
+				EXPECT_TRUE(sounds->getSoundEffect(name.c_str()) ||
+					sounds->getSoundEffectLoop(name.c_str()))
+					<< "sound effect " << name;
+			}
+			SoundEffectSystem::deleteInstance();
+			TSoundHelper::deleteInstance();
+			OvGUI::EggTimers::deleteInstance();
+			TSoundDataSourceFactory::mBuilderMap.clear();
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
@@ -259,6 +293,42 @@ TEST(ManifestTest, EveryLuaFunctionTheSourcesCallByNameIsListed)
 	for (auto const& [name, file] : used)
 		EXPECT_EQ(listed.count(name), 1u) << "Lua function \"" << name << "\" (" << file
 										  << ") is not in data-src/manifest.txt";
+}
+
+// The data files the code reads by a constant name are the manifest's; the sound effects and
+// missions the game's sources ask for by a literal name are listed.
+TEST(ManifestTest, TheDataFilesEffectsAndMissionsTheCodeNamesAreListed)
+{
+	auto const manifest = ReadManifest();
+	ASSERT_GT(manifest.count("datafiles"), 0u);
+	std::set<std::string> const files(manifest.at("datafiles").begin(), manifest.at("datafiles").end());
+	for (std::string const& file : {std::string(MissionManager::kFileName),
+			 std::string(RandomEncounters::kFileName),
+			 std::string("sounds/") + SoundEffectSystem::kFileName})
+		EXPECT_EQ(files.count(file), 1u) << file << " is not in [datafiles]";
+
+	std::regex const sound(R"re(\b(?:getSoundEffect|getSoundEffectLoop|playSoundEffect)\s*\(\s*"(\w+)")re");
+	std::regex const mission(R"re(\b(?:activateMission|requestActivateMission)\s*\(\s*"(\w+)")re");
+	std::map<std::string, std::pair<std::string, std::string>> used; // name -> kind, file
+	for (auto const& entry : fs::recursive_directory_iterator(kSourceRoot / "game")) {
+		std::string extension = entry.path().extension().string();
+		if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+			continue;
+		std::string file = entry.path().lexically_relative(kSourceRoot).string();
+		std::string text = ReadText(entry.path());
+		for (auto [pattern, kind] : {std::pair{&sound, "soundeffects"}, std::pair{&mission, "missions"}}) {
+			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
+				used.emplace((*it)[1].str(), std::pair{std::string(kind), file});
+		}
+	}
+	EXPECT_EQ(used.count("rain"), 1u) << "the scan sees the weather's rain loop";
+	for (auto const& [name, where] : used) {
+		ASSERT_GT(manifest.count(where.first), 0u) << where.first;
+		auto const& listed = manifest.at(where.first);
+		EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
+			<< where.first << " \"" << name << "\" (" << where.second
+			<< ") is not in data-src/manifest.txt";
+	}
 }
 
 } // namespace

@@ -5,3 +5,10 @@
 -- depend on the story so far.
 function visElUpdateChange()
 end
+
+-- The first mission of a new game: the demo's story waits here.
+function execute_missiontarbes1(name)
+	while true do
+		coroutine.yield()
+	end
+end

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <list>
+#include <map>
+
+#include "base/str.h"
+
+class DoorElement;
+class GameWindow;
+
+// The session's index of the doors of every level by their unique names (for scripts, door
+// locks, mission markers, tutorials and character goals), the linker of every door to its
+// destination once all levels are loaded, and the closer of the doors that are open. The
+// doors belong to their levels' layers.
+class DoorManager {
+public:
+	explicit DoorManager(GameWindow* game) : game(game) {}
+	~DoorManager() = default;
+	DoorManager(DoorManager const&) = delete;
+	DoorManager& operator=(DoorManager const&) = delete;
+
+	// The first door of a name keeps it; a later one is linked with it as its duplicate (both
+	// ways; a third re-links the first to the third). The empty name counts as a name.
+	void addDoor(DoorElement* door);
+	// The door registered first under the name, or null.
+	DoorElement* get(str name) const;
+	bool elementExists(str name) const { return doors.count(name) != 0; }
+
+	// Once, after every level is loaded: each registered door (in name order) gets the door
+	// its destination door name names. A door linked only as a duplicate stays unresolved.
+	void initAfterAllDoorsAndLevelsReady();
+
+	// A door that has passed from closed to open.
+	void addOpenDoor(DoorElement* door);
+	// Once a frame: drops from the open list every door that is no longer open, keeping the
+	// order of the others.
+	void updateDoorCloser();
+	std::list<DoorElement*> const& getOpenDoors() const { return openDoors; }
+
+	GameWindow* getGameWindow() const { return game; }
+
+private:
+	GameWindow* game; // not owned: the session
+	std::map<str, DoorElement*> doors; // not owning
+	std::list<DoorElement*> openDoors; // not owning, in the order they were opened
+};

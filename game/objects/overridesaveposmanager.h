@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/str.h"
+
+namespace OvGUI {
+class ConvexPolygon;
+}
+
+class ElementPosition;
+class GameWindow;
+class Level;
+
+// One area of a save-position override: a convex polygon in one level's coordinates.
+struct LevelPoly {
+	Level* level = nullptr; // not owned; null when the script named no loaded level
+	std::unique_ptr<OvGUI::ConvexPolygon> polygon;
+};
+
+// A fixed level and position stored in place of the player's when progress is saved while
+// the player stands in one of the override's areas.
+class OverrideSavePos {
+public:
+	// saveLevel is the level the script named (null when it named none that is loaded).
+	OverrideSavePos(GameWindow* game, Level* saveLevel, double x, double y);
+	~OverrideSavePos();
+	OverrideSavePos(OverrideSavePos const&) = delete;
+	OverrideSavePos& operator=(OverrideSavePos const&) = delete;
+
+	Level* getSaveLevel() const { return saveLevel; }
+	double getSaveX() const { return saveX; }
+	double getSaveY() const { return saveY; }
+	// Appends an area, taking ownership of the polygon.
+	void addConvexPolygon(Level* level, OvGUI::ConvexPolygon* polygon);
+	// An area in the level, placed at the origin, holds the point (strictly inside).
+	bool intersects(Level* level, double x, double y);
+	int getAreaCount() const { return int(areas.size()); }
+
+private:
+	GameWindow* game; // not owned: the session
+	Level* saveLevel; // not owned
+	double saveX, saveY;
+	std::vector<LevelPoly> areas;
+	std::unique_ptr<ElementPosition> origin; // places every area at (0, 0)
+};
+
+// The session's save-position overrides by id (the slot index; freed slots are reused).
+class OverrideSavePosManager {
+public:
+	explicit OverrideSavePosManager(GameWindow* game) : game(game) {}
+	~OverrideSavePosManager();
+	OverrideSavePosManager(OverrideSavePosManager const&) = delete;
+	OverrideSavePosManager& operator=(OverrideSavePosManager const&) = delete;
+
+	// A new override without areas; its id. The level by name is looked up by the script
+	// function once the session's level lookup exists.
+	int createOverrideSavePos(Level* saveLevel, double x, double y);
+	// Null for an id that names no override.
+	OverrideSavePos* getOverrideSavePos(int id) const;
+	void removeOverrideSavePos(int id);
+
+	// The first override, in slot order, with an area of the level holding the point gives
+	// found, its save level and position; otherwise found is false, the save level null and
+	// the position untouched.
+	void getInOverrideSaveArea(Level* level, double x, double y, bool& found, Level*& saveLevel,
+		double& saveX, double& saveY);
+	// The areas in the active level come with the session's view.
+	void draw() {}
+
+private:
+	int getEmptySlot();
+
+	GameWindow* game; // not owned: the session
+	std::vector<std::unique_ptr<OverrideSavePos>> overrides;
+};

@@ -1,0 +1,128 @@
+#include "game/objects/soundeffectsystem.h"
+
+#include "game/objects/soundeffect.h"
+#include "game/objects/soundeffectloop.h"
+#include "script/luabind.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
+
+#include <lua.hpp>
+
+std::unique_ptr<SoundEffectSystem> SoundEffectSystem::sInstance;
+SoundEffectSystem::PlayListener SoundEffectSystem::sPlayListener;
+
+namespace {
+
+// Loops of more channels than this are cut to it: a channel is a source of the sound device.
+constexpr int kMaxLoopChannels = 32;
+
+} // namespace
+
+SoundEffectSystem* SoundEffectSystem::instance()
+{
+	if (!sInstance) {
+		sInstance.reset(new SoundEffectSystem());
+		sInstance->readXML();
+	}
+	return sInstance.get();
+}
+
+void SoundEffectSystem::deleteInstance()
+{
+	sInstance.reset();
+}
+
+SoundEffectSystem::SoundEffectSystem()
+{
+	setSoundEffectVolumeFromOptions();
+}
+
+SoundEffectSystem::~SoundEffectSystem() = default;
+
+void SoundEffectSystem::readXML()
+{
+	OvGUI::XmlDocument doc(OvGUI::Pathnames::instance()->getSound() + str(kFileName), false);
+	if (!doc.isLoadOkay())
+		return;
+	OvGUI::XmlElement root = doc.getRoot();
+	if (!root.isValid())
+		return;
+	root.resetIterateChildren();
+	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
+		 child = root.iterateChildren()) {
+		str kind = child.getName();
+		str name;
+		if (child.queryStringAttribute("name", name))
+			continue;
+		if (kind == str("sound")) {
+			auto effect = std::make_unique<SoundEffect>(name);
+			child.resetIterateChildren();
+			for (OvGUI::XmlElement sample = child.iterateChildren("sample"); sample.isValid();
+				 sample = child.iterateChildren("sample")) {
+				str fileName;
+				if (sample.queryStringAttribute("filename", fileName))
+					continue;
+				float volume = 1.0f;
+				sample.queryFloatAttribute("volume", volume);
+				effect->addSample(fileName, volume);
+			}
+			effects[name] = std::move(effect);
+		} else if (kind == str("loopsound")) {
+			str fileName;
+			if (child.queryStringAttribute("filename", fileName))
+				continue;
+			int num = 1;
+			child.queryIntAttribute("num", num);
+			float volume = 1.0f;
+			child.queryFloatAttribute("volume", volume);
+			auto loop = std::make_unique<SoundEffectLoop>(name);
+			for (int i = 0; i < num && i < kMaxLoopChannels; ++i)
+				loop->addSample(fileName, volume);
+			loops[name] = std::move(loop);
+		}
+	}
+}
+
+SoundEffect* SoundEffectSystem::getSoundEffect(str name) const
+{
+	auto it = effects.find(name);
+	return it == effects.end() ? nullptr : it->second.get();
+}
+
+SoundEffectLoop* SoundEffectSystem::getSoundEffectLoop(str name) const
+{
+	auto it = loops.find(name);
+	return it == loops.end() ? nullptr : it->second.get();
+}
+
+void SoundEffectSystem::playSoundEffect(str name, float volume, float pan)
+{
+	if (SoundEffect* effect = getSoundEffect(name))
+		effect->play(volume, pan);
+}
+
+void SoundEffectSystem::stopLoopSounds()
+{
+	for (auto& [name, loop] : loops)
+		loop->stopAllSamples();
+}
+
+void SoundEffectSystem::setPlayListener(PlayListener listener)
+{
+	sPlayListener = std::move(listener);
+}
+
+void SoundEffectSystem::notifyPlay(str const& effect, int sample, float volume, float pan)
+{
+	if (sPlayListener)
+		sPlayListener(effect, sample, volume, pan);
+}
+
+int SoundEffectSystem::luaPlaySound(lua_State* L)
+{
+	str name = LuaBind::GetString(L, 1);
+	float volume = lua_type(L, 2) == LUA_TNUMBER ? float(lua_tonumber(L, 2)) : 1.0f;
+	instance()->playSoundEffect(name, volume, 0.0f);
+	return 0;
+}

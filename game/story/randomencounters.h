@@ -1,0 +1,82 @@
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "base/str.h"
+#include "toolkit/vector2d.h"
+
+class GameWindow;
+class Level;
+class RandomEncounterSpot;
+class TScript;
+
+// One running random encounter: the global Lua function "run_" + name, started with the
+// spot's level file name and position on a mission script thread and resumed once a frame;
+// "isdone_" + name says when it is over and "finish_" + name ends it.
+class RandomEncounter {
+public:
+	RandomEncounter(str name, str levelFile, int x, int y);
+	~RandomEncounter();
+	RandomEncounter(RandomEncounter const&) = delete;
+	RandomEncounter& operator=(RandomEncounter const&) = delete;
+
+	str getName() const { return name; }
+	void update();
+	// Once true stays true without asking the script again.
+	bool isDone();
+	void finish();
+
+private:
+	str name;
+	str levelFile;
+	int x, y;
+	bool done = false;
+	bool started = false;
+	std::unique_ptr<TScript> thread;
+};
+
+// The session's random-encounter spots (from "randomencounterspots.xml"), the one running
+// encounter and the encounter names that freeze the game.
+//
+// "randomencounterspots.xml" in the editable assets folder, under any root:
+//   <spot level="france" posx="0" posy="0" encounterchance="0.1">   defaults "", 0, 0, 0.1
+//     <require complete="m"/>   (or active=, incomplete=, inactive=: the first present of
+//                                these decides; none: ignored)
+//     <posenc name="bandits" chance="1.0"/>   weight, default 1.0
+//   </spot>
+// A missing or unreadable file gives no spots.
+class RandomEncounters {
+public:
+	static constexpr char const* kFileName = "randomencounterspots.xml";
+
+	explicit RandomEncounters(GameWindow* game);
+	~RandomEncounters();
+	RandomEncounters(RandomEncounters const&) = delete;
+	RandomEncounters& operator=(RandomEncounters const&) = delete;
+
+	// Reads the spots. Their levels, the missions their conditions name and their place in
+	// the levels' element engines are looked up through the session once it exists; until
+	// then the spots are kept here, without level.
+	void initRandomEncounterSpots();
+	// Not frozen: the running encounter is updated, and finished and deleted once done.
+	// Frozen: only a running encounter in the freeze list is updated. (The player's level
+	// change reaches the spots once the session hands out its player.)
+	void update(bool frozen);
+
+	// Nothing while another encounter runs.
+	void activateEncounter(str name, str levelFile, OvGUI::Vector2d pos);
+	bool hasActiveEncounter() const { return activeEncounter != nullptr; }
+	bool inFrozenList(str name) const;
+	// What setEncounterFreezeGame does: true adds the name once, false removes every entry.
+	void setEncounterFreezeGame(str name, bool freeze);
+	bool isFrozen() const { return !frozenList.empty(); }
+	std::list<std::unique_ptr<RandomEncounterSpot>> const& getSpots() const { return spots; }
+
+private:
+	GameWindow* game; // not owned: the session
+	std::unique_ptr<RandomEncounter> activeEncounter;
+	Level* lastPlayerLevel = nullptr; // not owned
+	std::list<str> frozenList;
+	std::list<std::unique_ptr<RandomEncounterSpot>> spots;
+};
