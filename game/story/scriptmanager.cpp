@@ -1,5 +1,6 @@
 #include "game/story/scriptmanager.h"
 
+#include "game/levels/togglevisels.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
@@ -265,7 +266,11 @@ void ScriptManager::setClickObjectElementManager(ClickObjectElementManager* mana
 	clickObjectElementManager = manager; // its functions come with the click-object scripts
 }
 
-void ScriptManager::setToggleVisElsManager(ToggleVisElsManager*) {}
+void ScriptManager::setToggleVisElsManager(ToggleVisElsManager* manager)
+{
+	registerMember("setToggleVisElsVisible", manager,
+		&ToggleVisElsManager::luaSetToggleVisElsVisible);
+}
 
 void ScriptManager::setRandomEncounters(RandomEncounters* encounters)
 {
