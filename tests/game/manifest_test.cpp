@@ -13,11 +13,21 @@
 #include <vector>
 
 #include "files/file.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/entitydefs.h"
+#include "game/levels/level.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doortypes.h"
+#include "game/objects/wavemakermanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "toolkit/animationdefs.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
@@ -85,6 +95,15 @@ protected:
 	{
 		// The script manager and the singletons it binds.
 		ScriptManager::deleteInstance();
+		// The definition tables the levels read.
+		WaveMakerManager::deleteInstance();
+		ClickObjectElementDefs::deleteInstance();
+		ChairTypes::deleteInstance();
+		DoorTypes::deleteInstance();
+		EntityDefs::deleteInstance();
+		TileElementDefs::deleteInstance();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		TutorialManager::deleteInstance();
 		PriorityMusicPlayer::deleteInstance();
 		OvGUI::SaveReplay::deleteInstance();
@@ -121,6 +140,14 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 				lua_getglobal(L, name.c_str());
 				EXPECT_TRUE(lua_isfunction(L, -1)) << "Lua function " << name;
 				lua_pop(L, 1);
+			}
+		} else if (kind == "levels") {
+			// Both files read whole, as the session loads them; a damaged file would also log.
+			for (std::string const& name : names) {
+				Level level(nullptr, nullptr);
+				EXPECT_TRUE(level.load(false, name.c_str())) << "level " << name;
+				EXPECT_STREQ(level.getFilename().c_str(), name.c_str()) << "level " << name;
+				EXPECT_GT(level.getElementEngine()->getNumLayers(), 0) << "level " << name;
 			}
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
