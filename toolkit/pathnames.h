@@ -18,6 +18,9 @@ public:
 	str getEditableAssets() const { return editableAssets; }
 	str getScripts() const { return scripts; }
 	str getLevels() const { return levels; }
+	// Points the levels folder somewhere else (a tool's or a test's folder below "user:",
+	// where level files can be written). Until the instance is deleted.
+	void setLevels(str folder) { levels = folder; }
 	str getVectorMaps() const { return vectorMaps; }
 	str getGraphics() const { return graphics; }
 	str getSound() const { return sounds; }

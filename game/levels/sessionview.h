@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/str.h"
 #include "toolkit/vector2d.h"
 
 class Element;
 class GameWindow;
+class Level;
 class ToggleVisElsManager;
 
 // The little the level code asks of a running session: where its camera looks, whether the
@@ -20,6 +22,8 @@ public:
 	virtual Element* getLapseEnemy() = 0;
 	// The session's visibility groups, which the layer reader fills; null when none.
 	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
+	// The session's level of that file name; null when there is none.
+	virtual Level* getLevel(GameWindow*, str) { return nullptr; }
 
 	// Null when no session is running. Not owned.
 	static SessionView* get();

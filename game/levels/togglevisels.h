@@ -56,7 +56,8 @@ public:
 	void setVisible(str name, bool visible);
 
 	// setToggleVisElsVisible(name, visible): visible counts as true unless nil or false.
-	static int luaSetToggleVisElsVisible(lua_State* L);
+	// Registered bound to the session's manager (ScriptManager::setToggleVisElsManager).
+	int luaSetToggleVisElsVisible(lua_State* L);
 
 private:
 	std::map<str, std::unique_ptr<ToggleVisEls>> groups;

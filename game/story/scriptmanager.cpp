@@ -1,5 +1,6 @@
 #include "game/story/scriptmanager.h"
 
+#include "game/levels/togglevisels.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/activescripts.h"
@@ -224,7 +225,11 @@ void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager*) {}
 void ScriptManager::setDoorLockManager(DoorLockManager*) {}
 void ScriptManager::setScriptableWidgets(ScriptableWidgets*) {}
 void ScriptManager::setClickObjectElementManager(ClickObjectElementManager*) {}
-void ScriptManager::setToggleVisElsManager(ToggleVisElsManager*) {}
+void ScriptManager::setToggleVisElsManager(ToggleVisElsManager* manager)
+{
+	registerMember("setToggleVisElsVisible", manager,
+		&ToggleVisElsManager::luaSetToggleVisElsVisible);
+}
 void ScriptManager::setRandomEncounters(RandomEncounters*) {}
 void ScriptManager::setScriptElementManager(ScriptElementManager*) {}
 void ScriptManager::setWeatherManager(WeatherManager*) {}

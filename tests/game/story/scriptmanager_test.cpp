@@ -2,6 +2,7 @@
 // by the start-up files, member bindings, threads and the console.
 #include "story_testutil.h"
 
+#include "game/levels/togglevisels.h"
 #include "game/story/activescripts.h"
 #include "game/story/scriptbindingtable.h"
 #include "game/story/scriptthread.h"
@@ -319,7 +320,9 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 {
 	ActiveScripts scripts;
 	OvGUI::ConsolePrompt console;
+	ToggleVisElsManager groups;
 	SM()->setConsolePrompt(&console);
+	SM()->setToggleVisElsManager(&groups);
 	SM()->setActiveScripts(&scripts);
 	// Group of each name in the table (a name in two groups would be ambiguous: none is).
 	std::map<std::string, size_t> groupOf;
@@ -379,6 +382,46 @@ TEST_F(StoryScriptTest, MemberBindingsCallTheirOwnObjectAndReturnWhatItPushed)
 }
 
 // ---- threads ----
+
+// A visibility-group member that shows what it was last set to.
+struct ShownMember : ToggleVisEl {
+	explicit ShownMember(int* shown) : shown(shown) {}
+	void setVisible(bool v) override { *shown = v ? 1 : 0; }
+	double getExtentX1() override { return 0; }
+	double getExtentX2() override { return 0; }
+	double getExtentY1() override { return 0; }
+	double getExtentY2() override { return 0; }
+	int* shown;
+};
+
+TEST_F(StoryScriptTest, VisibilityGroupsAreShownByNameAndAnyValueButNilOrFalseShows)
+{
+	ToggleVisElsManager groups;
+	int shown = -1;
+	groups.getToggleVisEls("gate")->addToggleVisEl(new ShownMember(&shown), nullptr);
+	SM()->setToggleVisElsManager(&groups);
+	Run("unknown = pcall(setToggleVisElsVisible, 'nothing', true)"
+		" bare = pcall(setToggleVisElsVisible)");
+	EXPECT_EQ(G("unknown") + G("bare"), "truetrue");
+	EXPECT_EQ(shown, -1);
+	struct Step {
+		char const* call;
+		int shown;
+	} const steps[] = {
+		{"setToggleVisElsVisible('gate', 0)", 1},
+		{"setToggleVisElsVisible('gate')", 0},
+		{"setToggleVisElsVisible('gate', 'no')", 1},
+		{"setToggleVisElsVisible('gate', false)", 0},
+		{"setToggleVisElsVisible('gate', {})", 1},
+		{"setToggleVisElsVisible('gate', nil)", 0},
+	};
+	for (Step const& s : steps) {
+		SCOPED_TRACE(s.call);
+		Run(s.call);
+		EXPECT_EQ(shown, s.shown);
+	}
+	ScriptManager::deleteInstance();
+}
 
 TEST_F(StoryScriptTest, StartingAMissingFunctionLogsTheResumeError)
 {

@@ -1,0 +1,81 @@
+// Area music of a level and the music player's request list it feeds: a zone requests its
+// song when the camera enters the inner rectangle, keeps it across the gap to the outer one
+// and withdraws it beyond; the player numbers requests without reusing ids.
+#include "game/objects/localmusic.h"
+#include "game/objects/prioritymusicplayer.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using OvGUI::Vector2d;
+using Request = std::tuple<int, int, int, bool>;
+
+std::vector<Request> Requests()
+{
+	std::vector<Request> out;
+	for (auto const& r : PriorityMusicPlayer::instance()->getRequests())
+		out.emplace_back(r.id, r.songId, r.priority, r.noClear);
+	return out;
+}
+
+class LocalMusicTest : public ::testing::Test {
+protected:
+	void TearDown() override { PriorityMusicPlayer::deleteInstance(); }
+};
+
+TEST_F(LocalMusicTest, TheSongIsHeldFromTheInnerRectangleToBeyondTheOuterOne)
+{
+	// Inner 0..100 x 0..50, outer grown by 100.
+	LocalMusic zone(0, 0, 100, 50, -100, -100, 200, 150, 11, 15);
+	struct Step {
+		char const* where;
+		double x, y;
+		bool held;
+	} const steps[] = {
+		{"in the gap, coming from outside", -50, 25, false},
+		{"on the inner corner", 100, 50, true},
+		{"50 beyond the inner edge", 150, 25, true},
+		{"on the outer edge", 200, 150, true},
+		{"just beyond the outer edge", 200.5, 25, false},
+		{"back in the gap", 150, 25, false},
+		{"inside again", 0, 0, true},
+		{"beyond the outer top", 50, -101, false},
+	};
+	for (Step const& s : steps) {
+		SCOPED_TRACE(s.where);
+		zone.update(Vector2d(s.x, s.y));
+		EXPECT_EQ(zone.getRequestId() != -1, s.held);
+		EXPECT_EQ(Requests().size(), s.held ? 1u : 0u);
+	}
+	zone.update(Vector2d(10, 10));
+	EXPECT_EQ(Requests(), (std::vector<Request>{{3, 11, 15, false}})) << "a fresh id each time";
+	zone.update(Vector2d(20, 20)); // still inside: not asked again
+	EXPECT_EQ(Requests().size(), 1u);
+	zone.stop();
+	EXPECT_TRUE(Requests().empty());
+	EXPECT_EQ(zone.getRequestId(), -1);
+	zone.stop(); // holding none
+	EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(LocalMusicTest, RequestsAreNumberedOnceAndClearingKeepsTheNoClearOnes)
+{
+	PriorityMusicPlayer* player = PriorityMusicPlayer::instance();
+	EXPECT_EQ(player->addMusic(7, 10, false), 1);
+	EXPECT_EQ(player->addMusic(6, 1000, true), 2);
+	EXPECT_EQ(player->addMusic(5, 20, false), 3);
+	player->removeMusic(1);
+	player->removeMusic(1);  // gone already
+	player->removeMusic(42); // never given
+	EXPECT_EQ(player->addMusic(8, 30, false), 4);
+	EXPECT_EQ(Requests(),
+		(std::vector<Request>{{2, 6, 1000, true}, {3, 5, 20, false}, {4, 8, 30, false}}));
+	player->clearMusic();
+	EXPECT_EQ(Requests(), (std::vector<Request>{{2, 6, 1000, true}}));
+}
+
+} // namespace
