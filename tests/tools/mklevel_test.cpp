@@ -131,7 +131,8 @@ TEST_F(MkLevelTest, SavingALoadedDemoLevelAgainKeepsItsBytes)
 // One of everything. The path nodes: A-B-C-E-D is the only way from the macro node A to the
 // macro node D, since the tower stands between B and D and the other pairs are more than 300
 // apart; so the macro link costs 250 + 250 + 255 + 175. The two grass tiles fill too little
-// of their grid block to be kept in the grid and come back as tiles of their own.
+// of their grid block to be kept in the grid and come back as tiles of their own, after the
+// path tile that lies off the lattice. Elements are listed in the order the file holds them.
 TEST_F(MkLevelTest, DumpListsWhatWasBuiltWithTheNodeLinksOfTheEngine)
 {
 	WriteFile(folder / "sample.txt", R"(# a sample
@@ -163,16 +164,16 @@ node 500 200
 parent map "france" at (10, -20)
 2 layers
 layer 0 "floor" unsorted: 3 elements, 0 grid tiles
+  tile path (100, 10)
   tile grass (20, 20)
   tile grass (60, 20)
-  tile path (100, 10)
 layer 1 "things" sorted: 8 elements, 0 grid tiles
   door door_back (120, -40) name "d1" to level "elsewhere" door "d2"
   wavemaker wave1 (300, 300) direction 90 radius 20
-  supertile tower (400, 0) height 0
   supertile crate (-300, -300) height 20 seethrough togglevis "shed" colour 1,0.5,0.25,1
   chair crate_seat (-80, 30) name "seat"
   clickobject chest (200, 100) id 1 name "box" function "openChest"
+  supertile tower (400, 0) height 0
   clickobject lever (100, 300) id 7 name "" function "pullLever" param2 "up"
   entity barrel (50, 60)
 1 load positions

@@ -14,6 +14,7 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
+#include "game/levels/tilegridleaf.h"
 #include "game/levels/tilegridnode.h"
 #include "game/objects/ambientsoundelement.h"
 #include "game/objects/chairelement.h"
@@ -687,28 +688,20 @@ std::string DumpLevel(Level& level)
 		out << "layer " << i << " " << Quoted(layer->getName()) << " "
 			<< (layer->getSortedDraw() ? "sorted" : "unsorted") << ": " << elements.size()
 			<< " elements, " << gridTiles.size() << " grid tiles\n";
-		// Grid tiles by definition: count and the box of their centres.
-		struct Box {
-			size_t count = 0;
-			double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-		};
-		std::map<std::string, Box> boxes;
+		// Grid tiles by definition and 640 x 640 block of the grid: how many in each block.
+		std::map<std::pair<std::string, std::pair<int, int>>, size_t> blocks;
 		for (auto const& t : gridTiles) {
-			Box& b = boxes[t->getTileDef() ? t->getTileDef()->getName().c_str() : "?"];
 			OvGUI::Vector2d const p = t->getPos();
-			if (b.count++ == 0) {
-				b.x1 = b.x2 = p.x;
-				b.y1 = b.y2 = p.y;
-			}
-			b.x1 = std::min(b.x1, p.x);
-			b.x2 = std::max(b.x2, p.x);
-			b.y1 = std::min(b.y1, p.y);
-			b.y2 = std::max(b.y2, p.y);
+			auto corner = [](double v) {
+				return int(std::floor((v - TileGridNode::kRootCorner) / TileGridLeaf::kSize))
+					* TileGridLeaf::kSize + TileGridNode::kRootCorner;
+			};
+			++blocks[{t->getTileDef() ? t->getTileDef()->getName().c_str() : "?",
+				{corner(p.x), corner(p.y)}}];
 		}
-		for (auto const& [def, b] : boxes)
-			out << "  grid " << def << ": " << b.count << " tiles from "
-				<< At(OvGUI::Vector2d(b.x1, b.y1)) << " to " << At(OvGUI::Vector2d(b.x2, b.y2))
-				<< "\n";
+		for (auto const& [key, count] : blocks)
+			out << "  grid " << key.first << ": " << count << " tiles in the block at ("
+				<< key.second.first << ", " << key.second.second << ")\n";
 		for (Element* e : elements)
 			out << "  " << Describe(e) << "\n";
 	}

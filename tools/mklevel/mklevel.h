@@ -60,8 +60,8 @@ bool BuildLevel(std::string const& text, Level& level, std::string* error);
 
 // A readable listing of a loaded level: its settings, each layer with its elements (kind,
 // definition, position and what else identifies them) and its grid tiles counted by
-// definition, the load positions, ambient sounds, world-map positions, and the path nodes
-// numbered as the file numbers them, with their links.
+// definition and 640 x 640 block of the grid, the load positions, ambient sounds, world-map
+// positions, and the path nodes numbered as the file numbers them, with their links.
 std::string DumpLevel(Level& level);
 
 // The tool's command line without the program name:
