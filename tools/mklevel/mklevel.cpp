@@ -303,8 +303,9 @@ private:
 		NeedWords(s, 4, "tile <tiledef> <x> <y>");
 		AllowOptions(s, {});
 		currentLayer(s);
+		OvGUI::Vector2d const at = point(s, 2);
 		auto* t = new TileElement(tileDef(s, s.words[1]));
-		t->setPos(point(s, 2));
+		t->setPos(at);
 		file(s, t);
 	}
 
@@ -344,8 +345,9 @@ private:
 		EntityDef* def = EntityDefs::instance()->getEntityDef(s.words[1].c_str());
 		if (!def)
 			throw Failure(s.line, "no entity definition '" + s.words[1] + "'");
+		OvGUI::Vector2d const at = point(s, 2);
 		auto* e = new Entity(def, l->getWindow());
-		e->setPos(point(s, 2));
+		e->setPos(at);
 		file(s, e);
 	}
 
@@ -428,10 +430,13 @@ private:
 				type = manager->getWaveMakerType(i);
 		if (!type)
 			throw Failure(s.line, "no wave-maker type '" + s.words[1] + "'");
+		OvGUI::Vector2d const at = point(s, 2);
+		double const direction = ToDouble(s, Option(s, "direction", "270"));
+		double const radius = ToDouble(s, Option(s, "radius", "10"));
 		auto* w = new WaveMakerElement(type);
-		w->setPos(point(s, 2));
-		w->setEmitDirection(ToDouble(s, Option(s, "direction", "270")));
-		w->setEmitRadius(ToDouble(s, Option(s, "radius", "10")));
+		w->setPos(at);
+		w->setEmitDirection(direction);
+		w->setEmitRadius(radius);
 		file(s, w);
 	}
 
@@ -441,8 +446,9 @@ private:
 	{
 		NeedWords(s, 3, "loadposition <x> <y>");
 		AllowOptions(s, {});
+		OvGUI::Vector2d const at = point(s, 1);
 		auto* p = new LoadPositionElement();
-		p->setPos(point(s, 1));
+		p->setPos(at);
 		fileMarker(s, engine.getLoadPositionQuadtree(), p);
 	}
 
@@ -453,9 +459,10 @@ private:
 		int const type = AmbientSoundElement::stringToType(s.words[1].c_str());
 		if (AmbientSoundElement::typeToString(type) != str(s.words[1].c_str()))
 			throw Failure(s.line, "no ambient-sound kind '" + s.words[1] + "'");
+		OvGUI::Vector2d const at = point(s, 2);
 		auto* a = new AmbientSoundElement();
 		a->setType(type);
-		a->setPos(point(s, 2));
+		a->setPos(at);
 		fileMarker(s, engine.getAmbientSoundQuadtree(), a);
 	}
 
@@ -466,8 +473,9 @@ private:
 		int const kind = ToInt(s, Option(s, "kind", "0"));
 		if (kind < 0 || kind > 2)
 			throw Failure(s.line, "a node kind is 0, 1 or 2");
+		OvGUI::Vector2d const at = point(s, 1);
 		auto* n = new NodeElement();
-		n->setPos(point(s, 1));
+		n->setPos(at);
 		n->setMacroNode(Option(s, "macro", "0") == "1");
 		n->setNodeKind(uint8_t(kind));
 		fileMarker(s, engine.getNodeQuadtree(), n);
@@ -477,9 +485,11 @@ private:
 	{
 		NeedWords(s, 5, "worldmap <x> <y> <mapx> <mapy>");
 		AllowOptions(s, {});
+		OvGUI::Vector2d const at = point(s, 1);
+		OvGUI::Vector2d const onMap = point(s, 3);
 		auto* w = new WorldMapPosElement();
-		w->setPos(point(s, 1));
-		w->setWorldMapPos(point(s, 3));
+		w->setPos(at);
+		w->setWorldMapPos(onMap);
 		fileMarker(s, engine.getWorldMapPosQuadtree(), w);
 	}
 
