@@ -64,6 +64,9 @@ public:
 	str getParentMapLevelName() const { return parentMapLevelName; }
 	Level* getParentMapLevel() const { return parentMapLevel; }
 	OvGUI::Vector2d getParentMapPos() const { return parentMapPos; }
+	// For levels made in memory (the level maker); a loaded level takes these from its file.
+	void setParentMapLevelName(str name) { parentMapLevelName = name; }
+	void setParentMapPos(OvGUI::Vector2d pos) { parentMapPos = pos; }
 
 	// Raises the highest click-object id by one and returns it.
 	int getUnusedClickObjectIDWithinLevel();

@@ -5,11 +5,17 @@
 // a click on every mouse press, runs the main loop and deletes everything again.
 #include "game/screens/ovguimain.h"
 
+#include "game/levels/entitydefs.h"
 #include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doortypes.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/wavemakermanager.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demopicturespage.h"
+#include "game/screens/demolevelpage.h"
 #include "game/screens/demotilespage.h"
 #include "game/screens/demoscreen.h"
 #include "game/screens/demotextpage.h"
@@ -133,14 +139,15 @@ void OvGUImain()
 	first->addWindow(pictures.get());
 	windows.push_back(std::move(pictures));
 
-	// Pages 2 to 6: marked-up text, the image maps and animations, the widget gallery, the
-	// framework's dialogs and the level tiles.
+	// Pages 2 to 7: marked-up text, the image maps and animations, the widget gallery, the
+	// framework's dialogs, the level tiles and the demo level.
 	std::vector<std::unique_ptr<OvGUI::Window>> pages;
 	pages.push_back(std::make_unique<DemoTextPage>());
 	pages.push_back(std::make_unique<DemoPicturesPage>());
 	pages.push_back(std::make_unique<DemoGalleryPage>());
 	pages.push_back(std::make_unique<DemoDialogsPage>());
 	pages.push_back(std::make_unique<DemoTilesPage>());
+	pages.push_back(std::make_unique<DemoLevelPage>());
 	for (auto& page : pages)
 		demo->addPage(page.get());
 	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
@@ -178,6 +185,13 @@ void OvGUImain()
 	}
 	// The scripts' bindings point at the singletons below.
 	ScriptManager::deleteInstance();
+	// The level page's definition tables; click objects and chairs point at tile definitions,
+	// entities and waves at image maps and animations.
+	WaveMakerManager::deleteInstance();
+	ClickObjectElementDefs::deleteInstance();
+	ChairTypes::deleteInstance();
+	DoorTypes::deleteInstance();
+	EntityDefs::deleteInstance();
 	// The tile definitions point into the image maps and animations the manager deletes.
 	TileElementDefs::deleteInstance();
 	OvGUI::SaveReplay::deleteInstance();

@@ -16,6 +16,14 @@
 #include "files/file.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/vehiclemanager.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/entitydefs.h"
+#include "game/levels/level.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doortypes.h"
+#include "game/objects/wavemakermanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
@@ -29,6 +37,7 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "toolkit/animationdefs.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
@@ -97,6 +106,15 @@ protected:
 	{
 		// The script manager and the singletons it binds.
 		ScriptManager::deleteInstance();
+		// The definition tables the levels read.
+		WaveMakerManager::deleteInstance();
+		ClickObjectElementDefs::deleteInstance();
+		ChairTypes::deleteInstance();
+		DoorTypes::deleteInstance();
+		EntityDefs::deleteInstance();
+		TileElementDefs::deleteInstance();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		TutorialManager::deleteInstance();
 		PriorityMusicPlayer::deleteInstance();
 		ItemTypes::deleteInstance();
@@ -170,6 +188,14 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			TSoundHelper::deleteInstance();
 			OvGUI::EggTimers::deleteInstance();
 			TSoundDataSourceFactory::mBuilderMap.clear();
+		} else if (kind == "levels") {
+			// Both files read whole, as the session loads them; a damaged file would also log.
+			for (std::string const& name : names) {
+				Level level(nullptr, nullptr);
+				EXPECT_TRUE(level.load(false, name.c_str())) << "level " << name;
+				EXPECT_STREQ(level.getFilename().c_str(), name.c_str()) << "level " << name;
+				EXPECT_GT(level.getElementEngine()->getNumLayers(), 0) << "level " << name;
+			}
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
