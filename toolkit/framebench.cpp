@@ -10,12 +10,6 @@
 
 namespace OvGUI {
 
-namespace {
-
-constexpr int kPages = 6; // the demo screen's pages, chosen by the digits 1 to 6
-
-} // namespace
-
 std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 {
 	char const* value = std::getenv("OVGUI_FRAME_BENCH");
@@ -25,11 +19,21 @@ std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 	if (frames <= 0 || frames > 1000000)
 		return nullptr;
 	char const* redraw = std::getenv("OVGUI_FRAME_BENCH_REDRAW");
-	return std::make_unique<FrameBench>(frames, redraw && std::atoi(redraw) != 0);
+	char const* pages = std::getenv("OVGUI_FRAME_BENCH_PAGES");
+	return std::make_unique<FrameBench>(frames, redraw && std::atoi(redraw) != 0,
+		pages ? std::string(pages) : std::string());
 }
 
-FrameBench::FrameBench(int frames, bool redrawAll) : frames(frames), redrawAll(redrawAll)
+FrameBench::FrameBench(int frames, bool redrawAll, std::string chosen)
+	: frames(frames), redrawAll(redrawAll)
 {
+	// The demo screen's pages are chosen by the digits 1 to 6; anything else is left out.
+	std::string kept;
+	for (char c : chosen)
+		if (c >= '1' && c <= '6')
+			kept += c;
+	if (!kept.empty())
+		pages = kept;
 	TFrameStats::Get().mTiming = true;
 	TFrameStats::Get().Reset();
 }
@@ -51,7 +55,9 @@ void FrameBench::beginPage()
 {
 	count = 0;
 	measuring = false;
-	typePending = true;
+	// The page's key is typed after the page's first update: a key typed before the main
+	// loop's first update does not reach the screen yet.
+	typePending = false;
 }
 
 bool FrameBench::takeEvent(TEvent& e)
@@ -61,7 +67,7 @@ bool FrameBench::takeEvent(TEvent& e)
 	typePending = false;
 	e = TEvent{};
 	e.mType = TEvent::kUnicodeChar;
-	e.mData = '1' + page;
+	e.mData = pages[page];
 	return true;
 }
 
@@ -80,6 +86,8 @@ void FrameBench::updated()
 		if (TWindowManager* wm = TWindowManager::GetInstance())
 			wm->InvalidateScreen();
 	++count;
+	if (!measuring && count == 1)
+		typePending = true;
 	if (!measuring) {
 		// The page settles (its pictures load, its first frame is drawn) before measuring.
 		if (count < frames / 4 + 2 || !firstLoopFrameSeen)
@@ -96,7 +104,7 @@ void FrameBench::updated()
 	if (count < frames)
 		return;
 	report();
-	if (++page < kPages) {
+	if (++page < pages.size()) {
 		beginPage();
 		return;
 	}
@@ -113,7 +121,7 @@ void FrameBench::report()
 	double const wall = monotonicMs() - wallStart;
 	std::printf("page=%d frames=%d cpu_ms=%.3f update_ms=%.3f draw_ms=%.3f present_ms=%.3f "
 	            "drawn=%llu unchanged=%llu wall_s=%.3f\n",
-		page + 1, frames, cpu / n, stats.mUpdateMs / n,
+		pages[page] - '0', frames, cpu / n, stats.mUpdateMs / n,
 		(stats.mDrawMs - stats.mPresentMs) / n, stats.mPresentMs / n,
 		static_cast<unsigned long long>(stats.mDrawn),
 		static_cast<unsigned long long>(stats.mUnchanged), wall / 1e3);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct TEvent;
 
@@ -16,13 +17,14 @@ namespace OvGUI {
 // gives the monotonic times (CLOCK_MONOTONIC, milliseconds) of the first drawn loading
 // screen and of the first drawn frame of the main loop. After the last page the program
 // quits. OVGUI_FRAME_BENCH_REDRAW=1 makes every update invalidate the screen, so that every
-// frame is drawn whether it changed or not.
+// frame is drawn whether it changed or not. OVGUI_FRAME_BENCH_PAGES=<digits> measures only
+// the pages given, in that order (for profiling one page).
 class FrameBench {
 public:
 	// Null unless the environment asks for a measuring run.
 	static std::unique_ptr<FrameBench> fromEnvironment();
 
-	explicit FrameBench(int frames, bool redrawAll);
+	FrameBench(int frames, bool redrawAll, std::string pages = {});
 
 	// The main loop starts.
 	void started();
@@ -39,7 +41,9 @@ private:
 
 	int frames;
 	bool redrawAll;
-	int page = 0;
+	// The digits of the pages to measure, in order.
+	std::string pages = "123456";
+	size_t page = 0;
 	int count = 0;
 	bool measuring = false;
 	bool typePending = false;

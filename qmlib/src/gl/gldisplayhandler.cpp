@@ -147,16 +147,39 @@ void TGLDisplayHandler::MakeFramebuffer(int32_t width, int32_t height)
 		return;
 	}
 	glGenFramebuffers(1, &mFramebuffer);
-	glGenRenderbuffers(1, &mColorBuffer);
 	glGenRenderbuffers(1, &mDepthBuffer);
-	glBindRenderbuffer(GL_RENDERBUFFER, mColorBuffer);
-	glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
 	glBindRenderbuffer(GL_RENDERBUFFER, mDepthBuffer);
 	glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
 	glBindRenderbuffer(GL_RENDERBUFFER, 0);
 	glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColorBuffer);
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepthBuffer);
+	// Presenting copies the picture into the window. It is a plain copy of memory, rather
+	// than a drawn and converted blit, when the picture has the window's byte order (blue,
+	// green, red, alpha: asked for by handing over pixels of that order with the unsized
+	// format) and its rows lie top row first as the window's do (Mesa's flip switch). Both
+	// change only how the driver stores the picture: every pixel read, copied or drawn
+	// through OpenGL is the same.
+	glGenTextures(1, &mColorTexture);
+	glBindTexture(GL_TEXTURE_2D, mColorTexture);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
+	             GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColorTexture, 0);
+	if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+		glDeleteTextures(1, &mColorTexture);
+		mColorTexture = 0;
+		glGenRenderbuffers(1, &mColorBuffer);
+		glBindRenderbuffer(GL_RENDERBUFFER, mColorBuffer);
+		glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+		glBindRenderbuffer(GL_RENDERBUFFER, 0);
+		glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+		                          mColorBuffer);
+	}
+	if (extensions && std::strstr(extensions, "GL_MESA_framebuffer_flip_y"))
+		glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
 	if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
 		WriteDbgError("OpenGL: the offscreen drawing buffer is incomplete; drawing straight into the window");
 		FreeFramebuffer();
@@ -171,18 +194,20 @@ void TGLDisplayHandler::MakeFramebuffer(int32_t width, int32_t height)
 
 void TGLDisplayHandler::FreeFramebuffer()
 {
-	if (!mFramebuffer && !mColorBuffer && !mDepthBuffer && !mWhiteTexture)
+	if (!mFramebuffer && !mColorTexture && !mColorBuffer && !mDepthBuffer && !mWhiteTexture)
 		return;
 	// The context may already be gone at exit; OpenGL then ignores the calls.
 	if (mFramebuffer) {
 		glBindFramebuffer(GL_FRAMEBUFFER, 0);
 		glDeleteFramebuffers(1, &mFramebuffer);
 	}
+	if (mColorTexture)
+		glDeleteTextures(1, &mColorTexture);
 	if (mColorBuffer)
 		glDeleteRenderbuffers(1, &mColorBuffer);
 	if (mDepthBuffer)
 		glDeleteRenderbuffers(1, &mDepthBuffer);
-	mFramebuffer = mColorBuffer = mDepthBuffer = 0;
+	mFramebuffer = mColorTexture = mColorBuffer = mDepthBuffer = 0;
 }
 
 // ---- frames ----
@@ -264,8 +289,11 @@ TGLDisplayHandler::TGLBox TGLDisplayHandler::Present(int32_t drawableWidth, int3
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, mFramebuffer);
 	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 	glDisable(GL_SCISSOR_TEST);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClear(GL_COLOR_BUFFER_BIT);
+	// Only bars beside or above the picture need their black: the copy covers the rest.
+	if (box.width != drawableWidth || box.height != drawableHeight) {
+		glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+		glClear(GL_COLOR_BUFFER_BIT);
+	}
 	int32_t y0 = drawableHeight - box.y - box.height;
 	GLenum filter = (box.width == mWidth && box.height == mHeight) ? GL_NEAREST : GL_LINEAR;
 	glBlitFramebuffer(0, 0, mWidth, mHeight, box.x, y0, box.x + box.width, y0 + box.height,

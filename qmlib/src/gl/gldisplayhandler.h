@@ -214,6 +214,9 @@ private:
 	bool mIn2d = false;
 	std::shared_ptr<TGLSurface> mCapture;
 	uint32_t mFramebuffer = 0;
+	// The offscreen picture: a texture when the driver takes one as the colour attachment,
+	// else a renderbuffer.
+	uint32_t mColorTexture = 0;
 	uint32_t mColorBuffer = 0;
 	uint32_t mDepthBuffer = 0;
 	uint32_t mWhiteTexture = 0;

@@ -1,5 +1,6 @@
 // Pixels drawn by the OpenGL back end under Xvfb and Mesa, read back with glReadPixels.
 #include "qmlib/gl/gl_testutil.h"
+#include "gl/glinclude.h"
 #include "gl/glsurface.h"
 
 #include <algorithm>
@@ -283,6 +284,48 @@ TEST_F(GLPixelTest, CaptureIsTheRightWayUp)
 	EXPECT_TRUE(NearColor(texels[7 * 8 + 7], TColor32(0, 0, 255, 255)));
 	EXPECT_TRUE(NearColor(texels[7 * 8 + 0], TColor32(0, 0, 0, 255)));
 	EXPECT_TRUE(NearColor(texels[0 * 8 + 7], TColor32(0, 0, 0, 255)));
+}
+
+// A pixel of the window's own drawing buffer (not the offscreen picture), y downwards.
+TColor32 WindowPixel(int32_t x, int32_t y, int32_t windowHeight)
+{
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	glReadBuffer(GL_BACK);
+	glPixelStorei(GL_PACK_ALIGNMENT, 4);
+	TColor32 c;
+	glReadPixels(x, windowHeight - 1 - y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &c);
+	return c;
+}
+
+TEST_F(GLPixelTest, PresentShowsThePictureTheRightWayUpAndBlacksTheBars)
+{
+	// White, with red in the top-left 4 x 4 corner and blue in the bottom-right one.
+	Clear(TColor(1, 1, 1, 1));
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 4, 4), TColor(1, 0, 0, 1));
+	mRenderer->FillRect(TURect(124, 92, 128, 96), TColor(0, 0, 1, 1));
+	mRenderer->EndDraw(false);
+	TColor32 const white(255, 255, 255, 255);
+	TColor32 const red(255, 0, 0, 255);
+	TColor32 const blue(0, 0, 255, 255);
+	TColor32 const black(0, 0, 0, 255);
+	struct Spot {
+		int32_t x, y;
+		TColor32 want;
+	};
+	// The window's size: the picture one to one, the whole window covered.
+	EXPECT_EQ(mHandler->Present(128, 96), (TGLDisplayHandler::TGLBox{0, 0, 128, 96}));
+	for (Spot const& s : {Spot{0, 0, red}, Spot{3, 3, red}, Spot{4, 4, white},
+	                      Spot{127, 95, blue}, Spot{124, 92, blue}, Spot{123, 91, white},
+	                      Spot{127, 0, white}, Spot{0, 95, white}})
+		EXPECT_TRUE(NearColor(WindowPixel(s.x, s.y, 96), s.want)) << s.x << "," << s.y;
+	// A drawable half as wide: the picture at half size in its middle, black above and
+	// below it where the white picture was before.
+	EXPECT_EQ(mHandler->Present(64, 96), (TGLDisplayHandler::TGLBox{0, 24, 64, 48}));
+	for (Spot const& s : {Spot{0, 24, red}, Spot{63, 71, blue}, Spot{32, 48, white},
+	                      Spot{10, 10, black}, Spot{50, 23, black}, Spot{10, 72, black},
+	                      Spot{50, 90, black}})
+		EXPECT_TRUE(NearColor(WindowPixel(s.x, s.y, 96), s.want)) << s.x << "," << s.y;
 }
 
 } // namespace
