@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "files/file.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/options.h"
 #include "game/story/scriptmanager.h"
@@ -24,6 +26,7 @@
 #include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
+#include "toolkit/xmldocument.h"
 
 #include <lua.hpp>
 
@@ -122,6 +125,22 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 				EXPECT_TRUE(lua_isfunction(L, -1)) << "Lua function " << name;
 				lua_pop(L, 1);
 			}
+		} else if (kind == "assetfiles") {
+			str folder = OvGUI::Pathnames::instance()->getEditableAssets();
+			for (std::string const& file : names) {
+				str path = folder + file.c_str();
+				OvGUI::XmlDocument doc(path, false);
+				EXPECT_TRUE(doc.isLoadOkay()) << "definition file " << file;
+			}
+		} else if (kind == "characters") {
+			CharacterManager characters(nullptr);
+			characters.readXML();
+			for (std::string const& name : names)
+				EXPECT_NE(characters.getCharacter(name.c_str()), nullptr) << "character " << name;
+			ASSERT_FALSE(names.empty());
+			CharacterElement* player = characters.getPlayerCharacter();
+			ASSERT_NE(player, nullptr) << "characters.xml names no player";
+			EXPECT_STREQ(player->getName().c_str(), names.front().c_str());
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
