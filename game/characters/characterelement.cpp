@@ -67,7 +67,7 @@ CharacterElement::~CharacterElement()
 
 void CharacterElement::setPos(OvGUI::Vector2d p)
 {
-	if (p.x == pos.x && p.y == pos.y)
+	if (!validPos(p) || (p.x == pos.x && p.y == pos.y))
 		return;
 	pos = p;
 	if (quadtree)
@@ -130,7 +130,9 @@ void CharacterElement::setLevel(Level* newLevel, OvGUI::Vector2d p)
 	}
 	// A ridden vehicle drops it here once vehicles exist.
 	level = newLevel;
-	pos = p;
+	// A point outside the level square (a damaged save) is refused: it keeps its position.
+	if (validPos(p))
+		pos = p;
 	leaveQuadtree();
 	// A level without a character layer refuses it (the engine logs that); the character
 	// then stands nowhere, so that its manager still owns it.

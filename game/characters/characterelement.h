@@ -83,7 +83,8 @@ public:
 	// ---- Element ----
 	str getDebugName() override { return name; }
 	OvGUI::Vector2d getPos() override { return pos; }
-	// A new position is re-filed in the level's quadtree; the same position changes nothing.
+	// A new position is re-filed in the level's quadtree; the same position, or one outside
+	// the level square (validPos), changes nothing.
 	void setPos(OvGUI::Vector2d p) override;
 	OvGUI::Vector2d getVel() override { return OvGUI::Vector2d(0, 0); }
 	double getAngle() override { return 0; }
@@ -149,7 +150,8 @@ public:
 
 	// ---- level and door ----
 	// Leaves any door; in its own level only moves (setPos); otherwise leaves its quadtree
-	// cell and, with a level, is filed in layer 6 of the level's engine at pos.
+	// cell and, with a level, is filed in layer 6 of the level's engine at pos (at its old
+	// position when pos lies outside the level square).
 	void setLevel(Level* level, OvGUI::Vector2d pos);
 	// Leaves its level (and quadtree cell) or other door, then stands in the door at pos.
 	void setInDoor(DoorElement* door, OvGUI::Vector2d pos);

@@ -231,6 +231,14 @@ TEST_F(CharacterManagerTest, PlacingFilesTheCharacterInLayer6AndMovesItBetweenLe
 		EXPECT_EQ(hero->getQuadtree()->getRoot(),
 			town->getElementEngine()->getLayer(6)->getQuadtree(kIntersectMoving));
 
+		// A point outside the level square (a damaged save) is refused; the character stays
+		// where it stood, filed in its layer.
+		for (int wild : {40000, -32768, 2147483647}) {
+			manager.placeCharacter(hero, town.get(), wild, 7);
+			EXPECT_DOUBLE_EQ(hero->getPos().x, 5000) << wild;
+			EXPECT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, hero)) << wild;
+		}
+
 		// Into another level: out of the first, into layer 6 of the second.
 		manager.placeCharacter(hero, field.get(), 10, 20);
 		EXPECT_EQ(hero->getLevel(), field.get());
