@@ -24,6 +24,8 @@
 #include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakermanager.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
@@ -45,6 +47,7 @@
 #include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
+#include "toolkit/xmldocument.h"
 
 #include <lua.hpp>
 
@@ -196,6 +199,15 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 				EXPECT_STREQ(level.getFilename().c_str(), name.c_str()) << "level " << name;
 				EXPECT_GT(level.getElementEngine()->getNumLayers(), 0) << "level " << name;
 			}
+		} else if (kind == "characters") {
+			CharacterManager characters(nullptr);
+			characters.readXML();
+			for (std::string const& name : names)
+				EXPECT_NE(characters.getCharacter(name.c_str()), nullptr) << "character " << name;
+			ASSERT_FALSE(names.empty());
+			CharacterElement* player = characters.getPlayerCharacter();
+			ASSERT_NE(player, nullptr) << "characters.xml names no player";
+			EXPECT_STREQ(player->getName().c_str(), names.front().c_str());
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}

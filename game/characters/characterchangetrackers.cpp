@@ -1,0 +1,122 @@
+#include "game/characters/characterchangetrackers.h"
+
+#include "game/characters/characterelement.h"
+#include "game/story/scriptmanager.h"
+#include "script/script.h"
+#include "toolkit/xmlelement.h"
+
+#include <lua.hpp>
+
+namespace {
+
+// Comments and declarations are kept in the tree as children; they define nothing.
+bool isElement(OvGUI::XmlElement const& e)
+{
+	char const first = e.getName().c_str()[0];
+	return first != 0 && first != '!' && first != '?';
+}
+
+} // namespace
+
+void CharacterChange::readXML(OvGUI::XmlElement& e)
+{
+	e.resetIterateChildren();
+	for (OvGUI::XmlElement child = e.iterateChildren(); child.isValid();
+	     child = e.iterateChildren()) {
+		str tag = child.getName();
+		if (tag == "require") {
+			str mission;
+			child.queryStringAttribute("completed", mission);
+			// The mission manager lists the owner with the mission here once it exists.
+			requiredMissions.push_back(mission);
+		} else if (tag == "effect") {
+			child.queryStringAttribute("luaeffectfunction", luaEffectFunction);
+		}
+	}
+}
+
+void CharacterChange::runChange()
+{
+	TScript* master = ScriptManager::instance()->getCharacterScript();
+	if (!master)
+		return;
+	// The function is looked up and called with the name as its argument; no Lua text is
+	// built from data.
+	lua_State* L = master->GetState();
+	str ownerName = owner->getName();
+	lua_checkstack(L, 2);
+	lua_getglobal(L, luaEffectFunction.c_str());
+	lua_pushlstring(L, ownerName.c_str(), ownerName.length());
+	master->RunFunction(1, 0);
+}
+
+void CharacterChangeTracker::readXML(OvGUI::XmlElement& e)
+{
+	e.queryBoolAttribute("resetai", resetAI);
+	e.resetIterateChildren();
+	for (OvGUI::XmlElement child = e.iterateChildren(); child.isValid();
+	     child = e.iterateChildren()) {
+		if (!isElement(child))
+			continue;
+		auto change = std::make_unique<CharacterChange>(owner);
+		change->readXML(child);
+		changes.push_back(std::move(change));
+	}
+}
+
+void CharacterChangeTracker::runChange()
+{
+	int index = static_cast<int>(changes.size()) - 1;
+	while (index >= 0 && !changes[index]->requirementsMet())
+		--index;
+	if (index < 0 || index == currentChange)
+		return;
+	currentChange = index;
+	if (resetAI)
+		owner->resetAI();
+	changes[index]->runChange();
+}
+
+void CharacterChangeTracker::removeAllReferencesForCharacter()
+{
+	for (auto& change : changes)
+		change->removeAllReferencesForCharacter();
+}
+
+void CharacterChangeTrackers::readXML(OvGUI::XmlElement& e)
+{
+	bool byDefault = false;
+	e.queryBoolAttribute("default", byDefault);
+	if (byDefault) {
+		for (char const* prefix : {"place_", "dress_"}) {
+			auto tracker = std::make_unique<CharacterChangeTracker>(owner);
+			tracker->setResetAI(true);
+			auto* change = new CharacterChange(owner);
+			change->setLuaEffectFunction(str(prefix) + owner->getName());
+			tracker->addCharacterChange(change);
+			trackers.push_back(std::move(tracker));
+		}
+		return;
+	}
+	e.resetIterateChildren();
+	for (OvGUI::XmlElement child = e.iterateChildren(); child.isValid();
+	     child = e.iterateChildren()) {
+		if (!isElement(child))
+			continue;
+		auto tracker = std::make_unique<CharacterChangeTracker>(owner);
+		tracker->readXML(child);
+		trackers.push_back(std::move(tracker));
+	}
+}
+
+void CharacterChangeTrackers::runChange()
+{
+	for (auto& tracker : trackers)
+		tracker->runChange();
+}
+
+void CharacterChangeTrackers::removeAllReferencesForCharacter()
+{
+	for (auto& tracker : trackers)
+		tracker->removeAllReferencesForCharacter();
+}

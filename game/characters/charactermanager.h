@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+
+#include "base/str.h"
+
+class CharacterElement;
+class GameWindow;
+class Level;
+
+// The roster of named characters of one game session: it makes one character per entry of
+// "characters.xml", knows the player character, finds characters by name for scripts and
+// other managers, places characters in levels, hands each its change trackers and starts
+// the characters' init and AI scripts when the session begins.
+//
+// Ownership: a character standing in a level belongs to that level's element engine, one
+// inside a door to the door; the manager owns, and deletes at its end, only the characters
+// standing nowhere. The session deletes the manager before the levels.
+//
+// "characters.xml" (editable-assets folder): every child of the root, whatever its tag, is
+// one character, in document order:
+//   "name"         identifier, the key of its scripts ("init_", "runAI_", "chat_", "place_",
+//                  "dress_" + name); empty when absent
+//   "displayname"  string-table key of the shown name; the name when absent or empty; a key
+//                  without a text leaves the default ("man" or "woman")
+//   "player"       "true": the player character (a later one wins); false otherwise
+// A repeated name replaces the earlier character.
+//
+// Main thread only.
+class CharacterManager {
+public:
+	static constexpr char const* kCharactersFile = "characters.xml";
+	static constexpr char const* kChangeTrackersFile = "characterchangetrackers.xml";
+
+	explicit CharacterManager(GameWindow* game);
+	CharacterManager(CharacterManager const&) = delete;
+	CharacterManager& operator=(CharacterManager const&) = delete;
+	// Deletes the characters that stand in no level and in no door, after they let go of
+	// everything else.
+	~CharacterManager();
+
+	// Reads "characters.xml". A missing file gives one warning naming it; a damaged one the
+	// document's error; either leaves the roster as it was.
+	void readXML();
+	// Reads "characterchangetrackers.xml": each entry replaces the trackers of the character
+	// it names; an entry naming no character is skipped. A missing or damaged file reads as
+	// empty, with one log line naming it.
+	void readCharacterChangeTrackersXml();
+	// In name order: every character's init script, then (second pass) its change trackers.
+	void runCharactersPostAdd();
+	// In name order: every character's AI script starts afresh.
+	void startAIScripts();
+
+	// Null for an unknown name.
+	CharacterElement* getCharacter(str name) const;
+	bool characterExists(str name) const { return characters.count(name) > 0; }
+	// Files the character under its current name, replacing an entry of that name.
+	void addCharacter(CharacterElement* c);
+	// Forgets the entry of the character's current name.
+	void removeCharacter(CharacterElement* c);
+	CharacterElement* getPlayerCharacter() const { return playerCharacter; }
+	void setPlayerCharacter(CharacterElement* c) { playerCharacter = c; }
+	// "tcn0", "tcn1", ... within a session.
+	str getTempCharacterName();
+	std::map<str, CharacterElement*> const& getCharacters() const { return characters; }
+
+	// Puts the character at (x, y) of the level: it drops the references that tie it to its
+	// old place, gets an idle request and joins the level (null: no level, at that point).
+	// Nothing when it already stands in that level less than 0.5 from the point.
+	void placeCharacter(CharacterElement* c, Level* level, int x, int y);
+	// placeCharacter when the character stands in another level.
+	void ensureInLevel(CharacterElement* c, Level* level, int x, int y);
+	// placeCharacter when it stands in another level or farther than radius from the point.
+	void ensureAroundPoint(CharacterElement* c, Level* level, int x, int y, int radius);
+	// Each becomes (stops being) an enemy of the other.
+	void makeEnemies(CharacterElement* a, CharacterElement* b);
+	void makeNotEnemies(CharacterElement* a, CharacterElement* b);
+	// Hit points over maximum of the named character, 0 for an unknown name.
+	float getRatioHealth(str name) const;
+
+	GameWindow* getGameWindow() const { return gameWindow; }
+
+private:
+	std::map<str, CharacterElement*> characters; // see the ownership rule above
+	GameWindow* gameWindow;                      // not owned
+	CharacterElement* playerCharacter = nullptr; // not owned
+	int tempNameCounter = 0;
+};

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "base/str.h"
+#include "toolkit/vector2d.h"
+
+class CharacterElement;
+class Level;
+
+// The sword fights of the session: every character in the fighting state is registered
+// here, and once a frame the engine decides who strikes whom, with which animations and
+// when the blows land. It also runs the player's concentration lapse: every few seconds of
+// fighting one enemy in the player's fight slots sweats, and a click on it in time makes
+// the player's next blow at it a heavy hit.
+//
+// A singleton for one session: the session deletes it at its end, so each session starts
+// with no combatants and the lapse settings at their defaults.
+//
+// The exchanges themselves (initiative, the pairings of attack and defend animations, the
+// combat events) and the choice of a lapsing enemy come with the fighting state; update()
+// ages what exists and runs the lapse timers.
+class CombatEngine {
+public:
+	static constexpr double kDefaultPlayerAllowClickTime = 1.5;
+	static constexpr double kDefaultLapseDamageMultiplier = 18.0;
+	// The countdown to a lapse is drawn between these (seconds of the player fighting).
+	static constexpr double kMinLapseTime = 2.0;
+	static constexpr double kMaxLapseTime = 12.0;
+	// The clicked enemy must be struck within this long.
+	static constexpr double kLapseHitMaxAge = 1.0;
+	// Lifetime of a fight marker.
+	static constexpr double kFightMarkerLife = 2.0;
+
+	// One registered fighter and the watch taken for it (-1 while the session's watch
+	// manager is not reached).
+	struct CombatCharacter {
+		CharacterElement* character;
+		int watchId;
+	};
+	// A recent fight's place, kept kFightMarkerLife seconds.
+	struct LevelPos {
+		OvGUI::Vector2d pos;
+		Level* level;
+		double age;
+	};
+
+	static CombatEngine* instance();
+	static void deleteInstance();
+	// The engine when it exists; never creates it.
+	static CombatEngine* getInstanceIfAny() { return sInstance.get(); }
+
+	CombatEngine(CombatEngine const&) = delete;
+	CombatEngine& operator=(CombatEngine const&) = delete;
+	~CombatEngine();
+
+	// Appends the fighter (no duplicate test). The unlimited watch that keeps it updating
+	// is taken from the session's watch manager once the game window hands it out.
+	void addCombatant(CharacterElement* c);
+	// Forgets the first entry of c, and c as the lapsing or clicked enemy.
+	void removeCombatant(CharacterElement* c);
+	void removeAllReferencesForCharacter(CharacterElement* c) { removeCombatant(c); }
+	std::vector<CombatCharacter> const& getCombatants() const { return combatants; }
+	// A fight marker at pos in level, age 0.
+	void addFightMarker(OvGUI::Vector2d pos, Level* level);
+	std::list<std::unique_ptr<LevelPos>> const& getFightMarkers() const { return fightMarkers; }
+
+	// One combat frame: ages the fight markers (dropping those 2 s old) and runs the lapse
+	// timers; while the player is not among the combatants the countdown is drawn afresh.
+	void update();
+
+	// The enemy whose concentration lapses now, or null.
+	CharacterElement* getLapseEnemy() const { return lapseEnemy; }
+	CharacterElement* getLapseHitTarget() const { return lapseHitTarget; }
+	double getTimeUntilConcentrationLapse() const { return timeUntilConcentrationLapse; }
+	// Sets the countdown and ends any lapse and pending lapse hit.
+	void setTimeUntilConcentrationLapse(double t);
+	// Takes effect the next time a countdown is drawn.
+	void setOverrideTimeUntilConcentrationLapse(bool on, double t);
+	void setPlayerAllowClickTime(double t) { playerAllowClickTime = t; }
+	void setDefaultPlayerAllowClickTime() { playerAllowClickTime = kDefaultPlayerAllowClickTime; }
+	double getPlayerAllowClickTime() const { return playerAllowClickTime; }
+	void setLapseDamageMultiplier(double m) { lapseDamageMultiplier = m; }
+	void setDefaultLapseDamageMultiplier() { lapseDamageMultiplier = kDefaultLapseDamageMultiplier; }
+	double getLapseDamageMultiplier() const { return lapseDamageMultiplier; }
+	// The name of the enemy preferred as the lapsing one; empty for none.
+	void setOverrideLapseEnemy(str name) { overrideLapseEnemy = name; }
+	str getOverrideLapseEnemy() const { return overrideLapseEnemy; }
+
+private:
+	CombatEngine();
+	// The override when on, else a random time in kMinLapseTime..kMaxLapseTime.
+	double nextLapseTime();
+	void updateConcentrationLapse(double dt);
+
+	static std::unique_ptr<CombatEngine> sInstance;
+
+	std::vector<CombatCharacter> combatants;
+	std::list<std::unique_ptr<LevelPos>> fightMarkers;
+	double timeUntilConcentrationLapse = 0;
+	CharacterElement* lapseEnemy = nullptr;     // not owned
+	double lapseClickTimeLeft = 0;
+	CharacterElement* lapseHitTarget = nullptr; // not owned
+	double lapseHitAge = 0;
+	double sweatTime = 0;
+	double playerAllowClickTime = kDefaultPlayerAllowClickTime;
+	double lapseDamageMultiplier = kDefaultLapseDamageMultiplier;
+	bool overrideLapseTimeOn = false;
+	double overrideLapseTime = 0;
+	str overrideLapseEnemy;
+};

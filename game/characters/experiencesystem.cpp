@@ -1,0 +1,137 @@
+#include "game/characters/experiencesystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/debug.h"
+#include "game/characters/characterelement.h"
+#include "toolkit/utils.h"
+#include "toolkit/xmlelement.h"
+
+std::unique_ptr<ExperienceSystem> ExperienceSystem::sInstance;
+
+ExperienceSystem* ExperienceSystem::instance()
+{
+	if (!sInstance)
+		sInstance.reset(new ExperienceSystem());
+	return sInstance.get();
+}
+
+void ExperienceSystem::deleteInstance() { sInstance.reset(); }
+
+ExperienceSystem::ExperienceSystem()
+{
+	xpForLevel.assign(maxPlayerLevel + 1, 0.0);
+	for (int level = 2; level <= maxPlayerLevel; ++level)
+		xpForLevel[level] =
+			xpForLevel[level - 1] + (0.14 * level + 6) * std::pow(xpBase, 4 * level + 6);
+}
+
+int ExperienceSystem::getCombatLevel(int melee, int defence, int, int) { return melee + defence; }
+
+double ExperienceSystem::getCharacterExperiencePointsForCombatLevel(int c) const
+{
+	return c < 0 ? 1.0 : std::pow(xpBase, c);
+}
+
+double ExperienceSystem::getExperiencePointsNeededForLevel(int level) const
+{
+	if (level < 1 || level > maxPlayerLevel)
+		return 1.0;
+	return xpForLevel[level];
+}
+
+void ExperienceSystem::setPlayerBaseStats(CharacterElement* c)
+{
+	if (!c)
+		return;
+	c->setBaseMeleeAttack(getBaseMeleeAttackAtLevel(playerLevel));
+	c->setBaseDefence(getBaseDefenceAtLevel(playerLevel));
+	c->setBaseHonour(getBaseHonourAtLevel(playerLevel));
+	c->setBaseRangedAttack(getBaseRangedAttackAtLevel(playerLevel));
+}
+
+void ExperienceSystem::addExperience(CharacterElement* enemy)
+{
+	if (!enemy)
+		return;
+	playerExperience +=
+		getCharacterExperiencePointsForCombatLevel(enemy->getMeleeAttack() + enemy->getDefence());
+}
+
+void ExperienceSystem::messageNewPlayerCombatLevel(int c)
+{
+	if (c > highestPlayerCombatLevel)
+		highestPlayerCombatLevel = c;
+}
+
+bool ExperienceSystem::playerLevelUpdateNeeded()
+{
+	double needed = getExperiencePointsNeededForLevel(playerLevel);
+	if (needed - 0.1 > playerExperience)
+		playerExperience = needed;
+	return playerExperience >= getExperiencePointsNeededForLevel(playerLevel + 1);
+}
+
+void ExperienceSystem::updatePlayerLevel()
+{
+	if (playerLevelUpdateNeeded())
+		++playerLevel;
+}
+
+int ExperienceSystem::getSavedHighestPlayerCombatLevel(str key)
+{
+	auto it = savedCombatLevels.find(key);
+	if (it == savedCombatLevels.end())
+		it = savedCombatLevels.emplace(key, highestPlayerCombatLevel).first;
+	return it->second;
+}
+
+double ExperienceSystem::getVirtualDamageAmount(int attack, int defence, double minRandom) const
+{
+	int d = attack - defence;
+	double f = 1.0;
+	if (d >= 1)
+		f = std::pow(1.1, d);
+	else if (d <= -1)
+		f = std::pow(1.0 / 1.1, -d);
+	f = std::clamp(f, 0.02, 50.0);
+	double r = std::clamp(OvGUI::randomDouble0to1Centered2(), minRandom, 1.0);
+	return 5 * f * r;
+}
+
+void ExperienceSystem::readXML(OvGUI::XmlElement& e)
+{
+	playerExperience = 0;
+	playerLevel = 1;
+	highestPlayerCombatLevel = 0;
+	if (!e.isValid())
+		return;
+	e.queryDoubleAttribute("experiencepoints", playerExperience);
+	e.queryIntAttribute("playerlevel", playerLevel);
+	if (playerLevel < 1 || playerLevel > maxPlayerLevel) {
+		WriteDbgWarning("ExperienceSystem: experience record damaged: player level %d", playerLevel);
+		playerLevel = std::clamp(playerLevel, 1, maxPlayerLevel);
+	}
+	e.resetIterateChildren();
+	for (OvGUI::XmlElement child = e.iterateChildren("savplaycom"); child.isValid();
+	     child = e.iterateChildren("savplaycom")) {
+		str key;
+		int value = kMissingSavedValue;
+		child.queryStringAttribute("key", key);
+		child.queryIntAttribute("value", value);
+		savedCombatLevels[key] = value;
+	}
+}
+
+void ExperienceSystem::writeXML(OvGUI::XmlElement& e) const
+{
+	e.setDoubleAttribute("experiencepoints", playerExperience);
+	e.setAttribute("playerlevel", playerLevel);
+	for (auto const& [key, value] : savedCombatLevels) {
+		OvGUI::XmlElement child("savplaycom");
+		child.setAttribute("key", key);
+		child.setAttribute("value", value);
+		e.insertEndChild(child);
+	}
+}

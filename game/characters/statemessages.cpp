@@ -1,0 +1,203 @@
+#include "game/characters/statemessages.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/statedead.h"
+#include "game/characters/stateidle.h"
+#include "game/characters/statewalkthroughdoor.h"
+
+std::unique_ptr<StateMessages> StateMessages::sInstance;
+
+namespace {
+
+// Replaces c's active state by s, started.
+void transition(CharacterElement* c, CharacterState* s)
+{
+	c->eraseActiveStateBeforeTransitionToOther();
+	s->init();
+	c->setActiveState(s);
+}
+
+} // namespace
+
+void StateMessageIdle::process()
+{
+	if (!character->isDead())
+		transition(character, new StateIdle(character));
+}
+
+void StateMessageDead::process()
+{
+	if (!character->isDead())
+		transition(character, new StateDead(character));
+}
+
+void StateMessageRevive::process()
+{
+	transition(character, new StateIdle(character));
+}
+
+void StateMessageWalk::process()
+{
+	// The walking state, configured by kind, replaces the active state here once it exists;
+	// the order stays visible meanwhile through CharacterElement::getLastOrder.
+}
+
+void StateMessageWalk::setWalkToPoint(double px, double py)
+{
+	kind = kWalkToPoint;
+	x = px;
+	y = py;
+}
+
+void StateMessageWalk::setFightWalk(CharacterElement* target)
+{
+	kind = kFightWalk;
+	targetCharacter = target;
+}
+
+void StateMessageWalk::setTalkWalk(CharacterElement* other)
+{
+	kind = kTalkWalk;
+	targetCharacter = other;
+}
+
+void StateMessageWalk::setPickUpWalk(PickUpElement* p)
+{
+	kind = kPickUpWalk;
+	pickUp = p;
+}
+
+void StateMessageWalk::setOpenDoorWalk(DoorElement* d)
+{
+	kind = kOpenDoorWalk;
+	door = d;
+}
+
+void StateMessageWalk::setClickObjectWalk(ClickObjectElement* o)
+{
+	kind = kClickObjectWalk;
+	clickObject = o;
+}
+
+void StateMessageWalk::setMountVehicleWalk(VehicleElement* v)
+{
+	kind = kMountVehicleWalk;
+	vehicle = v;
+}
+
+void StateMessageWalk::setSitWalk(ChairElement* c)
+{
+	kind = kSitWalk;
+	chair = c;
+}
+
+void StateMessageWalk::setContainWalk() { kind = kContainWalk; }
+
+void StateMessageWalkThroughDoor::process()
+{
+	if (character->isDead())
+		return;
+	character->eraseActiveStateBeforeTransitionToOther();
+	auto* s = new StateWalkThroughDoor(character);
+	s->setWalkThroughDoor(goingIn);
+	s->init();
+	character->setActiveState(s);
+}
+
+StateMessages* StateMessages::instance()
+{
+	if (!sInstance)
+		sInstance.reset(new StateMessages());
+	return sInstance.get();
+}
+
+void StateMessages::deleteInstance() { sInstance.reset(); }
+
+StateMessages::~StateMessages()
+{
+	while (!messages.empty())
+		messages.pop_back();
+}
+
+void StateMessages::add(StateMessage* m) { messages.emplace_back(m); }
+
+StateMessageWalk* StateMessages::addWalk(CharacterElement* c)
+{
+	auto* m = new StateMessageWalk(c);
+	add(m);
+	return m;
+}
+
+void StateMessages::idle(CharacterElement* c) { add(new StateMessageIdle(c)); }
+void StateMessages::revive(CharacterElement* c) { add(new StateMessageRevive(c)); }
+void StateMessages::die(CharacterElement* c) { add(new StateMessageDead(c)); }
+
+void StateMessages::walkThroughDoor(CharacterElement* c, bool goingIn)
+{
+	add(new StateMessageWalkThroughDoor(c, goingIn));
+}
+
+void StateMessages::walkToPoint(CharacterElement* c, double x, double y)
+{
+	addWalk(c)->setWalkToPoint(x, y);
+}
+
+void StateMessages::fightWalk(CharacterElement* c, CharacterElement* target)
+{
+	addWalk(c)->setFightWalk(target);
+}
+
+void StateMessages::talkWalk(CharacterElement* c, CharacterElement* other)
+{
+	addWalk(c)->setTalkWalk(other);
+}
+
+void StateMessages::pickUpWalk(CharacterElement* c, PickUpElement* pickUp)
+{
+	addWalk(c)->setPickUpWalk(pickUp);
+}
+
+void StateMessages::openDoorWalk(CharacterElement* c, DoorElement* door)
+{
+	addWalk(c)->setOpenDoorWalk(door);
+}
+
+void StateMessages::clickObjectWalk(CharacterElement* c, ClickObjectElement* object)
+{
+	addWalk(c)->setClickObjectWalk(object);
+}
+
+void StateMessages::mountVehicleWalk(CharacterElement* c, VehicleElement* vehicle)
+{
+	addWalk(c)->setMountVehicleWalk(vehicle);
+}
+
+void StateMessages::sitWalk(CharacterElement* c, ChairElement* chair)
+{
+	addWalk(c)->setSitWalk(chair);
+}
+
+void StateMessages::containWalk(CharacterElement* c) { addWalk(c)->setContainWalk(); }
+
+void StateMessages::processMessages()
+{
+	while (!messages.empty()) {
+		std::unique_ptr<StateMessage> m = std::move(messages.front());
+		messages.pop_front();
+		m->process();
+	}
+}
+
+void StateMessages::removeAllReferencesForCharacter(CharacterElement* c)
+{
+	messages.remove_if([c](std::unique_ptr<StateMessage> const& m) {
+		return m->containsCharacter(c);
+	});
+}
+
+void StateMessages::removeAllReferencesForPickUp(PickUpElement* p)
+{
+	messages.remove_if([p](std::unique_ptr<StateMessage> const& m) {
+		return m->containsPickUpElement(p);
+	});
+}

@@ -1,0 +1,204 @@
+#include "game/characters/watchmanager.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/levels/element.h"
+#include "toolkit/timer.h"
+#include "toolkit/utils.h"
+
+// ---- WatchSubject ----
+
+void WatchSubject::setElementWatched(bool watched)
+{
+	if (element)
+		element->setInWatchManager(watched);
+}
+
+int WatchSubject::getFreeWatchSpot()
+{
+	for (size_t i = 0; i < watches.size(); ++i)
+		if (!watches[i])
+			return static_cast<int>(i);
+	watches.emplace_back();
+	return static_cast<int>(watches.size() - 1);
+}
+
+int WatchSubject::addWatchUnlimited()
+{
+	int slot = getFreeWatchSpot();
+	watches[slot] = std::make_unique<WatchVars>(WatchVars{WatchVars::kUnlimited, 0});
+	return slot;
+}
+
+void WatchSubject::addWatchTimed(double seconds)
+{
+	int slot = getFreeWatchSpot();
+	watches[slot] = std::make_unique<WatchVars>(WatchVars{WatchVars::kTimed, seconds});
+}
+
+void WatchSubject::remove(int slot)
+{
+	if (slot >= 0 && slot < static_cast<int>(watches.size()))
+		watches[slot].reset();
+}
+
+bool WatchSubject::isDone() const
+{
+	for (auto const& w : watches) {
+		if (!w)
+			continue;
+		if (w->kind == WatchVars::kUnlimited || w->secondsLeft > 0)
+			return false;
+	}
+	return true;
+}
+
+void WatchSubject::update(bool gameFrozen)
+{
+	double dt = OvGUI::Timer::instance()->getDeltaT();
+	for (auto& w : watches) {
+		if (!w || w->kind != WatchVars::kTimed)
+			continue;
+		w->secondsLeft -= dt;
+		if (w->secondsLeft <= 0)
+			w.reset();
+	}
+	if (!element)
+		return;
+	if (gameFrozen && !element->ignoreFreeze()) {
+		if (element->getElementType() == kElementCharacter)
+			static_cast<CharacterElement*>(element)->ensureVisibleCharacterPieces();
+		// A horse or vehicle keeps its pieces visible here once vehicles exist.
+		return;
+	}
+	element->update();
+}
+
+str WatchSubject::getWatchInfo() const
+{
+	str info;
+	if (element && element->getElementType() == kElementCharacter)
+		info = static_cast<CharacterElement*>(element)->getName() + ": ";
+	bool first = true;
+	for (auto const& w : watches) {
+		if (!w)
+			continue;
+		if (!first)
+			info = info + ", ";
+		first = false;
+		if (w->kind == WatchVars::kUnlimited)
+			info = info + "Unlimited";
+		else
+			info = info + "Timed " + OvGUI::doubleToString(w->secondsLeft);
+	}
+	return info;
+}
+
+// ---- WatchManager ----
+
+WatchManager::~WatchManager() = default;
+
+int WatchManager::addWatchUnlimited(Element* e)
+{
+	auto it = subjects.find(e);
+	if (it != subjects.end())
+		return it->second->addWatchUnlimited();
+	auto subject = std::make_unique<WatchSubject>(e);
+	int slot = subject->addWatchUnlimited();
+	subject->setElementWatched(true);
+	subjects[e] = std::move(subject);
+	subjectsChanged = true;
+	return slot;
+}
+
+void WatchManager::addWatchTimed(Element* e, double seconds)
+{
+	auto it = subjects.find(e);
+	if (it != subjects.end()) {
+		it->second->addWatchTimed(seconds);
+		return;
+	}
+	auto subject = std::make_unique<WatchSubject>(e);
+	subject->addWatchTimed(seconds);
+	subject->setElementWatched(true);
+	subjects[e] = std::move(subject);
+	subjectsChanged = true;
+}
+
+void WatchManager::removeWatched(Element* e, int slot)
+{
+	auto it = subjects.find(e);
+	if (it == subjects.end())
+		return;
+	it->second->remove(slot);
+	if (it->second->isDone()) {
+		it->second->setElementWatched(false);
+		subjects.erase(it);
+		subjectsChanged = true;
+	}
+}
+
+void WatchManager::removeAllReferencesForElement(Element* e)
+{
+	auto it = subjects.find(e);
+	if (it == subjects.end())
+		return;
+	it->second->setElementWatched(false);
+	subjects.erase(it);
+	subjectsChanged = true;
+}
+
+int WatchManager::addWatchCharacterUnlimited(str name)
+{
+	CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr;
+	return c ? addWatchUnlimited(c) : -1;
+}
+
+void WatchManager::addWatchCharacterTimed(str name, double seconds)
+{
+	if (CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr)
+		addWatchTimed(c, seconds);
+}
+
+void WatchManager::removeWatchCharacter(str name, int slot)
+{
+	if (CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr)
+		removeWatched(c, slot);
+}
+
+void WatchManager::update(bool gameFrozen)
+{
+	for (auto& entry : subjects)
+		entry.first->setWatchUpdated(false);
+	bool restart = true;
+	while (restart) {
+		restart = false;
+		subjectsChanged = false;
+		for (auto it = subjects.begin(); it != subjects.end(); ++it) {
+			Element* e = it->first;
+			if (e->getWatchUpdated())
+				continue;
+			e->setWatchUpdated(true);
+			it->second->update(gameFrozen);
+			// The update may have added or removed subjects (this one included): the map
+			// walk is no longer safe, so start again; the updated flags skip the done ones.
+			if (subjectsChanged) {
+				restart = true;
+				break;
+			}
+		}
+	}
+}
+
+str WatchManager::getWatchInfo() const
+{
+	str info;
+	bool first = true;
+	for (auto const& entry : subjects) {
+		if (!first)
+			info = info + "\n";
+		first = false;
+		info = info + entry.second->getWatchInfo();
+	}
+	return info;
+}
