@@ -123,9 +123,9 @@ protected:
 	std::unique_ptr<Level> newLevel() { return std::make_unique<Level>(&window, nullptr); }
 
 	// A level of every kind of element: the XML half read from kLevelXml, the binary half
-	// made here: plain tiles on the floor (a 3 x 3 block for the grid and one off the grid),
-	// a super tile of a visibility group, a wave maker and a click object on the object
-	// layer, two world-map positions and three path nodes, one of them a macro node.
+	// made here: a 3 x 3 block of plain tiles on the floor for its grid; on the object layer a
+	// free tile, a super tile of a visibility group, a wave maker and a click object; two
+	// world-map positions and three path nodes, one of them a macro node.
 	std::unique_ptr<Level> fullLevel()
 	{
 		put("source.xml", kLevelXml);
@@ -135,13 +135,13 @@ protected:
 		EXPECT_EQ(engine->getNumLayers(), 2);
 		TileElementDefs* tiles = TileElementDefs::instance();
 		for (int i = 0; i < 9; ++i) {
-			auto* tile = new TileElement(tiles->get(i % 2 ? "grass" : "path"));
+			auto* tile = new TileElement(tiles->get("path"));
 			tile->setPos(Vector2d(20 + 40 * (i % 3), 20 + 40 * (i / 3)));
 			EXPECT_TRUE(engine->addElement(tile, 0));
 		}
 		auto* loose = new TileElement(tiles->get("cobbles"));
 		loose->setPos(Vector2d(1013, 517));
-		EXPECT_TRUE(engine->addElement(loose, 0));
+		EXPECT_TRUE(engine->addElement(loose, 1));
 		auto* tower = new SuperTileElement(tiles->get("tower"));
 		tower->setPos(Vector2d(600, 240));
 		tower->setToggleVis("gate");
