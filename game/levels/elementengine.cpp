@@ -1,6 +1,8 @@
 #include "game/levels/elementengine.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "base/debug.h"
 #include "base/saturate.h"
@@ -10,16 +12,19 @@
 #include "game/levels/elementposition.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/layer.h"
+#include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/ambientsoundelement.h"
 #include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
+#include "toolkit/binaryfile.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
 #include "toolkit/window.h"
+#include "toolkit/xmlelement.h"
 
 namespace {
 
@@ -560,12 +565,173 @@ void ElementEngine::relinkNodesInArea(double x1, double y1, double x2, double y2
 	}
 }
 
-// ---- the level files (records filled in by the level file work) ----
+// ---- the level files ----
 
-void ElementEngine::readXML(OvGUI::XmlElement&, Level*) {}
+namespace {
 
-void ElementEngine::writeXML(OvGUI::XmlElement&) {}
+// The reach of the gathering of the extra trees for the files.
+constexpr int kWholeLevel = 1000000;
+// The smallest records of the binary file: a world-map position is four ints; a path node
+// is its macro flag, kind byte, x, y and its two link counts.
+constexpr int32_t kWorldMapPosMin = 4 * 4;
+constexpr int32_t kNodeMin = 4 + 1 + 4 * 2 + 4 * 2;
 
-bool ElementEngine::readBinary(bool, OvGUI::BinaryFile&, int, Level*) { return false; }
+void GatherAll(Quadtree* tree, std::vector<Element*>& out)
+{
+	tree->getUnsortedElements(-kWholeLevel, -kWholeLevel, kWholeLevel, kWholeLevel, out);
+}
 
-void ElementEngine::writeBinary(OvGUI::BinaryFile&, int) {}
+} // namespace
+
+void ElementEngine::readXML(OvGUI::XmlElement& el, Level* level)
+{
+	el.resetIterateChildren();
+	for (OvGUI::XmlElement child = el.iterateChildren("layer"); child.isValid();
+		child = el.iterateChildren("layer"))
+		addLayer()->readXML(child, level);
+
+	el.resetIterateChildren();
+	OvGUI::XmlElement loadPositions = el.iterateChildren("loadpositions");
+	if (loadPositions.isValid()) {
+		for (OvGUI::XmlElement child = loadPositions.iterateChildren(); child.isValid();
+			child = loadPositions.iterateChildren()) {
+			auto* position = new LoadPositionElement();
+			position->readXML(child);
+			loadPositionTree->addElement(position);
+		}
+	}
+
+	el.resetIterateChildren();
+	OvGUI::XmlElement ambientSounds = el.iterateChildren("ambientsound");
+	if (ambientSounds.isValid()) {
+		for (OvGUI::XmlElement child = ambientSounds.iterateChildren(); child.isValid();
+			child = ambientSounds.iterateChildren()) {
+			auto* sound = new AmbientSoundElement();
+			sound->readXML(child);
+			ambientSoundTree->addElement(sound);
+		}
+	}
+}
+
+void ElementEngine::writeXML(OvGUI::XmlElement& el)
+{
+	for (auto& layer : layers) {
+		OvGUI::XmlElement child("layer");
+		layer->writeXML(child);
+		el.insertEndChild(child);
+	}
+
+	std::vector<Element*> found;
+	OvGUI::XmlElement loadPositions("loadpositions");
+	GatherAll(loadPositionTree.get(), found);
+	for (Element* e : found) {
+		if (auto* position = dynamic_cast<LoadPositionElement*>(e)) {
+			OvGUI::XmlElement child("loadposition");
+			position->writeXML(child);
+			loadPositions.insertEndChild(child);
+		}
+	}
+	el.insertEndChild(loadPositions);
+
+	found.clear();
+	OvGUI::XmlElement ambientSounds("ambientsound");
+	GatherAll(ambientSoundTree.get(), found);
+	for (Element* e : found) {
+		if (auto* sound = dynamic_cast<AmbientSoundElement*>(e)) {
+			OvGUI::XmlElement child("ambientsound");
+			sound->writeXML(child);
+			ambientSounds.insertEndChild(child);
+		}
+	}
+	el.insertEndChild(ambientSounds);
+}
+
+bool ElementEngine::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level)
+{
+	// The layers are those the XML file made; records for any other number of layers would
+	// be read into the wrong layers, so such a file is damaged.
+	int32_t const layerCount = f.readInt();
+	if (f.isDamaged() || layerCount != getNumLayers()) {
+		f.countFits(-1, 1); // marks the file damaged
+		return false;
+	}
+	for (auto& layer : layers)
+		if (!layer->readBinary(editorMode, f, version, level))
+			return false;
+
+	int32_t count = f.readInt();
+	if (f.isDamaged() || !f.countFits(count, kWorldMapPosMin))
+		return false;
+	for (int32_t i = 0; i < count; ++i) {
+		auto position = std::make_unique<WorldMapPosElement>();
+		position->readBinary(f, version);
+		if (f.isDamaged())
+			return false;
+		worldMapTree->addElement(position.release());
+	}
+
+	// All nodes exist before the first record is read, so that links may name nodes further
+	// on; each is filed once its record has placed it.
+	count = f.readInt();
+	if (f.isDamaged() || !f.countFits(count, kNodeMin))
+		return false;
+	std::vector<NodeElement*> nodes;
+	std::vector<std::unique_ptr<NodeElement>> unfiled;
+	nodes.reserve(static_cast<size_t>(count));
+	unfiled.reserve(static_cast<size_t>(count));
+	for (int32_t i = 0; i < count; ++i) {
+		unfiled.push_back(std::make_unique<NodeElement>());
+		nodes.push_back(unfiled.back().get());
+	}
+	for (size_t i = 0; i < nodes.size(); ++i) {
+		nodes[i]->readBinary(nodes, f, version);
+		if (f.isDamaged()) {
+			// The nodes read so far stay, linked only among themselves.
+			std::set<NodeElement*> const lost(nodes.begin() + std::ptrdiff_t(i), nodes.end());
+			for (size_t j = 0; j < i; ++j) {
+				std::vector<NodeElement*> const siblings = nodes[j]->getSiblings();
+				for (NodeElement* s : siblings)
+					if (lost.count(s))
+						nodes[j]->removeSibling(s);
+				std::vector<NodeElement*> const macroSiblings = nodes[j]->getMacroSiblings();
+				for (NodeElement* s : macroSiblings)
+					if (lost.count(s))
+						nodes[j]->removeMacroSibling(s);
+			}
+			return false;
+		}
+		nodeTree->addElement(unfiled[i].release());
+	}
+	return true;
+}
+
+void ElementEngine::writeBinary(OvGUI::BinaryFile& f, int version)
+{
+	f.writeInt(getNumLayers());
+	for (auto& layer : layers)
+		layer->writeBinary(f, version);
+
+	std::vector<Element*> found;
+	GatherAll(worldMapTree.get(), found);
+	std::vector<WorldMapPosElement*> positions;
+	for (Element* e : found)
+		if (auto* position = dynamic_cast<WorldMapPosElement*>(e))
+			positions.push_back(position);
+	f.writeInt(static_cast<int32_t>(positions.size()));
+	for (WorldMapPosElement* position : positions)
+		position->writeBinary(f, version);
+
+	found.clear();
+	GatherAll(nodeTree.get(), found);
+	std::vector<NodeElement*> nodes;
+	std::map<Element*, int> numbering;
+	for (Element* e : found) {
+		if (NodeElement* node = AsNode(e)) {
+			numbering.emplace(node, static_cast<int>(nodes.size()));
+			nodes.push_back(node);
+		}
+	}
+	f.writeInt(static_cast<int32_t>(nodes.size()));
+	for (NodeElement* node : nodes)
+		node->writeBinary(numbering, f, version);
+}

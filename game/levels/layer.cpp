@@ -1,11 +1,31 @@
 #include "game/levels/layer.h"
 
 #include <algorithm>
+#include <map>
 
 #include "base/saturate.h"
 #include "game/levels/element.h"
+#include "game/levels/entity.h"
+#include "game/levels/entitydefs.h"
+#include "game/levels/level.h"
 #include "game/levels/quadtree.h"
+#include "game/levels/sessionview.h"
+#include "game/levels/supertileelement.h"
+#include "game/levels/tileelement.h"
+#include "game/levels/tileelementdef.h"
+#include "game/levels/tileelementdefs.h"
 #include "game/levels/tilegridnode.h"
+#include "game/levels/togglevisels.h"
+#include "game/objects/chairelement.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelement.h"
+#include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doortypes.h"
+#include "game/objects/wavemakerelement.h"
+#include "game/objects/wavemakermanager.h"
+#include "toolkit/binaryfile.h"
+#include "toolkit/xmlelement.h"
 
 Layer::Layer(OvGUI::Window* window, GameWindow* game)
 	: window(window), game(game), name("Unnamed Layer")
@@ -175,12 +195,337 @@ bool Layer::intersectsLineStatic(double x1, double y1, double x2, double y2, dou
 		ignore);
 }
 
-// ---- the level files (records filled in by the level file work) ----
+// ---- the level files ----
 
-void Layer::readXML(OvGUI::XmlElement&, Level*) {}
+namespace {
 
-void Layer::writeXML(OvGUI::XmlElement&) {}
+// The rectangle every element of a layer lies in, for gathering what the files hold.
+constexpr int kWholeLayer = 10000000;
+// The rectangle the editor dissolves the grid over (the grid spans -40960..40960).
+constexpr int kDissolveReach = 1000000;
 
-bool Layer::readBinary(bool, OvGUI::BinaryFile&, int, Level*) { return false; }
+// The smallest records the binary file can hold, so that a count read from the file is
+// checked against the bytes left before anything is made (an empty string takes 5 bytes).
+constexpr int32_t kStringMin = 5;
+// Definition name, x, y, height, see-through, override colour, r, g, b, a, group name.
+constexpr int32_t kSuperTileMin = kStringMin + 4 * 3 + 4 * 2 + 4 * 4 + kStringMin;
+// Type index, x, y, emit direction, emit radius.
+constexpr int32_t kWaveMakerMin = 4 * 3 + 8 * 2;
+// Definition name, x, y, id, name, activate function, param2, group name.
+constexpr int32_t kClickObjectMin = kStringMin + 4 * 3 + kStringMin * 4;
+// Table index, x, y.
+constexpr int32_t kFreeTileMin = 4 * 3;
 
-void Layer::writeBinary(OvGUI::BinaryFile&, int) {}
+// The session's visibility groups, which the reader fills; null outside a session.
+ToggleVisElsManager* VisibilityGroups(GameWindow* game)
+{
+	if (!game)
+		return nullptr;
+	SessionView* view = SessionView::get();
+	return view ? view->getToggleVisElsManager(game) : nullptr;
+}
+
+// A count read from f that fits the bytes left at minBytes per record; false (and the file
+// marked damaged) otherwise.
+bool ReadCount(OvGUI::BinaryFile& f, int32_t minBytes, int32_t& count)
+{
+	count = f.readInt();
+	return !f.isDamaged() && f.countFits(count, minBytes);
+}
+
+template <class T>
+void AppendChild(OvGUI::XmlElement& parent, char const* name, T* element)
+{
+	OvGUI::XmlElement child(name);
+	element->writeXML(child);
+	parent.insertEndChild(child);
+}
+
+} // namespace
+
+void Layer::readXML(OvGUI::XmlElement& el, Level* level)
+{
+	el.queryStringAttribute("name", name);
+	el.queryBoolAttribute("sorteddraw", sortedDraw);
+
+	el.resetIterateChildren();
+	for (OvGUI::XmlElement child = el.iterateChildren(); child.isValid();
+		child = el.iterateChildren()) {
+		str const kind = child.getName();
+		if (kind == str("entity")) {
+			str defName;
+			child.queryStringAttribute("entitydef", defName);
+			EntityDef* def = EntityDefs::instance()->getEntityDef(defName);
+			if (!def)
+				continue;
+			auto entity = std::make_unique<Entity>(def, window);
+			entity->readXML(child);
+			if (addElement(entity.get()))
+				entity.release();
+		} else if (kind == str("door")) {
+			str typeName;
+			child.queryStringAttribute("doortype", typeName);
+			DoorType* type = DoorTypes::instance()->getDoorTypeFromString(typeName);
+			if (!type)
+				continue;
+			auto door = std::make_unique<DoorElement>(type, game);
+			door->readXML(child);
+			door->setLevel(level);
+			if (!addElement(door.get()))
+				continue;
+			DoorElement* filed = door.release();
+			if (level)
+				level->addDoor(filed);
+			// The session's door manager takes the door here once the session has one.
+		} else if (kind == str("chair")) {
+			str typeName;
+			child.queryStringAttribute("chairtype", typeName);
+			ChairType* type = ChairTypes::instance()->getChairTypeFromString(typeName);
+			if (!type)
+				continue;
+			auto chair = std::make_unique<ChairElement>(type, game);
+			chair->readXML(child);
+			chair->setLevel(level);
+			if (addElement(chair.get()))
+				chair.release();
+			// The session's chair manager takes the chair here once the session has one.
+		}
+		// Super tiles, click objects and wave makers live in the binary file; any other
+		// child is not ours.
+	}
+}
+
+void Layer::writeXML(OvGUI::XmlElement& el)
+{
+	el.setAttribute("name", name);
+	el.setBoolAttribute("sorteddraw", sortedDraw);
+
+	std::vector<Element*> all;
+	getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer, all);
+	for (Element* e : all) {
+		switch (e->getElementType()) {
+		case kElementEntity:
+			if (auto* entity = dynamic_cast<Entity*>(e))
+				AppendChild(el, "entity", entity);
+			break;
+		case kElementDoor:
+			if (auto* door = dynamic_cast<DoorElement*>(e))
+				AppendChild(el, "door", door);
+			break;
+		case kElementChair:
+			if (auto* chair = dynamic_cast<ChairElement*>(e))
+				AppendChild(el, "chair", chair);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level)
+{
+	ToggleVisElsManager* groups = VisibilityGroups(game);
+	TileElementDefs* tileDefs = TileElementDefs::instance();
+	int32_t count = 0;
+
+	// Super tiles: a record whose definition is unknown is read to its end and dropped.
+	if (!ReadCount(f, kSuperTileMin, count))
+		return false;
+	for (int32_t i = 0; i < count; ++i) {
+		TileElementDef* def = tileDefs->get(f.readString());
+		auto superTile = std::make_unique<SuperTileElement>(def);
+		superTile->readBinary(f, version);
+		if (f.isDamaged())
+			return false;
+		if (!def || !addElement(superTile.get()))
+			continue;
+		SuperTileElement* filed = superTile.release();
+		if (groups && filed->getToggleVis().length() != 0)
+			groups->addSuperTile(filed, level);
+	}
+
+	// Wave makers: an index that names no type drops the record.
+	if (!ReadCount(f, kWaveMakerMin, count))
+		return false;
+	for (int32_t i = 0; i < count; ++i) {
+		int32_t const typeIndex = f.readInt();
+		if (f.isDamaged())
+			return false;
+		WaveMakerType* type = WaveMakerManager::instance()->getWaveMakerType(typeIndex);
+		if (!type) {
+			WaveMakerElement::skipBinary(f, version);
+			if (f.isDamaged())
+				return false;
+			continue;
+		}
+		auto waveMaker = std::make_unique<WaveMakerElement>(type);
+		waveMaker->readBinary(f, version);
+		if (f.isDamaged())
+			return false;
+		waveMaker->initRandomTimeAndFade();
+		if (addElement(waveMaker.get()))
+			waveMaker.release();
+	}
+
+	// Click objects: an unknown definition drops the record.
+	if (!ReadCount(f, kClickObjectMin, count))
+		return false;
+	for (int32_t i = 0; i < count; ++i) {
+		str const defName = f.readString();
+		if (f.isDamaged())
+			return false;
+		ClickObjectElementDef* def =
+			ClickObjectElementDefs::instance()->getClickObjectDefFromString(defName);
+		if (!def) {
+			ClickObjectElement::skipBinary(f, version);
+			if (f.isDamaged())
+				return false;
+			continue;
+		}
+		auto clickObject = std::make_unique<ClickObjectElement>(def, game);
+		clickObject->readBinary(f, version);
+		if (f.isDamaged())
+			return false;
+		clickObject->setLevel(level);
+		if (clickObject->getIdWithinLevel() == -1 && level)
+			clickObject->setIdWithinLevel(level->getUnusedClickObjectIDWithinLevel());
+		if (!addElement(clickObject.get()))
+			continue;
+		ClickObjectElement* filed = clickObject.release();
+		// The session's click-object manager takes the object here once the session has one.
+		if (groups && filed->getToggleVis().length() != 0)
+			groups->addClickObject(filed, level);
+	}
+
+	// The tile-definition table; entry 0 is no definition, and so is an unknown name.
+	int32_t tableSize = f.readInt();
+	if (f.isDamaged() || tableSize < 1 || !f.countFits(tableSize - 1, kStringMin)) {
+		f.countFits(-1, 1); // marks the file damaged
+		return false;
+	}
+	std::vector<TileElementDef*> table;
+	table.reserve(static_cast<size_t>(tableSize));
+	table.push_back(nullptr);
+	for (int32_t i = 1; i < tableSize; ++i)
+		table.push_back(tileDefs->get(f.readString()));
+	if (f.isDamaged())
+		return false;
+
+	// Free tiles: one whose entry has no definition (or lies outside the table) is dropped.
+	if (!ReadCount(f, kFreeTileMin, count))
+		return false;
+	for (int32_t i = 0; i < count; ++i) {
+		int32_t const index = f.readInt();
+		TileElementDef* def = index >= 0 && index < tableSize ? table[size_t(index)] : nullptr;
+		auto tile = std::make_unique<TileElement>(def);
+		tile->readBinary(f, version);
+		if (f.isDamaged())
+			return false;
+		if (def && addElement(tile.get()))
+			tile.release();
+	}
+
+	// The grid: the root's own tag (always a node), then its children. The grid nests only
+	// as deep as its fixed node sizes allow, so a record cannot recurse without end.
+	f.readInt();
+	if (f.isDamaged())
+		return false;
+	tileGrid->readBinary(table, f, version);
+	if (f.isDamaged())
+		return false;
+
+	if (editorMode) {
+		// The editor works on tile elements: the grid gives its cells back as tiles.
+		TileGridTree::Tiles tiles;
+		tileGrid->getUnsortedElements(-kDissolveReach, -kDissolveReach, kDissolveReach,
+			kDissolveReach, tiles);
+		for (auto& tile : tiles)
+			if (addElement(tile.get()))
+				tile.release();
+		tileGrid->clear();
+	}
+	return true;
+}
+
+void Layer::writeBinary(OvGUI::BinaryFile& f, int version)
+{
+	std::vector<Element*> all;
+	getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer, all);
+	std::vector<TileElement*> plainTiles;
+	std::vector<SuperTileElement*> superTiles;
+	std::vector<WaveMakerElement*> waveMakers;
+	std::vector<ClickObjectElement*> clickObjects;
+	for (Element* e : all) {
+		switch (e->getElementType()) {
+		case kElementTile:
+			if (auto* tile = dynamic_cast<TileElement*>(e)) {
+				if (tile->getTileType() == TileElement::kPlainTile)
+					plainTiles.push_back(tile);
+				else if (tile->getTileType() == TileElement::kSuperTile)
+					if (auto* superTile = dynamic_cast<SuperTileElement*>(tile))
+						superTiles.push_back(superTile);
+			}
+			break;
+		case kElementWaveMaker:
+			if (auto* waveMaker = dynamic_cast<WaveMakerElement*>(e))
+				waveMakers.push_back(waveMaker);
+			break;
+		case kElementClickObject:
+			if (auto* clickObject = dynamic_cast<ClickObjectElement*>(e))
+				clickObjects.push_back(clickObject);
+			break;
+		default:
+			break;
+		}
+	}
+
+	// The grid's cells join the plain tiles as tile objects of our own.
+	TileGridTree::Tiles handedOut;
+	tileGrid->getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer,
+		handedOut);
+	for (auto& tile : handedOut)
+		plainTiles.push_back(tile.get());
+
+	// The definition table in the order the plain tiles meet them; 0 is no definition.
+	std::vector<TileElementDef*> table{nullptr};
+	std::map<TileElementDef*, int> indices{{nullptr, 0}};
+	for (TileElement* tile : plainTiles)
+		if (indices.emplace(tile->getTileDef(), static_cast<int>(table.size())).second)
+			table.push_back(tile->getTileDef());
+
+	// Regrouping: the aligned plain tiles of an unsorted layer go into a scratch grid, which
+	// gives back the tiles of areas too sparse to be worth a grid; they follow the free ones.
+	// A tile outside the grid's square stays free, since the grid would not keep it.
+	std::unique_ptr<TileGridNode> scratch(createTileGridRoot());
+	std::vector<TileElement*> freeTiles;
+	for (TileElement* tile : plainTiles) {
+		if (!sortedDraw && tile->isGridAligned40by40NoCollide() && scratch->contains(tile))
+			scratch->addElement(tile);
+		else
+			freeTiles.push_back(tile);
+	}
+	TileGridTree::Tiles sparse;
+	scratch->removeUnoptimalGrids(sparse);
+	for (auto& tile : sparse)
+		freeTiles.push_back(tile.get());
+
+	f.writeInt(static_cast<int32_t>(superTiles.size()));
+	for (SuperTileElement* superTile : superTiles)
+		superTile->writeBinary(f, version);
+	f.writeInt(static_cast<int32_t>(waveMakers.size()));
+	for (WaveMakerElement* waveMaker : waveMakers)
+		waveMaker->writeBinary(f, version);
+	f.writeInt(static_cast<int32_t>(clickObjects.size()));
+	for (ClickObjectElement* clickObject : clickObjects)
+		clickObject->writeBinary(f, version);
+	f.writeInt(static_cast<int32_t>(table.size()));
+	for (size_t i = 1; i < table.size(); ++i)
+		f.writeString(table[i]->getName());
+	f.writeInt(static_cast<int32_t>(freeTiles.size()));
+	for (TileElement* tile : freeTiles) {
+		f.writeInt(indices[tile->getTileDef()]);
+		tile->writeBinary(f, version);
+	}
+	scratch->writeBinary(indices, f, version);
+	// The scratch grid and the tiles handed out (handedOut, sparse) go with this scope.
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/saturate.h"
+#include "game/levels/level.h"
 #include "game/levels/tileelement.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/story/cheats.h"
@@ -155,6 +156,9 @@ void ClickObjectElement::draw(OvGUI::Window* window)
 void ClickObjectElement::setLevel(Level* l)
 {
 	level = l;
+	// The level numbers new objects above every id it has seen.
+	if (level && idWithinLevel != -1)
+		level->notifyClickObjectID(idWithinLevel);
 }
 
 OvGUI::Vector2d ClickObjectElement::getMarkerArrowPos()

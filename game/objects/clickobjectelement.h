@@ -74,6 +74,7 @@ public:
 	void setQuadtree(Quadtree* node) override { quadtree = node; }
 	Quadtree* getQuadtree() override { return quadtree; }
 
+	// Also announces the id within the level (unless -1) to the level.
 	virtual void setLevel(Level* level);
 	virtual Level* getLevel() { return level; }
 	// The position plus the kind's offsets.
