@@ -590,14 +590,21 @@ void ElementEngine::readXML(OvGUI::XmlElement& el, Level* level)
 		child = el.iterateChildren("layer"))
 		addLayer()->readXML(child, level);
 
+	auto fileRead = [](Element* e) {
+		if (Layer::isInWorld(e))
+			return true;
+		WriteDbgWarning("ElementEngine: a marker placed outside the world is skipped");
+		return false;
+	};
 	el.resetIterateChildren();
 	OvGUI::XmlElement loadPositions = el.iterateChildren("loadpositions");
 	if (loadPositions.isValid()) {
 		for (OvGUI::XmlElement child = loadPositions.iterateChildren(); child.isValid();
 			child = loadPositions.iterateChildren()) {
-			auto* position = new LoadPositionElement();
+			auto position = std::make_unique<LoadPositionElement>();
 			position->readXML(child);
-			loadPositionTree->addElement(position);
+			if (fileRead(position.get()))
+				loadPositionTree->addElement(position.release());
 		}
 	}
 
@@ -606,9 +613,10 @@ void ElementEngine::readXML(OvGUI::XmlElement& el, Level* level)
 	if (ambientSounds.isValid()) {
 		for (OvGUI::XmlElement child = ambientSounds.iterateChildren(); child.isValid();
 			child = ambientSounds.iterateChildren()) {
-			auto* sound = new AmbientSoundElement();
+			auto sound = std::make_unique<AmbientSoundElement>();
 			sound->readXML(child);
-			ambientSoundTree->addElement(sound);
+			if (fileRead(sound.get()))
+				ambientSoundTree->addElement(sound.release());
 		}
 	}
 }
@@ -665,6 +673,8 @@ bool ElementEngine::readBinary(bool editorMode, OvGUI::BinaryFile& f, int versio
 	for (int32_t i = 0; i < count; ++i) {
 		auto position = std::make_unique<WorldMapPosElement>();
 		position->readBinary(f, version);
+		if (!Layer::isInWorld(position.get()))
+			f.countFits(-1, 1); // marks the file damaged
 		if (f.isDamaged())
 			return false;
 		worldMapTree->addElement(position.release());
@@ -685,6 +695,8 @@ bool ElementEngine::readBinary(bool editorMode, OvGUI::BinaryFile& f, int versio
 	}
 	for (size_t i = 0; i < nodes.size(); ++i) {
 		nodes[i]->readBinary(nodes, f, version);
+		if (!Layer::isInWorld(nodes[i]))
+			f.countFits(-1, 1); // marks the file damaged
 		if (f.isDamaged()) {
 			// The nodes read so far stay, linked only among themselves.
 			std::set<NodeElement*> const lost(nodes.begin() + std::ptrdiff_t(i), nodes.end());

@@ -1,8 +1,10 @@
 #include "game/levels/layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "base/debug.h"
 #include "base/saturate.h"
 #include "game/levels/element.h"
 #include "game/levels/entity.h"
@@ -59,6 +61,13 @@ Quadtree* Layer::getQuadtree(int intersectionType) const
 	if (intersectionType < 0 || intersectionType >= kTrees)
 		return nullptr;
 	return trees[intersectionType].get();
+}
+
+bool Layer::isInWorld(Element* e)
+{
+	OvGUI::Vector2d const p = e->getPos();
+	// Written so that NaN is outside too.
+	return std::fabs(p.x) <= kWorldReach && std::fabs(p.y) <= kWorldReach;
 }
 
 bool Layer::addElement(Element* e)
@@ -248,6 +257,12 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 	el.queryStringAttribute("name", name);
 	el.queryBoolAttribute("sorteddraw", sortedDraw);
 
+	auto fileRead = [this](Element* e) {
+		if (isInWorld(e))
+			return addElement(e);
+		WriteDbgWarning("Layer %s: an element placed outside the world is skipped", name.c_str());
+		return false;
+	};
 	el.resetIterateChildren();
 	for (OvGUI::XmlElement child = el.iterateChildren(); child.isValid();
 		child = el.iterateChildren()) {
@@ -260,7 +275,7 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 				continue;
 			auto entity = std::make_unique<Entity>(def, window);
 			entity->readXML(child);
-			if (addElement(entity.get()))
+			if (fileRead(entity.get()))
 				entity.release();
 		} else if (kind == str("door")) {
 			str typeName;
@@ -271,7 +286,7 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 			auto door = std::make_unique<DoorElement>(type, game);
 			door->readXML(child);
 			door->setLevel(level);
-			if (!addElement(door.get()))
+			if (!fileRead(door.get()))
 				continue;
 			DoorElement* filed = door.release();
 			if (level)
@@ -286,7 +301,7 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 			auto chair = std::make_unique<ChairElement>(type, game);
 			chair->readXML(child);
 			chair->setLevel(level);
-			if (addElement(chair.get()))
+			if (fileRead(chair.get()))
 				chair.release();
 			// The session's chair manager takes the chair here once the session has one.
 		}
@@ -327,6 +342,12 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 	ToggleVisElsManager* groups = VisibilityGroups(game);
 	TileElementDefs* tileDefs = TileElementDefs::instance();
 	int32_t count = 0;
+	auto fileRead = [this, &f](Element* e) {
+		if (isInWorld(e))
+			return addElement(e);
+		f.countFits(-1, 1); // marks the file damaged: the next check stops the reading
+		return false;
+	};
 
 	// Super tiles: a record whose definition is unknown is read to its end and dropped.
 	if (!ReadCount(f, kSuperTileMin, count))
@@ -337,7 +358,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		superTile->readBinary(f, version);
 		if (f.isDamaged())
 			return false;
-		if (!def || !addElement(superTile.get()))
+		if (!def || !fileRead(superTile.get()))
 			continue;
 		SuperTileElement* filed = superTile.release();
 		if (groups && filed->getToggleVis().length() != 0)
@@ -363,7 +384,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		if (f.isDamaged())
 			return false;
 		waveMaker->initRandomTimeAndFade();
-		if (addElement(waveMaker.get()))
+		if (fileRead(waveMaker.get()))
 			waveMaker.release();
 	}
 
@@ -389,7 +410,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		clickObject->setLevel(level);
 		if (clickObject->getIdWithinLevel() == -1 && level)
 			clickObject->setIdWithinLevel(level->getUnusedClickObjectIDWithinLevel());
-		if (!addElement(clickObject.get()))
+		if (!fileRead(clickObject.get()))
 			continue;
 		ClickObjectElement* filed = clickObject.release();
 		// The session's click-object manager takes the object here once the session has one.
@@ -421,7 +442,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		tile->readBinary(f, version);
 		if (f.isDamaged())
 			return false;
-		if (def && addElement(tile.get()))
+		if (def && fileRead(tile.get()))
 			tile.release();
 	}
 

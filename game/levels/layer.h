@@ -41,6 +41,11 @@ public:
 
 	// Files e in the tree of its intersection type; false, filing nothing, for any other type.
 	bool addElement(Element* e);
+	// Whether e stands within kWorldReach of the origin on both axes, the reach the level files
+	// are written from. The readers drop elements placed outside it (a binary file is damaged
+	// then): their extents would overflow the int arithmetic of the trees.
+	static constexpr double kWorldReach = 10000000.0;
+	static bool isInWorld(Element* e);
 	// Asks the trees 0, 1, 2 in turn to take e out with the given widening attempt; the node
 	// that lost it is appended to touched.
 	bool removeElement(Element* e, std::list<Quadtree*>& touched, int attempt);

@@ -123,9 +123,9 @@ protected:
 	std::unique_ptr<Level> newLevel() { return std::make_unique<Level>(&window, nullptr); }
 
 	// A level of every kind of element: the XML half read from kLevelXml, the binary half
-	// made here: plain tiles on the floor (a 3 x 3 block for the grid and one off the grid),
-	// a super tile of a visibility group, a wave maker and a click object on the object
-	// layer, two world-map positions and three path nodes, one of them a macro node.
+	// made here: a 3 x 3 block of plain tiles on the floor for its grid; on the object layer a
+	// free tile, a super tile of a visibility group, a wave maker and a click object; two
+	// world-map positions and three path nodes, one of them a macro node.
 	std::unique_ptr<Level> fullLevel()
 	{
 		put("source.xml", kLevelXml);
@@ -135,13 +135,13 @@ protected:
 		EXPECT_EQ(engine->getNumLayers(), 2);
 		TileElementDefs* tiles = TileElementDefs::instance();
 		for (int i = 0; i < 9; ++i) {
-			auto* tile = new TileElement(tiles->get(i % 2 ? "grass" : "path"));
+			auto* tile = new TileElement(tiles->get("path"));
 			tile->setPos(Vector2d(20 + 40 * (i % 3), 20 + 40 * (i / 3)));
 			EXPECT_TRUE(engine->addElement(tile, 0));
 		}
 		auto* loose = new TileElement(tiles->get("cobbles"));
 		loose->setPos(Vector2d(1013, 517));
-		EXPECT_TRUE(engine->addElement(loose, 0));
+		EXPECT_TRUE(engine->addElement(loose, 1));
 		auto* tower = new SuperTileElement(tiles->get("tower"));
 		tower->setPos(Vector2d(600, 240));
 		tower->setToggleVis("gate");
@@ -360,7 +360,11 @@ TEST_F(LevelTest, DamagedBinaryFilesFailTheLoadWithOneLineNamingTheFile)
 		{"a negative layer count", with(4, -1)},
 		{"a huge super-tile count", with(8, 0x7fffffff)},
 		{"a negative super-tile count", with(8, -5)},
+		// The floor's first free tile (after its table "path") placed far outside the world.
+		{"a tile outside the world", with(41, 0x7fffffff)},
+		{"a tile at the most negative place", with(41, int32_t(0x80000000u))},
 	};
+	ASSERT_EQ(good.substr(24, 13), std::string("\5\0\0\0path\0\t\0\0\0", 13));
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		put("bad.xml", disk("good.xml"));
@@ -376,6 +380,25 @@ TEST_F(LevelTest, DamagedBinaryFilesFailTheLoadWithOneLineNamingTheFile)
 		EXPECT_FALSE(level->save("bad"));
 		EXPECT_EQ(disk("bad.bin"), c.bytes) << "not written over";
 	}
+}
+
+TEST_F(LevelTest, HandEditedElementsPlacedOutsideTheWorldAreDropped)
+{
+	put("far.xml", R"(<level><elementengine><layer name="a">
+		<entity entitydef="barrel" posx="3e9" posy="0"/>
+		<entity entitydef="barrel" posx="nan" posy="0"/>
+		<chair chairtype="crate_seat" name="seat" posx="0" posy="-2147483648"/>
+		<entity entitydef="barrel" posx="10000000" posy="-10000000"/>
+		</layer>
+		<loadpositions><loadposition posx="2147483647" posy="0"/></loadpositions>
+		<ambientsound><ambientsound posx="0" posy="-2147483647"/></ambientsound>
+		</elementengine></level>)");
+	auto level = newLevel();
+	ASSERT_TRUE(level->readXML("far.xml"));
+	ElementEngine* engine = level->getElementEngine();
+	EXPECT_EQ(engine->getLayer(0)->getNumElements(), 1) << "the one at the edge stays";
+	EXPECT_EQ(engine->getLoadPositionQuadtree()->getNumElements(), 0);
+	EXPECT_EQ(engine->getAmbientSoundQuadtree()->getNumElements(), 0);
 }
 
 // ---- click-object ids, doors, vehicles ----
