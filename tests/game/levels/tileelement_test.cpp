@@ -59,12 +59,7 @@ protected:
 	std::string memory;
 };
 
-std::string Int(int32_t v)
-{
-	std::string out;
-	AppendLE32(out, uint32_t(v));
-	return out;
-}
+using tiletest::Int;
 
 std::string Float(float v)
 {
@@ -73,10 +68,7 @@ std::string Float(float v)
 	return Int(int32_t(bits));
 }
 
-std::string String(std::string const& s)
-{
-	return Int(int32_t(s.size() + 1)) + s + std::string(1, '\0');
-}
+using tiletest::String;
 
 TEST_F(TileTest, GridTestNeedsAPlainAlignedUnturned40By40TileWithoutOutline)
 {

@@ -19,12 +19,7 @@ namespace {
 
 using OvGUI::Vector2d;
 
-std::string Int(int32_t v)
-{
-	std::string out;
-	AppendLE32(out, uint32_t(v));
-	return out;
-}
+using tiletest::Int;
 
 std::string Bool(bool v)
 {

@@ -8,6 +8,7 @@
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/sprites_testutil.h"
 
+#include "base/byteorder.h"
 #include "game/levels/tileelementdefs.h"
 #include "toolkit/animationdefs.h"
 #include "toolkit/imagemap.h"
@@ -20,6 +21,19 @@
 #include <string>
 
 namespace tiletest {
+
+// Byte builders for hand-made records: an int, and a string as the binary files store it.
+inline std::string Int(int32_t v)
+{
+	std::string out;
+	AppendLE32(out, uint32_t(v));
+	return out;
+}
+
+inline std::string String(std::string const& s)
+{
+	return Int(int32_t(s.size() + 1)) + s + std::string(1, '\0');
+}
 
 inline char const kTileMapsXml[] = R"(<imagemaps>
   <imagemap name="tiles" width="256" height="256">

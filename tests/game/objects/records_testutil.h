@@ -15,23 +15,14 @@
 
 namespace objtest {
 
-inline std::string Int(int32_t v)
-{
-	std::string out;
-	AppendLE32(out, uint32_t(v));
-	return out;
-}
+using tiletest::Int;
+using tiletest::String;
 
 inline std::string Double(double v)
 {
 	uint64_t bits;
 	std::memcpy(&bits, &v, 8);
 	return Int(int32_t(uint32_t(bits))) + Int(int32_t(uint32_t(bits >> 32)));
-}
-
-inline std::string String(std::string const& s)
-{
-	return Int(int32_t(s.size() + 1)) + s + std::string(1, '\0');
 }
 
 class RecordsTest : public tiletest::TilesTest {
