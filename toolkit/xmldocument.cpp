@@ -9,6 +9,18 @@
 
 namespace OvGUI {
 
+namespace {
+
+// Comments, declarations and text are kept as nodes whose names start with "!" or "?" or are
+// empty.
+bool isElementName(str const& name)
+{
+	char const first = name.c_str()[0];
+	return first != 0 && first != '!' && first != '?';
+}
+
+} // namespace
+
 XmlDocument::XmlDocument(str path, bool encrypted)
 	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
 {
@@ -52,12 +64,16 @@ XmlDocument::~XmlDocument() = default;
 
 XmlElement XmlDocument::getRoot()
 {
+	// An XML declaration or a comment before the root is not the root.
 	documentNode->ResetChildren();
 	TXmlNode* first = nullptr;
-	if (!documentNode->GetNextChild(nullptr, &first) || !first)
-		return XmlElement(static_cast<TXmlNode*>(nullptr));
-	first->ResetChildren();
-	return XmlElement(first);
+	while (documentNode->GetNextChild(nullptr, &first) && first) {
+		if (isElementName(first->GetName())) {
+			first->ResetChildren();
+			return XmlElement(first);
+		}
+	}
+	return XmlElement(static_cast<TXmlNode*>(nullptr));
 }
 
 XmlElement XmlDocument::getRoot(str name)
@@ -110,6 +126,25 @@ bool XmlDocument::saveFile(str path)
 	if (!written)
 		WriteDbgError("XmlDocument: %s was not written", path.c_str());
 	return written;
+}
+
+bool XmlDocument::forEachRootChild(str path, bool encrypted, str name,
+	std::function<void(XmlElement&)> const& visit)
+{
+	XmlDocument doc(path, encrypted);
+	if (!doc.isLoadOkay())
+		return false;
+	XmlElement root = doc.getRoot();
+	if (!root.isValid())
+		return false;
+	root.resetIterateChildren();
+	for (XmlElement child = name.length() == 0 ? root.iterateChildren() : root.iterateChildren(name);
+	     child.isValid();
+	     child = name.length() == 0 ? root.iterateChildren() : root.iterateChildren(name)) {
+		if (isElementName(child.getName()))
+			visit(child); // not a comment, a declaration or text
+	}
+	return true;
 }
 
 } // namespace OvGUI

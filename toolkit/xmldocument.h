@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "base/str.h"
@@ -36,6 +37,12 @@ public:
 	// only once it is completely written. False, with the old file kept, when there is no
 	// root or anything fails.
 	bool saveFile(str path);
+
+	// Reads the file and hands visit each element child of its root, in document order: only
+	// those named name unless name is empty; comments and declarations are passed over. False
+	// when the file did not load or holds no root element.
+	static bool forEachRootChild(str path, bool encrypted, str name,
+		std::function<void(XmlElement&)> const& visit);
 
 	// The largest encrypted file read.
 	static constexpr uint32_t kMaxEncryptedSize = 64u * 1024u * 1024u;

@@ -14,23 +14,13 @@
 namespace {
 
 // Comments and declarations are kept in the tree as children; they define nothing.
-bool isElement(OvGUI::XmlElement const& e)
+// After a definitions file gave nothing: a missing file is named in one warning; a file that
+// is there but damaged the document reports itself.
+void warnIfMissing(str const& path)
 {
-	char const first = e.getName().c_str()[0];
-	return first != 0 && first != '!' && first != '?';
-}
-
-// The root of a definitions file, or an invalid element. A missing file is named in one
-// warning; a file that is there but damaged the document reports itself.
-OvGUI::XmlElement openRoot(OvGUI::XmlDocument& doc, str const& path)
-{
-	if (!doc.isLoadOkay()) {
-		if (!TFile::Exists(path))
-			WriteDbgWarning("CharacterManager: %s is missing: no characters read from it",
-				path.c_str());
-		return OvGUI::XmlElement(static_cast<TXmlNode*>(nullptr));
-	}
-	return doc.getRoot();
+	if (!TFile::Exists(path))
+		WriteDbgWarning("CharacterManager: %s is missing: no characters read from it",
+			path.c_str());
 }
 
 } // namespace
@@ -53,16 +43,8 @@ CharacterManager::~CharacterManager()
 void CharacterManager::readXML()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + kCharactersFile;
-	OvGUI::XmlDocument doc(path, false);
-	OvGUI::XmlElement root = openRoot(doc, path);
-	if (!root.isValid())
-		return;
 	OvGUI::StringTable* strings = OvGUI::StringTable::instance();
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
-	     child = root.iterateChildren()) {
-		if (!isElement(child))
-			continue;
+	bool read = OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
 		child.queryStringAttribute("name", name);
 		str key = name;
@@ -95,26 +77,22 @@ void CharacterManager::readXML()
 		addCharacter(c);
 		if (player)
 			playerCharacter = c;
-	}
+	});
+	if (!read)
+		warnIfMissing(path);
 }
 
 void CharacterManager::readCharacterChangeTrackersXml()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + kChangeTrackersFile;
-	OvGUI::XmlDocument doc(path, false);
-	OvGUI::XmlElement root = openRoot(doc, path);
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
-	     child = root.iterateChildren()) {
-		if (!isElement(child))
-			continue;
+	bool read = OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
 		child.queryStringAttribute("name", name);
 		if (CharacterElement* c = getCharacter(name))
 			c->readCharacterChangeTrackersXml(child);
-	}
+	});
+	if (!read)
+		warnIfMissing(path);
 }
 
 void CharacterManager::runCharactersPostAdd()

@@ -35,18 +35,10 @@ ItemType* ItemTypes::getItemTypeFromString(str name) const
 
 void ItemTypes::readXML()
 {
-	OvGUI::XmlDocument doc(path, false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren("itemtype"); child.isValid();
-	     child = root.iterateChildren("itemtype")) {
+	OvGUI::XmlDocument::forEachRootChild(path, false, "itemtype", [&](OvGUI::XmlElement& child) {
 		auto type = std::make_unique<ItemType>();
 		type->readXML(child);
 		byName[type->getName()] = type.get();
 		owned.push_back(std::move(type));
-	}
+	});
 }

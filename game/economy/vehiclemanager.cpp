@@ -60,15 +60,7 @@ VehicleManager::~VehicleManager()
 
 void VehicleManager::readXML()
 {
-	OvGUI::XmlDocument doc(path, false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
-	     child = root.iterateChildren()) {
+	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
 		bool mane = false;
 		str qualityText;
@@ -96,7 +88,7 @@ void VehicleManager::readXML()
 		horse->setBodyColour(body[0], body[1], body[2], body[3]);
 		horse->setHairColour(hair[0], hair[1], hair[2], hair[3]);
 		horse->setTrappingsColour(trappings[0], trappings[1], trappings[2], trappings[3]);
-	}
+	});
 }
 
 VehicleElement* VehicleManager::get(str name) const

@@ -42,19 +42,12 @@ SoundEffectSystem::~SoundEffectSystem() = default;
 
 void SoundEffectSystem::readXML()
 {
-	OvGUI::XmlDocument doc(OvGUI::Pathnames::instance()->getSound() + str(kFileName), false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
-		 child = root.iterateChildren()) {
+	str path = OvGUI::Pathnames::instance()->getSound() + str(kFileName);
+	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str kind = child.getName();
 		str name;
 		if (child.queryStringAttribute("name", name))
-			continue;
+			return;
 		if (kind == str("sound")) {
 			auto effect = std::make_unique<SoundEffect>(name);
 			child.resetIterateChildren();
@@ -71,7 +64,7 @@ void SoundEffectSystem::readXML()
 		} else if (kind == str("loopsound")) {
 			str fileName;
 			if (child.queryStringAttribute("filename", fileName))
-				continue;
+				return;
 			int num = 1;
 			child.queryIntAttribute("num", num);
 			float volume = 1.0f;
@@ -81,7 +74,7 @@ void SoundEffectSystem::readXML()
 				loop->addSample(fileName, volume);
 			loops[name] = std::move(loop);
 		}
-	}
+	});
 }
 
 SoundEffect* SoundEffectSystem::getSoundEffect(str name) const

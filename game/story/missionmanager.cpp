@@ -25,15 +25,7 @@ MissionManager::~MissionManager() = default;
 
 void MissionManager::readXML()
 {
-	OvGUI::XmlDocument doc(fileName, false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
-		 child = root.iterateChildren()) {
+	OvGUI::XmlDocument::forEachRootChild(fileName, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
 		child.queryStringAttribute("name", name);
 		bool autosave = true;
@@ -47,7 +39,7 @@ void MissionManager::readXML()
 		bool noY = child.queryDoubleAttribute("loadposy", y);
 		bool hasOverride = !noLevel && !noX && !noY;
 		missions[name] = std::make_unique<Mission>(name, autosave, hasOverride, level, x, y);
-	}
+	});
 }
 
 void MissionManager::update(bool frozen)

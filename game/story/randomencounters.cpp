@@ -80,15 +80,8 @@ RandomEncounters::~RandomEncounters() = default;
 
 void RandomEncounters::initRandomEncounterSpots()
 {
-	OvGUI::XmlDocument doc(OvGUI::Pathnames::instance()->getEditableAssets() + str(kFileName), false);
-	if (!doc.isLoadOkay())
-		return;
-	OvGUI::XmlElement root = doc.getRoot();
-	if (!root.isValid())
-		return;
-	root.resetIterateChildren();
-	for (OvGUI::XmlElement child = root.iterateChildren("spot"); child.isValid();
-		 child = root.iterateChildren("spot")) {
+	str path = OvGUI::Pathnames::instance()->getEditableAssets() + str(kFileName);
+	OvGUI::XmlDocument::forEachRootChild(path, false, "spot", [&](OvGUI::XmlElement& child) {
 		auto spot = std::make_unique<RandomEncounterSpot>(game, this);
 		str level;
 		double x = 0, y = 0, chance = 0.1;
@@ -122,7 +115,7 @@ void RandomEncounters::initRandomEncounterSpots()
 		}
 		spot->normalizePossibleEncounterChances();
 		spots.push_back(std::move(spot));
-	}
+	});
 }
 
 void RandomEncounters::update(bool frozen)

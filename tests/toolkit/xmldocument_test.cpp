@@ -237,6 +237,32 @@ TEST_F(XmlDocumentTest, IteratingByName)
 	EXPECT_EQ(n, 1);
 }
 
+TEST_F(XmlDocumentTest, ForEachRootChildVisitsElementsOnly)
+{
+	// Definition files carry comments and a declaration; neither is an entry.
+	Put("user/d.xml", "<?xml version=\"1.0\"?><r><!-- the first --><a n=\"1\"/>"
+		"<b n=\"2\"/><!-- the rest --><a n=\"3\"/></r>");
+	struct Case {
+		char const* name;
+		std::string expected;
+	};
+	for (Case const& c : {Case{"", "a1 b2 a3 "}, Case{"a", "a1 a3 "}, Case{"c", ""}}) {
+		std::string seen;
+		EXPECT_TRUE(XmlDocument::forEachRootChild("user:d.xml", false, c.name,
+			[&](XmlElement& e) {
+				int n = 0;
+				e.queryIntAttribute("n", n);
+				seen += std::string(e.getName().c_str()) + std::to_string(n) + " ";
+			}))
+			<< c.name;
+		EXPECT_EQ(seen, c.expected) << c.name;
+	}
+	int visits = 0;
+	EXPECT_FALSE(XmlDocument::forEachRootChild("user:none.xml", false, "",
+		[&](XmlElement&) { ++visits; }));
+	EXPECT_EQ(visits, 0);
+}
+
 TEST_F(XmlDocumentTest, InsertCopiesTheSubtreeAsItIsNow)
 {
 	XmlElement parent("p");
