@@ -5,10 +5,16 @@
 #include "base/debug.h"
 #include "base/saturate.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/entitydefs.h"
 #include "game/levels/sessionview.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doorelement.h"
+#include "game/objects/doortypes.h"
 #include "game/objects/localmusic.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/wavemakermanager.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"
@@ -260,4 +266,14 @@ void Level::update(bool frozen)
 void Level::draw()
 {
 	engine->draw();
+}
+
+void Level::deleteDefinitionTables()
+{
+	WaveMakerManager::deleteInstance();
+	ClickObjectElementDefs::deleteInstance();
+	ChairTypes::deleteInstance();
+	DoorTypes::deleteInstance();
+	EntityDefs::deleteInstance();
+	TileElementDefs::deleteInstance();
 }

@@ -98,6 +98,10 @@ public:
 	void update(bool frozen);
 	void draw();
 
+	// Frees the definition tables that level files name (tiles, entities, doors, chairs, click
+	// objects, wave makers); each is made again on its next use.
+	static void deleteDefinitionTables();
+
 private:
 	OvGUI::Window* window; // not owned
 	GameWindow* game;      // not owned; null outside a session

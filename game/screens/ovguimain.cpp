@@ -5,13 +5,8 @@
 // a click on every mouse press, runs the main loop and deletes everything again.
 #include "game/screens/ovguimain.h"
 
-#include "game/levels/entitydefs.h"
-#include "game/levels/tileelementdefs.h"
-#include "game/objects/chairtypes.h"
-#include "game/objects/clickobjectelementdefs.h"
-#include "game/objects/doortypes.h"
+#include "game/levels/level.h"
 #include "game/objects/prioritymusicplayer.h"
-#include "game/objects/wavemakermanager.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demopicturespage.h"
@@ -185,15 +180,9 @@ void OvGUImain()
 	}
 	// The scripts' bindings point at the singletons below.
 	ScriptManager::deleteInstance();
-	// The level page's definition tables; click objects and chairs point at tile definitions,
-	// entities and waves at image maps and animations.
-	WaveMakerManager::deleteInstance();
-	ClickObjectElementDefs::deleteInstance();
-	ChairTypes::deleteInstance();
-	DoorTypes::deleteInstance();
-	EntityDefs::deleteInstance();
-	// The tile definitions point into the image maps and animations the manager deletes.
-	TileElementDefs::deleteInstance();
+	// The level pages' definition tables point into the image maps and animations the manager
+	// deletes.
+	Level::deleteDefinitionTables();
 	OvGUI::SaveReplay::deleteInstance();
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();

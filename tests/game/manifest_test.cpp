@@ -110,12 +110,7 @@ protected:
 		// The script manager and the singletons it binds.
 		ScriptManager::deleteInstance();
 		// The definition tables the levels read.
-		WaveMakerManager::deleteInstance();
-		ClickObjectElementDefs::deleteInstance();
-		ChairTypes::deleteInstance();
-		DoorTypes::deleteInstance();
-		EntityDefs::deleteInstance();
-		TileElementDefs::deleteInstance();
+		Level::deleteDefinitionTables();
 		OvGUI::AnimationDefs::deleteInstance();
 		OvGUI::ImageMaps::deleteInstance();
 		TutorialManager::deleteInstance();

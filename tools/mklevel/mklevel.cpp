@@ -637,12 +637,7 @@ LevelFolders::LevelFolders(fs::path const& resources, fs::path const& levels)
 
 LevelFolders::~LevelFolders()
 {
-	WaveMakerManager::deleteInstance();
-	ClickObjectElementDefs::deleteInstance();
-	ChairTypes::deleteInstance();
-	DoorTypes::deleteInstance();
-	EntityDefs::deleteInstance();
-	TileElementDefs::deleteInstance();
+	Level::deleteDefinitionTables();
 	OvGUI::AnimationDefs::deleteInstance();
 	OvGUI::ImageMaps::deleteInstance();
 	OvGUI::StringTable::deleteInstance();

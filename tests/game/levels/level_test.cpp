@@ -89,12 +89,7 @@ protected:
 	void TearDown() override
 	{
 		PriorityMusicPlayer::deleteInstance();
-		WaveMakerManager::deleteInstance();
-		ClickObjectElementDefs::deleteInstance();
-		ChairTypes::deleteInstance();
-		DoorTypes::deleteInstance();
-		EntityDefs::deleteInstance();
-		TileElementDefs::deleteInstance();
+		Level::deleteDefinitionTables();
 		OvGUI::AnimationDefs::deleteInstance();
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
