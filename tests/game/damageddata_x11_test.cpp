@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -309,7 +310,7 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 
 	ProgramRun run;
 	ASSERT_FALSE(run.root.empty());
-	fs::copy(QM_SOURCE_DIR "/data", run.data(), fs::copy_options::recursive);
+	fs::copy(std::string(QM_SOURCE_DIR) + "/data", run.data(), fs::copy_options::recursive);
 	fs::path const damaged = run.data() / row.file;
 	std::string const original = ReadWhole(damaged);
 	ASSERT_FALSE(original.empty()) << row.file;

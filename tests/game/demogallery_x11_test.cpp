@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/sourcedir.h"
 
 extern char** environ;
 

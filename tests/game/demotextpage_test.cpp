@@ -19,6 +19,7 @@
 #include "base/rect.h"
 #include "text/textgraphic.h"
 #include "text/textline.h"
+#include "support/sourcedir.h"
 
 namespace {
 

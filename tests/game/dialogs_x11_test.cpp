@@ -24,6 +24,7 @@
 #include "support/golden.h"
 
 #include <lua.hpp>
+#include "support/sourcedir.h"
 
 namespace {
 

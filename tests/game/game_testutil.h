@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/poll.h"
+#include "support/sourcedir.h"
 
 extern char** environ;
 

@@ -50,6 +50,7 @@
 #include "toolkit/xmldocument.h"
 
 #include <lua.hpp>
+#include "support/sourcedir.h"
 
 namespace {
 

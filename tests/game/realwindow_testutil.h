@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/sourcedir.h"
 
 namespace gametest {
 

@@ -35,6 +35,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/sourcedir.h"
 
 namespace {
 

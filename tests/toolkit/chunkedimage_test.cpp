@@ -14,6 +14,7 @@
 #include "recording_testutil.h"
 #include "toolkit/chunkedimage.h"
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 
 using namespace OvGUI;
 using Rec = TRecordingRenderer;
@@ -36,7 +37,7 @@ protected:
 	void putPicture(std::string const& name)
 	{
 		std::filesystem::create_directories(mRoot / "assets/pics");
-		std::filesystem::copy_file(QM_SOURCE_DIR "/tests/data/images/rgba.png",
+		std::filesystem::copy_file(std::string(QM_SOURCE_DIR) + "/tests/data/images/rgba.png",
 		                           mRoot / "assets/pics" / name);
 	}
 
@@ -110,7 +111,7 @@ TEST_F(ChunkedImageTest, DrawsEveryChunkInFileAndChunkOrder)
 TEST_F(ChunkedImageTest, BigChunkCoversItsScreenRange)
 {
 	std::filesystem::create_directories(mRoot / "assets/pics");
-	std::filesystem::copy_file(QM_SOURCE_DIR "/tests/data/images/mask256.png",
+	std::filesystem::copy_file(std::string(QM_SOURCE_DIR) + "/tests/data/images/mask256.png",
 	                           mRoot / "assets/pics/big.png");
 	Put("assets/pics/big.xml", R"(<c width="1024" height="512"><file name="big">
 	  <chunk srcX1="0" srcY1="0" srcX2="256" srcY2="256" dstX="512" dstY="0"/></file></c>)");
@@ -167,7 +168,7 @@ namespace {
 
 TEST_F(ChunkedImageTest, ShippedDemoPictureLoadsWhole)
 {
-	TFile::ScanFolderForResources(QM_SOURCE_DIR "/data/assets/graphics", "graphics/");
+	TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/data/assets/graphics").c_str(), "graphics/");
 	ChunkedImage picture("graphics/", "demotitle");
 	ASSERT_TRUE(picture.isImageLoaded());
 	EXPECT_EQ(picture.getWidth(), 800);

@@ -19,6 +19,7 @@
 #include "toolkit/pathnames.h"
 #include "texture_testutil.h"
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 
 using namespace OvGUI;
 
@@ -41,7 +42,7 @@ protected:
 	}
 	void copyGraphic(char const* sample, std::string const& name)
 	{
-		std::filesystem::path from = QM_SOURCE_DIR "/tests/data/images/";
+		std::filesystem::path from = std::string(QM_SOURCE_DIR) + "/tests/data/images/";
 		std::filesystem::create_directories(mRoot / "assets/graphics");
 		std::filesystem::copy_file(from / sample, mRoot / "assets/graphics" / name);
 		TFile::ScanForResources();
@@ -215,7 +216,7 @@ TEST_F(ImageMapsTest, NullMapComesOnlyWithARegistryThatLoaded)
 TEST_F(ImageMapsTest, DamagedFilesGiveOneLineAndBoundedMaps)
 {
 	std::string const shipped = [] {
-		std::ifstream in(QM_SOURCE_DIR "/data/assets/graphics/imagemaps.xml", std::ios::binary);
+		std::ifstream in(std::string(QM_SOURCE_DIR) + "/data/assets/graphics/imagemaps.xml", std::ios::binary);
 		return std::string(std::istreambuf_iterator<char>(in), {});
 	}();
 	ASSERT_GT(shipped.size(), 1000u);
@@ -486,7 +487,7 @@ namespace {
 // from the start.
 TEST_F(ImageMapsTest, ShippedImageMapsHoldTheToolkitCells)
 {
-	TFile::ScanFolderForResources(QM_SOURCE_DIR "/data/assets/graphics", "graphics/");
+	TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/data/assets/graphics").c_str(), "graphics/");
 	ImageMaps* maps = ImageMaps::instance();
 	char const* const names[] = {
 	    // text buttons

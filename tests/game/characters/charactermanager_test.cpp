@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <lua.hpp>
+#include "support/sourcedir.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <vector>
+#include "support/sourcedir.h"
 
 namespace {
 

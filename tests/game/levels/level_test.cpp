@@ -43,6 +43,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "support/sourcedir.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include "support/sourcedir.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
+#include "support/sourcedir.h"
 
 namespace {
 

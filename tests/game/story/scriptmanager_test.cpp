@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <map>
 #include <set>
+#include "support/sourcedir.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
 			return;
 		OpenDisplay(128, 96);
 		mPlatform->ShowCursor(false);
-		TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+		TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 	}
 	void TearDown() override
 	{
@@ -242,7 +243,7 @@ TEST_F(GLTextureTest, FillsAndClears)
 
 TEST_F(GLTextureTest, DemoPicturesDraw)
 {
-	TFile::ScanFolderForResources(QM_SOURCE_DIR "/data/assets/gfx", "gfx/");
+	TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/data/assets/gfx").c_str(), "gfx/");
 	auto logo = TTexture::Get("gfx/logo", 0);
 	auto gem = TTexture::Get("gfx/gem", 0);
 	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");

@@ -15,6 +15,7 @@
 #include "text/minivecrenderersink.h"
 #include "text/textgraphic.h"
 #include "support/golden.h"
+#include "support/sourcedir.h"
 
 namespace {
 

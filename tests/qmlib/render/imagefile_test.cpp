@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using Bytes = std::string;
 
 Bytes Sample(char const* name)
 {
-	std::ifstream in(std::string(QM_SOURCE_DIR "/tests/data/images/") + name, std::ios::binary);
+	std::ifstream in(std::string(std::string(QM_SOURCE_DIR) + "/tests/data/images/") + name, std::ios::binary);
 	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -237,7 +238,7 @@ TEST_F(DamagedImageTest, ADamagedMaskIsNamedOnce)
 {
 	Put("mask.png", Noise(300, 5));
 	Scan();
-	TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+	TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 	TExpectLogErrors expected("bad/mask.png", 1);
 	std::vector<TLine> const lines = Logged([] {
 		EXPECT_FALSE(TTexture::GetMerged("img/photo.jpg", "bad/mask.png", 0));

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <string>
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 
 static std::ostream& operator<<(std::ostream& out, TColor32 const& c)
 {
@@ -42,7 +43,7 @@ protected:
 	void SetUp() override
 	{
 		filetest::ResetFileLayer();
-		TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+		TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 		TAssetManager::SetInstance(&mAssets);
 		mRecorder = TRecordingRenderer::Install(800, 600);
 		TPlatform::SetConfig(TPlatform::kAutoMergeMask, str());

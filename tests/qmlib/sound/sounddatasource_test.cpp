@@ -14,6 +14,7 @@
 #include "qmlib/sound/sound_testutil.h"
 #include "support/logexpect.h"
 #include "support/oggpages.h"
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -448,7 +449,7 @@ TEST_F(OggDataSourceTest, SetupHeadersTheDecoderWouldDivideByZeroOnAreRefused)
 	};
 	for (TCase const& c : cases) {
 		SCOPED_TRACE(c.input);
-		std::ifstream in(std::string(QM_SOURCE_DIR "/tests/fuzz/repro/") + c.input, std::ios::binary);
+		std::ifstream in(std::string(std::string(QM_SOURCE_DIR) + "/tests/fuzz/repro/") + c.input, std::ios::binary);
 		std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_GT(bytes.size(), 1u);
 		// The fuzz target's first byte is its settings; the pages follow, checksums to be made.

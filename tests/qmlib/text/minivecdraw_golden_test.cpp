@@ -28,6 +28,7 @@
 #include "text/fontdata.h"
 #include "text/minivecdraw.h"
 #include "text/mvec.h"
+#include "support/sourcedir.h"
 
 namespace {
 

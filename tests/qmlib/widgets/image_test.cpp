@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <memory>
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
 	void SetUp() override
 	{
 		WindowTestBase::SetUp();
-		TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+		TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 		mModal = new TModalWindow;
 		mModal->SetWindowSize(800, 600);
 		mManager->PushModal(mModal);

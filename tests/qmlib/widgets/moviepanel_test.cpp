@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
 	{
 		WidgetScriptTest::SetUp();
 		AddFile("movies/intro.swf", "FWS not really a movie");
-		TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+		TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 	}
 
 	// One turn of the program's loop: the platform's idle round (which runs the script's

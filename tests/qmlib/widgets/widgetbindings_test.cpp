@@ -9,6 +9,7 @@
 #include "widgets/xsellwindow.h"
 
 #include <string>
+#include "support/sourcedir.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
 	void SetUp() override
 	{
 		WidgetScriptTest::SetUp();
-		TFile::ScanFolderForResources(QM_SOURCE_DIR "/tests/data/images", "img/");
+		TFile::ScanFolderForResources((std::string(QM_SOURCE_DIR) + "/tests/data/images").c_str(), "img/");
 		mText = Adopt(new TText, "caption");
 		mText->Create("Hello", 100, 20, 0, "__DEFAULT", 16, TColor(1, 1, 1, 1));
 		mImage = Adopt(new TImage, "picture");

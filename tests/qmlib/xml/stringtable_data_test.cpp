@@ -9,6 +9,7 @@
 
 #include "mkstrings.h"
 #include "qmlib/files/file_testutil.h"
+#include "support/sourcedir.h"
 
 namespace {
 

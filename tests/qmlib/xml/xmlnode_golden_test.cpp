@@ -28,6 +28,7 @@
 #include "files/getchar.h"
 #include "qmlib/xml/xml_testutil.h"
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 
 namespace {
 
