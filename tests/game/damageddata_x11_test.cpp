@@ -266,7 +266,7 @@ public:
 		posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(),
 		                                 O_WRONLY | O_CREAT | O_TRUNC, 0600);
 		posix_spawn_file_actions_adddup2(&actions, 2, 1);
-		char const* path = QM_GAME_PROGRAM;
+		char const* path = ::qmtest::gameProgram();
 		char* argv[] = {const_cast<char*>(path), nullptr};
 		int const failed = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
 		posix_spawn_file_actions_destroy(&actions);

@@ -124,7 +124,7 @@ inline pid_t SpawnGame()
 	for (std::string& e : env)
 		envp.push_back(e.data());
 	envp.push_back(nullptr);
-	char const* path = QM_GAME_PROGRAM;
+	char const* path = ::qmtest::gameProgram();
 	char* argv[] = {const_cast<char*>(path), nullptr};
 	pid_t pid = 0;
 	if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)

@@ -7,4 +7,9 @@ char const* sourceDir()
 	return QM_CHECKOUT_DIR;
 }
 
+char const* gameProgram()
+{
+	return QM_GAME_PROGRAM;
+}
+
 } // namespace qmtest

@@ -5,6 +5,8 @@
 // compile to the same objects in every checkout and the compiler cache finds them again.
 namespace qmtest {
 char const* sourceDir();
+// The game program this build made.
+char const* gameProgram();
 }
 
 #define QM_SOURCE_DIR (::qmtest::sourceDir())

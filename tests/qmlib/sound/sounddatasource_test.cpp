@@ -540,7 +540,7 @@ namespace {
 // The demo sounds in the source tree's data folder decode as the game expects them.
 TEST_F(OggDataSourceTest, TheDemoSoundsDecode)
 {
-	TFile::ScanFolderForResources(str(QM_TEST_SOURCE_DIR) + "/data/assets", ".");
+	TFile::ScanFolderForResources(str(QM_SOURCE_DIR) + "/data/assets", ".");
 
 	struct TCase {
 		char const* name;

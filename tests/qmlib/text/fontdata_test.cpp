@@ -11,6 +11,7 @@
 #include "text/defaultfont.h"
 #include "files/file.h"
 #include "text/fontdata.h"
+#include "support/sourcedir.h"
 #include "text/mvec.h"
 #include "qmlib/text/mvec_testutil.h"
 #include "base/debug.h"
@@ -236,7 +237,7 @@ TEST_F(FontDataTest, DemoFontFilesAreWholeAndCoverText)
 	float arAdvance = 0.0f, brAdvance = 0.0f;
 	for (char const* name : {"ar.mvec", "br.mvec", "default.mvec"}) {
 		SCOPED_TRACE(name);
-		std::ifstream in(std::string(QM_FONTS_DATA_DIR) + "/" + name, std::ios::binary);
+		std::ifstream in(std::string(QM_SOURCE_DIR) + "/data/assets/fonts/" + name, std::ios::binary);
 		Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		ASSERT_FALSE(bytes.empty());
 		TMvecFont font(NewCopy(bytes), uint32_t(bytes.size()));
@@ -263,7 +264,7 @@ TEST_F(FontDataTest, DemoFontsResolveByLogicalName)
 		std::filesystem::path previous = std::filesystem::current_path();
 		~InFolder() { std::filesystem::current_path(previous); }
 	} const inResources;
-	std::filesystem::current_path(std::filesystem::path(QM_FONTS_DATA_DIR).parent_path().parent_path());
+	std::filesystem::current_path(std::filesystem::path(QM_SOURCE_DIR) / "data");
 	TFile::ScanFolderForResources("assets", str());
 
 	TFontData fonts;
