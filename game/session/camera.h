@@ -1,0 +1,62 @@
+#pragma once
+
+#include "toolkit/vector2d.h"
+
+struct lua_State;
+
+namespace OvGUI {
+class Window;
+}
+
+class CharacterElement;
+class CharacterManager;
+
+// Decides which part of the active level the game window shows: keeps a camera position (the
+// centre of the view, in level coordinates), moves it each frame towards a followed character
+// or along a scripted pan, switches the game window's active level when the followed character
+// turns up in another level, and writes the view rectangle into the window's sprite space.
+class Camera {
+public:
+	explicit Camera(OvGUI::Window* window);
+
+	void setCharacterManager(CharacterManager* manager) { characterManager = manager; }
+	OvGUI::Vector2d getPos() const { return pos; }
+	OvGUI::Vector2d getDrawPos() const { return drawPos; }
+	void getCameraPos(double& x, double& y) const;
+	void setCameraTo(double x, double y);
+	// Starts a pan unless one is in progress (then false and nothing changes).
+	bool panCameraTo(OvGUI::Vector2d dest, double maxSpeed, bool accelerate);
+	bool isPanning() const { return panning; }
+	void setFollowCharacter(CharacterElement* character, bool keepPosition);
+	CharacterElement* getFollowCharacter() const { return followed; }
+	void removeAllReferencesForCharacter(CharacterElement* character);
+	void moveCameraToDest();
+	void update();
+	double getFadeOpacity() const;
+	void drawFadeColour();
+
+	// Script functions.
+	int luaSetCameraTo(lua_State* state);
+	int luaGetCameraPos(lua_State* state);
+	int luaPanCameraTo(lua_State* state);
+	int luaCameraIsPanning(lua_State* state);
+	int luaSetCameraFollowCharacter(lua_State* state);
+	int luaStopCameraFollowCharacter(lua_State* state);
+	int luaIsCameraFollowingCharacter(lua_State* state);
+	int luaMoveCameraToDest(lua_State* state);
+
+private:
+	OvGUI::Vector2d pos{0, 0};
+	OvGUI::Vector2d drawPos{0, 0};
+	double viewWidth = 0;
+	double viewHeight = 0;
+	OvGUI::Window* window = nullptr;
+	bool panning = false;
+	OvGUI::Vector2d panDest{0, 0};
+	double panAngle = 0;
+	double panMaxSpeed = 1.0;
+	bool panAccelerate = false;
+	double panSpeed = 1.0;
+	CharacterElement* followed = nullptr;
+	CharacterManager* characterManager = nullptr;
+};

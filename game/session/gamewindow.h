@@ -1,0 +1,319 @@
+#pragma once
+
+#include "base/str.h"
+#include "toolkit/listener.h"
+#include "toolkit/vector2d.h"
+#include "toolkit/window.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace OvGUI {
+class ChunkedImage;
+class GraphicButton;
+class Label;
+} // namespace OvGUI
+
+class ActiveScripts;
+class AmbientSoundManager;
+class BubbleManager;
+class Camera;
+class CharacterElement;
+class CharacterManager;
+class ChairElementManager;
+class ClickObjectElementManager;
+class ColourFader;
+class ComicManager;
+class DoorLockManager;
+class DoorManager;
+class Element;
+class HeartMakerManager;
+class HighlightedDisplay;
+class Inventory;
+class Level;
+class MissionManager;
+class MouseOverTag;
+class OintmentButton;
+class OverrideSavePosManager;
+class ParticleEngine;
+class PersistentStats;
+class PickUpManager;
+class PlayerHealthBar;
+class RandomEncounters;
+class ScriptElementManager;
+class ScriptableWidgets;
+class TargetReticle;
+class ToggleVisElsManager;
+class TriggerAreaManager;
+class VehicleManager;
+class WatchManager;
+class WeaponToggle;
+class WeatherManager;
+class XPProgressDisplay;
+
+// A level switch queued by a script, applied once per frame in the order queued.
+struct SetActiveLevelMessage {
+	str levelName;
+	bool hasPosition = false;
+	double x = 0;
+	double y = 0;
+};
+
+// The in-game screen ("gamewindow") and the hub of a game session. The start-up builds it once
+// and keeps it for the life of the program; a session runs from init to finish. init creates
+// every per-session manager in a fixed order, hands each to the script host, loads every
+// level and then loads a saved game or sets up a new one; finish saves and deletes all of it,
+// the script host included, so the next session starts afresh.
+//
+// Every getter of a session part answers null outside a session, and also while finish is
+// deleting the parts: a part is forgotten before it is deleted, so an element that asks for a
+// manager from its destructor finds none rather than one half gone.
+//
+// Main thread only.
+class GameWindow : public OvGUI::Window, public OvGUI::Listener {
+public:
+	// The level a new game starts in, and where.
+	static constexpr char const* kStartLevel = "france";
+	static constexpr double kNewGameX = -9630;
+	static constexpr double kNewGameY = 17280;
+	// Saved when the player is near no load position and in no override area.
+	static constexpr double kFallbackSaveX = 1751;
+	static constexpr double kFallbackSaveY = 2839;
+
+	GameWindow();
+	~GameWindow() override;
+	GameWindow(GameWindow const&) = delete;
+	GameWindow& operator=(GameWindow const&) = delete;
+
+	// ---- the session ----
+	// Starts a session: profileName empty and saveName empty loads and sets up nothing;
+	// saveName alone loads that named save; a profile with both files loads its game; a
+	// profile without them starts a new game. Only while no session runs.
+	void init(str profileName, str saveName);
+	// Ends the session: saves (when a profile is active and the player exists) and deletes
+	// every part. Does nothing when no session runs.
+	void finish();
+	bool isInitialized() const { return initialized; }
+
+	// ---- the session's parts (null outside a session) ----
+	ParticleEngine* getParticleEngine() const { return particleEngine.get(); }
+	ParticleEngine* getParticleEngineOnTop() const { return particleEngineOnTop.get(); }
+	Camera* getCamera() const { return camera.get(); }
+	CharacterManager* getCharacterManager() const { return characterManager.get(); }
+	PersistentStats* getPersistentStats() const { return persistentStats.get(); }
+	PickUpManager* getPickUpManager() const { return pickUpManager.get(); }
+	VehicleManager* getVehicleManager() const { return vehicleManager.get(); }
+	DoorManager* getDoorManager() const { return doorManager.get(); }
+	Inventory* getMainInventory() const { return mainInventory.get(); }
+	MissionManager* getMissionManager() const { return missionManager.get(); }
+	BubbleManager* getBubbleManager() const { return bubbleManager.get(); }
+	TriggerAreaManager* getTriggerAreaManager() const { return triggerAreaManager.get(); }
+	OverrideSavePosManager* getOverrideSavePosManager() const
+	{
+		return overrideSavePosManager.get();
+	}
+	DoorLockManager* getDoorLockManager() const { return doorLockManager.get(); }
+	ScriptableWidgets* getScriptableWidgets() const { return scriptableWidgets.get(); }
+	ScriptElementManager* getScriptElementManager() const { return scriptElementManager.get(); }
+	ClickObjectElementManager* getClickObjectElementManager() const
+	{
+		return clickObjectElementManager.get();
+	}
+	ToggleVisElsManager* getToggleVisElsManager() const { return toggleVisElsManager.get(); }
+	ChairElementManager* getChairElementManager() const { return chairElementManager.get(); }
+	WeatherManager* getWeatherManager() const { return weatherManager.get(); }
+	AmbientSoundManager* getAmbientSoundManager() const { return ambientSoundManager.get(); }
+	RandomEncounters* getRandomEncounters() const { return randomEncounters.get(); }
+	ActiveScripts* getActiveScripts() const { return activeScripts.get(); }
+	TargetReticle* getTargetReticle() const { return targetReticle.get(); }
+	WatchManager* getWatchManager() const { return watchManager.get(); }
+	ComicManager* getComicManager() const { return comicManager.get(); }
+	HeartMakerManager* getHeartMakerManager() const { return heartMakerManager.get(); }
+	ColourFader* getColourFader() const { return colourFader.get(); }
+	MouseOverTag* getMouseOverTag() const { return mouseOverTag.get(); }
+	HighlightedDisplay* getHighlightedDisplay() const { return highlightedDisplay.get(); }
+	XPProgressDisplay* getXPProgressDisplay() const { return xpProgressDisplay.get(); }
+	// The character manager's player character; null without one.
+	CharacterElement* getPlayerCharacter() const;
+
+	// ---- the HUD (built once with the window) ----
+	OvGUI::GraphicButton* getExitButton() const { return pauseButton.get(); }
+	OvGUI::GraphicButton* getInventoryButton() const { return inventoryButton.get(); }
+	OvGUI::GraphicButton* getMapButton() const { return mapButton.get(); }
+	OvGUI::GraphicButton* getDismountButton() const { return dismountButton.get(); }
+	OintmentButton* getUseOintmentButton() const { return ointmentButton.get(); }
+	OvGUI::GraphicButton* getRangedButton() const;
+	WeaponToggle* getWeaponToggle() const { return weaponToggle.get(); }
+	PlayerHealthBar* getHealthBar() const { return healthBar.get(); }
+
+	// ---- state queries ----
+	double getGameTime() const { return gameTime; }
+	double getPlayerIdleTime() const { return playerIdleTime; }
+	bool getPaused() const { return paused; }
+	void setPaused(bool p) { paused = p; }
+	bool isPlayerInDanger() const { return playerInDanger; }
+	bool getFirstFrameSinceLoad() const { return firstFrameSinceLoad; }
+	bool playerLockedInPlace() const { return lockCounter > 0; }
+	bool getForceShowFootprintGuide() const { return forceFootprintGuide; }
+	bool getOverrideNoHealthOintmentTutorial() const { return noHealthTutorialOverridden; }
+	bool getStillNeedNoHealthOintmentTutorial() const { return noHealthTutorialStillNeeded; }
+	// Asked afresh at every use: a talk, the freeze counter, random encounters or missions.
+	bool isGameFrozen() const;
+	bool isFrozenOrLocked() const;
+	// True without a player character.
+	bool playerIsDead() const;
+	bool playerInActiveLevel() const;
+	Element* getHighlightedElement() const { return highlightedElement; }
+	Element* getPlayersTargetElement() const { return playersTarget; }
+
+	// ---- the frame ----
+	void updateSelf() override;
+	void draw() override;
+	void transitionFinished(bool isIn) override;
+	void animationDone(OvGUI::Animation*) override {}
+	// Entering danger saves progress and statistics first (with a profile and a player).
+	void setPlayerInDanger(bool danger);
+	void incrementLapseHits();
+	void addFollowingPath(double seconds);
+	void addNotFollowingPath(double seconds);
+	void setStillNeedNoHealthOintmentTutorial(bool needed);
+	void updateCombatMusic();
+	void setQuickInfoTag(str text);
+	void updateQuickInfoTagPos();
+	// Script and freeze counters; neither goes below 0.
+	void lockPlayerInPlace();
+	void unlockPlayerInPlace();
+	void freezeGame();
+	void unfreezeGame();
+	// A script failed the game: the next frame shows the retry screen with the text.
+	void failGame(str explanation);
+
+	// ---- screen changes ----
+	void goToPauseWindow();
+	void showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee, int oldDefence,
+		int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged);
+	void showRetryWindow(str explanation);
+	void goToComicWindow();
+
+	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
+	void saveProgress(str stem);
+	void savePersistentStats(str stem);
+	void loadProgress(str stem, bool fullPath);
+	void loadPersistentStats(str stem, bool fullPath);
+	// Where the player is saved; the caller passes an empty level name.
+	void getSavePos(str& level, OvGUI::Vector2d& position);
+	// The halves, each a full path.
+	void saveProgressXML(str path);
+	void saveProgressBinary(str path);
+	void savePersistentStatsXML(str path);
+	void savePersistentStatsBinary(str path);
+	void loadProgressXML(str path);
+	void loadProgressBinary(str path);
+	void loadPersistentStatsXML(str path);
+	void loadPersistentStatsBinary(str path);
+
+	// ---- levels and music ----
+	void loadAllLevels();
+	// The loaded level of that file name; null when none.
+	Level* getLevel(str const& name) const;
+	std::map<str, std::unique_ptr<Level>> const& getLevels() const { return levels; }
+	void setActiveLevel(Level* level);
+	void setActiveLevel(str name);
+	Level* getActiveLevel() const { return activeLevel; }
+	Level* getLastActiveLevel() const { return lastActiveLevel; }
+	str getActiveLevelName() const;
+	void queueActiveLevel(SetActiveLevelMessage message);
+	void processSetActiveLevelMessage();
+	void readLevelMusicXML();
+	void updateLevelMusic();
+	void getCameraLevelPos(Level*& level, OvGUI::Vector2d& position) const;
+	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
+
+private:
+	void buildHud();
+
+	bool initialized = false;
+	std::unique_ptr<ParticleEngine> particleEngine;
+	std::unique_ptr<ParticleEngine> particleEngineOnTop;
+	std::unique_ptr<Camera> camera;
+	std::unique_ptr<CharacterManager> characterManager;
+	std::unique_ptr<PersistentStats> persistentStats;
+	std::unique_ptr<PickUpManager> pickUpManager;
+	std::unique_ptr<VehicleManager> vehicleManager;
+	std::unique_ptr<DoorManager> doorManager;
+	std::unique_ptr<Inventory> mainInventory;
+	std::unique_ptr<MissionManager> missionManager;
+	std::unique_ptr<BubbleManager> bubbleManager;
+	std::unique_ptr<TriggerAreaManager> triggerAreaManager;
+	std::unique_ptr<OverrideSavePosManager> overrideSavePosManager;
+	std::unique_ptr<DoorLockManager> doorLockManager;
+	std::unique_ptr<ScriptableWidgets> scriptableWidgets;
+	std::unique_ptr<ScriptElementManager> scriptElementManager;
+	std::unique_ptr<WeatherManager> weatherManager;
+	std::unique_ptr<AmbientSoundManager> ambientSoundManager;
+	std::unique_ptr<ClickObjectElementManager> clickObjectElementManager;
+	std::unique_ptr<ToggleVisElsManager> toggleVisElsManager;
+	std::unique_ptr<ChairElementManager> chairElementManager;
+	std::unique_ptr<RandomEncounters> randomEncounters;
+	std::unique_ptr<ActiveScripts> activeScripts;
+	std::unique_ptr<TargetReticle> targetReticle;
+	std::unique_ptr<WatchManager> watchManager;
+	std::unique_ptr<ComicManager> comicManager;
+	std::unique_ptr<HeartMakerManager> heartMakerManager;
+	std::unique_ptr<ColourFader> colourFader;
+	std::unique_ptr<MouseOverTag> mouseOverTag;
+	double quickInfoTime = 0;
+	int hudButtonX[4] = {10, 56, 102, 148};
+	std::unique_ptr<OvGUI::GraphicButton> pauseButton;
+	std::unique_ptr<OvGUI::GraphicButton> inventoryButton;
+	std::unique_ptr<OvGUI::GraphicButton> mapButton;
+	std::unique_ptr<OvGUI::GraphicButton> dismountButton;
+	std::unique_ptr<WeaponToggle> weaponToggle;
+	std::unique_ptr<OintmentButton> ointmentButton;
+	bool weaponToggleHiddenByScript = false;
+	double titleOpacity = 0;
+	std::unique_ptr<OvGUI::ChunkedImage> titlePicture;
+	std::unique_ptr<PlayerHealthBar> healthBar;
+	double playerIdleTime = 0;
+	double gameTime = 0;
+	int baseMusicId = -1;
+	int combatMusicId = -1;
+	Level* musicLevel = nullptr;
+	bool hudPrimed = false;
+	std::unique_ptr<HighlightedDisplay> highlightedDisplay;
+	std::unique_ptr<XPProgressDisplay> xpProgressDisplay;
+	std::map<str, std::unique_ptr<Level>> levels;
+	Level* activeLevel = nullptr;
+	Level* lastActiveLevel = nullptr;
+	std::list<SetActiveLevelMessage> levelSwitchQueue;
+	Element* highlightedElement = nullptr;
+	Element* playersTarget = nullptr;
+	Element* pendingPressElement = nullptr;
+	Level* pendingPressLevel = nullptr;
+	int pendingPressX = 0;
+	int pendingPressY = 0;
+	bool hasPendingPress = false;
+	bool groundPressHeld = false;
+	double walkOrderTime = 1000.0;
+	double levelUpWait = 0;
+	bool forceFootprintGuide = false;
+	int lockCounter = 0;
+	int freezeCounter = 0;
+	std::unique_ptr<OvGUI::Label> debugLabels[3];
+	std::unique_ptr<OvGUI::ChunkedImage> backgroundPicture;
+	bool paused = false;
+	bool gameFailed = false;
+	str failureText;
+	bool firstFrameSinceLoad = false;
+	bool playerInDanger = false;
+	bool enemyNearLastFrame = false;
+	int liveEnemiesLastFrame = 0;
+	double calmTime = 10000.0;
+	double followingPathTime = 0;
+	double notFollowingPathTime = 0;
+	int lapseHits = 0;
+	bool noHealthTutorialOverridden = false;
+	bool noHealthTutorialStillNeeded = true;
+};
