@@ -9,7 +9,7 @@
 //
 // It starts an X server of its own (Xvfb -displayfd, as tools/with-xserver does), then runs
 //   - the game program with OVGUI_FRAME_BENCH=<frames> (toolkit/framebench.h): the program
-//     shows pages 1 to 6 and measures each for that many frames; once as it is, once with
+//     shows pages 1 to 7 and measures each for that many frames; once as it is, once with
 //     OVGUI_FRAME_BENCH_REDRAW=1 (every frame drawn, changed or not);
 //   - frame_floor for the same number of frames;
 //   - the game program several times more with one frame per page, for the start-up times
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
 	std::printf("Frames: %d per page after a settling quarter; processor ms per frame (all "
 	            "threads); load average %s before, %s after (%ld processors)\n\n",
 		frames, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
-	std::printf("| Page | ms/frame ours | update | drawing | presenting | drawn | ms/frame "
+	std::printf("| Page | ms/frame ours | update | drawing | presenting | drawn (of them limited) | ms/frame "
 	            "every frame drawn | ms/frame floor | ratio | frames drawn/s |\n");
 	std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
 	for (auto const& [kind, f] : ours.lines) {
@@ -258,9 +258,10 @@ int main(int argc, char** argv)
 			if (rkind == kind)
 				everyFrame = r.at("cpu_ms");
 		double const wall = f.at("wall_s");
-		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.0f/%.0f | %.2f | %.2f | %.2f | %.1f |\n",
+		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.0f/%.0f (%.0f) | %.2f | %.2f | %.2f | %.1f |\n",
 			kind.c_str() + 5, f.at("cpu_ms"), f.at("update_ms"), f.at("draw_ms"),
-			f.at("present_ms"), f.at("drawn"), f.at("frames"), everyFrame, floorMs,
+			f.at("present_ms"), f.at("drawn"), f.at("frames"), f.count("limited") ? f.at("limited") : 0.0,
+			everyFrame, floorMs,
 			floorMs > 0 ? f.at("cpu_ms") / floorMs : 0.0, wall > 0 ? f.at("drawn") / wall : 0.0);
 	}
 	std::printf("\nStart-up (median of %zu): loading screen drawn %.0f ms after the start, "

@@ -27,10 +27,10 @@ std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 FrameBench::FrameBench(int frames, bool redrawAll, std::string chosen)
 	: frames(frames), redrawAll(redrawAll)
 {
-	// The demo screen's pages are chosen by the digits 1 to 6; anything else is left out.
+	// The demo screen's pages are chosen by the digits 1 to 7; anything else is left out.
 	std::string kept;
 	for (char c : chosen)
-		if (c >= '1' && c <= '6')
+		if (c >= '1' && c <= '7')
 			kept += c;
 	if (!kept.empty())
 		pages = kept;
@@ -120,10 +120,11 @@ void FrameBench::report()
 	double const cpu = TFrameStats::CpuMs() - cpuStart;
 	double const wall = monotonicMs() - wallStart;
 	std::printf("page=%d frames=%d cpu_ms=%.3f update_ms=%.3f draw_ms=%.3f present_ms=%.3f "
-	            "drawn=%llu unchanged=%llu wall_s=%.3f\n",
+	            "drawn=%llu limited=%llu unchanged=%llu wall_s=%.3f\n",
 		pages[page] - '0', frames, cpu / n, stats.mUpdateMs / n,
 		(stats.mDrawMs - stats.mPresentMs) / n, stats.mPresentMs / n,
 		static_cast<unsigned long long>(stats.mDrawn),
+		static_cast<unsigned long long>(stats.mLimited),
 		static_cast<unsigned long long>(stats.mUnchanged), wall / 1e3);
 	std::fflush(stdout);
 }

@@ -42,7 +42,7 @@ private:
 	int frames;
 	bool redrawAll;
 	// The digits of the pages to measure, in order.
-	std::string pages = "123456";
+	std::string pages = "1234567";
 	size_t page = 0;
 	int count = 0;
 	bool measuring = false;

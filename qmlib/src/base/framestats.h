@@ -14,6 +14,8 @@ struct TFrameStats {
 	// Frames drawn and presented, and frames that were due but showed what was on screen.
 	uint64_t mDrawn = 0;
 	uint64_t mUnchanged = 0;
+	// Frames drawn of which only the part that changed was drawn again.
+	uint64_t mLimited = 0;
 	double mUpdateMs = 0.0;
 	// Drawing and presenting together.
 	double mDrawMs = 0.0;

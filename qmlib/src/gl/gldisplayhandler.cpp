@@ -186,6 +186,7 @@ void TGLDisplayHandler::MakeFramebuffer(int32_t width, int32_t height)
 		return;
 	}
 	// A new buffer starts black, as a new window does.
+	mPictureKept = false;
 	glDisable(GL_SCISSOR_TEST);
 	glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -214,6 +215,7 @@ void TGLDisplayHandler::FreeFramebuffer()
 
 bool TGLDisplayHandler::BeginDraw(bool keepPrevious)
 {
+	mLimitActive = false;
 	if (mFramebuffer) {
 		// The offscreen buffer still holds the last picture: nothing to copy back.
 		glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
@@ -259,17 +261,39 @@ void TGLDisplayHandler::EndDraw(bool present)
 {
 	FrameRateLog();
 	if (!present) {
+		SetFrameLimit(nullptr);
 		glFlush();
 		return;
 	}
-	TPlatformData* data = PlatformData();
-	if (data && data->mForeground && data->IsCursorShown() && data->IsMouseInContent()) {
+	if (CursorDrawn()) {
 		TRenderer* renderer = TRenderer::GetInstance();
 		bool in2d = renderer->Begin2d();
 		DrawCursor();
 		if (in2d)
 			renderer->End2d();
 	}
+	if (!mLimitActive && mFramebuffer && !mRenderTarget)
+		mPictureKept = true;
+	SetFrameLimit(nullptr);
+}
+
+bool TGLDisplayHandler::CursorDrawn() const
+{
+	TPlatformData* data = PlatformData();
+	return data && data->mForeground && data->IsCursorShown() && data->IsMouseInContent();
+}
+
+bool TGLDisplayHandler::GetCursorRect(TRect* rect) const
+{
+	if (!mCursor || !CursorDrawn())
+		return false;
+	TPoint const mouse = GetMouse();
+	int32_t const x = mouse.x - mHotSpot.x + 1;
+	int32_t const y = mouse.y - mHotSpot.y + 1;
+	// A pixel either side for the filtering of the picture's edges.
+	*rect = TRect(x - 1, y - 1, x + int32_t(mCursor->GetWidth()) + 1,
+	              y + int32_t(mCursor->GetHeight()) + 1);
+	return true;
 }
 
 TGLDisplayHandler::TGLBox TGLDisplayHandler::Present(int32_t drawableWidth, int32_t drawableHeight)
@@ -403,7 +427,43 @@ void TGLDisplayHandler::SetClipRectangle(TURect const& rect)
 	mClipRect = rect;
 	mProjectionStale = true;
 	TGLBox box = MapScissor(rect, mHeight, TargetHeight());
+	Scissor(box);
+}
+
+void TGLDisplayHandler::Scissor(TGLBox box)
+{
+	if (mLimitActive && !mRenderTarget) {
+		TGLBox const limit = MapScissor(mLimit, mHeight, TargetHeight());
+		int64_t const x0 = std::max(box.x, limit.x);
+		int64_t const y0 = std::max(box.y, limit.y);
+		int64_t const x1 = std::min(int64_t(box.x) + box.width, int64_t(limit.x) + limit.width);
+		int64_t const y1 = std::min(int64_t(box.y) + box.height, int64_t(limit.y) + limit.height);
+		box = TGLBox{int32_t(x0), int32_t(y0), int32_t(std::max<int64_t>(x1 - x0, 0)),
+		             int32_t(std::max<int64_t>(y1 - y0, 0))};
+	}
 	glScissor(box.x, box.y, box.width, box.height);
+}
+
+bool TGLDisplayHandler::SetFrameLimit(TRect const* rect)
+{
+	if (!rect) {
+		if (mLimitActive) {
+			mLimitActive = false;
+			SetClipRectangle(mClipRect);
+		}
+		return true;
+	}
+	if (!mFramebuffer || mRenderTarget || !mPictureKept)
+		return false;
+	TRect cut;
+	cut.Intersect(*rect, TRect(0, 0, mWidth, mHeight));
+	if (cut.IsEmpty())
+		cut = TRect(0, 0, 0, 0);
+	mLimit = TURect(uint32_t(std::max(cut.left, 0)), uint32_t(std::max(cut.top, 0)),
+	                uint32_t(std::max(cut.right, 0)), uint32_t(std::max(cut.bottom, 0)));
+	mLimitActive = true;
+	SetClipRectangle(mClipRect);
+	return true;
 }
 
 // ---- modes and matrices ----

@@ -99,6 +99,11 @@ public:
 	void PopViewport();
 	void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
 	void SetClipRectangle(TURect const& rect);
+	// Limits the frame's drawing to the rectangle (screen pixels) on top of every clip; only
+	// with the offscreen buffer, which keeps the rest of the last picture. Null lifts it.
+	bool SetFrameLimit(TRect const* rect);
+	// Where the pointer is drawn over the frame now; false when it is not drawn.
+	bool GetCursorRect(TRect* rect) const;
 	TURect GetClipRectangle() const { return mClipRect; }
 
 	// The OpenGL viewport for a viewport of the display W x H (targetHeight 0: no render
@@ -127,6 +132,10 @@ public:
 	// platform shows the system's cursor instead).
 	void SetCursor(std::shared_ptr<TGLSurface> image, TPoint hotSpot, bool hardware);
 	void DrawCursor();
+	// Whether the frame's end draws the pointer.
+	bool CursorDrawn() const;
+	// glScissor within the frame limit.
+	void Scissor(TGLBox box);
 	std::shared_ptr<TGLSurface> GetCursor() const { return mCursor; }
 	// A new texture holding the built-in arrow cursor (12 x 19, with alpha); needs the
 	// OpenGL context.
@@ -200,6 +209,11 @@ private:
 	int32_t mWrapV = 0;
 	TLight* mLights[4] = {};
 	TURect mClipRect;
+	bool mLimitActive = false;
+	TURect mLimit;
+	// The offscreen buffer holds the whole last picture: a new buffer starts black, and only
+	// a frame drawn whole fills it.
+	bool mPictureKept = false;
 	std::shared_ptr<TGLSurface> mRenderTarget;
 	int32_t mRenderTargetMode = TRenderer::kTargetReplaceOpaque;
 	bool mProjectionStale = true;

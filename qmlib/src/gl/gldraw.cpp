@@ -259,7 +259,7 @@ void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const
 		               uint32_t(std::max(cut.right, std::max(cut.left, 0))),
 		               uint32_t(std::max(cut.bottom, std::max(cut.top, 0))));
 		TGLBox box = MapScissor(scissor, mHeight, TargetHeight());
-		glScissor(box.x, box.y, box.width, box.height);
+		Scissor(box);
 		int32_t w = mRenderTarget ? int32_t(mRenderTarget->GetWidth()) : mWidth;
 		int32_t h = mRenderTarget ? int32_t(mRenderTarget->GetHeight()) : mHeight;
 		PushViewport(0, 0, w, h);

@@ -108,6 +108,16 @@ void TGLRenderBackEnd::GetViewport(TRect* viewport)
 	Handler()->GetViewport(&viewport->left, &viewport->top, &viewport->right, &viewport->bottom);
 }
 
+bool TGLRenderBackEnd::SetFrameLimit(TRect const* rect)
+{
+	return Handler()->SetFrameLimit(rect);
+}
+
+bool TGLRenderBackEnd::GetOverlayRect(TRect* rect)
+{
+	return Handler()->GetCursorRect(rect);
+}
+
 void TGLRenderBackEnd::SetClipRect(TURect const& rect)
 {
 	Handler()->SetClipRectangle(rect);

@@ -38,6 +38,8 @@ public:
 	                       TRenderer::ERenderTargetMode mode) override;
 	void EndRenderTarget() override;
 	void SetCaptureTexture(std::shared_ptr<TTexture> texture) override;
+	bool SetFrameLimit(TRect const* rect) override;
+	bool GetOverlayRect(TRect* rect) override;
 
 	// The texture's OpenGL surface, sharing the texture's ownership (so that the handler
 	// keeps the texture alive while it holds the surface); empty for an empty texture and for

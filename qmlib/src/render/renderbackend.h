@@ -64,4 +64,12 @@ public:
 	// Arms the one-shot copy of the next finished frame (done by PostEndDraw); empty
 	// disarms. A back end without render targets copies nothing.
 	virtual void SetCaptureTexture(std::shared_ptr<TTexture> /*texture*/) {}
+
+	// Limits the drawing of the open frame to the rectangle, keeping the rest of the last
+	// picture; null lifts the limit (EndDraw lifts it too). A back end that does not keep
+	// its last picture refuses (false).
+	virtual bool SetFrameLimit(TRect const* rect) { return rect == nullptr; }
+	// What the back end draws over every frame by itself (the pointer), where it would draw
+	// it now; false when it draws nothing.
+	virtual bool GetOverlayRect(TRect* /*rect*/) { return false; }
 };

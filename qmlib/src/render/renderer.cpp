@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 #include "render/texture.h"
+#include "render/vertexset.h"
 
 #include "app/platform.h"
 #include "render/recordingrenderer.h"
@@ -7,6 +8,7 @@
 #include "base/debug.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void (*gPostDrawFunc)() = nullptr;
@@ -122,13 +124,56 @@ void TRenderer::Fold(void const* bytes, size_t count)
 	mFrameHash = h;
 }
 
+namespace {
+
+uint64_t HashBytes(uint64_t h, void const* bytes, size_t count)
+{
+	auto const* p = static_cast<unsigned char const*>(bytes);
+	for (; count >= 8; p += 8, count -= 8) {
+		uint64_t word;
+		std::memcpy(&word, p, 8);
+		h = (h ^ word) * kHashPrime;
+		h ^= h >> 29;
+	}
+	for (; count > 0; ++p, --count)
+		h = (h ^ *p) * kHashPrime;
+	return h;
+}
+
+uint64_t HashValue(uint64_t h, uint64_t value)
+{
+	return HashBytes(h, &value, sizeof value);
+}
+
+void Unite(TRect& into, bool& any, TRect const& box)
+{
+	if (box.IsEmpty())
+		return;
+	if (!any) {
+		into = box;
+		any = true;
+		return;
+	}
+	into.left = std::min(into.left, box.left);
+	into.top = std::min(into.top, box.top);
+	into.right = std::max(into.right, box.right);
+	into.bottom = std::max(into.bottom, box.bottom);
+}
+
+} // namespace
+
 bool TRenderer::BeginDraw(bool keepPrevious)
 {
 	mInDraw = mBackEnd->BeginDraw(keepPrevious);
 	mFrameHash = kHashSeed;
+	mItems.clear();
+	mItemsUnsure = false;
+	mOverlay = mBackEnd->GetOverlayRect(&mOverlayRect);
 	// A frame drawn over the previous one shows both.
-	if (keepPrevious)
+	if (keepPrevious) {
 		mShownValid = false;
+		mItemsUnsure = true;
+	}
 	return mInDraw;
 }
 
@@ -144,6 +189,9 @@ void TRenderer::BeginProbe()
 	mProbeClipStack = mClipStack;
 	mProbeTexture = mTexture;
 	mProbeViewports.clear();
+	mItems.clear();
+	mItemsUnsure = false;
+	mOverlay = mBackEnd->GetOverlayRect(&mOverlayRect);
 }
 
 bool TRenderer::EndProbe()
@@ -162,7 +210,154 @@ bool TRenderer::EndProbe()
 	if (!mProbeViewports.empty())
 		mProbeUnsure = true;
 	mProbeViewports.clear();
-	return !mProbeUnsure && mShownValid && mFrameHash == mShownHash;
+	bool const unchanged = !mProbeUnsure && mShownValid && mFrameHash == mShownHash;
+	mChangedValid = false;
+	if (!unchanged)
+		ComputeChangedRect();
+	return unchanged;
+}
+
+void TRenderer::ComputeChangedRect()
+{
+	if (mProbeUnsure || !mShownValid || !mShownItemsValid || mItemsUnsure)
+		return;
+	// Draws are matched by their place in the frame: a draw that changed, or one that
+	// appeared or went, counts where it was and where it is. Everything else drew the same
+	// pixels, so redrawing the union of those places redraws every pixel that differs.
+	bool any = false;
+	TRect changed;
+	std::vector<TRect>& areas = mChangedAreas;
+	areas.clear();
+	auto add = [&](TRect const& box) {
+		if (box.IsEmpty())
+			return;
+		Unite(changed, any, box);
+		areas.push_back(box);
+	};
+	size_t const count = std::max(mItems.size(), mShownItems.size());
+	for (size_t i = 0; i < count; ++i) {
+		bool const shown = i < mShownItems.size();
+		bool const now = i < mItems.size();
+		if (shown && now && mShownItems[i].hash == mItems[i].hash &&
+		    mShownItems[i].box == mItems[i].box)
+			continue;
+		if (shown)
+			add(mShownItems[i].box);
+		if (now)
+			add(mItems[i].box);
+	}
+	if (mOverlay != mShownOverlay || (mOverlay && !(mOverlayRect == mShownOverlayRect))) {
+		if (mShownOverlay)
+			add(mShownOverlayRect);
+		if (mOverlay)
+			add(mOverlayRect);
+	}
+	// A change that touches no pixel (a state change alone) leaves nothing to limit to.
+	if (!any)
+		return;
+	mChanged = changed;
+	mChangedValid = true;
+	// The pointer is drawn once, at the end of the frame, within the last limit only: a
+	// frame that shows it is drawn as one area.
+	if (mOverlay) {
+		areas.assign(1, changed);
+		return;
+	}
+	// Areas that touch or lie close together become one; then the pair whose union adds the
+	// least becomes one until few are left.
+	auto area = [](TRect const& r) { return int64_t(r.right - r.left) * int64_t(r.bottom - r.top); };
+	auto united = [](TRect a, TRect const& b) {
+		bool any = true;
+		Unite(a, any, b);
+		return a;
+	};
+	constexpr int32_t kNear = 16;
+	for (bool merged = true; merged;) {
+		merged = false;
+		for (size_t i = 0; i < areas.size() && !merged; ++i)
+			for (size_t j = i + 1; j < areas.size(); ++j) {
+				TRect const& a = areas[i];
+				TRect const& b = areas[j];
+				if (a.left - kNear < b.right && b.left - kNear < a.right && a.top - kNear < b.bottom &&
+				    b.top - kNear < a.bottom) {
+					areas[i] = united(a, b);
+					areas.erase(areas.begin() + std::ptrdiff_t(j));
+					merged = true;
+					break;
+				}
+			}
+	}
+	while (areas.size() > kMaxChangedAreas) {
+		size_t bestI = 0, bestJ = 1;
+		int64_t best = INT64_MAX;
+		for (size_t i = 0; i < areas.size(); ++i)
+			for (size_t j = i + 1; j < areas.size(); ++j) {
+				int64_t const growth = area(united(areas[i], areas[j])) - area(areas[i]) - area(areas[j]);
+				if (growth < best) {
+					best = growth;
+					bestI = i;
+					bestJ = j;
+				}
+			}
+		areas[bestI] = united(areas[bestI], areas[bestJ]);
+		areas.erase(areas.begin() + std::ptrdiff_t(bestJ));
+	}
+	// Areas that cover most of their union are drawn as that union: each area costs a walk
+	// of the whole frame.
+	int64_t sum = 0;
+	for (TRect const& r : areas)
+		sum += area(r);
+	if (areas.size() > 1 && sum * 10 > area(changed) * 6)
+		areas.assign(1, changed);
+}
+
+bool TRenderer::GetChangedAreas(std::vector<TRect>* areas) const
+{
+	if (!mChangedValid)
+		return false;
+	*areas = mChangedAreas;
+	return true;
+}
+
+bool TRenderer::GetChangedRect(TRect* rect) const
+{
+	if (!mChangedValid)
+		return false;
+	*rect = mChanged;
+	return true;
+}
+
+bool TRenderer::SetFrameLimit(TRect const* rect)
+{
+	if (!mInDraw || mInRenderTarget)
+		return rect == nullptr;
+	if (!mBackEnd->SetFrameLimit(rect))
+		return false;
+	mLimitOn = rect != nullptr;
+	if (rect) {
+		mLimit = *rect;
+		// What this pass draws is the frame: an earlier pass drew the same.
+		mItems.clear();
+		mItemsUnsure = false;
+		mFrameHash = kHashSeed;
+	}
+	return true;
+}
+
+bool TRenderer::OutsideLimit(TRect const& box) const
+{
+	return mLimitOn && !(box.left < mLimit.right && mLimit.left < box.right &&
+	                     box.top < mLimit.bottom && mLimit.top < box.bottom);
+}
+
+void TRenderer::AddItem(uint64_t hash, TRect box)
+{
+	// The state a draw is made in belongs to what it draws.
+	hash = HashValue(hash, mTexture ? mTexture->GetContentSerial() : 0);
+	hash = HashValue(hash, (uint64_t(uint32_t(mBlendMode)) << 32) | uint32_t(mCullMode));
+	TURect const clip = GetClippingRectangle();
+	hash = HashBytes(hash, &clip, sizeof clip);
+	mItems.push_back(TDrawItem{hash, box});
 }
 
 void TRenderer::EndDraw(bool present)
@@ -170,7 +365,12 @@ void TRenderer::EndDraw(bool present)
 	if (present && mInDraw && !mInRenderTarget) {
 		mShownHash = mFrameHash;
 		mShownValid = true;
+		mShownItems.swap(mItems);
+		mShownItemsValid = !mItemsUnsure;
+		mShownOverlay = mOverlay;
+		mShownOverlayRect = mOverlayRect;
 	}
+	mLimitOn = false;
 	if (gPostDrawFunc)
 		gPostDrawFunc();
 	mBackEnd->EndDraw(present);
@@ -307,10 +507,60 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
 		WriteDbgWarning("DrawVertices called when not in Begin2d or Begin3d state");
 		return;
 	}
-	Fold((uint64_t(uint32_t(type)) << 32) | uint32_t(vertices.GetKind()));
-	Fold(vertices.GetCount());
-	if (vertices.GetVertices())
-		Fold(vertices.GetVertices(), size_t(vertices.GetCount()) * sizeof(TTransformedLitVert));
+	uint64_t hash = HashValue(kHashSeed, (uint64_t(uint32_t(type)) << 32) | uint32_t(vertices.GetKind()));
+	hash = HashValue(hash, vertices.GetCount());
+	auto const* const verts = static_cast<TTransformedLitVert const*>(vertices.GetVertices());
+	if (verts)
+		hash = HashBytes(hash, verts, size_t(vertices.GetCount()) * sizeof(TTransformedLitVert));
+	Fold(hash);
+	if (mIn3d || !verts) {
+		mItemsUnsure = true;
+	} else {
+		// Where the draw can reach: its vertices (relative to the viewport unless they are
+		// pre-scaled to the whole surface) with a margin for edges and wide lines, cut to
+		// the clip and the viewport.
+		float minX = 0, minY = 0, maxX = 0, maxY = 0;
+		for (uint32_t i = 0; i < vertices.GetCount(); ++i) {
+			float const x = verts[i].mPos.x;
+			float const y = verts[i].mPos.y;
+			if (i == 0 || x < minX)
+				minX = x;
+			if (i == 0 || x > maxX)
+				maxX = x;
+			if (i == 0 || y < minY)
+				minY = y;
+			if (i == 0 || y > maxY)
+				maxY = y;
+		}
+		TRect viewport;
+		GetViewport(&viewport);
+		double const dx = vertices.GetKind() == TVertexSet::kPreScaledTransformedLit ? 0 : viewport.left;
+		double const dy = vertices.GetKind() == TVertexSet::kPreScaledTransformedLit ? 0 : viewport.top;
+		auto toInt = [](double v) {
+			return int32_t(std::clamp(v, double(INT32_MIN / 2), double(INT32_MAX / 2)));
+		};
+		constexpr int32_t kMargin = 3;
+		TRect box;
+		// Not a number anywhere makes the box the whole viewport.
+		if (std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY))
+			box = TRect(toInt(std::floor(minX + dx)) - kMargin, toInt(std::floor(minY + dy)) - kMargin,
+			            toInt(std::ceil(maxX + dx)) + kMargin, toInt(std::ceil(maxY + dy)) + kMargin);
+		else
+			box = viewport;
+		TRect limit = viewport;
+		// An empty stack clips nothing.
+		if (!mClipStack.empty()) {
+			TURect const clip = mClipStack.back();
+			limit.Intersect(viewport, TRect(int32_t(std::min<uint32_t>(clip.left, INT32_MAX)),
+			                                int32_t(std::min<uint32_t>(clip.top, INT32_MAX)),
+			                                int32_t(std::min<uint32_t>(clip.right, INT32_MAX)),
+			                                int32_t(std::min<uint32_t>(clip.bottom, INT32_MAX))));
+		}
+		box.Intersect(box, limit);
+		AddItem(hash, box);
+		if (OutsideLimit(box))
+			return;
+	}
 	if (mProbing)
 		return;
 	mBackEnd->DrawVertices(type, vertices);
@@ -318,6 +568,7 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& vertices)
 
 void TRenderer::SetBlendMode(EBlendMode mode)
 {
+	mBlendMode = int32_t(mode);
 	Fold(uint64_t(0x100) + uint32_t(mode));
 	if (mProbing)
 		return;
@@ -326,6 +577,7 @@ void TRenderer::SetBlendMode(EBlendMode mode)
 
 void TRenderer::SetCullMode(ECullMode mode)
 {
+	mCullMode = int32_t(mode);
 	Fold(uint64_t(0x200) + uint32_t(mode));
 	if (mProbing)
 		return;
@@ -354,7 +606,8 @@ void TRenderer::FillRect(TURect const& rect, TColor const& color)
 	Fold(uint64_t(0x300));
 	Fold(&cut, sizeof cut);
 	Fold(&color, sizeof color);
-	if (mProbing)
+	AddItem(HashBytes(HashBytes(kHashSeed + 0x300, &cut, sizeof cut), &color, sizeof color), cut);
+	if (mProbing || OutsideLimit(cut))
 		return;
 	mBackEnd->FillRect(TURect(uint32_t(cut.left), uint32_t(cut.top), uint32_t(cut.right),
 	                          uint32_t(cut.bottom)),

@@ -112,6 +112,20 @@ public:
 	// cannot judge (a render target, a texture fill) answers false.
 	void BeginProbe();
 	bool EndProbe();
+	// After a probe that found a changed frame: the part of the screen where it differs from
+	// the frame shown (every draw that changed, moved, appeared or went, where it was and
+	// where it is). False when it cannot be told: then the whole frame is drawn.
+	bool GetChangedRect(TRect* rect) const;
+	// The same part as a few separate areas (at most kMaxChangedAreas) when the changes lie
+	// apart, such as two animations in opposite corners; one area otherwise.
+	static constexpr size_t kMaxChangedAreas = 4;
+	bool GetChangedAreas(std::vector<TRect>* areas) const;
+	// Limits the drawing of the open frame to the rectangle (screen pixels): the back end
+	// keeps the rest of the last picture, and draws that cannot reach the rectangle are not
+	// sent to it. Answers whether the back end can; null lifts the limit. Lifted at the end
+	// of every frame. A frame may be drawn once per area, each time with its own limit:
+	// each limit starts the frame's record of what it draws afresh.
+	bool SetFrameLimit(TRect const* rect);
 	bool IsProbing() const { return mProbing; }
 	// Whether a frame drawn now could differ in more than its draw calls: the statistics
 	// overlay, a post-draw hook or an armed capture add to it.
@@ -192,6 +206,16 @@ private:
 	void DrawOverlay();
 	void Fold(void const* bytes, size_t count);
 	void Fold(uint64_t value) { Fold(&value, sizeof value); }
+	// One draw of the frame: what it drew with (the state it was drawn in included) and the
+	// most of the screen it can have touched.
+	struct TDrawItem {
+		uint64_t hash;
+		TRect box;
+	};
+	void AddItem(uint64_t hash, TRect box);
+	// Whether a draw with that extent cannot reach the frame's limit.
+	bool OutsideLimit(TRect const& box) const;
+	void ComputeChangedRect();
 
 	static std::unique_ptr<TRenderer> sInstance;
 	static TBackEndFactory sFactory;
@@ -231,6 +255,27 @@ private:
 	std::vector<TURect> mProbeClipStack;
 	std::shared_ptr<TTexture> mProbeTexture;
 	std::vector<TRect> mProbeViewports;
+	// The draws of the frame being drawn or probed, and of the one shown; the state they
+	// are drawn in.
+	std::vector<TDrawItem> mItems;
+	std::vector<TDrawItem> mShownItems;
+	int32_t mBlendMode = 0;
+	int32_t mCullMode = 0;
+	// A draw whose extent is not known (3D) was met: only a whole frame is safe.
+	bool mItemsUnsure = false;
+	bool mShownItemsValid = false;
+	// What the back end draws over every frame (the pointer), in the frame drawn or probed
+	// and in the one shown.
+	bool mOverlay = false;
+	TRect mOverlayRect;
+	bool mShownOverlay = false;
+	TRect mShownOverlayRect;
+	bool mChangedValid = false;
+	TRect mChanged;
+	std::vector<TRect> mChangedAreas;
+	// The limit of the frame being drawn.
+	bool mLimitOn = false;
+	TRect mLimit;
 	// Every option set, in the order first set, with its last value.
 	std::vector<std::pair<str, str>> mOptions;
 };

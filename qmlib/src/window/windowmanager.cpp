@@ -567,6 +567,8 @@ void TWindowManager::DrawStack()
 		top->DoModalProcess(TTask::kDrawContext);
 
 	TRenderer* renderer = TRenderer::GetInstance();
+	// Where the frame differs from the one shown, when a probe could tell.
+	std::vector<TRect> changed;
 	if (!mInvalid && !renderer->HasFrameExtras()) {
 		// Only the game asked for a frame: what it would draw is compared with what is
 		// shown, and the same picture is not drawn again.
@@ -583,13 +585,30 @@ void TWindowManager::DrawStack()
 		}
 		if (GetModalCount() == 0)
 			return;
+		if (!renderer->GetChangedAreas(&changed))
+			changed.clear();
 	}
 	// A frame that cannot start leaves the screen invalid for a later event.
 	if (!renderer->BeginDraw(false))
 		return;
 	mInvalid = false;
 	mFrameDue = false;
-	DrawLayer(0);
+	// Only the parts that changed are drawn again when the back end keeps the rest: an
+	// animation over a still page costs its own area, not the screen's. Each part is a pass
+	// over the frame limited to it.
+	bool limited = false;
+	for (TRect const& area : changed) {
+		if (!renderer->SetFrameLimit(&area))
+			break;
+		limited = true;
+		DrawLayer(0);
+		if (mAbortDraw)
+			break;
+	}
+	if (limited)
+		++stats.mLimited;
+	else
+		DrawLayer(0);
 	renderer->EndDraw(true);
 	++stats.mDrawn;
 	if (stats.mTiming) {

@@ -329,3 +329,89 @@ TEST_F(GLPixelTest, PresentShowsThePictureTheRightWayUpAndBlacksTheBars)
 }
 
 } // namespace
+
+namespace {
+
+// A frame limited to the part that changed leaves the screen as a whole frame would.
+TEST_F(GLPixelTest, AFrameLimitedToWhatChangedShowsWhatAWholeFrameShows)
+{
+	// A background, a blended quad under the moving one, the moving one, a quad over it.
+	auto draw = [&](float movingX) {
+		mRenderer->FillRect(TURect(0, 0, 128, 96), TColor(0.2f, 0.3f, 0.4f, 1.0f));
+		ASSERT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+		TTransformedLitVert quad[4];
+		Quad(quad, 10, 10, 100, 40, TColor32(250, 40, 40, 160));
+		{
+			TVertexSet set(quad, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		Quad(quad, movingX, 20, movingX + 16.5f, 36.5f, TColor32(40, 250, 40, 200));
+		{
+			TVertexSet set(quad, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		// Far below, the other way.
+		Quad(quad, 120 - movingX, 80, 128 - movingX, 90, TColor32(250, 250, 40, 255));
+		{
+			TVertexSet set(quad, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		Quad(quad, 30, 30, 70, 80, TColor32(40, 40, 250, 120));
+		{
+			TVertexSet set(quad, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		mRenderer->End2d();
+	};
+	// One pass per area, as the window manager draws a frame that changed in a few places.
+	auto frame = [&](float movingX, std::vector<TRect> const& areas) {
+		ASSERT_TRUE(mRenderer->BeginDraw(false));
+		for (TRect const& area : areas) {
+			ASSERT_TRUE(mRenderer->SetFrameLimit(&area));
+			draw(movingX);
+		}
+		if (areas.empty())
+			draw(movingX);
+		mRenderer->EndDraw(true);
+	};
+	auto screen = [&] {
+		std::vector<TColor32> pixels(128 * 96);
+		mHandler->ReadPixels(0, 0, 128, 96, pixels.data());
+		return pixels;
+	};
+
+	frame(20, {});
+	mRenderer->BeginProbe();
+	draw(55);
+	ASSERT_FALSE(mRenderer->EndProbe());
+	std::vector<TRect> areas;
+	ASSERT_TRUE(mRenderer->GetChangedAreas(&areas));
+	// The moving quads where they were and where they are: the lower one has moved further
+	// than the gap that joins two areas.
+	EXPECT_EQ(areas, (std::vector<TRect>{TRect(17, 17, 75, 40), TRect(97, 77, 111, 93),
+	                                     TRect(62, 77, 76, 93)}));
+	frame(55, areas);
+	std::vector<TColor32> const limited = screen();
+	frame(55, {});
+	std::vector<TColor32> const whole = screen();
+	for (int32_t y = 0; y < 96; ++y)
+		for (int32_t x = 0; x < 128; ++x)
+			ASSERT_EQ(limited[size_t(y) * 128 + size_t(x)].Value(), whole[size_t(y) * 128 + size_t(x)].Value())
+				<< "at " << x << ", " << y;
+
+	// Outside the limit nothing is drawn, whatever the frame draws.
+	TRect const corner(100, 60, 120, 90);
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	ASSERT_TRUE(mRenderer->SetFrameLimit(&corner));
+	mRenderer->FillRect(TURect(0, 0, 128, 96), TColor(1, 1, 1, 1));
+	mRenderer->EndDraw(true);
+	EXPECT_TRUE(NearColor(Pixel(110, 70), TColor32(255, 255, 255, 255)));
+	EXPECT_TRUE(NearColor(Pixel(5, 5), whole[5 * 128 + 5]));
+	EXPECT_TRUE(NearColor(Pixel(99, 70), whole[70 * 128 + 99]));
+	// The limit ends with its frame.
+	frame(55, {});
+	EXPECT_TRUE(NearColor(Pixel(110, 70), whole[70 * 128 + 110]));
+}
+
+} // namespace

@@ -224,3 +224,112 @@ TEST_F(RendererTest, ProbeTellsWhetherAFrameDrawsWhatIsShownAndDrawsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The part of the screen a changed frame differs in: where every draw that changed, appeared
+// or went was and is, with the few pixels of margin edges may reach.
+TEST_F(RendererTest, AChangedFrameNamesThePartOfTheScreenThatDiffers)
+{
+	std::shared_ptr<TTexture> texture = TTexture::Create(8, 8, true);
+	ASSERT_TRUE(texture);
+	struct Quad {
+		float x, y;
+	};
+	auto drawFrame = [&](std::vector<Quad> const& quads, bool probe) {
+		if (probe)
+			mRenderer->BeginProbe();
+		else
+			ASSERT_TRUE(mRenderer->BeginDraw(false));
+		ASSERT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetTexture(texture);
+		for (Quad const& q : quads) {
+			TTransformedLitVert v[4];
+			v[0].mPos = TVec3(q.x, q.y, 0);
+			v[1].mPos = TVec3(q.x + 10, q.y, 0);
+			v[2].mPos = TVec3(q.x + 10, q.y + 10, 0);
+			v[3].mPos = TVec3(q.x, q.y + 10, 0);
+			TVertexSet set(v, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		mRenderer->End2d();
+		if (!probe)
+			mRenderer->EndDraw(true);
+	};
+	std::vector<Quad> const shown = {{0, 0}, {100, 100}, {200, 50}};
+	struct Case {
+		char const* what;
+		std::vector<Quad> next;
+		TRect expected;
+	};
+	Case const cases[] = {
+		{"one draw moved: where it was and where it is", {{0, 0}, {110, 100}, {200, 50}},
+			TRect(97, 97, 123, 113)},
+		{"a draw added at the end", {{0, 0}, {100, 100}, {200, 50}, {300, 300}},
+			TRect(297, 297, 313, 313)},
+		{"the last draw gone", {{0, 0}, {100, 100}}, TRect(197, 47, 213, 63)},
+		{"a draw cut to the screen", {{0, 0}, {100, 100}, {635, 475}}, TRect(197, 47, 640, 480)},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		drawFrame(shown, false);
+		drawFrame(c.next, true);
+		EXPECT_FALSE(mRenderer->EndProbe());
+		TRect changed;
+		ASSERT_TRUE(mRenderer->GetChangedRect(&changed));
+		EXPECT_EQ(changed, c.expected);
+	}
+
+	// Changes far apart are told apart, so that each is drawn alone.
+	drawFrame({{0, 0}, {500, 400}}, false);
+	drawFrame({{5, 0}, {505, 400}}, true);
+	EXPECT_FALSE(mRenderer->EndProbe());
+	std::vector<TRect> areas;
+	ASSERT_TRUE(mRenderer->GetChangedAreas(&areas));
+	EXPECT_EQ(areas, (std::vector<TRect>{TRect(0, 0, 18, 13), TRect(497, 397, 518, 413)}));
+	// Close together they are one.
+	drawFrame({{0, 0}, {30, 0}}, false);
+	drawFrame({{5, 0}, {35, 0}}, true);
+	EXPECT_FALSE(mRenderer->EndProbe());
+	ASSERT_TRUE(mRenderer->GetChangedAreas(&areas));
+	EXPECT_EQ(areas, (std::vector<TRect>{TRect(0, 0, 48, 13)}));
+
+	// The texture a draw is made with belongs to it: new contents change every draw of it.
+	drawFrame(shown, false);
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+	texture->Unlock();
+	drawFrame(shown, true);
+	EXPECT_FALSE(mRenderer->EndProbe());
+	TRect changed;
+	ASSERT_TRUE(mRenderer->GetChangedRect(&changed));
+	EXPECT_EQ(changed, TRect(0, 0, 213, 113)) << "cut to the screen";
+}
+
+TEST_F(RendererTest, WithoutAShownFrameToCompareNoPartIsNamed)
+{
+	TRect changed;
+	mRenderer->BeginProbe();
+	ASSERT_TRUE(mRenderer->Begin2d());
+	mRenderer->FillRect(TURect(0, 0, 10, 10), TColor(1, 0, 0, 1));
+	mRenderer->End2d();
+	EXPECT_FALSE(mRenderer->EndProbe());
+	EXPECT_FALSE(mRenderer->GetChangedRect(&changed)) << "nothing shown yet";
+
+	// A frame drawn over the previous one leaves no list of what the screen shows.
+	ASSERT_TRUE(mRenderer->BeginDraw(true));
+	mRenderer->EndDraw(true);
+	mRenderer->BeginProbe();
+	ASSERT_TRUE(mRenderer->Begin2d());
+	mRenderer->FillRect(TURect(0, 0, 10, 10), TColor(1, 0, 0, 1));
+	mRenderer->End2d();
+	EXPECT_FALSE(mRenderer->EndProbe());
+	EXPECT_FALSE(mRenderer->GetChangedRect(&changed));
+	// A back end that does not keep its picture refuses a limit.
+	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	EXPECT_FALSE(mRenderer->SetFrameLimit(&changed));
+	mRenderer->EndDraw(true);
+}
+
+} // namespace
