@@ -46,6 +46,12 @@ public:
 	int luaMoveCameraToDest(lua_State* state);
 
 private:
+	void updatePan(double dt);
+	void updateFollow(double dt);
+	// Makes the followed character's level (or its door's) the game window's active level
+	// when it is another; true when it switched.
+	bool switchToFollowedLevel();
+
 	OvGUI::Vector2d pos{0, 0};
 	OvGUI::Vector2d drawPos{0, 0};
 	double viewWidth = 0;
