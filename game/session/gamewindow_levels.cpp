@@ -124,9 +124,12 @@ Level* GameWindow::getLevel(str const& name) const
 void GameWindow::setActiveLevel(Level* level)
 {
 	// The frame update and the drawing use the active level without a check: it is always
-	// one of the loaded levels (or none before the first switch).
+	// one of the loaded levels (or none before the first switch). No level at all (a
+	// followed character between levels) is passed over without a word.
+	if (!level)
+		return;
 	bool loaded = std::any_of(levels.begin(), levels.end(),
-		[level](auto const& entry) { return level && entry.second.get() == level; });
+		[level](auto const& entry) { return entry.second.get() == level; });
 	if (!loaded) {
 		WriteDbgWarning("GameWindow: a switch to a level that is not loaded is ignored");
 		return;
