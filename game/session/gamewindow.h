@@ -16,6 +16,8 @@ class GraphicButton;
 class Label;
 } // namespace OvGUI
 
+struct lua_State;
+
 class ActiveScripts;
 class AmbientSoundManager;
 class BubbleManager;
@@ -43,6 +45,7 @@ class PickUpManager;
 class PlayerHealthBar;
 class RandomEncounters;
 class ScriptElementManager;
+class ScriptManager;
 class ScriptableWidgets;
 class TargetReticle;
 class ToggleVisElsManager;
@@ -215,6 +218,8 @@ public:
 	void loadPersistentStatsBinary(str path);
 
 	// ---- levels and music ----
+	// Each level's own song and music areas, in the editable assets.
+	static constexpr char const* kLevelMusicFile = "levelmusic.xml";
 	void loadAllLevels();
 	// The loaded level of that file name; null when none.
 	Level* getLevel(str const& name) const;
@@ -231,8 +236,22 @@ public:
 	void getCameraLevelPos(Level*& level, OvGUI::Vector2d& position) const;
 	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
 
+	// ---- script functions of the levels and their music ----
+	// Registers the six below, bound to this window (ScriptManager::setGameWindow).
+	void registerLevelScriptFunctions(ScriptManager& scripts);
+	int luaSetActiveLevel(lua_State* L);
+	int luaGetActiveLevel(lua_State* L);
+	int luaSetActiveLevelMessage(lua_State* L);
+	int luaAddLocalMusicInner(lua_State* L);
+	int luaRemoveLocalMusic(lua_State* L);
+	int luaPlayPositionSound(lua_State* L);
+
 private:
 	void buildHud();
+	// loadAllLevels over a listing of level names (file names without ".xml").
+	void loadLevels(std::vector<str> const& names);
+	// Reaches the session's parts without a session, to drive the levels and their music.
+	friend struct GameWindowLevelsTestAccess;
 
 	bool initialized = false;
 	std::unique_ptr<ParticleEngine> particleEngine;

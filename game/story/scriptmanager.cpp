@@ -6,6 +6,7 @@
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
@@ -247,7 +248,13 @@ void ScriptManager::setDoorManager(DoorManager* manager)
 	doorManager = manager; // its functions come with door travel
 }
 
-void ScriptManager::setGameWindow(GameWindow*) {}
+void ScriptManager::setGameWindow(GameWindow* window)
+{
+	if (!window)
+		return;
+	// The active level, level switching, level music and sounds placed in a level.
+	window->registerLevelScriptFunctions(*this);
+}
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
 {
