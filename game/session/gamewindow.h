@@ -43,6 +43,7 @@ class PickUpManager;
 class PlayerHealthBar;
 class RandomEncounters;
 class ScriptElementManager;
+class SessionView;
 class ScriptableWidgets;
 class TargetReticle;
 class ToggleVisElsManager;
@@ -175,6 +176,9 @@ public:
 	void animationDone(OvGUI::Animation*) override {}
 	// Entering danger saves progress and statistics first (with a profile and a player).
 	void setPlayerInDanger(bool danger);
+	// Progress and statistics under the active profile's names; nothing without an active
+	// profile or without a player character. Entering danger and a mission's autosave.
+	void autosave();
 	void incrementLapseHits();
 	void addFollowingPath(double seconds);
 	void addNotFollowingPath(double seconds);
@@ -196,6 +200,14 @@ public:
 		int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged);
 	void showRetryWindow(str explanation);
 	void goToComicWindow();
+
+	// ---- HUD ----
+	// Show or hide the button, then place the dismount button beside the visible ones.
+	void setInventoryButtonVisible(bool visible);
+	void setMapButtonVisible(bool visible);
+	void calcDismountButtonPos();
+	// The inventory's number of ointments onto the ointment button.
+	void updateOintmentCount();
 
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);
@@ -233,6 +245,9 @@ public:
 
 private:
 	void buildHud();
+	void clearPendingPress();
+	// Hides the game window at once (a cut to another screen).
+	void leaveNow();
 
 	bool initialized = false;
 	std::unique_ptr<ParticleEngine> particleEngine;
@@ -316,4 +331,6 @@ private:
 	int lapseHits = 0;
 	bool noHealthTutorialOverridden = false;
 	bool noHealthTutorialStillNeeded = true;
+	// What the level code asks of the running session; installed while one runs.
+	std::unique_ptr<SessionView> sessionView;
 };

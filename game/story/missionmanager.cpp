@@ -1,6 +1,7 @@
 #include "game/story/missionmanager.h"
 
 #include "base/debug.h"
+#include "game/session/gamewindow.h"
 #include "game/story/mission.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/binaryfile.h"
@@ -53,7 +54,9 @@ void MissionManager::update(bool frozen)
 	}
 	processMessageQueue();
 	if (autosavePending) {
-		// The session saves progress and persistent statistics here once it exists.
+		// The session saves under the active profile (only with one and a player).
+		if (game)
+			game->autosave();
 		visElUpdateChange();
 	}
 }
