@@ -45,6 +45,7 @@ class PickUpManager;
 class PlayerHealthBar;
 class RandomEncounters;
 class ScriptElementManager;
+class SessionView;
 class ScriptableWidgets;
 class TargetReticle;
 class ToggleVisElsManager;
@@ -177,6 +178,9 @@ public:
 	void animationDone(OvGUI::Animation*) override {}
 	// Entering danger saves progress and statistics first (with a profile and a player).
 	void setPlayerInDanger(bool danger);
+	// Progress and statistics under the active profile's names; nothing without an active
+	// profile or without a player character. Entering danger and a mission's autosave.
+	void autosave();
 	void incrementLapseHits();
 	void addFollowingPath(double seconds);
 	void addNotFollowingPath(double seconds);
@@ -199,6 +203,14 @@ public:
 	void showRetryWindow(str explanation);
 	void goToComicWindow();
 
+	// ---- HUD ----
+	// Show or hide the button, then place the dismount button beside the visible ones.
+	void setInventoryButtonVisible(bool visible);
+	void setMapButtonVisible(bool visible);
+	void calcDismountButtonPos();
+	// The inventory's number of ointments onto the ointment button.
+	void updateOintmentCount();
+
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);
 	void savePersistentStats(str stem);
@@ -218,9 +230,6 @@ public:
 	// With an active profile and a player: the progress unless the player is in danger or
 	// dead, the statistics always, under the active profile's file names.
 	void saveIfNotInDangerOrDead();
-	// Both pairs under the active profile's file names without those checks (entering danger,
-	// a mission's autosave); nothing without an active profile.
-	void saveToActiveProfile();
 	// Script functions save(name) (a named save, name + "pr" and name + "pe"; only a plain
 	// save name [A-Za-z0-9_-]{1,64}) and saveIfNotInDangerOrDead().
 	int luaSaveProgress(lua_State* L);
@@ -248,6 +257,9 @@ private:
 	friend struct GameWindowTestAccess;
 
 	void buildHud();
+	void clearPendingPress();
+	// Hides the game window at once (a cut to another screen).
+	void leaveNow();
 
 	bool initialized = false;
 	std::unique_ptr<ParticleEngine> particleEngine;
@@ -331,4 +343,6 @@ private:
 	int lapseHits = 0;
 	bool noHealthTutorialOverridden = false;
 	bool noHealthTutorialStillNeeded = true;
+	// What the level code asks of the running session; installed while one runs.
+	std::unique_ptr<SessionView> sessionView;
 };

@@ -437,13 +437,3 @@ void GameWindow::saveIfNotInDangerOrDead()
 		saveProgress(profiles->getProgressFilename(profile));
 	savePersistentStats(profiles->getPersistentStatsFilename(profile));
 }
-
-void GameWindow::saveToActiveProfile()
-{
-	Profiles* profiles = Profiles::instance();
-	if (!initialized || !profiles->hasActiveProfile())
-		return;
-	str profile = profiles->getActiveProfile();
-	saveProgress(profiles->getProgressFilename(profile));
-	savePersistentStats(profiles->getPersistentStatsFilename(profile));
-}

@@ -1,5 +1,7 @@
 #include "game/story/bubblemanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/story/scriptthread.h"
 #include "toolkit/xmlelement.h"
 
@@ -9,6 +11,7 @@ BubbleManager::~BubbleManager() = default;
 
 void BubbleManager::update()
 {
+	CallTrace::note("BubbleManager::update");
 	if (chatThread)
 		chatThread->resume();
 	if (justFinishedWaiting > 0)

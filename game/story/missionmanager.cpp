@@ -1,5 +1,7 @@
 #include "game/story/missionmanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "base/debug.h"
 #include "game/session/gamewindow.h"
 #include "game/story/mission.h"
@@ -45,6 +47,7 @@ void MissionManager::readXML()
 
 void MissionManager::update(bool frozen)
 {
+	CallTrace::note("MissionManager::update");
 	autosavePending = false;
 	// The player and the player's idle time come from the session once it exists; so do the
 	// target-marker timers, which need the mission markers.
@@ -54,8 +57,9 @@ void MissionManager::update(bool frozen)
 	}
 	processMessageQueue();
 	if (autosavePending) {
+		// The session saves under the active profile (only with one and a player).
 		if (game)
-			game->saveToActiveProfile();
+			game->autosave();
 		visElUpdateChange();
 	}
 }
