@@ -2,6 +2,7 @@
 // state, a round trip into a fresh session, damaged files (cut short, absurd counts), the
 // save position, the pair written whole or not at all, and the two script functions.
 #include "../characters/characters_testutil.h"
+#include "toolkit/manager_testutil.h"
 
 #include "base/byteorder.h"
 #include "game/characters/charactermanager.h"
@@ -19,12 +20,25 @@
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
+#include "game/story/cheats.h"
+#include "game/story/tutorialmanager.h"
+#include "game/dresser/randomdresser.h"
+#include "game/levels/sessionview.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/objects/wavemakermanager.h"
 #include "game/story/mission.h"
 #include "game/story/missionmanager.h"
 #include "script/script.h"
 #include "support/logexpect.h"
+#include "support/sourcedir.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
+
+#include "app/platform.h"
+#include "platform/platformdata.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -32,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -601,6 +616,129 @@ TEST_F(SaveTest, ScriptsSaveUnderANameOrUnderTheProfileUnlessInDangerOrDead)
 		EXPECT_EQ(OnDisk("user/" + stats + ".xml"), c.statsSaved);
 		if (!c.hasPlayer)
 			game->getCharacterManager()->setPlayerCharacter(game->getCharacterManager()->getCharacter("player"));
+	}
+}
+
+// ---- a whole session over the demo data ----
+
+// The game window in a running toolkit manager on the fake clock, the session's sounds on a
+// loopback device, the preferences folder a temporary one.
+class SessionSaveTest : public tktest::ToolkitTest {
+protected:
+	static constexpr char const* kProfile = "Player 1";
+
+	void SetUp() override
+	{
+		namespace fs = std::filesystem;
+		std::string pattern = (fs::temp_directory_path() / "qmsave-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+		prefs = pattern;
+		oldCwd = fs::current_path();
+		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
+		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		// The platform makes the player's folders below this one.
+		char const* xdg = std::getenv("XDG_DATA_HOME");
+		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
+		fs::current_path(data);
+		filetest::ResetFileLayer();
+		TFile::ScanForResources();
+		ToolkitTest::SetUp();
+		MakeManager();
+		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		auto* soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		ASSERT_EQ(std::string(TFile::mUserDir.c_str()).find(prefs), 0u);
+		game = Add(std::make_unique<GameWindow>());
+		Profiles::instance()->addProfile(kProfile);
+		Profiles::instance()->forceActiveProfile();
+	}
+	void TearDown() override
+	{
+		game->finish();
+		SessionView::set(nullptr);
+		Level::deleteDefinitionTables();
+		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
+			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
+			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
+			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
+			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
+			drop();
+		ToolkitTest::TearDown();
+		platform.reset();
+		filetest::ResetFileLayer();
+		std::filesystem::current_path(oldCwd);
+		unsetenv("VELLUMKIT_RESOURCES");
+		if (oldXdg)
+			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+		else
+			unsetenv("XDG_DATA_HOME");
+		std::error_code ignored;
+		std::filesystem::remove_all(prefs, ignored);
+	}
+
+	std::unique_ptr<TPlatform> platform;
+	std::string prefs;
+	std::optional<std::string> oldXdg;
+	std::filesystem::path oldCwd;
+	GameWindow* game = nullptr;
+};
+
+TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
+{
+	game->init(kProfile, "");
+	ASSERT_TRUE(game->isInitialized());
+	game->getMissionManager()->completeMission("missiontarbes1");
+	game->getMainInventory()->addMoney(250);
+	ItemType* ointment = ItemTypes::instance()->getItemTypeFromString("ointment");
+	ASSERT_NE(ointment, nullptr);
+	game->getMainInventory()->setInventoryItem(ointment, 3);
+	ScriptManager::instance()->setLuaIntVariable("inngold", 12);
+	ScriptManager::instance()->setLuaBooleanVariable("stillneedselltutorial", false);
+	ExperienceSystem::instance()->addExperience(321.0);
+	GameWindowTestAccess::setGameTime(*game, 1234.5);
+	str savedLevel;
+	OvGUI::Vector2d savedAt(0, 0);
+	game->getSavePos(savedLevel, savedAt);
+	// A named save through the script, then the end saves under the profile.
+	ScriptManager::instance()->getCharacterScript()->DoLuaString("save('slot')");
+	game->finish();
+	ASSERT_TRUE(Profiles::instance()->profileNameFilesExist(kProfile));
+
+	struct Case {
+		char const* what;
+		char const* profile;
+		char const* save;
+	} const cases[] = {
+		{"the profile", kProfile, ""},
+		{"the named save", "", "slot"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		game->init(c.profile, c.save);
+		MissionManager* missions = game->getMissionManager();
+		EXPECT_FALSE(missions->isMissionActive("missiontarbes1"));
+		EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
+		EXPECT_EQ(game->getMainInventory()->getMoney(), 250);
+		EXPECT_EQ(game->getMainInventory()->numOfItemType("ointment"), 3);
+		ScriptManager* scripts = ScriptManager::instance();
+		EXPECT_EQ(scripts->getLuaIntVariable("inngold"), 12);
+		EXPECT_FALSE(scripts->getLuaBooleanVariable("stillneedselltutorial"))
+			<< "a loaded variable wins over the default";
+		EXPECT_EQ(ExperienceSystem::instance()->getPlayerExperience(), 321.0);
+		EXPECT_EQ(game->getGameTime(), 1234.5);
+		// The player stands where the save put it (once the session loads the levels; until
+		// then no level of the file is loaded and the player stays where it was made).
+		CharacterElement* player = game->getPlayerCharacter();
+		ASSERT_NE(player, nullptr);
+		if (game->getLevel(savedLevel)) {
+			EXPECT_EQ(player->getLevel(), game->getLevel(savedLevel));
+			EXPECT_EQ(player->getPos().x, savedAt.x);
+			EXPECT_EQ(player->getPos().y, savedAt.y);
+		}
+		game->finish();
 	}
 }
 
