@@ -33,12 +33,12 @@
 
 // The progress and persistent-statistics files of a session.
 //
-// Each is a pair, NAME.xml and NAME.bin, that only makes sense whole: the XML holds what the
-// binary's records refer to (the saved script variables a mission's progress relies on, the
-// experience that goes with the mission statistics). A pair is therefore written as a pair:
-// both halves go to files of their own beside the targets ("NAME.xml.pending",
-// "NAME.bin.pending", each itself written whole before it appears), and only when both are
-// complete are they moved over the targets. A failed half leaves both old files as they were.
+// Each is a pair, NAME.xml and NAME.bin, read back as one game: a new half beside an old one
+// would mix two saves (missions of one with the script variables of the other). A pair is
+// therefore written as a pair: both halves go to files of their own beside the targets
+// ("NAME.xml.pending", "NAME.bin.pending", each itself written whole before it appears), and
+// only when both are complete are they moved over the targets. A failed half leaves both old
+// files as they were.
 
 namespace {
 
@@ -82,7 +82,7 @@ void readChild(OvGUI::XmlElement& root, char const* name,
 	read(child);
 }
 
-// The root of a readable document, or an invalid element.
+// Hands the root of the document to use; false, with nothing handed, when the file gave none.
 bool forRoot(str const& path, std::function<void(OvGUI::XmlElement&)> const& use)
 {
 	OvGUI::XmlDocument document(path, false);
@@ -95,11 +95,7 @@ bool forRoot(str const& path, std::function<void(OvGUI::XmlElement&)> const& use
 	return true;
 }
 
-} // namespace
-
 // ---- writing ----
-
-namespace {
 
 // The halves, each false when its file was not written whole. Every nested record must be
 // there, or the file could not be read back: outside a session nothing is written.
@@ -199,16 +195,19 @@ void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter wr
 			what, base.c_str());
 		return;
 	}
-	if (!TFile::RenameFile(xmlPending, xml)) {
+	// Both moves are checked before either is made: a target that is a folder or read-only
+	// stops the pair, not its second half.
+	if (!TFile::CanRenameFile(xmlPending, xml) || !TFile::CanRenameFile(binPending, bin) ||
+		!TFile::RenameFile(xmlPending, xml)) {
 		TFile::DeleteFile(xmlPending);
 		TFile::DeleteFile(binPending);
-		WriteDbgError("GameWindow: the %s file %s could not be replaced; the previous files are "
+		WriteDbgError("GameWindow: the %s files %s could not be replaced; the previous ones are "
 					  "kept",
-			what, xml.c_str());
+			what, base.c_str());
 		return;
 	}
-	// Two files cannot be replaced in one step; a failure here (after the first succeeded in
-	// the same folder) is all but impossible, and said.
+	// Two files cannot be replaced in one step; a failure here (after the checks and the
+	// first move in the same folder) is all but impossible, and said.
 	if (!TFile::RenameFile(binPending, bin)) {
 		TFile::DeleteFile(binPending);
 		WriteDbgError("GameWindow: the %s file %s could not be replaced; it is older than %s",

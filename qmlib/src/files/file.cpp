@@ -559,26 +559,42 @@ bool TFile::DeleteFile(str name)
 	return true;
 }
 
-bool TFile::RenameFile(str from, str to)
+namespace {
+
+// A file of the user or common folder, named as one.
+bool IsPreferencesFile(str const& name, TResourceEntry const& where)
 {
-	auto movable = [](str const& name, TResourceEntry const& where) {
-		str lower = Lower(name);
-		return where.mKind == TResourceEntry::kDiskFile &&
-			(where.mRoot == TResourceEntry::kUser || where.mRoot == TResourceEntry::kCommon) &&
-			(BeginsWith(lower, "user:") || BeginsWith(lower, "common:"));
-	};
+	str lower = Lower(name);
+	return where.mKind == TResourceEntry::kDiskFile &&
+		(where.mRoot == TResourceEntry::kUser || where.mRoot == TResourceEntry::kCommon) &&
+		(BeginsWith(lower, "user:") || BeginsWith(lower, "common:"));
+}
+
+} // namespace
+
+bool TFile::CanRenameFile(str from, str to)
+{
 	TResourceEntry source = TranslateResource(from, true);
-	if (!movable(from, source))
+	if (!IsPreferencesFile(from, source))
 		return false;
 	TResourceEntry target = TranslateResource(to, false);
 	// Both ends in one folder tree: a rename across file systems is not one step.
-	if (!movable(to, target) || target.mRoot != source.mRoot)
+	if (!IsPreferencesFile(to, target) || target.mRoot != source.mRoot)
 		return false;
 	// As a whole-file write would: never past a folder or a file the user made read-only.
 	struct stat existing;
 	if (stat(target.mPath.c_str(), &existing) == 0 &&
 		(!S_ISREG(existing.st_mode) || access(target.mPath.c_str(), W_OK) != 0))
 		return false;
+	return true;
+}
+
+bool TFile::RenameFile(str from, str to)
+{
+	if (!CanRenameFile(from, to))
+		return false;
+	TResourceEntry source = TranslateResource(from, true);
+	TResourceEntry target = TranslateResource(to, false);
 	if (rename(source.mPath.c_str(), target.mPath.c_str()) != 0)
 		return false;
 	// Make the rename itself durable.

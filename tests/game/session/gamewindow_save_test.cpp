@@ -523,6 +523,7 @@ TEST_F(SaveTest, APairIsReplacedWholeOrNotAtAll)
 		{"the XML half cannot be written", "pairpr.xml.pending", "could not be written"},
 		{"the binary half cannot be written", "pairpr.bin.pending", "could not be written"},
 		{"the XML file cannot be replaced", "pairpr.xml", "could not be replaced"},
+		{"the binary file cannot be replaced", "pairpr.bin", "could not be replaced"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -534,7 +535,8 @@ TEST_F(SaveTest, APairIsReplacedWholeOrNotAtAll)
 		std::filesystem::create_directory(std::filesystem::path("user") / c.blocked);
 		if (!OnDisk("user/pairpr.xml"))
 			Put("user/pairpr.xml", "old xml");
-		Put("user/pairpr.bin", "old bin");
+		if (!OnDisk("user/pairpr.bin"))
+			Put("user/pairpr.bin", "old bin");
 		makeKnownState();
 		{
 			TExpectLogErrors reported(c.reported, 1);
@@ -542,7 +544,8 @@ TEST_F(SaveTest, APairIsReplacedWholeOrNotAtAll)
 		}
 		if (std::string(c.blocked) != "pairpr.xml")
 			EXPECT_EQ(userFile("pairpr.xml"), "old xml");
-		EXPECT_EQ(userFile("pairpr.bin"), "old bin");
+		if (std::string(c.blocked) != "pairpr.bin")
+			EXPECT_EQ(userFile("pairpr.bin"), "old bin");
 		// No half-written file is left behind.
 		for (std::string const& name : Entries("user")) {
 			EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

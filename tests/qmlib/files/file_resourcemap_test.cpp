@@ -395,12 +395,15 @@ TEST_F(ResourceMapTest, RenameFileReplacesATargetInTheSameFolderTreeOnly)
 	};
 	for (Refused const& r : kRefused) {
 		SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
+		EXPECT_FALSE(TFile::CanRenameFile(r.from, r.to));
 		EXPECT_FALSE(TFile::RenameFile(r.from, r.to));
 	}
 	EXPECT_EQ(Disk("user/new.xml.pending"), "new");
 	EXPECT_EQ(Disk("user/save.xml"), "old");
 	EXPECT_EQ(Disk("user/folder/x"), "f");
 
+	EXPECT_TRUE(TFile::CanRenameFile("user:new.xml.pending", "USER:Save.xml"));
+	EXPECT_EQ(Disk("user/new.xml.pending"), "new") << "asking moves nothing";
 	EXPECT_TRUE(TFile::RenameFile("user:new.xml.pending", "USER:Save.xml"));
 	EXPECT_EQ(Disk("user/save.xml"), "new");
 	EXPECT_FALSE(OnDisk("user/new.xml.pending"));
