@@ -31,7 +31,22 @@
 #include <cmath>
 #include <functional>
 
-// The progress and persistent-statistics files of a session.
+// The progress and persistent-statistics files of a session, in the preferences folder.
+//
+// Progress, NAME.xml: root "progress" with, in this order, "lootcalculator" (LootCalculator),
+// "vehicleownership" (VehicleManager), "savevars" (ScriptManager).
+// Progress, NAME.bin (little-endian, BinaryFile's encodings):
+//   int version (0), double x, double y, string level   the player's save place (getSavePos)
+//   the missions' progress record (MissionManager), the inventory's record (Inventory), the
+//   click objects' state (ClickObjectElementManager), each given the version read.
+// Statistics, NAME.xml: root "persistentstats" with "persistentstats" (PersistentStats),
+// "experience" (ExperienceSystem), "bubblemanager" (BubbleManager).
+// Statistics, NAME.bin: int version (0), double game time, the missions' statistics record.
+//
+// A damaged binary (cut short, a count or length larger than the file, a position or time
+// that is not a finite number) is reported once, naming the file; what was read whole before
+// the damage is kept. A level name that is no loaded level puts the player at the fallback
+// save place, never outside every level.
 //
 // Each is a pair, NAME.xml and NAME.bin, read back as one game: a new half beside an old one
 // would mix two saves (missions of one with the script variables of the other). A pair is
@@ -43,6 +58,8 @@
 namespace {
 
 constexpr char const* kPendingSuffix = ".pending";
+// Names from a file are logged up to this length.
+constexpr int32_t kLoggedNameLength = 64;
 // Load positions farther than this from the player are not taken as its save position.
 constexpr double kLoadPositionRadius = 2000;
 
@@ -338,8 +355,8 @@ void GameWindow::loadProgressBinary(str path)
 			path.c_str());
 		return;
 	}
-	// Each record reader applies nothing once the file is found damaged; the file is reported
-	// once, below.
+	// Each record reader stops at the damage, keeping only what it read whole; the file is
+	// reported once, below.
 	missionManager->readProgressBinary(file, version);
 	missionManager->getOverridePlayerLoadPos(levelName, x, y);
 	Level* level = getLevel(levelName);
@@ -347,7 +364,7 @@ void GameWindow::loadProgressBinary(str path)
 		// Placing the player in no level would leave it outside the world.
 		WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which is "
 						"not a loaded level; the player starts at the save-position fallback",
-			path.c_str(), levelName.c_str());
+			path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
 		level = getLevel(kStartLevel);
 		x = kFallbackSaveX;
 		y = kFallbackSaveY;
@@ -410,7 +427,7 @@ int GameWindow::luaSaveProgress(lua_State* L)
 	// The name becomes part of two file names.
 	if (!OvGUI::ConsolePrompt::isValidSaveName(name)) {
 		WriteDbgWarning("GameWindow: save refused the save name \"%s\"",
-			name.substr(0, OvGUI::ConsolePrompt::kMaxSaveNameLength).c_str());
+			name.substr(0, kLoggedNameLength).c_str());
 		return 0;
 	}
 	saveProgress(name + "pr");
