@@ -67,6 +67,8 @@ protected:
 		oldCwd = fs::current_path();
 		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
 		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		// The platform makes the player's folders below the test's own, never in the real home.
+		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
 		fs::current_path(data);
 		filetest::ResetFileLayer();
 		TFile::ScanForResources();
@@ -103,6 +105,7 @@ protected:
 		filetest::ResetFileLayer();
 		fs::current_path(oldCwd);
 		unsetenv("VELLUMKIT_RESOURCES");
+		unsetenv("XDG_DATA_HOME");
 		std::error_code ignored;
 		fs::remove_all(prefs, ignored);
 	}
@@ -113,7 +116,7 @@ protected:
 		Profiles* profiles = Profiles::instance();
 		str stem = progress ? profiles->getProgressFilename(kProfile)
 		                    : profiles->getPersistentStatsFilename(kProfile);
-		return prefs / (std::string(stem.c_str()) + extension);
+		return fs::path(TFile::mUserDir.c_str()) / (std::string(stem.c_str()) + extension);
 	}
 	std::vector<fs::path> profileFiles() const
 	{
