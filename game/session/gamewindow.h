@@ -16,6 +16,8 @@ class GraphicButton;
 class Label;
 } // namespace OvGUI
 
+struct lua_State;
+
 class ActiveScripts;
 class AmbientSoundManager;
 class BubbleManager;
@@ -225,6 +227,13 @@ public:
 	void loadProgressBinary(str path);
 	void loadPersistentStatsXML(str path);
 	void loadPersistentStatsBinary(str path);
+	// With an active profile and a player: the progress unless the player is in danger or
+	// dead, the statistics always, under the active profile's file names.
+	void saveIfNotInDangerOrDead();
+	// Script functions save(name) (a named save, name + "pr" and name + "pe"; only a plain
+	// save name [A-Za-z0-9_-]{1,64}) and saveIfNotInDangerOrDead().
+	int luaSaveProgress(lua_State* L);
+	int luaSaveIfNotInDangerOrDead(lua_State* L);
 
 	// ---- levels and music ----
 	void loadAllLevels();
@@ -244,6 +253,9 @@ public:
 	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
 
 private:
+	// Tests of single parts assemble a session's parts without init.
+	friend struct GameWindowTestAccess;
+
 	void buildHud();
 	void clearPendingPress();
 	// Hides the game window at once (a cut to another screen).

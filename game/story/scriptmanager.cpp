@@ -4,6 +4,7 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
@@ -234,7 +235,14 @@ void ScriptManager::setDoorManager(DoorManager* manager)
 	doorManager = manager; // its functions come with door travel
 }
 
-void ScriptManager::setGameWindow(GameWindow*) {}
+void ScriptManager::setGameWindow(GameWindow* window)
+{
+	if (!window)
+		return;
+	// Saving.
+	registerMember("save", window, &GameWindow::luaSaveProgress);
+	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
+}
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
 {
