@@ -242,6 +242,8 @@ void ScriptManager::setGameWindow(GameWindow* window)
 	// Saving.
 	registerMember("save", window, &GameWindow::luaSaveProgress);
 	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
+	// The active level, level switching, level music and sounds placed in a level.
+	window->registerLevelScriptFunctions(*this);
 }
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
