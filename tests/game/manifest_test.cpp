@@ -41,7 +41,10 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "toolkit/animationdefs.h"
+#include "toolkit/chunkedimage.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
@@ -220,6 +223,20 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			CharacterElement* player = characters.getPlayerCharacter();
 			ASSERT_NE(player, nullptr) << "characters.xml names no player";
 			EXPECT_STREQ(player->getName().c_str(), names.front().c_str());
+		} else if (kind == "pictures") {
+			// Every chunk file becomes a texture, as when the game window reads the picture.
+			TRecordingRenderer::Install(800, 600);
+			str folder = OvGUI::Pathnames::instance()->getGraphics();
+			for (std::string const& name : names) {
+				OvGUI::ChunkedImage picture(folder, name.c_str());
+				EXPECT_TRUE(picture.isImageLoaded()) << "picture " << name;
+				EXPECT_GT(picture.getWidth() * picture.getHeight(), 0) << "picture " << name;
+				EXPECT_FALSE(picture.getDstPoints().empty()) << "picture " << name;
+				for (auto const& map : picture.getImageMaps())
+					EXPECT_TRUE(map->isResident()) << "picture " << name << ": "
+												   << map->getFileName().c_str();
+			}
+			TRenderer::DeleteInstance();
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
