@@ -613,7 +613,7 @@ void GameWindow::updateSelf()
 	// 9. A level-up waits until no enemy has been near for a while.
 	CharacterElement* player = getPlayerCharacter();
 	ExperienceSystem* experience = ExperienceSystem::instance();
-	if (player && !player->isDead() && experience->playerLevelUpdateNeeded()) {
+	if (experience->playerLevelUpdateNeeded() && player && !player->isDead()) {
 		if (player->closestEnemyCloserThan(kLevelUpEnemyRadius)) {
 			levelUpWait = 0;
 		} else {
