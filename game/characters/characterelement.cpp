@@ -15,6 +15,8 @@
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/objects/doorelement.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "toolkit/convexpolygons.h"
@@ -446,8 +448,11 @@ void CharacterElement::removeAllReferencesToSelfExceptCharacterManager()
 		combat->removeAllReferencesForCharacter(this);
 	if (characterChangeTrackers)
 		characterChangeTrackers->removeAllReferencesForCharacter();
-	// With a game window: the session, the camera, the bubbles and the watch manager let go
-	// here once the game window hands them out.
+	if (gameWindow)
+		if (Camera* camera = gameWindow->getCamera())
+			camera->removeAllReferencesForCharacter(this);
+	// With a game window: the session, the bubbles and the watch manager let go here once
+	// the game window hands them out.
 }
 
 void CharacterElement::changeLevelRemoveReferencesToSelf()

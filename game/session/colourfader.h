@@ -16,6 +16,18 @@ public:
 	void draw();
 	int32_t getState() const { return state; }
 	double getRatio() const { return ratio; }
+	// Neither full nor none.
+	bool isFading() const { return state != kFull && state != kNone; }
+
+	// The operations behind the script functions of the same names.
+	void setColour(float red, float green, float blue, float alpha);
+	// Both restart from ratio 0 in any state.
+	void fadeToColour(double seconds);
+	void fadeFromColour(double seconds);
+	void setFadeFull();
+	void setFadeNone();
+	// Sets the ratio, then ends a fade that it completes (see applyEndOfFade).
+	void setFadeRatio(double value);
 
 	// Script functions.
 	int luaSetColour(lua_State* state);
@@ -28,6 +40,13 @@ public:
 	int luaGetFadeRatio(lua_State* state);
 
 private:
+	// How much of the colour covers the screen: the ratio fading in, its rest fading out, all
+	// of it when full, nothing when none.
+	double getStrength() const;
+	// A ratio below 0 becomes 0; one of 1 or more becomes 1 and ends a fade in (full) or out
+	// (none).
+	void applyEndOfFade();
+
 	float r = 0, g = 0, b = 0, a = 0;
 	int32_t state = kNone;
 	double ratio = 0;

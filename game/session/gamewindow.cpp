@@ -69,10 +69,8 @@ namespace {
 // The mission a new game starts with.
 constexpr char const* kFirstMission = "missiontarbes1";
 
-// Songs of the priority music player by number: "float" plays under the whole session,
-// "combat" while an enemy is close.
-constexpr int kFloatSong = 7;
-constexpr int kCombatSong = 5;
+// Priorities of the session's songs: "float" plays under the whole session, "combat" while
+// an enemy is close.
 constexpr int kFloatPriority = 10;
 constexpr int kCombatPriority = 20;
 // An enemy this close starts the combat music; none within the second distance ends it.
@@ -583,7 +581,7 @@ void GameWindow::updateSelf()
 		return;
 	PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
 	if (baseMusicId == -1)
-		baseMusicId = music->addMusic(kFloatSong, kFloatPriority, false);
+		baseMusicId = music->addMusic("float", kFloatPriority, false);
 	if (!hudPrimed) {
 		ointmentButton->updateSelf();
 		inventoryButton->updateSelf();
@@ -615,7 +613,7 @@ void GameWindow::updateSelf()
 	// 9. A level-up waits until no enemy has been near for a while.
 	CharacterElement* player = getPlayerCharacter();
 	ExperienceSystem* experience = ExperienceSystem::instance();
-	if (player && !player->isDead() && experience->playerLevelUpdateNeeded()) {
+	if (experience->playerLevelUpdateNeeded() && player && !player->isDead()) {
 		if (player->closestEnemyCloserThan(kLevelUpEnemyRadius)) {
 			levelUpWait = 0;
 		} else {
@@ -833,7 +831,7 @@ void GameWindow::updateCombatMusic()
 	PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
 	if (combatMusicId == -1) {
 		if (player->closestEnemyCloserThan(kCombatMusicStart))
-			combatMusicId = music->addMusic(kCombatSong, kCombatPriority, false);
+			combatMusicId = music->addMusic("combat", kCombatPriority, false);
 	} else if (!player->closestEnemyCloserThan(kCombatMusicEnd)) {
 		music->removeMusic(combatMusicId);
 		combatMusicId = -1;

@@ -45,8 +45,9 @@ class PickUpManager;
 class PlayerHealthBar;
 class RandomEncounters;
 class ScriptElementManager;
-class SessionView;
+class ScriptManager;
 class ScriptableWidgets;
+class SessionView;
 class TargetReticle;
 class ToggleVisElsManager;
 class TriggerAreaManager;
@@ -236,6 +237,8 @@ public:
 	int luaSaveIfNotInDangerOrDead(lua_State* L);
 
 	// ---- levels and music ----
+	// Each level's own song and music areas, in the editable assets.
+	static constexpr char const* kLevelMusicFile = "levelmusic.xml";
 	void loadAllLevels();
 	// The loaded level of that file name; null when none.
 	Level* getLevel(str const& name) const;
@@ -252,6 +255,16 @@ public:
 	void getCameraLevelPos(Level*& level, OvGUI::Vector2d& position) const;
 	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
 
+	// ---- script functions of the levels and their music ----
+	// Registers the six below, bound to this window (ScriptManager::setGameWindow).
+	void registerLevelScriptFunctions(ScriptManager& scripts);
+	int luaSetActiveLevel(lua_State* L);
+	int luaGetActiveLevel(lua_State* L);
+	int luaSetActiveLevelMessage(lua_State* L);
+	int luaAddLocalMusicInner(lua_State* L);
+	int luaRemoveLocalMusic(lua_State* L);
+	int luaPlayPositionSound(lua_State* L);
+
 private:
 	// Tests of single parts assemble a session's parts without init.
 	friend struct GameWindowTestAccess;
@@ -260,6 +273,10 @@ private:
 	void clearPendingPress();
 	// Hides the game window at once (a cut to another screen).
 	void leaveNow();
+	// loadAllLevels over a listing of level names (file names without ".xml").
+	void loadLevels(std::vector<str> const& names);
+	// Reaches the session's parts without a session, to drive the levels and their music.
+	friend struct GameWindowLevelsTestAccess;
 
 	bool initialized = false;
 	std::unique_ptr<ParticleEngine> particleEngine;

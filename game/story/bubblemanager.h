@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace OvGUI {
 class XmlElement;
@@ -29,8 +30,13 @@ public:
 	void update();
 	void draw() {}
 	// Called when the active level changes: the bubbles and the chat thread go; waiting
-	// talks stay.
+	// talks stay. A chat that changes the level itself ends with its current resume.
 	void clearVisibleBubbles();
+	// Starts the speaker's chat with the partner on the chat thread (made when there is
+	// none): the speaker's chat script "chat_" + its name, called with the speaker's and the
+	// partner's names; nothing without a chat script. The level switches the chat queued are
+	// carried out at once, as after every resume of the chat.
+	void startChat(CharacterElement* speaker, CharacterElement* partner);
 
 	bool characterHasBubble(CharacterElement*) const { return false; }
 	bool hasClickableBubble() const { return false; }
@@ -52,8 +58,14 @@ public:
 	void writeXML(OvGUI::XmlElement& element);
 
 private:
+	// The level switches and script activations the chat asked for.
+	void afterChatResume();
+
 	GameWindow* game; // not owned: the session
 	int numClickTutBubbles = 0;
 	std::unique_ptr<ScriptThread> chatThread;
+	// Chat threads let go while they may still be running (a chat that cleared the bubbles
+	// from inside its own resume); deleted at the next update.
+	std::vector<std::unique_ptr<ScriptThread>> retiredChats;
 	int justFinishedWaiting = 0;
 };

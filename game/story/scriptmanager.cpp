@@ -3,6 +3,8 @@
 #include "game/levels/togglevisels.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
+#include "game/session/camera.h"
+#include "game/session/colourfader.h"
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
@@ -219,7 +221,18 @@ void ScriptManager::setParticleEngine(ParticleEngine* engine)
 	particleEngine = engine; // the three particle effects come with their spawners
 }
 
-void ScriptManager::setCamera(Camera*) {}
+void ScriptManager::setCamera(Camera* camera)
+{
+	registerMember("setCameraTo", camera, &Camera::luaSetCameraTo);
+	registerMember("getCameraPos", camera, &Camera::luaGetCameraPos);
+	registerMember("panCameraTo", camera, &Camera::luaPanCameraTo);
+	registerMember("cameraIsPanning", camera, &Camera::luaCameraIsPanning);
+	registerMember("setCameraFollowCharacter", camera, &Camera::luaSetCameraFollowCharacter);
+	registerMember("stopCameraFollowCharacter", camera, &Camera::luaStopCameraFollowCharacter);
+	registerMember("isCameraFollowingCharacter", camera,
+		&Camera::luaIsCameraFollowingCharacter);
+	registerMember("moveCameraToDest", camera, &Camera::luaMoveCameraToDest);
+}
 
 void ScriptManager::setMissionManager(MissionManager* manager)
 {
@@ -242,6 +255,8 @@ void ScriptManager::setGameWindow(GameWindow* window)
 	// Saving.
 	registerMember("save", window, &GameWindow::luaSaveProgress);
 	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
+	// The active level, level switching, level music and sounds placed in a level.
+	window->registerLevelScriptFunctions(*this);
 }
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
@@ -320,7 +335,17 @@ void ScriptManager::setHeartMakerManager(HeartMakerManager* manager)
 	heartMakerManager = manager; // its functions come with the characters' hearts
 }
 
-void ScriptManager::setColourFader(ColourFader*) {}
+void ScriptManager::setColourFader(ColourFader* fader)
+{
+	registerMember("setFadeColour", fader, &ColourFader::luaSetColour);
+	registerMember("fadeToColour", fader, &ColourFader::luaFadeToColour);
+	registerMember("fadeFromColour", fader, &ColourFader::luaFadeFromColour);
+	registerMember("isFading", fader, &ColourFader::luaIsFading);
+	registerMember("setFadeFull", fader, &ColourFader::luaSetFadeFull);
+	registerMember("setFadeNone", fader, &ColourFader::luaSetFadeNone);
+	registerMember("setFadeRatio", fader, &ColourFader::luaSetFadeRatio);
+	registerMember("getFadeRatio", fader, &ColourFader::luaGetFadeRatio);
+}
 
 // ---- variables ----
 

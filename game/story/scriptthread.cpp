@@ -31,6 +31,18 @@ void ScriptThread::start(str function, str text)
 	run(1);
 }
 
+void ScriptThread::start(str function, str text1, str text2)
+{
+	if (!script)
+		return;
+	lua_State* L = script->GetState();
+	lua_checkstack(L, 3);
+	lua_getglobal(L, function.c_str());
+	lua_pushlstring(L, text1.c_str(), text1.length());
+	lua_pushlstring(L, text2.c_str(), text2.length());
+	run(2);
+}
+
 void ScriptThread::start(str function, int number, str text)
 {
 	if (!script)

@@ -33,13 +33,18 @@
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
 #include "platform/oggdatasource.h"
+#include "sound/sound.h"
 #include "sound/sounddatasourcefactory.h"
 #include "toolkit/eggtimers.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/files/file_testutil.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "toolkit/animationdefs.h"
+#include "toolkit/chunkedimage.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
@@ -195,6 +200,20 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 				EXPECT_STREQ(level.getFilename().c_str(), name.c_str()) << "level " << name;
 				EXPECT_GT(level.getElementEngine()->getNumLayers(), 0) << "level " << name;
 			}
+		} else if (kind == "songs") {
+			// Each is a song of the player's table, and its file is one the framework streams.
+			TOggDataSource::Register();
+			PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
+			str folder = OvGUI::Pathnames::instance()->getSound();
+			for (std::string const& name : names) {
+				int id = music->stringToID(name.c_str());
+				ASSERT_NE(id, PriorityMusicPlayer::kSilentSong) << "song " << name;
+				str file = PriorityMusicPlayer::getSongFile(id);
+				std::shared_ptr<TSound> sound = TSound::Get(folder + file, false, 0);
+				ASSERT_TRUE(sound) << "song " << name;
+				EXPECT_GT(sound->GetSoundLength(), 0.5f) << "song " << name << ": " << file.c_str();
+			}
+			TSoundDataSourceFactory::mBuilderMap.clear();
 		} else if (kind == "characters") {
 			CharacterManager characters(nullptr);
 			characters.readXML();
@@ -204,6 +223,20 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			CharacterElement* player = characters.getPlayerCharacter();
 			ASSERT_NE(player, nullptr) << "characters.xml names no player";
 			EXPECT_STREQ(player->getName().c_str(), names.front().c_str());
+		} else if (kind == "pictures") {
+			// Every chunk file becomes a texture, as when the game window reads the picture.
+			TRecordingRenderer::Install(800, 600);
+			str folder = OvGUI::Pathnames::instance()->getGraphics();
+			for (std::string const& name : names) {
+				OvGUI::ChunkedImage picture(folder, name.c_str());
+				EXPECT_TRUE(picture.isImageLoaded()) << "picture " << name;
+				EXPECT_GT(picture.getWidth() * picture.getHeight(), 0) << "picture " << name;
+				EXPECT_FALSE(picture.getDstPoints().empty()) << "picture " << name;
+				for (auto const& map : picture.getImageMaps())
+					EXPECT_TRUE(map->isResident()) << "picture " << name << ": "
+												   << map->getFileName().c_str();
+			}
+			TRenderer::DeleteInstance();
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}
@@ -329,8 +362,8 @@ TEST(ManifestTest, EveryLuaFunctionTheSourcesCallByNameIsListed)
 										  << ") is not in data-src/manifest.txt";
 }
 
-// The data files the code reads by a constant name are the manifest's; the sound effects and
-// missions the game's sources ask for by a literal name are listed.
+// The data files the code reads by a constant name are the manifest's; the sound effects,
+// missions and songs the game's sources ask for by a literal name are listed.
 TEST(ManifestTest, TheDataFilesEffectsAndMissionsTheCodeNamesAreListed)
 {
 	auto const manifest = ReadManifest();
@@ -338,11 +371,13 @@ TEST(ManifestTest, TheDataFilesEffectsAndMissionsTheCodeNamesAreListed)
 	std::set<std::string> const files(manifest.at("datafiles").begin(), manifest.at("datafiles").end());
 	for (std::string const& file : {std::string(MissionManager::kFileName),
 			 std::string(RandomEncounters::kFileName),
-			 std::string("sounds/") + SoundEffectSystem::kFileName})
+			 std::string("sounds/") + SoundEffectSystem::kFileName,
+			 std::string(GameWindow::kLevelMusicFile)})
 		EXPECT_EQ(files.count(file), 1u) << file << " is not in [datafiles]";
 
 	std::regex const sound(R"re(\b(?:getSoundEffect|getSoundEffectLoop|playSoundEffect)\s*\(\s*"(\w+)")re");
 	std::regex const mission(R"re(\b(?:activateMission|requestActivateMission)\s*\(\s*"(\w+)")re");
+	std::regex const song(R"re(\baddMusic\s*\(\s*"(\w+)")re");
 	std::map<std::string, std::pair<std::string, std::string>> used; // name -> kind, file
 	for (auto const& entry : fs::recursive_directory_iterator(kSourceRoot / "game")) {
 		std::string extension = entry.path().extension().string();
@@ -350,7 +385,8 @@ TEST(ManifestTest, TheDataFilesEffectsAndMissionsTheCodeNamesAreListed)
 			continue;
 		std::string file = entry.path().lexically_relative(kSourceRoot).string();
 		std::string text = ReadText(entry.path());
-		for (auto [pattern, kind] : {std::pair{&sound, "soundeffects"}, std::pair{&mission, "missions"}}) {
+		for (auto [pattern, kind] : {std::pair{&sound, "soundeffects"},
+				 std::pair{&mission, "missions"}, std::pair{&song, "songs"}}) {
 			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
 				used.emplace((*it)[1].str(), std::pair{std::string(kind), file});
 		}

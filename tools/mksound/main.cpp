@@ -1,4 +1,5 @@
-// mksound: writes the demo sounds of the game ("click", "rain", "title") into a folder.
+// mksound: writes the demo sounds of the game (the effects "click" and "rain", the title
+// music and the songs of the music player that the demo asks for) into a folder.
 //
 //     mksound [folder]      (default: data/assets/sounds)
 

@@ -130,6 +130,28 @@ TPcm TitleMusic(double seconds, int32_t rate)
 	return pcm;
 }
 
+TPcm Song(std::vector<double> const& melody, std::vector<double> const& bass, double noteSeconds,
+	double seconds, int32_t rate)
+{
+	TPcm pcm;
+	pcm.mRate = rate;
+	pcm.mChannels = 1;
+	uint32_t frames = uint32_t(std::lround(seconds * rate));
+	uint32_t noteFrames = std::max(1u, uint32_t(std::lround(noteSeconds * rate)));
+	pcm.mSamples.resize(frames);
+	for (uint32_t i = 0; i < frames; ++i) {
+		double t = double(i) / rate;
+		uint32_t note = i / noteFrames;
+		double inNote = double(i % noteFrames) / rate;
+		double melodyHz = melody.empty() ? 0.0 : melody[note % melody.size()];
+		double bassHz = bass.empty() ? 0.0 : bass[(note / 4) % bass.size()];
+		double env = std::exp(-inNote * 3.0) * std::min(1.0, inNote * 200.0);
+		double v = env * std::sin(2.0 * kPi * melodyHz * t) + 0.6 * std::sin(2.0 * kPi * bassHz * t);
+		pcm.mSamples[i] = ToSample(0.3 * v * Fade(i, frames, uint32_t(rate / 20)));
+	}
+	return pcm;
+}
+
 std::string EncodeOgg(TPcm const& pcm, float quality)
 {
 	if (pcm.mChannels <= 0 || pcm.mRate <= 0)
@@ -214,6 +236,17 @@ bool WriteDemoSounds(std::string const& folder, std::vector<std::string>* log)
 		{"click.ogg", Click(22050), 0.2f},
 		{"rain.ogg", RainLoop(1.5, 22050, 2), 0.0f},
 		{"title.ogg", TitleMusic(8.0, 44100), 0.0f},
+		// The songs of the music player that the game and the demo levels ask for.
+		{"float.ogg", Song({392.0, 440.0, 493.88, 440.0}, {98.0, 110.0}, 0.5, 4.0, 22050), -0.1f},
+		{"combat.ogg", Song({587.33, 0.0, 587.33, 698.46}, {73.42, 87.31}, 0.25, 4.0, 22050),
+			-0.1f},
+		{"overworld.ogg", Song({523.25, 659.25, 783.99, 659.25}, {130.81, 98.0}, 0.5, 4.0, 22050),
+			-0.1f},
+		{"church.ogg", Song({349.23, 440.0, 523.25, 440.0}, {87.31}, 1.0, 4.0, 22050), -0.1f},
+		{"homely.ogg", Song({329.63, 392.0, 440.0, 392.0}, {82.41, 110.0}, 0.5, 4.0, 22050),
+			-0.1f},
+		{"love.ogg", Song({440.0, 554.37, 659.25, 554.37}, {110.0, 146.83}, 0.75, 4.0, 22050),
+			-0.1f},
 	};
 	bool ok = true;
 	for (TItem const& item : items) {

@@ -26,6 +26,10 @@ TPcm Click(int32_t rate);
 TPcm RainLoop(double seconds, int32_t rate, int32_t channels);
 // A little stereo tune with a bass line, for the title music.
 TPcm TitleMusic(double seconds, int32_t rate);
+// A short mono tune that loops: the melody's notes (Hz) one after the other, each noteSeconds
+// long, over a bass that changes every four notes; fades of 0.05 s at both ends.
+TPcm Song(std::vector<double> const& melody, std::vector<double> const& bass, double noteSeconds,
+	double seconds, int32_t rate);
 
 // The Ogg Vorbis file of the PCM, encoded at a quality from -0.1 to 1; empty on failure.
 std::string EncodeOgg(TPcm const& pcm, float quality);

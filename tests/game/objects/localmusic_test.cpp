@@ -78,4 +78,39 @@ TEST_F(LocalMusicTest, RequestsAreNumberedOnceAndClearingKeepsTheNoClearOnes)
 	EXPECT_EQ(Requests(), (std::vector<Request>{{2, 6, 1000, true}}));
 }
 
+// Songs are asked for by name: the table's names give their ids, anything else the silent
+// song "none".
+TEST_F(LocalMusicTest, SongNamesGiveTheirIdsAndAnUnknownNameTheSilentSong)
+{
+	PriorityMusicPlayer* player = PriorityMusicPlayer::instance();
+	struct Case {
+		char const* name;
+		int id;
+		char const* file;
+	} const cases[] = {
+		{"tense", 0, "floattense.ogg"},
+		{"combat", 5, "combat.ogg"},
+		{"float", 7, "float.ogg"},
+		{"ball", 16, "ball.ogg"},
+		{"none", 17, ""},
+		{"nothing like it", 17, ""},
+		{"Float", 17, ""},
+		{"", 17, ""},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(player->stringToID(c.name), c.id);
+		EXPECT_STREQ(PriorityMusicPlayer::getSongFile(c.id).c_str(), c.file);
+	}
+	for (int id = 0; id < PriorityMusicPlayer::kNumSongs; ++id)
+		EXPECT_EQ(player->stringToID(player->idToString(id)), id) << id;
+	for (int id : {-1, 18, 1000}) {
+		EXPECT_STREQ(player->idToString(id).c_str(), "none");
+		EXPECT_STREQ(PriorityMusicPlayer::getSongFile(id).c_str(), "");
+	}
+	player->addMusic(str("float"), 10, false);
+	player->addMusic(str("no such song"), 5000, true);
+	EXPECT_EQ(Requests(), (std::vector<Request>{{1, 7, 10, false}, {2, 17, 5000, true}}));
+}
+
 } // namespace

@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,12 +68,13 @@ protected:
 		oldCwd = fs::current_path();
 		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
 		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
-		// The platform makes the player's folders below the test's own, never in the real home.
+		// The platform makes the player's folders below this one.
+		char const* xdg = std::getenv("XDG_DATA_HOME");
+		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
 		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
 		fs::current_path(data);
 		filetest::ResetFileLayer();
 		TFile::ScanForResources();
-		TFile::mUserDir = prefs.c_str();
 		ToolkitTest::SetUp();
 		MakeManager();
 		// The session's sounds load through a sound manager mixing into a loopback device
@@ -82,6 +84,8 @@ protected:
 		soundManager = new TSoundManager(std::move(sound));
 		soundManager->InitWithoutThread();
 		platform->GetPlatformData()->mSoundManager = soundManager;
+		userDir = TFile::mUserDir.c_str();
+		ASSERT_EQ(userDir.string().find(prefs.string()), 0u) << "saves stay in the test's folder";
 		game = Add(std::make_unique<GameWindow>());
 		Profiles* profiles = Profiles::instance();
 		profiles->addProfile(kProfile);
@@ -105,7 +109,10 @@ protected:
 		filetest::ResetFileLayer();
 		fs::current_path(oldCwd);
 		unsetenv("VELLUMKIT_RESOURCES");
-		unsetenv("XDG_DATA_HOME");
+		if (oldXdg)
+			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+		else
+			unsetenv("XDG_DATA_HOME");
 		std::error_code ignored;
 		fs::remove_all(prefs, ignored);
 	}
@@ -116,7 +123,7 @@ protected:
 		Profiles* profiles = Profiles::instance();
 		str stem = progress ? profiles->getProgressFilename(kProfile)
 		                    : profiles->getPersistentStatsFilename(kProfile);
-		return fs::path(TFile::mUserDir.c_str()) / (std::string(stem.c_str()) + extension);
+		return userDir / (std::string(stem.c_str()) + extension);
 	}
 	std::vector<fs::path> profileFiles() const
 	{
@@ -129,6 +136,17 @@ protected:
 		std::string out;
 		for (fs::path const& p : profileFiles())
 			out += fs::exists(p) ? '1' : '0';
+		return out;
+	}
+	// Every save file in the preferences folder, whatever its name.
+	std::vector<std::string> savedFiles() const
+	{
+		std::vector<std::string> out;
+		for (auto const& entry : fs::directory_iterator(userDir)) {
+			std::string name = entry.path().filename().string();
+			if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
+				out.push_back(name);
+		}
 		return out;
 	}
 	void removeProfileFiles() const
@@ -147,6 +165,8 @@ protected:
 	std::unique_ptr<TPlatform> platform;
 	TSoundManager* soundManager = nullptr; // the platform's
 	fs::path prefs;
+	fs::path userDir; // the preferences folder, below prefs
+	std::optional<std::string> oldXdg;
 	fs::path oldCwd;
 	GameWindow* game = nullptr;
 };
@@ -366,9 +386,9 @@ TEST_F(GameWindowTest, SavesBetweenTheEndsNeedAProfileAndAPlayer)
 		game->getMissionManager()->requestCompleteMission("missiontarbes1");
 		Frame();
 		EXPECT_TRUE(game->getMissionManager()->isMissionComplete("missiontarbes1"));
+		EXPECT_TRUE(savedFiles().empty());
 		Profiles::instance()->addProfile(kProfile);
 		Profiles::instance()->forceActiveProfile();
-		EXPECT_EQ(present(), "0000");
 		game->getCharacterManager()->setPlayerCharacter(nullptr);
 		game->finish();
 		removeProfileFiles();

@@ -3,6 +3,8 @@
 #include "story_testutil.h"
 
 #include "game/levels/togglevisels.h"
+#include "game/session/camera.h"
+#include "game/session/colourfader.h"
 #include "game/story/activescripts.h"
 #include "game/story/scriptbindingtable.h"
 #include "game/story/scriptthread.h"
@@ -322,9 +324,13 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 	ActiveScripts scripts;
 	OvGUI::ConsolePrompt console;
 	ToggleVisElsManager groups;
+	Camera camera(nullptr);
+	ColourFader fader;
 	SM()->setConsolePrompt(&console);
+	SM()->setCamera(&camera);
 	SM()->setToggleVisElsManager(&groups);
 	SM()->setActiveScripts(&scripts);
+	SM()->setColourFader(&fader);
 	// Group of each name in the table (a name in two groups would be ambiguous: none is).
 	std::map<std::string, size_t> groupOf;
 	size_t count = 0;
