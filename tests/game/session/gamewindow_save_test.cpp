@@ -732,15 +732,13 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 			<< "a loaded variable wins over the default";
 		EXPECT_EQ(ExperienceSystem::instance()->getPlayerExperience(), 321.0);
 		EXPECT_EQ(game->getGameTime(), 1234.5);
-		// The player stands where the save put it (once the session loads the levels; until
-		// then no level of the file is loaded and the player stays where it was made).
+		// The player stands where the save put it.
 		CharacterElement* player = game->getPlayerCharacter();
 		ASSERT_NE(player, nullptr);
-		if (game->getLevel(savedLevel)) {
-			EXPECT_EQ(player->getLevel(), game->getLevel(savedLevel));
-			EXPECT_EQ(player->getPos().x, savedAt.x);
-			EXPECT_EQ(player->getPos().y, savedAt.y);
-		}
+		ASSERT_NE(game->getLevel(savedLevel), nullptr);
+		EXPECT_EQ(player->getLevel(), game->getLevel(savedLevel));
+		EXPECT_EQ(player->getPos().x, savedAt.x);
+		EXPECT_EQ(player->getPos().y, savedAt.y);
 		game->finish();
 	}
 }
