@@ -32,6 +32,8 @@
 #include "script/script.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
+#include "toolkit/animationdefs.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
 
@@ -158,6 +160,10 @@ protected:
 		ItemTypes::deleteInstance();
 		Profiles::deleteInstance();
 		Options::deleteInstance();
+		// Tables read from this test's files, which a later test must not find.
+		Level::deleteDefinitionTables();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		chartest::CharactersTest::TearDown();
 	}
 
