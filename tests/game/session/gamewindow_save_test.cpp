@@ -195,6 +195,8 @@ protected:
 		if (game && game->isInitialized())
 			GameWindowTestAccess::stop(*game);
 		lever.reset();
+		// As the end of a session: no request outlives the characters it names.
+		StateMessages::deleteInstance();
 	}
 
 	std::unique_ptr<Level> makeLevel(char const* name, std::vector<OvGUI::Vector2d> loadPositions)
