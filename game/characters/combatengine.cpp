@@ -1,5 +1,7 @@
 #include "game/characters/combatengine.h"
 
+#include "game/session/calltrace.h"
+
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
@@ -55,6 +57,7 @@ void CombatEngine::addFightMarker(OvGUI::Vector2d pos, Level* level)
 
 void CombatEngine::update()
 {
+	CallTrace::note("CombatEngine::update");
 	double dt = OvGUI::Timer::instance()->getDeltaT();
 	for (auto it = fightMarkers.begin(); it != fightMarkers.end();) {
 		(*it)->age += dt;

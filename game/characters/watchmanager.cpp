@@ -1,5 +1,7 @@
 #include "game/characters/watchmanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/levels/element.h"
@@ -168,6 +170,7 @@ void WatchManager::removeWatchCharacter(str name, int slot)
 
 void WatchManager::update(bool gameFrozen)
 {
+	CallTrace::note("WatchManager::update");
 	for (auto& entry : subjects)
 		entry.first->setWatchUpdated(false);
 	bool restart = true;

@@ -1,5 +1,7 @@
 #include "game/economy/inventory.h"
 
+#include "game/session/calltrace.h"
+
 #include <vector>
 
 #include "game/economy/inventoryitems.h"
@@ -164,6 +166,7 @@ void Inventory::showPopupMessage(str text)
 
 void Inventory::update()
 {
+	CallTrace::note("Inventory::update");
 	if (!popupShown)
 		return;
 	popupTime += OvGUI::Timer::instance()->getDeltaT();

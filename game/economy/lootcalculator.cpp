@@ -1,5 +1,7 @@
 #include "game/economy/lootcalculator.h"
 
+#include "game/session/calltrace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +61,7 @@ int LootCalculator::drawInterval(int source) const
 
 void LootCalculator::update()
 {
+	CallTrace::note("LootCalculator::update");
 	timeSinceLastOintment += OvGUI::Timer::instance()->getDeltaT();
 }
 

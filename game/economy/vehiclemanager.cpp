@@ -1,5 +1,7 @@
 #include "game/economy/vehiclemanager.h"
 
+#include "game/session/calltrace.h"
+
 #include <cmath>
 
 #include "game/economy/horseelement.h"
@@ -208,6 +210,7 @@ void VehicleManager::initialHorsePlacement()
 
 void VehicleManager::update()
 {
+	CallTrace::note("VehicleManager::update");
 	// The player character and its owned horse come from GameWindow: wired when it exists.
 	// Per frame the rule is: farTimer grows by the frame time while isFar(horse, player),
 	// else 0; from bringSpreadFor(farTimer) > 0 on, the horse is brought in from just off

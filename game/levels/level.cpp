@@ -1,5 +1,7 @@
 #include "game/levels/level.h"
 
+#include "game/session/calltrace.h"
+
 #include <cmath>
 
 #include "base/debug.h"
@@ -260,6 +262,7 @@ LocalMusic* Level::getLocalMusic(int slot) const
 
 void Level::update(bool frozen)
 {
+	CallTrace::note("Level::update");
 	engine->update(frozen);
 }
 

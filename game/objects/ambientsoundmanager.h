@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/session/calltrace.h"
+
 #include <memory>
 #include <vector>
 
@@ -32,7 +34,7 @@ public:
 
 	// The markers within 1000 of the camera are handed to their kinds once the session gives
 	// out its camera; until then no kind hears a marker and none plays.
-	void update() {}
+	void update() { CallTrace::note("AmbientSoundManager::update"); }
 
 	// Null outside 0..3.
 	AmbientSoundType* getType(int type) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/session/calltrace.h"
+
 #include <memory>
 #include <vector>
 
@@ -48,7 +50,7 @@ public:
 	// One locked lock without callback over the doors that are always locked (none so far).
 	void initAlwaysLockedDoors();
 	// The running callbacks and the reaction to triggered locks come with the scripts' locks.
-	void update() {}
+	void update() { CallTrace::note("DoorLockManager::update"); }
 	// The debug overlay draws the doors of the locks once doors draw their lock marks.
 	void draw() {}
 

@@ -1,5 +1,7 @@
 #include "game/objects/doormanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/objects/doorelement.h"
 
 void DoorManager::addDoor(DoorElement* door)
@@ -39,6 +41,7 @@ void DoorManager::addOpenDoor(DoorElement* door)
 
 void DoorManager::updateDoorCloser()
 {
+	CallTrace::note("DoorManager::updateDoorCloser");
 	// The door's own closer (its clock and empty doorway) runs here once doors open and close
 	// themselves; until then a door leaves the list when it reports closed.
 	for (auto it = openDoors.begin(); it != openDoors.end();) {

@@ -1,5 +1,7 @@
 #include "game/objects/particleengine.h"
 
+#include "game/session/calltrace.h"
+
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/timer.h"
@@ -110,6 +112,7 @@ void ParticleEngine::pushActive(Particle* particle)
 
 void ParticleEngine::update()
 {
+	CallTrace::note("ParticleEngine::update");
 	for (auto it = active.begin(); it != active.end();) {
 		Particle* particle = *it;
 		particle->update();

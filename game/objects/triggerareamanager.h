@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/session/calltrace.h"
+
 #include <memory>
 #include <vector>
 
@@ -45,7 +47,7 @@ public:
 
 	// The overlap test against the player, the callback and the push-back come with the
 	// player character; until then no area is ever entered.
-	void update() {}
+	void update() { CallTrace::note("TriggerAreaManager::update"); }
 	// The debug overlay of the areas in the active level comes with the session's view.
 	void draw() {}
 

@@ -1,5 +1,7 @@
 #include "game/objects/wavemakermanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/objects/wavemakerdrawer.h"
 #include "game/objects/wavemakertype.h"
 
@@ -50,6 +52,7 @@ int WaveMakerManager::getIndexOfType(WaveMakerType const* type) const
 
 void WaveMakerManager::update()
 {
+	CallTrace::note("WaveMakerManager::update");
 	for (auto& type : types)
 		type->update();
 }

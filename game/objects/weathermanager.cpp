@@ -1,5 +1,7 @@
 #include "game/objects/weathermanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "toolkit/utils.h"
@@ -82,6 +84,7 @@ WeatherSpot* WeatherManager::getWeatherSpot(int index) const
 
 void WeatherManager::update()
 {
+	CallTrace::note("WeatherManager::update");
 	for (auto& spot : spots) {
 		if (spot)
 			spot->update();

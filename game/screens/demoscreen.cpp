@@ -41,6 +41,9 @@ void DemoScreen::messageCallback(OvGUI::OvEvent& e)
 {
 	if (e.type == OvGUI::OvEvent::kCharTyped && e.character >= '1' && e.character <= '9')
 		showPage(size_t(e.character - '1'));
+	if (e.type == OvGUI::OvEvent::kCharTyped && (e.character == 'g' || e.character == 'G') &&
+		startSession)
+		startSession();
 	ColourPanel::messageCallback(e);
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/window.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,8 @@ private:
 
 // The demo program's screen: a backdrop colour and one visible page at a time, chosen by
 // typing its number (1 is the first page). Every mouse press on it plays the click sound.
-// The pages stay owned by the caller.
+// Typing G (or g) starts a game session through the hook the start-up sets. The pages stay
+// owned by the caller.
 class DemoScreen : public ColourPanel {
 public:
 	DemoScreen();
@@ -33,6 +35,8 @@ public:
 	void addPage(OvGUI::Window* page);
 	void showPage(size_t index);
 	size_t getPageCount() const { return pages.size(); }
+	// What the start key does; nothing while unset.
+	void setStartSession(std::function<void()> start) { startSession = std::move(start); }
 
 	void messageCallback(OvGUI::OvEvent& e) override;
 	void messageMousePressed(int x, int y, int button) override;
@@ -43,4 +47,5 @@ public:
 private:
 	std::vector<OvGUI::Window*> pages;
 	std::shared_ptr<TSound> click;
+	std::function<void()> startSession;
 };

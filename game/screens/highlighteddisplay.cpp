@@ -1,5 +1,7 @@
 #include "game/screens/highlighteddisplay.h"
 
+#include "game/session/calltrace.h"
+
 #include <algorithm>
 
 #include "game/levels/element.h"
@@ -52,6 +54,7 @@ void HighlightedDisplay::setNewTargetedElement(Element* e)
 
 void HighlightedDisplay::update()
 {
+	CallTrace::note("HighlightedDisplay::update");
 	// The highlighted element and the target come from the game window (wired when
 	// GameWindow exists); without them both tags are hidden.
 	highlightedTag->setVisible(false);

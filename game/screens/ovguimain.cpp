@@ -1,8 +1,9 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
 // counts a loading step once its pages are built, starts the script manager (start-up scripts
-// and console), shows one screen ("gamewindow") whose demo pages are chosen with the number
+// and console), shows one screen ("demoscreen") whose demo pages are chosen with the number
 // keys (1 panels and pictures, then the pages of the other demos), plays the title music and
-// a click on every mouse press, runs the main loop and deletes everything again.
+// a click on every mouse press, runs the main loop and deletes everything again. The game
+// window ("gamewindow") is built hidden; G on the demo screen starts a session in it.
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/level.h"
@@ -15,11 +16,14 @@
 #include "game/screens/demoscreen.h"
 #include "game/screens/demotextpage.h"
 #include "game/screens/options.h"
+#include "game/screens/profiles.h"
 #include "game/screens/sabrgamehooks.h"
+#include "game/session/gamewindow.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
+#include "toolkit/consoleprompt.h"
 #include "toolkit/gamehooks.h"
 #include "toolkit/manager.h"
 #include "toolkit/random.h"
@@ -94,7 +98,7 @@ void OvGUImain()
 
 	std::vector<std::unique_ptr<OvGUI::Window>> windows;
 	auto screen = std::make_unique<DemoScreen>();
-	screen->setName("gamewindow");
+	screen->setName("demoscreen");
 	screen->setUseVirtCoordPos(true, true);
 	screen->setUseVirtCoordDim(true, true);
 	screen->setVirtSize(1, 1);
@@ -152,9 +156,31 @@ void OvGUImain()
 	// step holds the start-up for 20 ms, so it takes no more than it needs.)
 	OvGUI::Manager::drawLoadBar();
 
-	// The session's script host (the game session will own it): runs the start-up scripts
-	// and serves the console's commands.
+	// The session's script host (each game session makes its own afresh): runs the start-up
+	// scripts and serves the console's commands.
 	ScriptManager::instance();
+
+	// The game window, hidden until a session starts. The console's reload and load end the
+	// running session and start the one asked for.
+	auto game = std::make_unique<GameWindow>();
+	game->setVisible(false);
+	manager->addWindow(game.get());
+	GameWindow* const session = game.get();
+	demo->setStartSession([session, demo] {
+		session->finish();
+		session->init("Player 1", "");
+		demo->setVisible(false);
+		demo->setAlwaysActive(false);
+		session->setVisible(true);
+		session->setAlwaysActive(true);
+	});
+	if (OvGUI::ConsolePrompt* console = manager->getConsolePrompt()) {
+		console->setSessionRestart([session](str profileName, str saveName) {
+			session->finish();
+			session->init(profileName, saveName);
+		});
+		console->setProfileNameSource([] { return Profiles::instance()->getActiveProfile(); });
+	}
 
 	// The title music loops while the stand-in screen is shown.
 	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
@@ -172,6 +198,11 @@ void OvGUImain()
 	playing.reset();
 	music.reset();
 
+	// The session ends (and its levels, managers and script host go) before the screens.
+	session->finish();
+	manager->getRoot()->removeWindow(game.get());
+	game.reset();
+
 	// Children first, then the screen; the manager goes last.
 	for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
 		if (OvGUI::Window* parent = (*it)->getParent())
@@ -187,6 +218,7 @@ void OvGUImain()
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();
 	Cheats::deleteInstance();
+	Profiles::deleteInstance();
 	PriorityMusicPlayer::deleteInstance();
 	Options::deleteInstance();
 	OvGUI::Manager::deleteInstance();

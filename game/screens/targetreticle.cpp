@@ -1,5 +1,7 @@
 #include "game/screens/targetreticle.h"
 
+#include "game/session/calltrace.h"
+
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemapcellpair.h"
 #include "toolkit/imagemaps.h"
@@ -28,6 +30,7 @@ void TargetReticle::setDimensions(int width, int height, double t)
 
 void TargetReticle::update()
 {
+	CallTrace::note("TargetReticle::update");
 	if (numIcons <= 0)
 		return;
 	double spacing = 360.0 / numIcons;

@@ -1,5 +1,7 @@
 #include "game/screens/xpprogressdisplay.h"
 
+#include "game/session/calltrace.h"
+
 #include <string>
 
 #include "game/screens/options.h"
@@ -26,6 +28,7 @@ XPProgressDisplay::~XPProgressDisplay() = default;
 
 void XPProgressDisplay::update()
 {
+	CallTrace::note("XPProgressDisplay::update");
 	// The fade states follow the player's experience and level (the experience system):
 	// wired when the characters' experience system exists. Until then the bar stays hidden.
 	bar->setOpacitySelf(fade);

@@ -47,6 +47,7 @@ class RandomEncounters;
 class ScriptElementManager;
 class ScriptManager;
 class ScriptableWidgets;
+class SessionView;
 class TargetReticle;
 class ToggleVisElsManager;
 class TriggerAreaManager;
@@ -178,6 +179,9 @@ public:
 	void animationDone(OvGUI::Animation*) override {}
 	// Entering danger saves progress and statistics first (with a profile and a player).
 	void setPlayerInDanger(bool danger);
+	// Progress and statistics under the active profile's names; nothing without an active
+	// profile or without a player character. Entering danger and a mission's autosave.
+	void autosave();
 	void incrementLapseHits();
 	void addFollowingPath(double seconds);
 	void addNotFollowingPath(double seconds);
@@ -200,6 +204,14 @@ public:
 	void showRetryWindow(str explanation);
 	void goToComicWindow();
 
+	// ---- HUD ----
+	// Show or hide the button, then place the dismount button beside the visible ones.
+	void setInventoryButtonVisible(bool visible);
+	void setMapButtonVisible(bool visible);
+	void calcDismountButtonPos();
+	// The inventory's number of ointments onto the ointment button.
+	void updateOintmentCount();
+
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);
 	void savePersistentStats(str stem);
@@ -216,6 +228,13 @@ public:
 	void loadProgressBinary(str path);
 	void loadPersistentStatsXML(str path);
 	void loadPersistentStatsBinary(str path);
+	// With an active profile and a player: the progress unless the player is in danger or
+	// dead, the statistics always, under the active profile's file names.
+	void saveIfNotInDangerOrDead();
+	// Script functions save(name) (a named save, name + "pr" and name + "pe"; only a plain
+	// save name [A-Za-z0-9_-]{1,64}) and saveIfNotInDangerOrDead().
+	int luaSaveProgress(lua_State* L);
+	int luaSaveIfNotInDangerOrDead(lua_State* L);
 
 	// ---- levels and music ----
 	// Each level's own song and music areas, in the editable assets.
@@ -247,7 +266,13 @@ public:
 	int luaPlayPositionSound(lua_State* L);
 
 private:
+	// Tests of single parts assemble a session's parts without init.
+	friend struct GameWindowTestAccess;
+
 	void buildHud();
+	void clearPendingPress();
+	// Hides the game window at once (a cut to another screen).
+	void leaveNow();
 	// loadAllLevels over a listing of level names (file names without ".xml").
 	void loadLevels(std::vector<str> const& names);
 	// Reaches the session's parts without a session, to drive the levels and their music.
@@ -335,4 +360,6 @@ private:
 	int lapseHits = 0;
 	bool noHealthTutorialOverridden = false;
 	bool noHealthTutorialStillNeeded = true;
+	// What the level code asks of the running session; installed while one runs.
+	std::unique_ptr<SessionView> sessionView;
 };

@@ -1,17 +1,455 @@
 #include "game/session/gamewindow.h"
 
-// The progress and persistent-statistics files of a session.
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/experiencesystem.h"
+#include "game/characters/persistentstats.h"
+#include "game/economy/inventory.h"
+#include "game/economy/lootcalculator.h"
+#include "game/economy/vehiclemanager.h"
+#include "game/levels/element.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
+#include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/overridesaveposmanager.h"
+#include "game/screens/profiles.h"
+#include "game/story/bubblemanager.h"
+#include "game/story/missionmanager.h"
+#include "game/story/scriptmanager.h"
+#include "toolkit/binaryfile.h"
+#include "toolkit/consoleprompt.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/utils.h"
+#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
 
-void GameWindow::saveProgress(str) {}
-void GameWindow::savePersistentStats(str) {}
-void GameWindow::loadProgress(str, bool) {}
-void GameWindow::loadPersistentStats(str, bool) {}
-void GameWindow::getSavePos(str&, OvGUI::Vector2d&) {}
-void GameWindow::saveProgressXML(str) {}
-void GameWindow::saveProgressBinary(str) {}
-void GameWindow::savePersistentStatsXML(str) {}
-void GameWindow::savePersistentStatsBinary(str) {}
-void GameWindow::loadProgressXML(str) {}
-void GameWindow::loadProgressBinary(str) {}
-void GameWindow::loadPersistentStatsXML(str) {}
-void GameWindow::loadPersistentStatsBinary(str) {}
+#include "base/debug.h"
+#include "files/file.h"
+#include "xml/xmlnode.h"
+#include "script/luabind.h"
+
+#include <cmath>
+#include <functional>
+
+// The progress and persistent-statistics files of a session, in the preferences folder.
+//
+// Progress, NAME.xml: root "progress" with, in this order, "lootcalculator" (LootCalculator),
+// "vehicleownership" (VehicleManager), "savevars" (ScriptManager).
+// Progress, NAME.bin (little-endian, BinaryFile's encodings):
+//   int version (0), double x, double y, string level   the player's save place (getSavePos)
+//   the missions' progress record (MissionManager), the inventory's record (Inventory), the
+//   click objects' state (ClickObjectElementManager), each given the version read.
+// Statistics, NAME.xml: root "persistentstats" with "persistentstats" (PersistentStats),
+// "experience" (ExperienceSystem), "bubblemanager" (BubbleManager).
+// Statistics, NAME.bin: int version (0), double game time, the missions' statistics record.
+//
+// A damaged binary (cut short, a count or length larger than the file, a position or time
+// that is not a finite number) is reported once, naming the file; what was read whole before
+// the damage is kept. A level name that is no loaded level puts the player at the fallback
+// save place, never outside every level.
+//
+// Each is a pair, NAME.xml and NAME.bin, read back as one game: a new half beside an old one
+// would mix two saves (missions of one with the script variables of the other). A pair is
+// therefore written as a pair: both halves go to files of their own beside the targets
+// ("NAME.xml.pending", "NAME.bin.pending", each itself written whole before it appears), and
+// only when both are complete are they moved over the targets. A failed half leaves both old
+// files as they were.
+
+namespace {
+
+constexpr char const* kPendingSuffix = ".pending";
+// Names from a file are logged up to this length.
+constexpr int32_t kLoggedNameLength = 64;
+// Load positions farther than this from the player are not taken as its save position.
+constexpr double kLoadPositionRadius = 2000;
+
+// Writes a document as plain text, with no line of its own when the file cannot be opened:
+// the caller says what was not saved, once.
+bool writeDocument(OvGUI::XmlElement& root, str const& path)
+{
+	OvGUI::XmlDocument document(false);
+	document.setRoot(root);
+	OvGUI::XmlElement written = document.getRoot();
+	if (!written.isValid() || !written.getNode())
+		return false;
+	str text = written.getNode()->AsString();
+	OvGUI::BinaryFile file;
+	if (!file.openWriteFile(path))
+		return false;
+	file.writeUCharArray(reinterpret_cast<unsigned char const*>(text.c_str()),
+		static_cast<int32_t>(text.length()));
+	return file.close();
+}
+
+// A child element, filled by its writer, appended to the root.
+void appendChild(OvGUI::XmlElement& root, char const* name,
+	std::function<void(OvGUI::XmlElement&)> const& write)
+{
+	OvGUI::XmlElement child(name);
+	write(child);
+	root.insertEndChild(child);
+}
+
+// Hands the first child of that name (an invalid element when there is none) to its reader.
+void readChild(OvGUI::XmlElement& root, char const* name,
+	std::function<void(OvGUI::XmlElement&)> const& read)
+{
+	root.resetIterateChildren();
+	OvGUI::XmlElement child = root.iterateChildren(name);
+	read(child);
+}
+
+// Hands the root of the document to use; false, with nothing handed, when the file gave none.
+bool forRoot(str const& path, std::function<void(OvGUI::XmlElement&)> const& use)
+{
+	OvGUI::XmlDocument document(path, false);
+	if (!document.isLoadOkay())
+		return false;
+	OvGUI::XmlElement root = document.getRoot();
+	if (!root.isValid())
+		return false;
+	use(root);
+	return true;
+}
+
+// ---- writing ----
+
+// The halves, each false when its file was not written whole. Every nested record must be
+// there, or the file could not be read back: outside a session nothing is written.
+bool writeProgressXML(GameWindow& game, str const& path)
+{
+	if (!game.isInitialized())
+		return false;
+	OvGUI::XmlElement root("progress");
+	appendChild(root, "lootcalculator",
+		[](OvGUI::XmlElement& e) { LootCalculator::instance()->writeXML(e); });
+	appendChild(root, "vehicleownership", [&game](OvGUI::XmlElement& e) {
+		if (VehicleManager* vehicles = game.getVehicleManager())
+			vehicles->writeHorseOwnershipXML(e);
+	});
+	appendChild(root, "savevars", [](OvGUI::XmlElement& e) {
+		if (ScriptManager* scripts = ScriptManager::getInstanceIfAny())
+			scripts->writeSaveVarsXML(e);
+	});
+	return writeDocument(root, path);
+}
+
+bool writeProgressBinary(GameWindow& game, str const& path)
+{
+	MissionManager* missions = game.getMissionManager();
+	Inventory* inventory = game.getMainInventory();
+	ClickObjectElementManager* clickObjects = game.getClickObjectElementManager();
+	if (!game.isInitialized() || !missions || !inventory || !clickObjects)
+		return false;
+	OvGUI::BinaryFile file;
+	if (!file.openWriteFile(path))
+		return false;
+	str level;
+	OvGUI::Vector2d position(0, 0);
+	game.getSavePos(level, position);
+	file.writeInt(0);
+	file.writeDouble(position.x);
+	file.writeDouble(position.y);
+	file.writeString(level);
+	missions->writeProgressBinary(file, 0);
+	inventory->writeBinary(file, 0);
+	clickObjects->writeVarsBinary(file, 0);
+	return file.close();
+}
+
+bool writePersistentStatsXML(GameWindow& game, str const& path)
+{
+	if (!game.isInitialized())
+		return false;
+	OvGUI::XmlElement root("persistentstats");
+	appendChild(root, "persistentstats", [&game](OvGUI::XmlElement& e) {
+		if (PersistentStats* stats = game.getPersistentStats())
+			stats->writeXML(e);
+	});
+	appendChild(root, "experience",
+		[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->writeXML(e); });
+	appendChild(root, "bubblemanager", [&game](OvGUI::XmlElement& e) {
+		if (BubbleManager* bubbles = game.getBubbleManager())
+			bubbles->writeXML(e);
+	});
+	return writeDocument(root, path);
+}
+
+bool writePersistentStatsBinary(GameWindow& game, str const& path)
+{
+	MissionManager* missions = game.getMissionManager();
+	if (!game.isInitialized() || !missions)
+		return false;
+	OvGUI::BinaryFile file;
+	if (!file.openWriteFile(path))
+		return false;
+	file.writeInt(0);
+	file.writeDouble(game.getGameTime());
+	missions->writePersistentBinary(file, 0);
+	return file.close();
+}
+
+using HalfWriter = bool (*)(GameWindow&, str const&);
+
+// Both halves of a pair to pending files, then both over their targets; what is left of a
+// failed attempt is removed. One line when the pair was not saved.
+void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter writeXml,
+	HalfWriter writeBinary)
+{
+	if (!game.isInitialized())
+		return;
+	str base = OvGUI::Pathnames::instance()->getPreferences() + stem;
+	str xml = base + ".xml";
+	str bin = base + ".bin";
+	str xmlPending = xml + kPendingSuffix;
+	str binPending = bin + kPendingSuffix;
+	bool written = writeXml(game, xmlPending) && writeBinary(game, binPending);
+	if (!written) {
+		TFile::DeleteFile(xmlPending);
+		TFile::DeleteFile(binPending);
+		WriteDbgError("GameWindow: the %s files %s could not be written; the previous ones are "
+					  "kept",
+			what, base.c_str());
+		return;
+	}
+	// Both moves are checked before either is made: a target that is a folder or read-only
+	// stops the pair, not its second half.
+	if (!TFile::CanRenameFile(xmlPending, xml) || !TFile::CanRenameFile(binPending, bin) ||
+		!TFile::RenameFile(xmlPending, xml)) {
+		TFile::DeleteFile(xmlPending);
+		TFile::DeleteFile(binPending);
+		WriteDbgError("GameWindow: the %s files %s could not be replaced; the previous ones are "
+					  "kept",
+			what, base.c_str());
+		return;
+	}
+	// Two files cannot be replaced in one step; a failure here (after the checks and the
+	// first move in the same folder) is all but impossible, and said.
+	if (!TFile::RenameFile(binPending, bin)) {
+		TFile::DeleteFile(binPending);
+		WriteDbgError("GameWindow: the %s file %s could not be replaced; it is older than %s",
+			what, bin.c_str(), xml.c_str());
+	}
+}
+
+} // namespace
+
+void GameWindow::saveProgress(str stem)
+{
+	savePair(*this, "progress", stem, writeProgressXML, writeProgressBinary);
+}
+
+void GameWindow::savePersistentStats(str stem)
+{
+	savePair(*this, "statistics", stem, writePersistentStatsXML, writePersistentStatsBinary);
+}
+
+// A single half, replaced on its own (the pair writers above are what the session uses).
+void GameWindow::saveProgressXML(str path)
+{
+	if (!writeProgressXML(*this, path) && initialized)
+		WriteDbgError("GameWindow: the progress file %s could not be written", path.c_str());
+}
+
+void GameWindow::saveProgressBinary(str path)
+{
+	if (!writeProgressBinary(*this, path) && initialized)
+		WriteDbgError("GameWindow: the progress file %s could not be written", path.c_str());
+}
+
+void GameWindow::savePersistentStatsXML(str path)
+{
+	if (!writePersistentStatsXML(*this, path) && initialized)
+		WriteDbgError("GameWindow: the statistics file %s could not be written", path.c_str());
+}
+
+void GameWindow::savePersistentStatsBinary(str path)
+{
+	if (!writePersistentStatsBinary(*this, path) && initialized)
+		WriteDbgError("GameWindow: the statistics file %s could not be written", path.c_str());
+}
+
+void GameWindow::getSavePos(str& level, OvGUI::Vector2d& position)
+{
+	level = str();
+	CharacterElement* player = getPlayerCharacter();
+	Level* playerLevel = player ? player->getFunctionalLevel() : nullptr;
+	if (playerLevel) {
+		OvGUI::Vector2d at = player->getPos();
+		bool inArea = false;
+		Level* overrideLevel = nullptr;
+		double overrideX = 0;
+		double overrideY = 0;
+		if (overrideSavePosManager)
+			overrideSavePosManager->getInOverrideSaveArea(playerLevel, at.x, at.y, inArea,
+				overrideLevel, overrideX, overrideY);
+		if (inArea) {
+			// An override naming no loaded level saves the fallback below.
+			if (overrideLevel) {
+				level = overrideLevel->getFilename();
+				position = OvGUI::Vector2d(overrideX, overrideY);
+			}
+		} else if (ElementEngine* engine = playerLevel->getElementEngine()) {
+			// The engine's query may answer a position a little beyond the radius.
+			Element* load = engine->findClosestLoadPosition(at, kLoadPositionRadius);
+			if (load && OvGUI::distanceBetweenPoints(at, load->getPos()) <= kLoadPositionRadius) {
+				level = playerLevel->getFilename();
+				position = load->getPos();
+			}
+		}
+	}
+	if (level.length() == 0) {
+		level = kStartLevel;
+		position = OvGUI::Vector2d(kFallbackSaveX, kFallbackSaveY);
+	}
+}
+
+// ---- reading ----
+
+void GameWindow::loadProgress(str stem, bool fullPath)
+{
+	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	loadProgressXML(base + ".xml");
+	loadProgressBinary(base + ".bin");
+}
+
+void GameWindow::loadPersistentStats(str stem, bool fullPath)
+{
+	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	loadPersistentStatsXML(base + ".xml");
+	loadPersistentStatsBinary(base + ".bin");
+}
+
+void GameWindow::loadProgressXML(str path)
+{
+	forRoot(path, [this](OvGUI::XmlElement& root) {
+		readChild(root, "lootcalculator",
+			[](OvGUI::XmlElement& e) { LootCalculator::instance()->readXML(e); });
+		readChild(root, "vehicleownership", [this](OvGUI::XmlElement& e) {
+			if (vehicleManager)
+				vehicleManager->readHorseOwnershipXML(e);
+		});
+		readChild(root, "savevars", [](OvGUI::XmlElement& e) {
+			if (ScriptManager* scripts = ScriptManager::getInstanceIfAny())
+				scripts->readSaveVarsXML(e);
+		});
+	});
+}
+
+void GameWindow::loadProgressBinary(str path)
+{
+	if (!missionManager || !mainInventory || !clickObjectElementManager)
+		return;
+	OvGUI::BinaryFile file;
+	if (!file.openReadFile(path))
+		return;
+	int version = file.readInt();
+	double x = file.readDouble();
+	double y = file.readDouble();
+	str levelName = file.readString();
+	if (file.isDamaged() || !std::isfinite(x) || !std::isfinite(y)) {
+		// Without its header nothing in the file can be trusted: the player stays where the
+		// characters file put it.
+		WriteDbgError("GameWindow: the progress file %s is damaged (no whole player position); "
+					  "it was not loaded",
+			path.c_str());
+		return;
+	}
+	// Each record reader stops at the damage, keeping only what it read whole; the file is
+	// reported once, below.
+	missionManager->readProgressBinary(file, version);
+	missionManager->getOverridePlayerLoadPos(levelName, x, y);
+	Level* level = getLevel(levelName);
+	if (!level) {
+		// Placing the player in no level would leave it outside the world.
+		WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which is "
+						"not a loaded level; the player starts at the save-position fallback",
+			path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
+		level = getLevel(kStartLevel);
+		x = kFallbackSaveX;
+		y = kFallbackSaveY;
+	}
+	CharacterElement* player = getPlayerCharacter();
+	if (player && level && characterManager)
+		characterManager->placeCharacter(player, level, OvGUI::roundToInt(x), OvGUI::roundToInt(y));
+	mainInventory->readBinary(file, version);
+	clickObjectElementManager->readVarsBinary(file, version);
+	if (file.isDamaged())
+		WriteDbgError("GameWindow: the progress file %s is damaged (it ends early or holds a "
+					  "count too large for it); the records after the damage were not loaded",
+			path.c_str());
+}
+
+void GameWindow::loadPersistentStatsXML(str path)
+{
+	forRoot(path, [this](OvGUI::XmlElement& root) {
+		readChild(root, "persistentstats", [this](OvGUI::XmlElement& e) {
+			if (persistentStats)
+				persistentStats->readXML(e);
+		});
+		readChild(root, "experience",
+			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e); });
+		readChild(root, "bubblemanager", [this](OvGUI::XmlElement& e) {
+			if (bubbleManager)
+				bubbleManager->readXML(e);
+		});
+	});
+}
+
+void GameWindow::loadPersistentStatsBinary(str path)
+{
+	if (!missionManager)
+		return;
+	OvGUI::BinaryFile file;
+	if (!file.openReadFile(path))
+		return;
+	int version = file.readInt();
+	double time = file.readDouble();
+	if (file.isDamaged() || !std::isfinite(time)) {
+		WriteDbgError("GameWindow: the statistics file %s is damaged (no whole game time); it "
+					  "was not loaded",
+			path.c_str());
+		return;
+	}
+	gameTime = time;
+	missionManager->readPersistentBinary(file, version);
+	if (file.isDamaged())
+		WriteDbgError("GameWindow: the statistics file %s is damaged (it ends early or holds a "
+					  "count too large for it); the mission statistics were not loaded",
+			path.c_str());
+}
+
+// ---- script functions ----
+
+int GameWindow::luaSaveProgress(lua_State* L)
+{
+	str name = LuaBind::GetString(L, 1);
+	// The name becomes part of two file names.
+	if (!OvGUI::ConsolePrompt::isValidSaveName(name)) {
+		WriteDbgWarning("GameWindow: save refused the save name \"%s\"",
+			name.substr(0, kLoggedNameLength).c_str());
+		return 0;
+	}
+	saveProgress(name + "pr");
+	savePersistentStats(name + "pe");
+	return 0;
+}
+
+int GameWindow::luaSaveIfNotInDangerOrDead(lua_State*)
+{
+	saveIfNotInDangerOrDead();
+	return 0;
+}
+
+void GameWindow::saveIfNotInDangerOrDead()
+{
+	if (!initialized)
+		return;
+	Profiles* profiles = Profiles::instance();
+	if (!profiles->hasActiveProfile() || !getPlayerCharacter())
+		return;
+	str profile = profiles->getActiveProfile();
+	if (!playerInDanger && !playerIsDead())
+		saveProgress(profiles->getProgressFilename(profile));
+	savePersistentStats(profiles->getPersistentStatsFilename(profile));
+}

@@ -1,5 +1,7 @@
 #include "game/story/activescripts.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/story/scriptthread.h"
 
 #include "script/luabind.h"
@@ -50,6 +52,7 @@ void ActiveScripts::processActivateScriptMessage()
 
 void ActiveScripts::update()
 {
+	CallTrace::note("ActiveScripts::update");
 	// The threads are held by pointer: a start from inside a resume may grow the table
 	// without moving the thread that is running.
 	for (size_t i = 0; i < threads.size(); ++i) {

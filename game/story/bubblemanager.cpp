@@ -1,6 +1,7 @@
 #include "game/story/bubblemanager.h"
 
 #include "game/characters/characterelement.h"
+#include "game/session/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/scriptthread.h"
@@ -12,6 +13,7 @@ BubbleManager::~BubbleManager() = default;
 
 void BubbleManager::update()
 {
+	CallTrace::note("BubbleManager::update");
 	retiredChats.clear();
 	if (chatThread && chatThread->isRunning()) {
 		chatThread->resume();

@@ -1,5 +1,7 @@
 #include "game/story/heartmakermanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "toolkit/timer.h"
 
 void HeartMaker::update()
@@ -45,6 +47,7 @@ void HeartMakerManager::removeHeartMaker(str name)
 
 void HeartMakerManager::update()
 {
+	CallTrace::note("HeartMakerManager::update");
 	for (auto it = heartMakers.begin(); it != heartMakers.end();) {
 		(*it)->update();
 		if ((*it)->isDone())

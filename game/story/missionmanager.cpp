@@ -1,6 +1,9 @@
 #include "game/story/missionmanager.h"
 
+#include "game/session/calltrace.h"
+
 #include "base/debug.h"
+#include "game/session/gamewindow.h"
 #include "game/story/mission.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/binaryfile.h"
@@ -44,6 +47,7 @@ void MissionManager::readXML()
 
 void MissionManager::update(bool frozen)
 {
+	CallTrace::note("MissionManager::update");
 	autosavePending = false;
 	// The player and the player's idle time come from the session once it exists; so do the
 	// target-marker timers, which need the mission markers.
@@ -53,7 +57,9 @@ void MissionManager::update(bool frozen)
 	}
 	processMessageQueue();
 	if (autosavePending) {
-		// The session saves progress and persistent statistics here once it exists.
+		// The session saves under the active profile (only with one and a player).
+		if (game)
+			game->autosave();
 		visElUpdateChange();
 	}
 }

@@ -49,7 +49,7 @@ public:
 
 	// Once a frame. Not frozen: every active mission in name order; frozen: only those in the
 	// freeze list. Then the queued requests in arrival order; when one of their missions
-	// autosaves, the session saves (wired when the session exists) and visElUpdateChange runs.
+	// autosaves, the session autosaves (GameWindow::autosave) and visElUpdateChange runs.
 	void update(bool frozen);
 
 	// Carried out at once: a fresh thread, active, not complete.

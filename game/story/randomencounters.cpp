@@ -1,5 +1,7 @@
 #include "game/story/randomencounters.h"
 
+#include "game/session/calltrace.h"
+
 #include "game/story/randomencounterspot.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/pathnames.h"
@@ -120,6 +122,7 @@ void RandomEncounters::initRandomEncounterSpots()
 
 void RandomEncounters::update(bool frozen)
 {
+	CallTrace::note("RandomEncounters::update");
 	if (!activeEncounter)
 		return;
 	if (frozen) {

@@ -252,6 +252,9 @@ void ScriptManager::setGameWindow(GameWindow* window)
 {
 	if (!window)
 		return;
+	// Saving.
+	registerMember("save", window, &GameWindow::luaSaveProgress);
+	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
 	// The active level, level switching, level music and sounds placed in a level.
 	window->registerLevelScriptFunctions(*this);
 }

@@ -19,6 +19,12 @@ public:
 	void draw() {}
 	bool hasActiveTutorialDialogue() const { return false; }
 	bool allowButtonUse(OvGUI::Button*, bool /*countRefusal*/) { return true; }
+	// Whether the game may leave for another screen (a comic, the pause screen) or open the
+	// level-up window now: while no dialogue is open.
+	bool allowGeneralAction(bool /*countRefusal*/) const { return !hasActiveTutorialDialogue(); }
+	bool allowLevelUpWindow(bool /*countRefusal*/) const { return !hasActiveTutorialDialogue(); }
+	// Ends every tutorial in progress (death, a failed game); none runs yet.
+	void clear() {}
 	void buttonUsed(OvGUI::Button*) {}
 
 	int getUpdateCount() const { return updates; }

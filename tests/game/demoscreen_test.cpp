@@ -1,6 +1,6 @@
-// The demo program's screen: typed digits choose the visible page, and a mouse press plays
-// the demo data's click sound through a sound manager that mixes into OpenAL's loopback
-// device.
+// The demo program's screen: typed digits choose the visible page, G starts a game session,
+// and a mouse press plays the demo data's click sound through a sound manager that mixes
+// into OpenAL's loopback device.
 #include "toolkit/manager_testutil.h"
 
 #include "game/screens/demoscreen.h"
@@ -86,6 +86,22 @@ TEST_F(DemoScreenTest, TypedDigitsChooseThePage)
 		Type(c.character);
 		EXPECT_EQ(Visible(), c.visible) << char(c.character);
 	}
+}
+
+TEST_F(DemoScreenTest, GStartsASessionThroughTheHook)
+{
+	Type('g'); // no hook yet: nothing happens
+	int starts = 0;
+	screen->setStartSession([&] { ++starts; });
+	struct Case {
+		int character;
+		int starts;
+	} const cases[] = {{'1', 0}, {'h', 0}, {'g', 1}, {'G', 2}, {'3', 2}};
+	for (Case const& c : cases) {
+		Type(c.character);
+		EXPECT_EQ(starts, c.starts) << char(c.character);
+	}
+	EXPECT_EQ(Visible(), (std::vector<bool>{false, false, true})) << "the pages still change";
 }
 
 TEST_F(DemoScreenTest, MousePressPlaysTheClick)

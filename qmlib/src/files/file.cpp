@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -554,6 +556,59 @@ bool TFile::DeleteFile(str name)
 	if (unlink(where.mPath.c_str()) != 0)
 		return false;
 	mResourceMap.erase(lower);
+	return true;
+}
+
+namespace {
+
+// A file of the user or common folder, named as one.
+bool IsPreferencesFile(str const& name, TResourceEntry const& where)
+{
+	str lower = Lower(name);
+	return where.mKind == TResourceEntry::kDiskFile &&
+		(where.mRoot == TResourceEntry::kUser || where.mRoot == TResourceEntry::kCommon) &&
+		(BeginsWith(lower, "user:") || BeginsWith(lower, "common:"));
+}
+
+} // namespace
+
+bool TFile::CanRenameFile(str from, str to)
+{
+	TResourceEntry source = TranslateResource(from, true);
+	if (!IsPreferencesFile(from, source))
+		return false;
+	TResourceEntry target = TranslateResource(to, false);
+	// Both ends in one folder tree: a rename across file systems is not one step.
+	if (!IsPreferencesFile(to, target) || target.mRoot != source.mRoot)
+		return false;
+	// As a whole-file write would: never past a folder or a file the user made read-only.
+	struct stat existing;
+	if (stat(target.mPath.c_str(), &existing) == 0 &&
+		(!S_ISREG(existing.st_mode) || access(target.mPath.c_str(), W_OK) != 0))
+		return false;
+	return true;
+}
+
+bool TFile::RenameFile(str from, str to)
+{
+	if (!CanRenameFile(from, to))
+		return false;
+	TResourceEntry source = TranslateResource(from, true);
+	TResourceEntry target = TranslateResource(to, false);
+	if (rename(source.mPath.c_str(), target.mPath.c_str()) != 0)
+		return false;
+	// Make the rename itself durable.
+	uint32_t slash = target.mPath.find('/', str::kReverse);
+	str folder = slash == str::kNotFound ? str(".") : target.mPath.substr(0, static_cast<int32_t>(slash));
+	if (folder.length() == 0)
+		folder = "/";
+	int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (descriptor >= 0) {
+		fsync(descriptor);
+		close(descriptor);
+	}
+	mResourceMap.erase(Lower(from));
+	mResourceMap[Lower(to)] = target;
 	return true;
 }
 

@@ -94,6 +94,13 @@ public:
 	}
 	// Deletes a file of the user or common folder and forgets its name; true on success.
 	static bool DeleteFile(str name);
+	// Moves a file of the user or common folder to another name below the same folder,
+	// replacing a file there in one step (never seen half written), and makes the move
+	// durable; the old name is forgotten. False, nothing moved, for any other file or name,
+	// and for a target that is a folder or read-only.
+	static bool RenameFile(str from, str to);
+	// Whether RenameFile(from, to) would be allowed now (it can still fail in the rename).
+	static bool CanRenameFile(str from, str to);
 	// Registers a block of memory (not copied, never owned) under a logical name; a null
 	// block removes the name.
 	static void AddMemoryFile(str name, void const* data, uint32_t size);

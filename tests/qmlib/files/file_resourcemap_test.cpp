@@ -373,6 +373,48 @@ TEST_F(ResourceMapTest, DeleteFileRemovesOnlyUserAndCommonFiles)
 	EXPECT_FALSE(TFile::DeleteFile("user:old.xml"));
 }
 
+TEST_F(ResourceMapTest, RenameFileReplacesATargetInTheSameFolderTreeOnly)
+{
+	Put("user/new.xml.pending", "new");
+	Put("user/save.xml", "old");
+	Put("user/folder/x", "f");
+	Put("common/shared.xml", "s");
+	Put("assets/data.xml", "a");
+	TFile::ScanForResources();
+
+	struct Refused {
+		char const* from;
+		char const* to;
+	} const kRefused[] = {
+		{"user:missing.xml", "user:save.xml"},     // nothing to move
+		{"data.xml", "user:save.xml"},             // not a preferences file
+		{"user:new.xml.pending", "data.xml"},      // nor a preferences name
+		{"user:new.xml.pending", "user:../x.xml"}, // leaves the folder
+		{"user:new.xml.pending", "common:x.xml"},  // another folder tree
+		{"user:new.xml.pending", "user:folder"},   // a folder is never replaced
+	};
+	for (Refused const& r : kRefused) {
+		SCOPED_TRACE(std::string(r.from) + " -> " + r.to);
+		EXPECT_FALSE(TFile::CanRenameFile(r.from, r.to));
+		EXPECT_FALSE(TFile::RenameFile(r.from, r.to));
+	}
+	EXPECT_EQ(Disk("user/new.xml.pending"), "new");
+	EXPECT_EQ(Disk("user/save.xml"), "old");
+	EXPECT_EQ(Disk("user/folder/x"), "f");
+
+	EXPECT_TRUE(TFile::CanRenameFile("user:new.xml.pending", "USER:Save.xml"));
+	EXPECT_EQ(Disk("user/new.xml.pending"), "new") << "asking moves nothing";
+	EXPECT_TRUE(TFile::RenameFile("user:new.xml.pending", "USER:Save.xml"));
+	EXPECT_EQ(Disk("user/save.xml"), "new");
+	EXPECT_FALSE(OnDisk("user/new.xml.pending"));
+	EXPECT_FALSE(TFile::Exists("user:new.xml.pending"));
+	EXPECT_EQ(TFile::mResourceMap.count("user:new.xml.pending"), 0u);
+	EXPECT_EQ(Slurp("user:save.xml"), "new");
+	// A new name is made too.
+	EXPECT_TRUE(TFile::RenameFile("common:shared.xml", "common:moved.xml"));
+	EXPECT_EQ(Slurp("common:moved.xml"), "s");
+}
+
 TEST_F(ResourceMapTest, MemoryFilesAndTheRegisterHook)
 {
 	static int calls = 0;

@@ -1,0 +1,519 @@
+// A game session over the demo data, without a display: the game window in a running toolkit
+// manager on the fake clock, the preferences folder in a temporary folder. Starting a new
+// game and an empty session, the order of a frame's manager updates, the saves on entering
+// danger and at the end, ending twice, and a fresh script state for the next session.
+#include "toolkit/manager_testutil.h"
+
+#include "qmlib/files/file_testutil.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/statemessages.h"
+#include "game/dresser/randomdresser.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/lootcalculator.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
+#include "game/levels/loadpositionelement.h"
+#include "game/levels/sessionview.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/objects/wavemakermanager.h"
+#include "game/screens/options.h"
+#include "game/screens/profiles.h"
+#include "game/session/calltrace.h"
+#include "game/session/gamewindow.h"
+#include "game/story/cheats.h"
+#include "game/story/missionmanager.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
+#include "support/logexpect.h"
+#include "support/sourcedir.h"
+#include "toolkit/graphicbutton.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/stringtable.h"
+
+#include "app/platform.h"
+#include "base/debug.h"
+#include "platform/platformdata.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char const* kProfile = "Player 1";
+
+class GameWindowTest : public tktest::ToolkitTest {
+protected:
+	void SetUp() override
+	{
+		std::string pattern = (fs::temp_directory_path() / "qmsession-XXXXXX").string();
+		std::vector<char> buffer(pattern.begin(), pattern.end());
+		buffer.push_back(0);
+		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+		prefs = buffer.data();
+		oldCwd = fs::current_path();
+		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
+		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		// The platform makes the player's folders below this one.
+		char const* xdg = std::getenv("XDG_DATA_HOME");
+		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
+		fs::current_path(data);
+		filetest::ResetFileLayer();
+		TFile::ScanForResources();
+		ToolkitTest::SetUp();
+		MakeManager();
+		// The session's sounds load through a sound manager mixing into a loopback device
+		// (made after the manager, which then opens no window).
+		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		userDir = TFile::mUserDir.c_str();
+		ASSERT_EQ(userDir.string().find(prefs.string()), 0u) << "saves stay in the test's folder";
+		game = Add(std::make_unique<GameWindow>());
+		Profiles* profiles = Profiles::instance();
+		profiles->addProfile(kProfile);
+		profiles->forceActiveProfile();
+	}
+
+	void TearDown() override
+	{
+		game->finish();
+		SessionView::set(nullptr);
+		// What a session leaves for the program to delete, before the manager's pictures go.
+		Level::deleteDefinitionTables();
+		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
+			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
+			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
+			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
+			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
+			drop();
+		ToolkitTest::TearDown();
+		platform.reset();
+		filetest::ResetFileLayer();
+		fs::current_path(oldCwd);
+		unsetenv("VELLUMKIT_RESOURCES");
+		if (oldXdg)
+			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+		else
+			unsetenv("XDG_DATA_HOME");
+		std::error_code ignored;
+		fs::remove_all(prefs, ignored);
+	}
+
+	// A file of the preferences folder under the active profile's names.
+	fs::path profileFile(bool progress, char const* extension) const
+	{
+		Profiles* profiles = Profiles::instance();
+		str stem = progress ? profiles->getProgressFilename(kProfile)
+		                    : profiles->getPersistentStatsFilename(kProfile);
+		return userDir / (std::string(stem.c_str()) + extension);
+	}
+	std::vector<fs::path> profileFiles() const
+	{
+		return {profileFile(true, ".xml"), profileFile(true, ".bin"),
+			profileFile(false, ".xml"), profileFile(false, ".bin")};
+	}
+	// Which of the four profile files exist, as "1010" in the order of profileFiles.
+	std::string present() const
+	{
+		std::string out;
+		for (fs::path const& p : profileFiles())
+			out += fs::exists(p) ? '1' : '0';
+		return out;
+	}
+	// Every save file in the preferences folder, whatever its name.
+	std::vector<std::string> savedFiles() const
+	{
+		std::vector<std::string> out;
+		for (auto const& entry : fs::directory_iterator(userDir)) {
+			std::string name = entry.path().filename().string();
+			if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
+				out.push_back(name);
+		}
+		return out;
+	}
+	void removeProfileFiles() const
+	{
+		for (fs::path const& p : profileFiles())
+			fs::remove(p);
+	}
+	static std::string read(fs::path const& p)
+	{
+		std::ifstream in(p, std::ios::binary);
+		std::ostringstream text;
+		text << in.rdbuf();
+		return text.str();
+	}
+
+	std::unique_ptr<TPlatform> platform;
+	TSoundManager* soundManager = nullptr; // the platform's
+	fs::path prefs;
+	fs::path userDir; // the preferences folder, below prefs
+	std::optional<std::string> oldXdg;
+	fs::path oldCwd;
+	GameWindow* game = nullptr;
+};
+
+TEST_F(GameWindowTest, ANewProfileStartsTheFirstMissionAtTheStartPoint)
+{
+	ASSERT_FALSE(Profiles::instance()->profileNameFilesExist(kProfile));
+	game->init(kProfile, "");
+	ASSERT_TRUE(game->isInitialized());
+	MissionManager* missions = game->getMissionManager();
+	ASSERT_NE(missions, nullptr);
+	EXPECT_TRUE(missions->isMissionActive("missiontarbes1"));
+	EXPECT_EQ(missions->getActiveMissionCount(), 1);
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	Level* france = game->getLevel("france");
+	ASSERT_NE(france, nullptr) << "the session loads every level of the demo data";
+	EXPECT_EQ(player->getLevel(), france);
+	EXPECT_DOUBLE_EQ(player->getPos().x, GameWindow::kNewGameX);
+	EXPECT_DOUBLE_EQ(player->getPos().y, GameWindow::kNewGameY);
+	EXPECT_EQ(game->getActiveLevel(), france);
+	// The defaults every game has.
+	ScriptManager* scripts = ScriptManager::instance();
+	EXPECT_TRUE(scripts->getLuaBooleanVariable("stillneedselltutorial"));
+	EXPECT_FALSE(scripts->getLuaBooleanVariableExists("metaldricactivated") &&
+		scripts->getLuaBooleanVariable("metaldricactivated"));
+	EXPECT_TRUE(game->getStillNeedNoHealthOintmentTutorial());
+	EXPECT_TRUE(game->getFirstFrameSinceLoad());
+}
+
+TEST_F(GameWindowTest, AnEmptySessionIsCompleteAndStartsNoMission)
+{
+	game->init("", "");
+	EXPECT_TRUE(game->isInitialized());
+	EXPECT_EQ(game->getMissionManager()->getActiveMissionCount(), 0);
+	// Every part of a session exists, and the level code sees the session.
+	std::vector<std::pair<char const*, std::function<void const*()>>> const parts = {
+		{"particles", [&] { return game->getParticleEngine(); }},
+		{"particles on top", [&] { return game->getParticleEngineOnTop(); }},
+		{"camera", [&] { return game->getCamera(); }},
+		{"characters", [&] { return game->getCharacterManager(); }},
+		{"statistics", [&] { return game->getPersistentStats(); }},
+		{"pick-ups", [&] { return game->getPickUpManager(); }},
+		{"vehicles", [&] { return game->getVehicleManager(); }},
+		{"doors", [&] { return game->getDoorManager(); }},
+		{"inventory", [&] { return game->getMainInventory(); }},
+		{"missions", [&] { return game->getMissionManager(); }},
+		{"bubbles", [&] { return game->getBubbleManager(); }},
+		{"trigger areas", [&] { return game->getTriggerAreaManager(); }},
+		{"save overrides", [&] { return game->getOverrideSavePosManager(); }},
+		{"door locks", [&] { return game->getDoorLockManager(); }},
+		{"widgets", [&] { return game->getScriptableWidgets(); }},
+		{"script elements", [&] { return game->getScriptElementManager(); }},
+		{"click objects", [&] { return game->getClickObjectElementManager(); }},
+		{"visibility groups", [&] { return game->getToggleVisElsManager(); }},
+		{"chairs", [&] { return game->getChairElementManager(); }},
+		{"weather", [&] { return game->getWeatherManager(); }},
+		{"ambient sound", [&] { return game->getAmbientSoundManager(); }},
+		{"encounters", [&] { return game->getRandomEncounters(); }},
+		{"active scripts", [&] { return game->getActiveScripts(); }},
+		{"reticle", [&] { return game->getTargetReticle(); }},
+		{"watch", [&] { return game->getWatchManager(); }},
+		{"comics", [&] { return game->getComicManager(); }},
+		{"hearts", [&] { return game->getHeartMakerManager(); }},
+		{"fader", [&] { return game->getColourFader(); }},
+		{"tag", [&] { return game->getMouseOverTag(); }},
+		{"highlight", [&] { return game->getHighlightedDisplay(); }},
+		{"experience display", [&] { return game->getXPProgressDisplay(); }},
+	};
+	for (auto const& [name, get] : parts)
+		EXPECT_NE(get(), nullptr) << name;
+	EXPECT_NE(SessionView::get(), nullptr);
+	EXPECT_NE(game->getLevel("france"), nullptr);
+	EXPECT_NE(game->getLevel("tarbesinn"), nullptr);
+
+	// The end forgets every part and the view; a second end does nothing.
+	game->finish();
+	EXPECT_FALSE(game->isInitialized());
+	for (auto const& [name, get] : parts)
+		EXPECT_EQ(get(), nullptr) << name;
+	EXPECT_EQ(SessionView::get(), nullptr);
+	EXPECT_TRUE(game->getLevels().empty());
+	EXPECT_EQ(game->getActiveLevel(), nullptr);
+	game->finish();
+	EXPECT_FALSE(game->isInitialized());
+	EXPECT_EQ(ScriptManager::getInstanceIfAny(), nullptr);
+}
+
+// Notes what the session answers while one of its levels is deleted.
+class Probe : public LoadPositionElement {
+public:
+	Probe(GameWindow* game, std::vector<std::string>& seen) : game(game), seen(seen) {}
+	~Probe() override
+	{
+		if (game->getCharacterManager())
+			seen.push_back("characters");
+		if (game->getCamera())
+			seen.push_back("camera");
+		if (game->getMissionManager())
+			seen.push_back("missions");
+		if (game->getToggleVisElsManager())
+			seen.push_back("visibility groups");
+		if (game->getActiveLevel())
+			seen.push_back("active level");
+		seen.push_back("deleted");
+	}
+private:
+	GameWindow* game;
+	std::vector<std::string>& seen;
+};
+
+TEST_F(GameWindowTest, AnElementDeletedWithItsLevelFindsTheManagersGone)
+{
+	game->init("", "");
+	Level* france = game->getLevel("france");
+	ASSERT_NE(france, nullptr);
+	std::vector<std::string> seen;
+	ASSERT_TRUE(france->getElementEngine()->addElement(new Probe(game, seen), 0));
+	game->finish();
+	EXPECT_EQ(seen, std::vector<std::string>{"deleted"});
+}
+
+TEST_F(GameWindowTest, AFrameUpdatesTheManagersInOrder)
+{
+	game->init(kProfile, "");
+	Frame();
+	struct Case {
+		char const* name;
+		bool frozen;
+	};
+	for (Case c : {Case{"running", false}, Case{"frozen", true}}) {
+		SCOPED_TRACE(c.name);
+		if (c.frozen)
+			game->freezeGame();
+		bool const level = game->getActiveLevel() != nullptr;
+		CallTrace::start();
+		Frame();
+		std::vector<std::string> trace = CallTrace::stop();
+		std::vector<std::string> expected = {"DoorManager::updateDoorCloser",
+			"LootCalculator::update", "RandomEncounters::update", "MissionManager::update",
+			"WeatherManager::update", "AmbientSoundManager::update"};
+		if (!c.frozen)
+			expected.push_back("CombatEngine::update");
+		if (level)
+			expected.push_back("Level::update");
+		expected.insert(expected.end(), {"WatchManager::update", "WaveMakerManager::update",
+			"HeartMakerManager::update"});
+		if (!c.frozen)
+			expected.insert(expected.end(), {"VehicleManager::update", "TargetReticle::update"});
+		expected.insert(expected.end(), {"TriggerAreaManager::update",
+			"DoorLockManager::update", "ActiveScripts::update", "ParticleEngine::update",
+			"ParticleEngine::update", "BubbleManager::update", "Inventory::update",
+			"HighlightedDisplay::update", "XPProgressDisplay::update"});
+		EXPECT_EQ(trace, expected);
+		// The first frame that runs unfrozen ends the load's first frame; a frozen one not.
+		EXPECT_FALSE(game->getFirstFrameSinceLoad());
+	}
+
+	// Paused (another screen over the game) and outside a session nothing is updated.
+	game->unfreezeGame();
+	game->setPaused(true);
+	CallTrace::start();
+	Frame();
+	EXPECT_TRUE(CallTrace::stop().empty());
+	game->setPaused(false);
+	game->finish();
+	CallTrace::start();
+	Frame();
+	EXPECT_TRUE(CallTrace::stop().empty());
+}
+
+TEST_F(GameWindowTest, AFrozenFirstFrameStaysTheFirstFrame)
+{
+	game->init(kProfile, "");
+	game->freezeGame();
+	Frame();
+	EXPECT_TRUE(game->getFirstFrameSinceLoad());
+	game->unfreezeGame();
+	game->unfreezeGame(); // the counter stays at 0
+	EXPECT_FALSE(game->isGameFrozen());
+	Frame();
+	EXPECT_FALSE(game->getFirstFrameSinceLoad());
+}
+
+TEST_F(GameWindowTest, EnteringDangerSavesOnceUntilLeft)
+{
+	game->init(kProfile, "");
+	ASSERT_EQ(present(), "0000");
+	game->setPlayerInDanger(true);
+	EXPECT_EQ(present(), "1111");
+	removeProfileFiles();
+	game->setPlayerInDanger(true);
+	EXPECT_EQ(present(), "0000") << "entering again without leaving saves nothing";
+	game->setPlayerInDanger(false);
+	EXPECT_EQ(present(), "0000");
+	game->setPlayerInDanger(true);
+	EXPECT_EQ(present(), "1111");
+}
+
+TEST_F(GameWindowTest, SavesBetweenTheEndsNeedAProfileAndAPlayer)
+{
+	// Entering danger and a mission's autosave, each without an active profile and then
+	// without a player character: no file is written.
+	struct Case {
+		char const* name;
+		std::function<void()> take;
+	};
+	Case const cases[] = {
+		{"no profile", [] { Profiles::deleteInstance(); }},
+		{"no player", [this] { game->getCharacterManager()->setPlayerCharacter(nullptr); }},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		game->init(kProfile, "");
+		c.take();
+		game->setPlayerInDanger(true);
+		game->getMissionManager()->requestCompleteMission("missiontarbes1");
+		Frame();
+		EXPECT_TRUE(game->getMissionManager()->isMissionComplete("missiontarbes1"));
+		EXPECT_TRUE(savedFiles().empty());
+		Profiles::instance()->addProfile(kProfile);
+		Profiles::instance()->forceActiveProfile();
+		game->getCharacterManager()->setPlayerCharacter(nullptr);
+		game->finish();
+		removeProfileFiles();
+	}
+}
+
+TEST_F(GameWindowTest, AMissionAutosaveSavesUnderTheProfile)
+{
+	game->init(kProfile, "");
+	Frame();
+	ASSERT_EQ(present(), "0000");
+	game->getMissionManager()->requestCompleteMission("missiontarbes1");
+	Frame();
+	EXPECT_EQ(present(), "1111");
+}
+
+TEST_F(GameWindowTest, TheEndWritesTheProfileFilesAndSkipsProgressForTheDead)
+{
+	game->init(kProfile, "");
+	game->finish();
+	ASSERT_EQ(present(), "1111");
+	EXPECT_NE(read(profileFile(true, ".xml")).find("<progress"), std::string::npos);
+	EXPECT_NE(read(profileFile(false, ".xml")).find("<persistentstats"), std::string::npos);
+	for (bool progress : {true, false}) {
+		std::string bytes = read(profileFile(progress, ".bin"));
+		ASSERT_GE(bytes.size(), 4u);
+		int32_t version = -1;
+		std::memcpy(&version, bytes.data(), 4);
+		EXPECT_EQ(version, 0) << (progress ? "progress" : "statistics");
+	}
+	EXPECT_TRUE(Profiles::instance()->profileNameFilesExist(kProfile));
+
+	// A dead player's progress is not saved; the statistics are.
+	removeProfileFiles();
+	game->init(kProfile, "");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	StateMessages::instance()->die(player);
+	StateMessages::instance()->processMessages();
+	ASSERT_TRUE(game->playerIsDead());
+	game->finish();
+	EXPECT_EQ(present(), "0011");
+
+	// So is the progress of a player in danger.
+	removeProfileFiles();
+	game->init(kProfile, "");
+	Profiles::deleteInstance(); // no save on entering danger
+	game->setPlayerInDanger(true);
+	Profiles::instance()->addProfile(kProfile);
+	Profiles::instance()->forceActiveProfile();
+	game->finish();
+	EXPECT_EQ(present(), "0011");
+}
+
+TEST_F(GameWindowTest, TheNextSessionHasAFreshScriptState)
+{
+	game->init("", "");
+	ScriptManager::instance()->setLuaIntVariable("oldsession", 7);
+	ScriptManager::instance()->setLuaBooleanVariable("stillneedselltutorial", false);
+	game->finish();
+	game->init("", "");
+	ScriptManager* scripts = ScriptManager::instance();
+	EXPECT_FALSE(scripts->getLuaIntVariableExists("oldsession"));
+	EXPECT_TRUE(scripts->getLuaBooleanVariable("stillneedselltutorial"));
+}
+
+TEST_F(GameWindowTest, ASavedActiveMissionThatNoLongerExistsIsSkipped)
+{
+	// A game saved with its first mission active, whose name the missions file no longer
+	// knows (the same length, so the record stays whole).
+	game->init(kProfile, "");
+	game->finish();
+	fs::path const bin = profileFile(true, ".bin");
+	std::string bytes = read(bin);
+	size_t at = bytes.find("missiontarbes1");
+	ASSERT_NE(at, std::string::npos);
+	bytes.replace(at, 14, "missiongoneaaa");
+	std::ofstream(bin, std::ios::binary | std::ios::trunc) << bytes;
+
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.emplace_back(line); });
+	game->init(kProfile, "");
+	SetDbgSink(nullptr);
+	EXPECT_EQ(game->getMissionManager()->getActiveMissionCount(), 0);
+	int named = 0;
+	for (std::string const& line : lines)
+		named += line.find("missiongoneaaa") != std::string::npos ? 1 : 0;
+	EXPECT_EQ(named, 1);
+}
+
+TEST_F(GameWindowTest, TheLapseHitsAndPathTimesReachTheScripts)
+{
+	game->init("", "");
+	ScriptManager* scripts = ScriptManager::instance();
+	game->incrementLapseHits();
+	game->incrementLapseHits();
+	EXPECT_EQ(scripts->getLuaIntVariable("lapsehits"), 2);
+	// The not-following time is copied when its whole seconds reach a new multiple of 10.
+	struct Step {
+		double add;
+		float expected;
+	};
+	for (Step s : {Step{4.5, 0.0f}, Step{5.0, 0.0f}, Step{0.6, 10.1f}, Step{9.0, 10.1f},
+		     Step{1.0, 20.1f}}) {
+		game->addNotFollowingPath(s.add);
+		EXPECT_NEAR(scripts->getLuaFloatVariable("notfollowtime"), s.expected, 1e-4) << s.add;
+	}
+	game->setStillNeedNoHealthOintmentTutorial(false);
+	EXPECT_FALSE(scripts->getLuaBooleanVariable("stillneednohealthointtutorial"));
+	EXPECT_FALSE(game->getStillNeedNoHealthOintmentTutorial());
+}
+
+TEST_F(GameWindowTest, TheDismountButtonSitsBesideTheVisibleButtons)
+{
+	struct Case {
+		bool inventory, map;
+		int x;
+	};
+	for (Case c : {Case{true, true, 148}, Case{true, false, 102}, Case{false, true, 56},
+		     Case{false, false, 56}}) {
+		game->setInventoryButtonVisible(c.inventory);
+		game->setMapButtonVisible(c.map);
+		EXPECT_EQ(game->getDismountButton()->getPixAlPosX(), c.x)
+			<< c.inventory << c.map;
+	}
+}
+
+} // namespace
