@@ -23,6 +23,16 @@
 #include <functional>
 #include <memory>
 
+// Levels the game window counts as loaded, handed over by the tests.
+struct GameWindowLevelsTestAccess {
+	static Level* adopt(GameWindow& w, str name, std::unique_ptr<Level> level)
+	{
+		Level* const raw = level.get();
+		w.levels[name] = std::move(level);
+		return raw;
+	}
+};
+
 namespace {
 
 using OvGUI::Vector2d;
@@ -305,32 +315,32 @@ TEST_F(CameraTest, WhileFollowingTheViewMovesInWholeStepsAgainstTheTarget)
 TEST_F(CameraTest, TheGameWindowSwitchesToTheFollowedCharactersLevelInTheSameUpdate)
 {
 	GameWindow game;
-	auto town = level(&game);
-	auto cellar = level(&game);
+	Level* const town = GameWindowLevelsTestAccess::adopt(game, "town", level(&game));
+	Level* const cellar = GameWindowLevelsTestAccess::adopt(game, "cellar", level(&game));
 	DoorType stairsType;
 	DoorElement stairs(&stairsType, nullptr);
-	stairs.setLevel(cellar.get());
+	stairs.setLevel(cellar);
 
 	struct Case {
 		char const* name;
 		std::function<void(CharacterElement&)> move;
 	} const cases[] = {
-		{"into another level", [&](CharacterElement& c) { c.setLevel(cellar.get(), Vector2d(500, 600)); }},
+		{"into another level", [&](CharacterElement& c) { c.setLevel(cellar, Vector2d(500, 600)); }},
 		{"into a door of another level", [&](CharacterElement& c) { c.setInDoor(&stairs, Vector2d(500, 600)); }},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);
 		CharacterElement hero(nullptr);
-		hero.setLevel(town.get(), Vector2d(0, 5));
-		game.setActiveLevel(town.get());
+		hero.setLevel(town, Vector2d(0, 5));
+		game.setActiveLevel(town);
 		Camera camera(&game);
 		camera.setFollowCharacter(&hero, false);
 		step(camera);
-		EXPECT_EQ(game.getActiveLevel(), town.get());
+		EXPECT_EQ(game.getActiveLevel(), town);
 
 		c.move(hero);
 		step(camera);
-		EXPECT_EQ(game.getActiveLevel(), cellar.get());
+		EXPECT_EQ(game.getActiveLevel(), cellar);
 		// It jumped to the character (600) and took one follow step towards 595.
 		EXPECT_EQ(camera.getPos().x, 500);
 		EXPECT_GE(camera.getPos().y, 595);
@@ -340,22 +350,22 @@ TEST_F(CameraTest, TheGameWindowSwitchesToTheFollowedCharactersLevelInTheSameUpd
 
 	// moveCameraToDest switches too, and puts the camera on the follow position.
 	CharacterElement hero(nullptr);
-	hero.setLevel(town.get(), Vector2d(20, 25));
+	hero.setLevel(town, Vector2d(20, 25));
 	Camera camera(&game);
 	camera.setFollowCharacter(&hero, true);
 	camera.moveCameraToDest();
-	EXPECT_EQ(game.getActiveLevel(), town.get());
+	EXPECT_EQ(game.getActiveLevel(), town);
 	EXPECT_EQ(camera.getPos(), Vector2d(20, 20));
 	hero.setLevel(nullptr, Vector2d(0, 0));
 
 	// A window that is not the game window has no levels to switch.
 	CharacterElement walker(nullptr);
-	walker.setLevel(town.get(), Vector2d(0, 5));
+	walker.setLevel(town, Vector2d(0, 5));
 	Camera plain(&window);
 	plain.setFollowCharacter(&walker, false);
 	step(plain);
 	plain.moveCameraToDest();
-	EXPECT_EQ(game.getActiveLevel(), town.get());
+	EXPECT_EQ(game.getActiveLevel(), town);
 	walker.setLevel(nullptr, Vector2d(0, 0));
 	game.setActiveLevel(static_cast<Level*>(nullptr));
 }
