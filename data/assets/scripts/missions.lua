@@ -6,8 +6,10 @@
 function visElUpdateChange()
 end
 
--- The first mission of a new game: the demo's story waits here.
+-- The first mission of a new game: the view follows the hero, and the demo's story waits
+-- here.
 function execute_missiontarbes1(name)
+	setCameraFollowCharacter("corvellin", false)
 	while true do
 		coroutine.yield()
 	end
