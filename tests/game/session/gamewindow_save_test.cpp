@@ -1,6 +1,7 @@
 // The progress and persistent-statistics files of a session: their bytes for a small known
 // state, a round trip into a fresh session, damaged files (cut short, absurd counts), the
 // save position, the pair written whole or not at all, and the two script functions.
+#include "game/session/session_testutil.h"
 #include "../characters/characters_testutil.h"
 #include "toolkit/manager_testutil.h"
 
@@ -634,68 +635,7 @@ TEST_F(SaveTest, ScriptsSaveUnderANameOrUnderTheProfileUnlessInDangerOrDead)
 
 // The game window in a running toolkit manager on the fake clock, the session's sounds on a
 // loopback device, the preferences folder a temporary one.
-class SessionSaveTest : public tktest::ToolkitTest {
-protected:
-	static constexpr char const* kProfile = "Player 1";
-
-	void SetUp() override
-	{
-		namespace fs = std::filesystem;
-		std::string pattern = (fs::temp_directory_path() / "qmsave-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		prefs = pattern;
-		oldCwd = fs::current_path();
-		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
-		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
-		// The platform makes the player's folders below this one.
-		char const* xdg = std::getenv("XDG_DATA_HOME");
-		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
-		fs::current_path(data);
-		filetest::ResetFileLayer();
-		TFile::ScanForResources();
-		ToolkitTest::SetUp();
-		MakeManager();
-		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		auto* soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		ASSERT_EQ(std::string(TFile::mUserDir.c_str()).find(prefs), 0u);
-		game = Add(std::make_unique<GameWindow>());
-		Profiles::instance()->addProfile(kProfile);
-		Profiles::instance()->forceActiveProfile();
-	}
-	void TearDown() override
-	{
-		game->finish();
-		SessionView::set(nullptr);
-		Level::deleteDefinitionTables();
-		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
-			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
-			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
-			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
-			drop();
-		ToolkitTest::TearDown();
-		platform.reset();
-		filetest::ResetFileLayer();
-		std::filesystem::current_path(oldCwd);
-		unsetenv("VELLUMKIT_RESOURCES");
-		if (oldXdg)
-			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-		else
-			unsetenv("XDG_DATA_HOME");
-		std::error_code ignored;
-		std::filesystem::remove_all(prefs, ignored);
-	}
-
-	std::unique_ptr<TPlatform> platform;
-	std::string prefs;
-	std::optional<std::string> oldXdg;
-	std::filesystem::path oldCwd;
-	GameWindow* game = nullptr;
-};
+class SessionSaveTest : public sessiontest::DemoSessionTest {};
 
 TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 {

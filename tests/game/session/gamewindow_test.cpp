@@ -2,6 +2,7 @@
 // manager on the fake clock, the preferences folder in a temporary folder. Starting a new
 // game and an empty session, the order of a frame's manager updates, the saves on entering
 // danger and at the end, ending twice, and a fresh script state for the next session.
+#include "game/session/session_testutil.h"
 #include "toolkit/manager_testutil.h"
 
 #include "qmlib/files/file_testutil.h"
@@ -54,69 +55,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char const* kProfile = "Player 1";
-
-class GameWindowTest : public tktest::ToolkitTest {
+class GameWindowTest : public sessiontest::DemoSessionTest {
 protected:
-	void SetUp() override
-	{
-		std::string pattern = (fs::temp_directory_path() / "qmsession-XXXXXX").string();
-		std::vector<char> buffer(pattern.begin(), pattern.end());
-		buffer.push_back(0);
-		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-		prefs = buffer.data();
-		oldCwd = fs::current_path();
-		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
-		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
-		// The platform makes the player's folders below this one.
-		char const* xdg = std::getenv("XDG_DATA_HOME");
-		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
-		fs::current_path(data);
-		filetest::ResetFileLayer();
-		TFile::ScanForResources();
-		ToolkitTest::SetUp();
-		MakeManager();
-		// The session's sounds load through a sound manager mixing into a loopback device
-		// (made after the manager, which then opens no window).
-		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		userDir = TFile::mUserDir.c_str();
-		ASSERT_EQ(userDir.string().find(prefs.string()), 0u) << "saves stay in the test's folder";
-		game = Add(std::make_unique<GameWindow>());
-		Profiles* profiles = Profiles::instance();
-		profiles->addProfile(kProfile);
-		profiles->forceActiveProfile();
-	}
-
-	void TearDown() override
-	{
-		game->finish();
-		SessionView::set(nullptr);
-		// What a session leaves for the program to delete, before the manager's pictures go.
-		Level::deleteDefinitionTables();
-		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
-			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
-			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
-			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
-			drop();
-		ToolkitTest::TearDown();
-		platform.reset();
-		filetest::ResetFileLayer();
-		fs::current_path(oldCwd);
-		unsetenv("VELLUMKIT_RESOURCES");
-		if (oldXdg)
-			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-		else
-			unsetenv("XDG_DATA_HOME");
-		std::error_code ignored;
-		fs::remove_all(prefs, ignored);
-	}
-
 	// A file of the preferences folder under the active profile's names.
 	fs::path profileFile(bool progress, char const* extension) const
 	{
@@ -162,13 +102,6 @@ protected:
 		return text.str();
 	}
 
-	std::unique_ptr<TPlatform> platform;
-	TSoundManager* soundManager = nullptr; // the platform's
-	fs::path prefs;
-	fs::path userDir; // the preferences folder, below prefs
-	std::optional<std::string> oldXdg;
-	fs::path oldCwd;
-	GameWindow* game = nullptr;
 };
 
 TEST_F(GameWindowTest, ANewProfileStartsTheFirstMissionAtTheStartPoint)

@@ -1,0 +1,109 @@
+#pragma once
+
+// A game window in a running toolkit manager on the fake clock, over the demo data: the
+// session's sounds mix into a loopback device and the preferences folder is a temporary one,
+// so the saves of a test stay in its own folder. The profile "Player 1" exists and is active.
+#include "toolkit/manager_testutil.h"
+#include "qmlib/files/file_testutil.h"
+#include "game/dresser/randomdresser.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/lootcalculator.h"
+#include "game/levels/level.h"
+#include "game/levels/sessionview.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/objects/wavemakermanager.h"
+#include "game/screens/options.h"
+#include "game/screens/profiles.h"
+#include "game/session/gamewindow.h"
+#include "game/story/cheats.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
+#include "support/sourcedir.h"
+#include "app/platform.h"
+#include "files/file.h"
+#include "platform/platformdata.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sessiontest {
+
+class DemoSessionTest : public tktest::ToolkitTest {
+protected:
+	static constexpr char const* kProfile = "Player 1";
+
+	void SetUp() override
+	{
+		namespace fs = std::filesystem;
+		std::string pattern = (fs::temp_directory_path() / "qmsession-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+		prefs = pattern;
+		oldCwd = fs::current_path();
+		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
+		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		// The platform makes the player's folders below this one.
+		char const* xdg = std::getenv("XDG_DATA_HOME");
+		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
+		fs::current_path(data);
+		filetest::ResetFileLayer();
+		TFile::ScanForResources();
+		ToolkitTest::SetUp();
+		MakeManager();
+		// Made after the manager, which then opens no window.
+		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		userDir = TFile::mUserDir.c_str();
+		ASSERT_EQ(userDir.string().find(prefs.string()), 0u) << "saves stay in the test's folder";
+		game = Add(std::make_unique<GameWindow>());
+		Profiles::instance()->addProfile(kProfile);
+		Profiles::instance()->forceActiveProfile();
+	}
+
+	void TearDown() override
+	{
+		game->finish();
+		SessionView::set(nullptr);
+		// What a session leaves for the program to delete, before the manager's pictures go.
+		Level::deleteDefinitionTables();
+		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
+			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
+			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
+			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
+			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
+			drop();
+		ToolkitTest::TearDown();
+		platform.reset();
+		filetest::ResetFileLayer();
+		std::filesystem::current_path(oldCwd);
+		unsetenv("VELLUMKIT_RESOURCES");
+		if (oldXdg)
+			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+		else
+			unsetenv("XDG_DATA_HOME");
+		std::error_code ignored;
+		std::filesystem::remove_all(prefs, ignored);
+	}
+
+	std::unique_ptr<TPlatform> platform;
+	TSoundManager* soundManager = nullptr; // the platform's
+	std::filesystem::path prefs;
+	std::filesystem::path userDir; // the preferences folder, below prefs
+	std::optional<std::string> oldXdg;
+	std::filesystem::path oldCwd;
+	GameWindow* game = nullptr;
+};
+
+} // namespace sessiontest
