@@ -5,6 +5,7 @@
 //
 // The demo data's definition tables (tiles, entities, doors, chairs, click objects) are used;
 // the levels folder is a folder below a temporary user folder.
+#include "game/levels/levelfolder_testutil.h"
 #include "qmlib/files/file_testutil.h"
 
 #include "base/byteorder.h"
@@ -74,18 +75,8 @@ class LevelTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string pattern = (fs::temp_directory_path() / "qmlevel-XXXXXX").string();
-		std::vector<char> buffer(pattern.begin(), pattern.end());
-		buffer.push_back(0);
-		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-		user = buffer.data();
-		oldCwd = fs::current_path();
-		fs::current_path(fs::path(QM_SOURCE_DIR) / "data");
-		filetest::ResetFileLayer();
-		TFile::ScanForResources();
-		TFile::mUserDir = user.c_str();
-		OvGUI::Pathnames::instance()->setLevels("user:levels/");
-		fs::create_directories(user / "levels");
+		folder.open("qmlevel");
+		user = folder.user;
 	}
 	void TearDown() override
 	{
@@ -95,10 +86,7 @@ protected:
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
-		filetest::ResetFileLayer();
-		fs::current_path(oldCwd);
-		std::error_code ignored;
-		fs::remove_all(user, ignored);
+		folder.close();
 	}
 
 	fs::path file(std::string const& name) const { return user / "levels" / name; }
@@ -169,8 +157,8 @@ protected:
 		return level;
 	}
 
+	leveltest::LevelFolder folder;
 	fs::path user;
-	fs::path oldCwd;
 	OvGUI::Window window;
 };
 

@@ -7,6 +7,7 @@
 // bubble manager) and stands in for the session's view of the levels. The demo data's
 // definition tables and start-up scripts are used; the levels folder is a folder below a
 // temporary user folder.
+#include "game/levels/levelfolder_testutil.h"
 #include "qmlib/files/file_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -102,18 +103,8 @@ class LevelsTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		std::string pattern = (fs::temp_directory_path() / "qmlevels-XXXXXX").string();
-		std::vector<char> buffer(pattern.begin(), pattern.end());
-		buffer.push_back(0);
-		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-		user = buffer.data();
-		oldCwd = fs::current_path();
-		fs::current_path(fs::path(QM_SOURCE_DIR) / "data");
-		filetest::ResetFileLayer();
-		TFile::ScanForResources();
-		TFile::mUserDir = user.c_str();
-		fs::create_directories(user / "levels");
-		OvGUI::Pathnames::instance()->setLevels("user:levels/");
+		folder.open("qmlevels");
+		user = folder.user;
 		TSoundDataSourceFactory::mBuilderMap.clear();
 		TOggDataSource::Register();
 		OvGUI::Manager::finishedLoading = false;
@@ -146,10 +137,7 @@ protected:
 		OvGUI::Random::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
 		TSoundDataSourceFactory::mBuilderMap.clear();
-		filetest::ResetFileLayer();
-		fs::current_path(oldCwd);
-		std::error_code ignored;
-		fs::remove_all(user, ignored);
+		folder.close();
 	}
 
 	void put(std::string const& name, std::string const& bytes) const
@@ -231,8 +219,8 @@ protected:
 		return out;
 	}
 
+	leveltest::LevelFolder folder;
 	fs::path user;
-	fs::path oldCwd;
 	ToggleVisElsManager groups;
 	std::unique_ptr<GameWindow> window;
 	std::unique_ptr<TestSessionView> view;
