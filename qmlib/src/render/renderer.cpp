@@ -352,6 +352,9 @@ bool TRenderer::OutsideLimit(TRect const& box) const
 
 void TRenderer::AddItem(uint64_t hash, TRect box)
 {
+	// Drawing into a texture is not part of the screen's frame.
+	if (mInRenderTarget)
+		return;
 	// The state a draw is made in belongs to what it draws.
 	hash = HashValue(hash, mTexture ? mTexture->GetContentSerial() : 0);
 	hash = HashValue(hash, (uint64_t(uint32_t(mBlendMode)) << 32) | uint32_t(mCullMode));
