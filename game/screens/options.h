@@ -8,7 +8,8 @@
 struct lua_State;
 
 // STAND-IN until the options screen's settings are built: the options singleton with the
-// logical screen size (always 800 x 600) and the window mode, which starts windowed. It does
+// logical screen size (always 800 x 600), the window mode, which starts windowed, and the
+// two volumes. It does
 // not read or write "options.xml" yet.
 class Options {
 public:
@@ -24,6 +25,14 @@ public:
 	// The string-table text "windowtitle".
 	str getWindowTitle() const;
 	bool gameIsSplit() const { return false; }
+
+	// The volumes, 0 to 1 (0.65 until the player sets them). The music player reads the music
+	// volume on every update of a playing song; the effect system copies the effect volume
+	// when it is made and when the options are confirmed.
+	double getMusicVolume() const { return musicVolume; }
+	void setMusicVolume(double v) { musicVolume = v < 0 ? 0 : (v > 1 ? 1 : v); }
+	double getSoundEffectVolume() const { return soundEffectVolume; }
+	void setSoundEffectVolume(double v) { soundEffectVolume = v < 0 ? 0 : (v > 1 ? 1 : v); }
 	int getGameSplitPart() const { return 0; }
 
 	// The install prefix that this installation's preference file names begin with: the
@@ -47,6 +56,8 @@ private:
 
 	bool windowed = true;
 	int depth = 32;
+	double musicVolume = 0.65;
+	double soundEffectVolume = 0.65;
 	str installPrefix;
 	int installPrefixLength = 5;
 	int installFileIndex = -1;
