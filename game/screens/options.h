@@ -9,8 +9,7 @@ struct lua_State;
 
 // STAND-IN until the options screen's settings are built: the options singleton with the
 // logical screen size (always 800 x 600), the window mode, which starts windowed, and the
-// two volumes. It does
-// not read or write "options.xml" yet.
+// two volumes. It does not read or write "options.xml" yet.
 class Options {
 public:
 	static Options* instance();
