@@ -2,11 +2,15 @@
 #
 # The compiler cache: ccache with the sloppiness that lets it cache the compilations that use
 # a precompiled header. The header is made again in every new build folder, so its time
-# stamps are always new; ccache still hashes its contents.
+# stamps are always new; ccache still hashes its contents. Those headers are 70 to 100 MB
+# each: hashing one again for every source cost more than a second of processor time per
+# compilation, cache hit or not, so ccache keeps the hashes of files it has read in its inode
+# cache (by device, inode, size and times) and reads each header once per build folder.
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
   set(QM_CCACHE_LAUNCHER env
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_INODECACHE=true
     ${QM_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE_LAUNCHER})
