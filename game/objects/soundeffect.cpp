@@ -6,7 +6,6 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
-#include "toolkit/pathnames.h"
 #include "toolkit/utils.h"
 
 namespace {
@@ -23,8 +22,10 @@ void setGroupVolume(int group, float volume)
 SoundSample::SoundSample(str fileName, float baseVolume)
 	: group(TSoundHelper::instance()->getSoundEffectGroupID()), baseVolume(baseVolume)
 {
-	str name = OvGUI::Pathnames::instance()->getSound() + fileName + str(".ogg");
-	sound = TSound::Get(name, true, group);
+	// A refused name has no sound: length 0, so a play of it ends at the next timer update.
+	str name = SoundEffectSystem::soundPath(fileName);
+	if (name.length() > 0)
+		sound = TSound::Get(name, true, group);
 	setTimerLength(sound ? double(sound->GetSoundLength()) : 0.0);
 }
 

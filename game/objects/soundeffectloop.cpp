@@ -6,7 +6,6 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
-#include "toolkit/pathnames.h"
 #include "toolkit/utils.h"
 
 #include <algorithm>
@@ -26,8 +25,9 @@ float clampf(float v, float lo, float hi)
 SoundSampleLoop::SoundSampleLoop(SoundEffectLoop* loop, str fileName, float baseVolume)
 	: group(TSoundHelper::instance()->getSoundEffectGroupID()), loop(loop), baseVolume(baseVolume)
 {
-	str name = OvGUI::Pathnames::instance()->getSound() + fileName + str(".ogg");
-	sound = TSound::Get(name, true, group);
+	str name = SoundEffectSystem::soundPath(fileName);
+	if (name.length() > 0)
+		sound = TSound::Get(name, true, group);
 }
 
 SoundSampleLoop::~SoundSampleLoop()

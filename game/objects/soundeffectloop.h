@@ -29,6 +29,7 @@ public:
 	float getVolume() const { return volume; }
 	float getPan() const { return pan; }
 	Entity* getOwner() const { return owner; }
+	int getGroup() const { return group; }
 	// volume × (2 - |pan|) × 0.5
 	float getLoudness() const;
 

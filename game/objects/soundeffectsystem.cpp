@@ -2,6 +2,8 @@
 
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
+#include "game/screens/options.h"
+#include "base/debug.h"
 #include "script/luabind.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"
@@ -40,9 +42,46 @@ SoundEffectSystem::SoundEffectSystem()
 
 SoundEffectSystem::~SoundEffectSystem() = default;
 
+void SoundEffectSystem::setSoundEffectVolumeFromOptions()
+{
+	globalEffectVolume = Options::instance()->getSoundEffectVolume();
+}
+
+bool SoundEffectSystem::isSoundFileName(str const& fileName)
+{
+	uint32_t n = fileName.length();
+	if (n == 0 || fileName[0] == '/' || fileName[0] == '\\')
+		return false;
+	uint32_t partStart = 0;
+	for (uint32_t i = 0; i <= n; ++i) {
+		char c = i < n ? fileName[i] : '/';
+		if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ':' || c == '?')
+			return false;
+		if (c == '/' || c == '\\') {
+			if (i - partStart == 2 && fileName[partStart] == '.' && fileName[partStart + 1] == '.')
+				return false;
+			partStart = i + 1;
+		}
+	}
+	return true;
+}
+
+str SoundEffectSystem::soundPath(str const& fileName)
+{
+	if (!isSoundFileName(fileName))
+		return str();
+	return OvGUI::Pathnames::instance()->getSound() + fileName + str(".ogg");
+}
+
 void SoundEffectSystem::readXML()
 {
 	str path = OvGUI::Pathnames::instance()->getSound() + str(kFileName);
+	int refused = 0;
+	str firstRefused;
+	auto check = [&](str const& fileName) {
+		if (!isSoundFileName(fileName) && refused++ == 0)
+			firstRefused = fileName;
+	};
 	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str kind = child.getName();
 		str name;
@@ -58,6 +97,7 @@ void SoundEffectSystem::readXML()
 					continue;
 				float volume = 1.0f;
 				sample.queryFloatAttribute("volume", volume);
+				check(fileName);
 				effect->addSample(fileName, volume);
 			}
 			effects[name] = std::move(effect);
@@ -70,11 +110,16 @@ void SoundEffectSystem::readXML()
 			float volume = 1.0f;
 			child.queryFloatAttribute("volume", volume);
 			auto loop = std::make_unique<SoundEffectLoop>(name);
+			if (num > 0)
+				check(fileName);
 			for (int i = 0; i < num && i < kMaxLoopChannels; ++i)
 				loop->addSample(fileName, volume);
 			loops[name] = std::move(loop);
 		}
 	});
+	if (refused > 0)
+		WriteDbgError("%s: %d sound file name(s) outside the sounds folder play nothing (first: "
+			"\"%s\")", path.c_str(), refused, firstRefused.c_str());
 }
 
 SoundEffect* SoundEffectSystem::getSoundEffect(str name) const

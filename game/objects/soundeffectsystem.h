@@ -25,7 +25,10 @@ struct lua_State;
 //   </soundeffects>
 //
 // A name given twice keeps the later definition; effects and loops have separate names. A
-// missing or unreadable file leaves both tables empty: every play is then silent.
+// missing or unreadable file leaves both tables empty: every play is then silent. A file name
+// that would leave the sounds folder (see isSoundFileName) gives a sample without sound: it
+// is kept in its place but plays nothing, and the file's reading logs one error for all such
+// names.
 class SoundEffectSystem {
 public:
 	static SoundEffectSystem* instance();
@@ -38,10 +41,20 @@ public:
 	// Plays the named effect; nothing for an unknown name.
 	void playSoundEffect(str name, float volume, float pan);
 
+	// The factor of every effect's and loop's group volume: 1.0 until the options' effect
+	// volume is copied, at construction and whenever the options are confirmed. Plays and loop
+	// volume changes after the copy use it; what is already playing keeps its volume.
 	double getGlobalEffectVolume() const { return globalEffectVolume; }
-	// Stays 1.0 until the options keep an effect volume (wired when they do).
-	void setSoundEffectVolumeFromOptions() {}
+	void setSoundEffectVolumeFromOptions();
+	// Stops every channel of every loop; the loops' users claim channels again afterwards.
 	void stopLoopSounds();
+
+	// True for a file name that stays in the sounds folder: not empty, not absolute, no ".."
+	// part, no drive or resource form (":"), no query ("?", which would pick another sound
+	// group) and no control bytes.
+	static bool isSoundFileName(str const& fileName);
+	// The sounds folder + fileName + ".ogg"; empty for a name isSoundFileName refuses.
+	static str soundPath(str const& fileName);
 
 	std::map<str, std::unique_ptr<SoundEffect>> const& getSoundEffects() const { return effects; }
 	std::map<str, std::unique_ptr<SoundEffectLoop>> const& getSoundEffectLoops() const

@@ -10,7 +10,8 @@ public:
 	static constexpr int kFirstGroupID = 1000;
 
 	static TSoundHelper* instance();
-	// The toolkit manager's destructor calls it.
+	// The toolkit manager's shut-down calls it (through the game's hooks), so that a new
+	// manager hands out groups from the start again.
 	static void deleteInstance();
 
 	// Each returns the next group id and advances the counter (one counter for both).

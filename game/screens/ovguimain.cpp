@@ -8,6 +8,7 @@
 
 #include "game/levels/level.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demopicturespage.h"
@@ -214,6 +215,9 @@ void OvGUImain()
 	// The level pages' definition tables point into the image maps and animations the manager
 	// deletes.
 	Level::deleteDefinitionTables();
+	// The effect samples are timers of the manager's timer list and plays of the platform's
+	// sound manager: they go before both.
+	SoundEffectSystem::deleteInstance();
 	OvGUI::SaveReplay::deleteInstance();
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();

@@ -2,6 +2,7 @@
 
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
 #include "game/screens/options.h"
@@ -63,8 +64,10 @@ void SabrGameHooks::managerStarting(OvGUI::Window* root)
 void SabrGameHooks::managerStopping()
 {
 	particleEngine.reset();
-	// The manager's shut-down takes the developer's debug file with its own singletons.
+	// The manager's shut-down takes the developer's debug file and the sound-group counter
+	// with its own singletons.
 	DebugFile::deleteInstance();
+	TSoundHelper::deleteInstance();
 }
 
 // ---- frames ----

@@ -27,6 +27,8 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffect.h"
+#include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
 #include "game/story/mission.h"
@@ -184,9 +186,18 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			TOggDataSource::Register();
 			SoundEffectSystem* sounds = SoundEffectSystem::instance();
 			for (std::string const& name : names) {
-				EXPECT_TRUE(sounds->getSoundEffect(name.c_str()) ||
-					sounds->getSoundEffectLoop(name.c_str()))
-					<< "sound effect " << name;
+				SoundEffect* effect = sounds->getSoundEffect(name.c_str());
+				SoundEffectLoop* loop = sounds->getSoundEffectLoop(name.c_str());
+				EXPECT_TRUE(effect || loop) << "sound effect " << name;
+				if (effect) {
+					EXPECT_GT(effect->getSampleCount(), 0) << "sound effect " << name;
+					for (int i = 0; i < effect->getSampleCount(); ++i)
+						EXPECT_GT(effect->getSample(i)->getLength(), 0.0)
+							<< "sound effect " << name << ", sample " << i;
+				}
+				if (loop) {
+					EXPECT_GT(loop->getSampleCount(), 0) << "sound effect loop " << name;
+				}
 			}
 			SoundEffectSystem::deleteInstance();
 			TSoundHelper::deleteInstance();

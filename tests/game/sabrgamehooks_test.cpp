@@ -1,10 +1,12 @@
 // The game's hooks in the toolkit's manager: the stand-in screens hear of logo clicks and
 // display switches, the tutorial of every frame, the cheat keys of every event; the game's
-// tooltip, particles, frame overlay and loading text take their places in the frame.
+// tooltip, particles, frame overlay and loading text take their places in the frame; the
+// manager's shut-down takes the game's sound-group counter.
 #include "story/cheatkeys_testutil.h"
 
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
 #include "game/screens/options.h"
@@ -92,6 +94,15 @@ TEST_F(GameHooksTest, TheManagerShowsTheGamesTooltipAndKeepsItsParticlesForItsLi
 	EXPECT_EQ(particles->getCount(), 150);
 	Manager::deleteInstance();
 	EXPECT_EQ(hooks.getParticleEngine(), nullptr);
+}
+
+TEST_F(GameHooksTest, TheManagersShutDownStartsTheSoundGroupsAfresh)
+{
+	TSoundHelper::instance()->getSoundEffectGroupID();
+	TSoundHelper::instance()->getMusicGroupID();
+	Manager::deleteInstance();
+	EXPECT_EQ(TSoundHelper::instance()->getSoundEffectGroupID(), TSoundHelper::kFirstGroupID);
+	TSoundHelper::deleteInstance();
 }
 
 TEST_F(GameHooksTest, DrawOrderAndTheFrameOverlay)

@@ -3,9 +3,12 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace mksound {
 
@@ -72,7 +75,8 @@ TPcm Click(int32_t rate)
 	return pcm;
 }
 
-TPcm RainLoop(double seconds, int32_t rate, int32_t channels)
+TPcm NoiseLoop(double seconds, int32_t rate, int32_t channels, double smooth, double gain,
+	double swell)
 {
 	TPcm pcm;
 	pcm.mRate = rate;
@@ -83,20 +87,28 @@ TPcm RainLoop(double seconds, int32_t rate, int32_t channels)
 	for (double& v : raw)
 		v = noise.Next();
 	// A one-pole low-pass run twice round the loop: the second pass starts from the state
-	// at the end of the first, so the end joins the start without a click.
+	// at the end of the first, so the end joins the start without a click. The swell is one
+	// period of a cosine over the loop, so it joins too.
 	std::vector<double> state(size_t(channels), 0.0);
-	constexpr double kSmooth = 0.82;
 	for (int pass = 0; pass < 2; ++pass) {
 		for (uint32_t i = 0; i < frames; ++i) {
+			double env = 1.0;
+			if (swell != 0.0)
+				env = 1.0 - swell * 0.5 * (1.0 - std::cos(2.0 * kPi * i / frames));
 			for (int32_t c = 0; c < channels; ++c) {
 				double& s = state[size_t(c)];
-				s = kSmooth * s + (1.0 - kSmooth) * raw[size_t(i) * channels + c];
+				s = smooth * s + (1.0 - smooth) * raw[size_t(i) * channels + c];
 				if (pass == 1)
-					pcm.mSamples.push_back(ToSample(1.6 * s));
+					pcm.mSamples.push_back(ToSample(gain * s * env));
 			}
 		}
 	}
 	return pcm;
+}
+
+TPcm RainLoop(double seconds, int32_t rate, int32_t channels)
+{
+	return NoiseLoop(seconds, rate, channels, 0.82, 1.6, 0.0);
 }
 
 TPcm TitleMusic(double seconds, int32_t rate)
@@ -225,43 +237,255 @@ std::string EncodeOgg(TPcm const& pcm, float quality)
 	return out;
 }
 
-bool WriteDemoSounds(std::string const& folder, std::vector<std::string>* log)
+TPcm Burst(TBurst const& b, int32_t rate)
 {
-	struct TItem {
-		char const* mName;
-		TPcm mPcm;
-		float mQuality;
-	};
-	TItem const items[] = {
-		{"click.ogg", Click(22050), 0.2f},
-		{"rain.ogg", RainLoop(1.5, 22050, 2), 0.0f},
-		{"title.ogg", TitleMusic(8.0, 44100), 0.0f},
-		// The songs of the music player that the game and the demo levels ask for.
-		{"float.ogg", Song({392.0, 440.0, 493.88, 440.0}, {98.0, 110.0}, 0.5, 4.0, 22050), -0.1f},
-		{"combat.ogg", Song({587.33, 0.0, 587.33, 698.46}, {73.42, 87.31}, 0.25, 4.0, 22050),
-			-0.1f},
-		{"overworld.ogg", Song({523.25, 659.25, 783.99, 659.25}, {130.81, 98.0}, 0.5, 4.0, 22050),
-			-0.1f},
-		{"church.ogg", Song({349.23, 440.0, 523.25, 440.0}, {87.31}, 1.0, 4.0, 22050), -0.1f},
-		{"homely.ogg", Song({329.63, 392.0, 440.0, 392.0}, {82.41, 110.0}, 0.5, 4.0, 22050),
-			-0.1f},
-		{"love.ogg", Song({440.0, 554.37, 659.25, 554.37}, {110.0, 146.83}, 0.75, 4.0, 22050),
-			-0.1f},
-	};
-	bool ok = true;
-	for (TItem const& item : items) {
-		std::string bytes = EncodeOgg(item.mPcm, item.mQuality);
-		std::string path = folder + "/" + item.mName;
-		std::ofstream file(path, std::ios::binary | std::ios::trunc);
-		file.write(bytes.data(), std::streamsize(bytes.size()));
-		file.close();
-		bool written = !bytes.empty() && file.good();
-		ok = ok && written;
-		if (log)
-			log->push_back(path + (written ? ": " + std::to_string(bytes.size()) + " bytes"
-				: ": FAILED"));
+	TPcm pcm;
+	pcm.mRate = rate;
+	pcm.mChannels = 1;
+	uint32_t frames = uint32_t(std::lround(b.mSeconds * rate));
+	pcm.mSamples.resize(frames);
+	TLcg noise;
+	noise.mState += b.mSeed * 0x9E3779B9u;
+	double smooth = std::clamp(b.mSmooth, 0.0, 0.999);
+	// A one-pole low-pass of white noise keeps sqrt((1 - a) / (1 + a)) of its loudness.
+	double noiseGain = std::sqrt((1.0 + smooth) / (1.0 - smooth));
+	double filtered = 0.0;
+	double phase = 0.0;
+	uint32_t fade = uint32_t(rate / 200);
+	for (uint32_t i = 0; i < frames; ++i) {
+		double t = double(i) / rate;
+		double hz = b.mFromHz + (b.mToHz - b.mFromHz) * (t / b.mSeconds);
+		hz *= 1.0 + b.mVibratoDepth * std::sin(2.0 * kPi * b.mVibratoHz * t);
+		phase += 2.0 * kPi * hz / rate;
+		filtered = smooth * filtered + (1.0 - smooth) * noise.Next();
+		double tone = std::sin(phase) + b.mOvertone * std::sin(2.0 * phase);
+		double env = (b.mAttack > 0.0 ? std::min(1.0, t / b.mAttack) : 1.0)
+			* std::exp(-b.mDecay * t) * Fade(i, frames, fade);
+		double v = b.mTone * tone + b.mNoise * noiseGain * filtered;
+		pcm.mSamples[i] = ToSample(b.mAmplitude * env * v);
 	}
-	return ok;
+	return pcm;
+}
+
+namespace {
+
+// The keys each kind takes besides rate and quality.
+struct TKind {
+	char const* mName;
+	std::vector<std::string> mRequired;
+	std::vector<std::string> mOptional;
+};
+
+std::vector<std::string> const kBurstKeys = {"amplitude", "attack", "decay", "overtone",
+	"noise", "tone", "smooth", "vibrato", "depth", "seed"};
+
+std::vector<TKind> const& Kinds()
+{
+	static std::vector<TKind> const kinds = {
+		{"click", {}, {}},
+		{"loop", {"seconds"}, {"channels", "smooth", "gain", "swell"}},
+		{"title", {"seconds"}, {}},
+		{"tune", {"melody", "note", "seconds"}, {"bass"}},
+		{"tone", {"hz", "seconds"}, kBurstKeys},
+		{"chirp", {"from", "to", "seconds"}, kBurstKeys},
+		{"noise", {"seconds"}, [] {
+			 std::vector<std::string> keys = kBurstKeys;
+			 keys.push_back("hz");
+			 return keys;
+		 }()},
+	};
+	return kinds;
+}
+
+bool IsNameChar(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+		|| c == '-';
+}
+
+bool ParseNumbers(std::string const& text, std::vector<double>* out)
+{
+	size_t start = 0;
+	for (;;) {
+		size_t comma = text.find(',', start);
+		std::string part = text.substr(start, comma == std::string::npos ? std::string::npos
+																		  : comma - start);
+		double v = 0.0;
+		auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+		if (part.empty() || ec != std::errc() || end != part.data() + part.size() || !std::isfinite(v))
+			return false;
+		out->push_back(v);
+		if (comma == std::string::npos)
+			return true;
+		start = comma + 1;
+	}
+}
+
+// A value's allowed range; the lists (melody, bass) are checked number by number.
+bool InRange(std::string const& key, double v)
+{
+	if (key == "seconds")
+		return v > 0.0 && v <= 30.0;
+	if (key == "rate")
+		return v >= 8000.0 && v <= 48000.0 && v == std::floor(v);
+	if (key == "channels")
+		return v == 1.0 || v == 2.0;
+	if (key == "quality")
+		return v >= -0.1 && v <= 1.0;
+	if (key == "smooth")
+		return v >= 0.0 && v <= 0.999;
+	if (key == "note")
+		return v >= 0.01 && v <= 10.0;
+	if (key == "seed")
+		return v >= 0.0 && v <= 1e9 && v == std::floor(v);
+	if (key == "hz" || key == "from" || key == "to" || key == "melody" || key == "bass")
+		return v >= 0.0 && v <= 20000.0;
+	return v >= -100.0 && v <= 1000.0;
+}
+
+double Value(TSoundSpec const& spec, char const* key, double otherwise)
+{
+	auto found = spec.mValues.find(key);
+	return found == spec.mValues.end() ? otherwise : found->second.front();
+}
+
+std::vector<double> List(TSoundSpec const& spec, char const* key)
+{
+	auto found = spec.mValues.find(key);
+	return found == spec.mValues.end() ? std::vector<double>() : found->second;
+}
+
+} // namespace
+
+bool ParseSoundList(std::string const& text, std::vector<TSoundSpec>* specs, std::string* error)
+{
+	specs->clear();
+	std::istringstream in(text);
+	std::string line;
+	int number = 0;
+	auto fail = [&](std::string const& message) {
+		*error = "line " + std::to_string(number) + ": " + message;
+		return false;
+	};
+	while (std::getline(in, line)) {
+		++number;
+		std::istringstream words(line);
+		TSoundSpec spec;
+		spec.mLine = number;
+		if (!(words >> spec.mName) || spec.mName[0] == '#')
+			continue;
+		if (!std::all_of(spec.mName.begin(), spec.mName.end(), IsNameChar))
+			return fail("the name \"" + spec.mName + "\" may hold only letters, digits, _ and -");
+		for (TSoundSpec const& other : *specs)
+			if (other.mName == spec.mName)
+				return fail("\"" + spec.mName + "\" is listed before, on line "
+					+ std::to_string(other.mLine));
+		if (!(words >> spec.mKind))
+			return fail("\"" + spec.mName + "\" has no kind");
+		auto kind = std::find_if(Kinds().begin(), Kinds().end(),
+			[&](TKind const& k) { return spec.mKind == k.mName; });
+		if (kind == Kinds().end())
+			return fail("unknown kind \"" + spec.mKind + "\"");
+		std::string word;
+		while (words >> word) {
+			size_t equals = word.find('=');
+			if (equals == std::string::npos)
+				return fail("\"" + word + "\" is not key=number");
+			std::string key = word.substr(0, equals);
+			bool known = key == "rate" || key == "quality"
+				|| std::count(kind->mRequired.begin(), kind->mRequired.end(), key) > 0
+				|| std::count(kind->mOptional.begin(), kind->mOptional.end(), key) > 0;
+			if (!known)
+				return fail("a " + spec.mKind + " takes no \"" + key + "\"");
+			if (spec.mValues.count(key) > 0)
+				return fail("\"" + key + "\" is given twice");
+			std::vector<double> values;
+			if (!ParseNumbers(word.substr(equals + 1), &values))
+				return fail("\"" + word + "\" is not key=number[,number...]");
+			if (values.size() > 1 && key != "melody" && key != "bass")
+				return fail("\"" + key + "\" takes one number");
+			if (values.size() > 256)
+				return fail("\"" + key + "\" has more than 256 numbers");
+			for (double v : values)
+				if (!InRange(key, v))
+					return fail("\"" + word + "\" is out of range");
+			spec.mValues[key] = values;
+		}
+		for (std::string const& key : kind->mRequired)
+			if (spec.mValues.count(key) == 0)
+				return fail("a " + spec.mKind + " needs \"" + key + "\"");
+		specs->push_back(std::move(spec));
+	}
+	return true;
+}
+
+TPcm MakeSound(TSoundSpec const& spec, float* quality)
+{
+	int32_t rate = int32_t(Value(spec, "rate", 22050));
+	*quality = float(Value(spec, "quality", -0.1));
+	double seconds = Value(spec, "seconds", 0.2);
+	if (spec.mKind == "click")
+		return Click(rate);
+	if (spec.mKind == "loop")
+		return NoiseLoop(seconds, rate, int32_t(Value(spec, "channels", 1)),
+			Value(spec, "smooth", 0.82), Value(spec, "gain", 1.6), Value(spec, "swell", 0.0));
+	if (spec.mKind == "title")
+		return TitleMusic(seconds, rate);
+	if (spec.mKind == "tune")
+		return Song(List(spec, "melody"), List(spec, "bass"), Value(spec, "note", 0.5), seconds,
+			rate);
+	TBurst b;
+	b.mSeconds = seconds;
+	b.mAmplitude = Value(spec, "amplitude", b.mAmplitude);
+	b.mAttack = Value(spec, "attack", b.mAttack);
+	b.mDecay = Value(spec, "decay", b.mDecay);
+	b.mOvertone = Value(spec, "overtone", b.mOvertone);
+	b.mSmooth = Value(spec, "smooth", b.mSmooth);
+	b.mVibratoHz = Value(spec, "vibrato", b.mVibratoHz);
+	b.mVibratoDepth = Value(spec, "depth", b.mVibratoDepth);
+	b.mSeed = uint32_t(Value(spec, "seed", 0));
+	bool isNoise = spec.mKind == "noise";
+	b.mTone = Value(spec, "tone", isNoise ? 0.0 : 1.0);
+	b.mNoise = Value(spec, "noise", isNoise ? 1.0 : 0.0);
+	b.mFromHz = Value(spec, spec.mKind == "chirp" ? "from" : "hz", isNoise ? 100.0 : 440.0);
+	b.mToHz = spec.mKind == "chirp" ? Value(spec, "to", b.mFromHz) : b.mFromHz;
+	return Burst(b, rate);
+}
+
+bool WriteSoundList(std::string const& listText, std::string const& folder,
+	std::vector<std::string>* log, std::string* error)
+{
+	std::vector<TSoundSpec> specs;
+	if (!ParseSoundList(listText, &specs, error))
+		return false;
+	for (TSoundSpec const& spec : specs) {
+		float quality = 0.0f;
+		std::string bytes = EncodeOgg(MakeSound(spec, &quality), quality);
+		std::string path = folder + "/" + spec.mName + ".ogg";
+		if (bytes.empty()) {
+			*error = path + ": cannot encode";
+			return false;
+		}
+		std::string temporary = path + ".tmp";
+		{
+			std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+			file.write(bytes.data(), std::streamsize(bytes.size()));
+			file.flush();
+			if (!file) {
+				std::remove(temporary.c_str());
+				*error = temporary + ": cannot write";
+				return false;
+			}
+		}
+		if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+			std::remove(temporary.c_str());
+			*error = path + ": cannot replace";
+			return false;
+		}
+		if (log)
+			log->push_back(path + ": " + std::to_string(bytes.size()) + " bytes");
+	}
+	return true;
 }
 
 } // namespace mksound

@@ -632,7 +632,7 @@ TEST_F(LevelsTest, APlacedSoundIsHeardOnlyInTheActiveLevelByItsDistanceFromTheCa
 		{"another level, at the camera", "click", "south", 1000, 500, 0},
 		{"no level", "click", "", 1000, 500, 0},
 		{"far away", "click", "north", 5000, 500, 0},
-		{"not an effect", "thunder", "north", 1000, 500, 0},
+		{"not an effect", "nosuchsound", "north", 1000, 500, 0},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
