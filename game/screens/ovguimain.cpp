@@ -7,6 +7,7 @@
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/level.h"
+#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
@@ -217,6 +218,7 @@ void OvGUImain()
 	OvGUI::SaveReplay::deleteInstance();
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();
+	PolyDrawer::deleteInstance();
 	Cheats::deleteInstance();
 	Profiles::deleteInstance();
 	PriorityMusicPlayer::deleteInstance();
