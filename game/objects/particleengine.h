@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,8 @@ class ImageMap;
 class Window;
 } // namespace OvGUI
 
+struct lua_State;
+
 class ParticleEngine;
 
 // One pooled particle: moves at a constant velocity, turns and grows at constant rates and
@@ -20,7 +21,8 @@ class Particle {
 public:
 	Particle(OvGUI::Window* window, ParticleEngine* engine);
 
-	// Back to the values of a fresh particle (position, velocity and size growth stay).
+	// Back to the values of a fresh particle; position and velocity stay, size growth
+	// starts at 0 (every spawner sets its own).
 	void init();
 	// Takes the image of the engine's particle image i (0 to 4).
 	void setParticleType(int i);
@@ -49,8 +51,12 @@ public:
 
 // A fixed pool of particles drawn over one window: all are made with the engine, spawning
 // takes one from the inactive pool (none left: the spawn is skipped) and a finished one goes
-// back, so nothing is allocated while the game runs. Positions are in the window's sprite
-// coordinates. The images are the cells "particle0" to "particle4".
+// back, so nothing is allocated while the game runs (both lists keep room for every
+// particle). Positions are in the window's sprite coordinates. The images are the cells
+// "particle0" to "particle4"; a missing cell leaves its type without a picture.
+//
+// The script effects spawn whole bursts at once into the engine the script host is bound
+// to (the session's main engine); each stops when the pool runs dry.
 class ParticleEngine {
 public:
 	static constexpr int kNumImages = 5;
@@ -69,17 +75,37 @@ public:
 	// In spawn order: later spawns on top.
 	void draw();
 
+	// A cannon shot at (x, y): a short burst of smoke above the muzzle end and long-lived
+	// puffs ahead of the barrel drifting up and away (to the right; to the left when
+	// flipped). 53 particles.
+	void createCannonParticles(double x, double y, bool flipped);
+	// A small explosion: 45 orange sparks flying out fast and 45 slow smoke puffs. 90.
+	void createInventorExplosionParticles(double x, double y);
+	// A building blowing up: 100 sparks and 200 dark smoke puffs rising slowly. 300.
+	void createBuilding1ExplosionParticles(double x, double y);
+
+	// Script functions: createCannonParticles(x, y, flipped),
+	// createInventorExplosionParticles(x, y), createBuilding1ExplosionParticles(x, y).
+	int luaCreateCannonParticles(lua_State* L);
+	int luaCreateInventorExplosionParticles(lua_State* L);
+	int luaCreateBuilding1ExplosionParticles(lua_State* L);
+
 	OvGUI::Window* getWindow() const { return window; }
 	// Particles of both lists.
 	int getCount() const { return int(active.size() + inactive.size()); }
 	int getActiveCount() const { return int(active.size()); }
-	std::list<Particle*> const& getActive() const { return active; }
+	std::vector<Particle*> const& getActive() const { return active; }
 	OvGUI::ImageMapCellPair const& getParticleImage(int i) const { return images[size_t(i)]; }
 
 private:
+	// One batch of a script effect (particleengine.cpp).
+	struct Batch;
+	// Spawns the batch's particles in order; false when the pool ran dry.
+	bool spawn(Batch const& batch, OvGUI::Vector2d at);
+
 	OvGUI::Window* window;
-	std::list<Particle*> active;
-	std::list<Particle*> inactive;
+	std::vector<Particle*> active;
+	std::vector<Particle*> inactive;
 	std::vector<OvGUI::ImageMapCellPair> images;
 	std::vector<std::unique_ptr<Particle>> all; // owns the particles of both lists
 };

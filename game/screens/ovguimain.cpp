@@ -7,6 +7,7 @@
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/level.h"
+#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/demodialogspage.h"
@@ -221,6 +222,7 @@ void OvGUImain()
 	OvGUI::SaveReplay::deleteInstance();
 	OvGUI::Random::deleteInstance();
 	TutorialManager::deleteInstance();
+	PolyDrawer::deleteInstance();
 	Cheats::deleteInstance();
 	Profiles::deleteInstance();
 	PriorityMusicPlayer::deleteInstance();

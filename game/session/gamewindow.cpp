@@ -27,6 +27,7 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
+#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/wavemakermanager.h"
@@ -774,9 +775,16 @@ void GameWindow::draw()
 		return;
 	if (activeLevel)
 		activeLevel->draw();
+	// Smoke and sparks over the level, under the HUD.
+	if (particleEngine)
+		particleEngine->draw();
 	if (camera)
 		camera->drawFadeColour();
+	// The collision view's shapes, queued while the level was drawn.
+	PolyDrawer::instance()->draw(this);
 	OvGUI::Window::draw();
+	if (particleEngineOnTop)
+		particleEngineOnTop->draw();
 	if (colourFader)
 		colourFader->draw();
 }

@@ -1,6 +1,7 @@
 #include "game/story/scriptmanager.h"
 
 #include "game/levels/togglevisels.h"
+#include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/camera.h"
@@ -218,7 +219,14 @@ void ScriptManager::setConsolePrompt(OvGUI::ConsolePrompt* prompt)
 // script functions yet come with that object's functions (ScriptBindingTable lists them).
 void ScriptManager::setParticleEngine(ParticleEngine* engine)
 {
-	particleEngine = engine; // the three particle effects come with their spawners
+	particleEngine = engine;
+	if (!engine)
+		return;
+	registerMember("createCannonParticles", engine, &ParticleEngine::luaCreateCannonParticles);
+	registerMember("createInventorExplosionParticles", engine,
+		&ParticleEngine::luaCreateInventorExplosionParticles);
+	registerMember("createBuilding1ExplosionParticles", engine,
+		&ParticleEngine::luaCreateBuilding1ExplosionParticles);
 }
 
 void ScriptManager::setCamera(Camera* camera)

@@ -248,6 +248,20 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 												   << map->getFileName().c_str();
 			}
 			TRenderer::DeleteInstance();
+		} else if (kind == "cells") {
+			// In play only the maps marked always needed are loaded.
+			TRecordingRenderer::Install(800, 600);
+			OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
+			for (std::string const& name : names) {
+				OvGUI::ImageMapCellPair* cell = maps->getCell(name.c_str());
+				ASSERT_NE(cell, nullptr) << "cell " << name;
+				OvGUI::ImageMap* map = cell->getImageMap();
+				EXPECT_TRUE(map->isResident()) << "cell " << name;
+				map->setCell(cell->getCellIndex());
+				EXPECT_GT(map->getCellWidth() * map->getCellHeight(), 0) << "cell " << name;
+			}
+			OvGUI::ImageMaps::deleteInstance();
+			TRenderer::DeleteInstance();
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}

@@ -6,10 +6,12 @@
 function visElUpdateChange()
 end
 
--- The first mission of a new game: the view follows the hero, and the demo's story waits
--- here.
+-- The first mission of a new game: the view follows the hero, a cannon salutes him from
+-- just beside him, and the demo's story waits here.
 function execute_missiontarbes1(name)
 	setCameraFollowCharacter("corvellin", false)
+	local x, y = getCameraPos()
+	createCannonParticles(x + 60, y + 20, true)
 	while true do
 		coroutine.yield()
 	end

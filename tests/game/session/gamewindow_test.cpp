@@ -17,6 +17,7 @@
 #include "game/levels/level.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/sessionview.h"
+#include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/wavemakermanager.h"
@@ -31,6 +32,8 @@
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
 #include "toolkit/graphicbutton.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
 
@@ -128,6 +131,34 @@ TEST_F(GameWindowTest, ANewProfileStartsTheFirstMissionAtTheStartPoint)
 		scripts->getLuaBooleanVariable("metaldricactivated"));
 	EXPECT_TRUE(game->getStillNeedNoHealthOintmentTutorial());
 	EXPECT_TRUE(game->getFirstFrameSinceLoad());
+}
+
+TEST_F(GameWindowTest, TheFirstMissionFiresACannonBesideTheHero)
+{
+	game->init(kProfile, "");
+	Frame();
+	ParticleEngine* particles = game->getParticleEngine();
+	ASSERT_NE(particles, nullptr);
+	ASSERT_EQ(particles->getActiveCount(), 53) << "one cannon shot";
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	OvGUI::Vector2d burst = particles->getActive().front()->pos - player->getPos();
+	EXPECT_LT(burst.getR(), 150.0) << burst.x << ", " << burst.y;
+	// The game window draws them: one blit of the smoke picture each.
+	OvGUI::ImageMapCellPair* smoke = OvGUI::ImageMaps::instance()->getCell("particle0");
+	ASSERT_NE(smoke, nullptr);
+	TTexture const* picture = smoke->getImageMap()->getTexture(0).get();
+	ASSERT_NE(picture, nullptr);
+	TRenderer::GetInstance()->BeginDraw(false);
+	TRenderer::GetInstance()->Begin2d();
+	mRecorder->Clear();
+	game->draw();
+	int blits = 0;
+	for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices))
+		blits += r.mTexture == picture ? 1 : 0;
+	TRenderer::GetInstance()->End2d();
+	TRenderer::GetInstance()->EndDraw(true);
+	EXPECT_EQ(blits, 53);
 }
 
 TEST_F(GameWindowTest, AnEmptySessionIsCompleteAndStartsNoMission)

@@ -3,6 +3,7 @@
 #include "story_testutil.h"
 
 #include "game/levels/togglevisels.h"
+#include "game/objects/particleengine.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "game/story/activescripts.h"
@@ -10,6 +11,7 @@
 #include "game/story/scriptthread.h"
 #include "support/logexpect.h"
 #include "toolkit/consoleprompt.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/xmlelement.h"
 #include "xml/xmlnode.h"
 
@@ -326,7 +328,9 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 	ToggleVisElsManager groups;
 	Camera camera(nullptr);
 	ColourFader fader;
+	ParticleEngine particles(nullptr, 1);
 	SM()->setConsolePrompt(&console);
+	SM()->setParticleEngine(&particles);
 	SM()->setCamera(&camera);
 	SM()->setToggleVisElsManager(&groups);
 	SM()->setActiveScripts(&scripts);
@@ -356,6 +360,24 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 	}
 	// The session ends before the console and the active scripts go.
 	ScriptManager::deleteInstance();
+	OvGUI::ImageMaps::deleteInstance();
+}
+
+TEST_F(StoryScriptTest, TheParticleEffectsSpawnIntoTheSessionsEngine)
+{
+	ParticleEngine particles(nullptr, 300);
+	SM()->setParticleEngine(&particles);
+	EXPECT_EQ(SM()->getParticleEngine(), &particles);
+	Run("createCannonParticles(100, 50, true)");
+	ASSERT_EQ(particles.getActiveCount(), 53);
+	EXPECT_EQ(particles.getActive().front()->pos, OvGUI::Vector2d(104, 37)) << "flipped";
+	Run("createInventorExplosionParticles(-20, 10)");
+	EXPECT_EQ(particles.getActiveCount(), 143);
+	// The pool runs dry part-way through.
+	Run("createBuilding1ExplosionParticles(0, 0)");
+	EXPECT_EQ(particles.getActiveCount(), 300);
+	ScriptManager::deleteInstance();
+	OvGUI::ImageMaps::deleteInstance();
 }
 
 // ---- bindings ----
