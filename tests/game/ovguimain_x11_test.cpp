@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,8 @@ void SampleFrame()
 }
 
 // Closes the window the way the window system does, once a few frames of the game showed;
-// with typeG, first types G on the stand-in screen and closes a few frames later.
+// with typeG, first types G on the stand-in screen and closes once the session has asked for
+// its music (or a generous time after the key).
 class CloseAfterFrames : public TTask {
 public:
 	explicit CloseAfterFrames(TPlatform* platform, bool typeG = false)
@@ -85,6 +87,7 @@ public:
 	{
 		if (typeG && !typed && gSamples.framesAfterLoading >= 5) {
 			typed = true;
+			typedAt = std::chrono::steady_clock::now();
 			SDL_Event e{};
 			e.type = SDL_TEXTINPUT;
 			e.text.windowID = SDL_GetWindowID(platform->GetPlatformData()->GetWindow());
@@ -92,7 +95,10 @@ public:
 			SDL_PushEvent(&e);
 			return true;
 		}
-		if (sent || gSamples.framesAfterLoading < (typeG ? 15 : 5))
+		if (sent || gSamples.framesAfterLoading < 5 || (typeG && !typed))
+			return true;
+		if (typeG && gSamples.music.back().find("float") == std::string::npos &&
+			std::chrono::steady_clock::now() - typedAt < std::chrono::seconds(30))
 			return true;
 		sent = true;
 		SDL_Event e{};
@@ -107,6 +113,7 @@ private:
 	TPlatform* platform;
 	bool typeG;
 	bool typed = false;
+	std::chrono::steady_clock::time_point typedAt;
 	bool sent = false;
 };
 
@@ -184,7 +191,7 @@ TEST(ManagerX11Test, TheScreenAsksForTheTitleMusicUntilGStartsASession)
 	}
 	SDL_Quit();
 
-	ASSERT_GE(gSamples.framesAfterLoading, 15);
+	ASSERT_GE(gSamples.framesAfterLoading, 6);
 	for (int i = 0; i < 5; ++i)
 		EXPECT_EQ(gSamples.music[size_t(i)], "title 1000 keep") << "frame " << i;
 	EXPECT_EQ(gSamples.music.back(), "float 10") << "the session's song alone";
