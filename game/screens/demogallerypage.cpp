@@ -3,7 +3,6 @@
 #include "app/platform.h"
 #include "base/rect.h"
 #include "render/renderer.h"
-#include "sound/soundmanager.h"
 #include "game/screens/options.h"
 #include "toolkit/checkbox.h"
 #include "toolkit/fancywindow.h"
@@ -261,9 +260,8 @@ void DemoGalleryPage::textChanged(OvGUI::TextInput*)
 
 void DemoGalleryPage::sliderValueChanged(OvGUI::Slider* s)
 {
-	TPlatform* platform = TPlatform::GetInstance();
-	if (TSoundManager* sound = platform ? platform->GetSoundManager() : nullptr)
-		sound->SetTypeVolume(kMusicSoundType, float(s->getSliderValue()));
+	// The music player reads it in its next frame.
+	Options::instance()->setMusicVolume(s->getSliderValue());
 	setStatus("volume set");
 }
 

@@ -34,9 +34,6 @@ class ToggleButtonGroup;
 // them out of the tree) when it goes.
 class DemoGalleryPage : public OvGUI::Window, public OvGUI::Listener {
 public:
-	// The sound type id the music plays with (the demo's title music is played with 0).
-	static constexpr int32_t kMusicSoundType = 0;
-
 	DemoGalleryPage();
 	~DemoGalleryPage() override;
 

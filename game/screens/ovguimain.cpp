@@ -1,9 +1,11 @@
 // STAND-IN until the game's screens are built: creates the options and the toolkit manager,
 // counts a loading step once its pages are built, starts the script manager (start-up scripts
 // and console), shows one screen ("demoscreen") whose demo pages are chosen with the number
-// keys (1 panels and pictures, then the pages of the other demos), plays the title music and
-// a click on every mouse press, runs the main loop and deletes everything again. The game
-// window ("gamewindow") is built hidden; G on the demo screen starts a session in it.
+// keys (1 panels and pictures, then the pages of the other demos), asks the music player for
+// the title music while it shows, plays a click on every mouse press, runs the main loop and
+// deletes everything again. The game window ("gamewindow") is built hidden; G on the demo
+// screen starts a session in it and withdraws the title music, so that the session's songs
+// take over.
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/level.h"
@@ -34,8 +36,6 @@
 #include "toolkit/window.h"
 
 #include "app/platform.h"
-#include "sound/sound.h"
-#include "sound/soundinstance.h"
 #include "render/texture.h"
 
 #include <iterator>
@@ -168,7 +168,14 @@ void OvGUImain()
 	game->setVisible(false);
 	manager->addWindow(game.get());
 	GameWindow* const session = game.get();
-	demo->setStartSession([session, demo] {
+	// The title music, as the main menu asks for it: above everything a session requests,
+	// and kept when a session clears its music, until the screen hands over to the game.
+	int titleMusic = PriorityMusicPlayer::instance()->addMusic("title", 1000, true);
+	demo->setStartSession([session, demo, &titleMusic] {
+		if (titleMusic != -1) {
+			PriorityMusicPlayer::instance()->removeMusic(titleMusic);
+			titleMusic = -1;
+		}
 		session->finish();
 		session->init("Player 1", "");
 		demo->setVisible(false);
@@ -184,10 +191,7 @@ void OvGUImain()
 		console->setProfileNameSource([] { return Profiles::instance()->getActiveProfile(); });
 	}
 
-	// The title music loops while the stand-in screen is shown.
 	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
-	std::shared_ptr<TSound> music = TSound::Get("sounds/title", false, 0);
-	std::shared_ptr<TSoundInstance> playing = music ? music->Play(true) : nullptr;
 
 	manager->run();
 
@@ -195,10 +199,6 @@ void OvGUImain()
 	AssetUsageTracker::deleteInstance();
 
 	demo->releaseSounds();
-	if (playing)
-		playing->Kill();
-	playing.reset();
-	music.reset();
 
 	// The session ends (and its levels, managers and script host go) before the screens.
 	session->finish();

@@ -175,9 +175,13 @@ void ScriptManager::registerStartupFunctions()
 	OvGUI::SaveReplay::instance();
 	OvGUI::registerReplayGlobals(L);
 	noteNames(registered, {"setReplaySaving"});
-	// The music player's functions come with the music; the loot calculator, the random
-	// dresser and the experience system bring their own groups.
-	PriorityMusicPlayer::instance();
+	PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
+	registerMember("addMusic", music, &PriorityMusicPlayer::luaAddMusic);
+	registerMember("removeMusic", music, &PriorityMusicPlayer::luaRemoveMusic);
+	registerMember("getHighestPriorityMusic", music,
+		&PriorityMusicPlayer::luaGetHighestPriorityMusic);
+	// The loot calculator, the random dresser and the experience system bring their own
+	// groups.
 	TutorialManager* tutorials = TutorialManager::instance();
 	registerMember("hasActiveTutorialDialogue", tutorials,
 		&TutorialManager::luaHasActiveTutorialDialogue);

@@ -269,9 +269,7 @@ TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 	double value = slider->getSliderValue();
 	EXPECT_GT(value, 0.35);
 	EXPECT_LT(value, 0.65);
-	TSoundManager* sound = platform->GetSoundManager();
-	ASSERT_NE(sound, nullptr);
-	EXPECT_NEAR(sound->GetVolume(DemoGalleryPage::kMusicSoundType), value, 1e-6);
+	EXPECT_NEAR(Options::instance()->getMusicVolume(), value, 1e-6);
 	EXPECT_STREQ(input->getText().c_str(), "Hello42");
 }
 

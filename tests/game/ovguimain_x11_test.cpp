@@ -1,9 +1,11 @@
 // The whole start-up stand-in on a real window with the OpenGL back end: the loading bar
 // fills across its steps, the stand-in screen draws, and a window close ends the main loop.
+// The screen asks the music player for the title music until G starts a session.
 #include "app/platform.h"
 #include "render/renderer.h"
 #include "base/task.h"
 #include "window/windowmanager.h"
+#include "game/objects/prioritymusicplayer.h"
 #include "game/screens/ovguimain.h"
 #include "gl/gldisplayhandler.h"
 #include "platform/platformdata.h"
@@ -13,8 +15,11 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 #include "support/logexpect.h"
 
@@ -24,6 +29,9 @@ struct Samples {
 	std::vector<int> barWidths;     // inside width of the bar in each loading frame
 	std::vector<TColor32> screen;   // (400, 20) in each frame after loading
 	std::vector<TColor32> panel;    // (400, 300) in each frame after loading
+	// The music requests in each frame after loading: "song priority" (+ " keep" for
+	// no-clear), oldest first, separated by commas.
+	std::vector<std::string> music;
 	int framesAfterLoading = 0;
 };
 
@@ -54,17 +62,43 @@ void SampleFrame()
 	gSamples.screen.push_back(c);
 	handler->ReadPixels(400, 300, 1, 1, &c);
 	gSamples.panel.push_back(c);
+	std::string requests;
+	PriorityMusicPlayer* player = PriorityMusicPlayer::instance();
+	for (PriorityMusic const& r : player->getRequests()) {
+		requests += (requests.empty() ? "" : ",") +
+			std::string(player->idToString(r.getSongID()).c_str()) + " " +
+			std::to_string(r.getPriority()) + (r.getNoClear() ? " keep" : "");
+	}
+	gSamples.music.push_back(requests);
 	++gSamples.framesAfterLoading;
 }
 
-// Closes the window the way the window system does, once a few frames of the game showed.
+// Closes the window the way the window system does, once a few frames of the game showed;
+// with typeG, first types G on the stand-in screen and closes once the session has asked for
+// its music (or a generous time after the key).
 class CloseAfterFrames : public TTask {
 public:
-	explicit CloseAfterFrames(TPlatform* platform) : platform(platform) {}
+	explicit CloseAfterFrames(TPlatform* platform, bool typeG = false)
+		: platform(platform), typeG(typeG)
+	{
+	}
 
 	bool DoTask() override
 	{
-		if (sent || gSamples.framesAfterLoading < 5)
+		if (typeG && !typed && gSamples.framesAfterLoading >= 5) {
+			typed = true;
+			typedAt = std::chrono::steady_clock::now();
+			SDL_Event e{};
+			e.type = SDL_TEXTINPUT;
+			e.text.windowID = SDL_GetWindowID(platform->GetPlatformData()->GetWindow());
+			std::strcpy(e.text.text, "G");
+			SDL_PushEvent(&e);
+			return true;
+		}
+		if (sent || gSamples.framesAfterLoading < 5 || (typeG && !typed))
+			return true;
+		if (typeG && gSamples.music.back().find("float") == std::string::npos &&
+			std::chrono::steady_clock::now() - typedAt < std::chrono::seconds(30))
 			return true;
 		sent = true;
 		SDL_Event e{};
@@ -77,6 +111,9 @@ public:
 
 private:
 	TPlatform* platform;
+	bool typeG;
+	bool typed = false;
+	std::chrono::steady_clock::time_point typedAt;
 	bool sent = false;
 };
 
@@ -125,6 +162,39 @@ TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
 	EXPECT_TRUE(Near(gSamples.panel.back(), 51, 102, 153))
 		<< int(gSamples.panel.back().Red()) << "," << int(gSamples.panel.back().Green()) << ","
 		<< int(gSamples.panel.back().Blue());
+}
+
+// The title music is the stand-in screen's request, kept through a session's clearing;
+// G withdraws it before the session starts, whose first frame asks for its own song.
+TEST(ManagerX11Test, TheScreenAsksForTheTitleMusicUntilGStartsASession)
+{
+	if (!std::getenv("DISPLAY"))
+		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	gSamples = Samples{};
+	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+	{
+		auto platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
+		std::unique_ptr<TWindowManager> ownManager;
+		if (!TWindowManager::GetInstance())
+			ownManager = std::make_unique<TWindowManager>();
+		platform->AdoptTask(new CloseAfterFrames(platform.get(), true));
+		gPostDrawFunc = &SampleFrame;
+
+		// The test's resources folder is empty: neither song is found when it starts.
+		TExpectLogErrors noTitle("No valid sound file found: sounds/title.ogg", 1);
+		TExpectLogErrors noFloat("No valid sound file found: sounds/float.ogg", 1);
+		OvGUImain();
+
+		gPostDrawFunc = nullptr;
+		ownManager.reset();
+		TRenderer::DeleteInstance();
+	}
+	SDL_Quit();
+
+	ASSERT_GE(gSamples.framesAfterLoading, 6);
+	for (int i = 0; i < 5; ++i)
+		EXPECT_EQ(gSamples.music[size_t(i)], "title 1000 keep") << "frame " << i;
+	EXPECT_EQ(gSamples.music.back(), "float 10") << "the session's song alone";
 }
 
 } // namespace
