@@ -15,6 +15,13 @@ public:
 	void setExplanation(str text) { explanation = text; }
 	str getExplanation() const { return explanation; }
 
+	// While shown, the window asks the music player for "sad" (priority 10000, kept by a
+	// clearing), above every other song.
+	void messageBecomeVisible() override;
+	void messageBecomeInvisible() override;
+	static constexpr int kMusicPriority = 10000;
+
 private:
+	int musicRequest = -1;
 	str explanation;
 };

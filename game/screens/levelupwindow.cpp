@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/objects/prioritymusicplayer.h"
 #include "toolkit/stringtable.h"
 
 LevelUpWindow::LevelUpWindow()
@@ -10,6 +11,19 @@ LevelUpWindow::LevelUpWindow()
 }
 
 LevelUpWindow::~LevelUpWindow() = default;
+
+void LevelUpWindow::messageBecomeVisible()
+{
+	if (musicRequest == -1)
+		musicRequest = PriorityMusicPlayer::instance()->addMusic("victory", kMusicPriority, true);
+}
+
+void LevelUpWindow::messageBecomeInvisible()
+{
+	if (musicRequest != -1)
+		PriorityMusicPlayer::instance()->removeMusic(musicRequest);
+	musicRequest = -1;
+}
 
 void LevelUpWindow::init(int oldL, int newL, int oldMelee, int newMelee, int oldDefence,
 	int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged)

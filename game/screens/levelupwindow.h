@@ -29,7 +29,14 @@ public:
 	int getNewStat(int i) const { return i >= 0 && i < 4 ? newStats[i] : 0; }
 	str getDescription() const { return description; }
 
+	// While shown, the window asks the music player for "victory" (priority 30, kept by a
+	// clearing).
+	void messageBecomeVisible() override;
+	void messageBecomeInvisible() override;
+	static constexpr int kMusicPriority = 30;
+
 private:
+	int musicRequest = -1;
 	GameWindow* game = nullptr; // not owned
 	int oldLevel = 0;
 	int newLevel = 0;

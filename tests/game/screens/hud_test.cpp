@@ -4,6 +4,7 @@
 #include "qmlib/files/file_testutil.h"
 
 #include "base/timesource.h"
+#include "game/objects/prioritymusicplayer.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/gameretrywindow.h"
 #include "game/screens/levelupwindow.h"
@@ -38,6 +39,7 @@ protected:
 	void TearDown() override
 	{
 		Timer::deleteInstance();
+		PriorityMusicPlayer::deleteInstance();
 		Options::deleteInstance();
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
@@ -307,6 +309,35 @@ TEST_F(HudTest, TheLevelUpAndRetryWindowsKeepWhatTheyAreGiven)
 	GameRetryWindow retry;
 	retry.setExplanation("The guards caught you.");
 	EXPECT_STREQ(retry.getExplanation().c_str(), "The guards caught you.");
+}
+
+// Each screen asks for its song while it is shown, once however often it is shown, and
+// withdraws it when hidden; a clearing of the session's music keeps it.
+TEST_F(HudTest, TheLevelUpAndRetryWindowsAskForTheirSongWhileShown)
+{
+	struct Case {
+		OvGUI::Window* window;
+		char const* song;
+		int priority;
+	};
+	LevelUpWindow levelUp;
+	GameRetryWindow retry;
+	PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
+	for (Case c : {Case{&levelUp, "victory", 30}, Case{&retry, "sad", 10000}}) {
+		SCOPED_TRACE(c.song);
+		c.window->setVisible(false);
+		ASSERT_TRUE(music->getRequests().empty());
+		c.window->setVisible(true);
+		c.window->setVisible(true);
+		music->clearMusic();
+		ASSERT_EQ(music->getRequests().size(), 1u);
+		auto const& request = music->getRequests().front();
+		EXPECT_STREQ(music->idToString(request.getSongID()).c_str(), c.song);
+		EXPECT_EQ(request.getPriority(), c.priority);
+		EXPECT_EQ(music->getHighestPriorityMusic(), &request);
+		c.window->setVisible(false);
+		EXPECT_TRUE(music->getRequests().empty());
+	}
 }
 
 } // namespace
