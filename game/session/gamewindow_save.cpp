@@ -53,7 +53,8 @@
 // therefore written as a pair: both halves go to files of their own beside the targets
 // ("NAME.xml.pending", "NAME.bin.pending", each itself written whole before it appears), and
 // only when both are complete are they moved over the targets. A failed half leaves both old
-// files as they were.
+// files as they were. A save cut short between its steps (the program or the machine
+// stopped) is finished or undone when the pair is next loaded, before it is read.
 
 namespace {
 
@@ -191,6 +192,50 @@ bool writePersistentStatsBinary(GameWindow& game, str const& path)
 
 using HalfWriter = bool (*)(GameWindow&, str const&);
 
+// The binary half goes first: a pending XML half alone is then always what is left of a save
+// that was being undone, never of one that was being finished.
+void discardPending(str const& xmlPending, str const& binPending)
+{
+	TFile::DeleteFile(binPending);
+	TFile::DeleteFile(xmlPending);
+}
+
+// What a save cut short left of a pair, put right before the pair is read:
+// - both halves pending: both were written whole and neither has moved: both move now (if
+//   they cannot, as when the save failed, they go);
+// - the binary half alone: the XML half has moved: the binary half follows it;
+// - the XML half alone: a failed save was removing its files: it goes.
+// One line when anything was left.
+void finishInterruptedSave(str const& base)
+{
+	str xml = base + ".xml";
+	str bin = base + ".bin";
+	str xmlPending = xml + kPendingSuffix;
+	str binPending = bin + kPendingSuffix;
+	bool const xmlLeft = TFile::Exists(xmlPending);
+	bool const binLeft = TFile::Exists(binPending);
+	if (!xmlLeft && !binLeft)
+		return;
+	if (!binLeft) {
+		TFile::DeleteFile(xmlPending);
+		WriteDbgWarning("GameWindow: %s is what was left of a save that failed; removed",
+			xmlPending.c_str());
+		return;
+	}
+	bool const moves = (!xmlLeft || TFile::CanRenameFile(xmlPending, xml)) &&
+		TFile::CanRenameFile(binPending, bin);
+	if (moves && (!xmlLeft || TFile::RenameFile(xmlPending, xml)) &&
+		TFile::RenameFile(binPending, bin)) {
+		WriteDbgWarning("GameWindow: the save of %s was cut short; it has been finished",
+			base.c_str());
+		return;
+	}
+	discardPending(xmlPending, binPending);
+	WriteDbgWarning("GameWindow: the save of %s was cut short and could not be finished; the "
+					"files it left were removed",
+		base.c_str());
+}
+
 // Both halves of a pair to pending files, then both over their targets; what is left of a
 // failed attempt is removed. One line when the pair was not saved.
 void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter writeXml,
@@ -205,8 +250,7 @@ void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter wr
 	str binPending = bin + kPendingSuffix;
 	bool written = writeXml(game, xmlPending) && writeBinary(game, binPending);
 	if (!written) {
-		TFile::DeleteFile(xmlPending);
-		TFile::DeleteFile(binPending);
+		discardPending(xmlPending, binPending);
 		WriteDbgError("GameWindow: the %s files %s could not be written; the previous ones are "
 					  "kept",
 			what, base.c_str());
@@ -216,8 +260,7 @@ void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter wr
 	// stops the pair, not its second half.
 	if (!TFile::CanRenameFile(xmlPending, xml) || !TFile::CanRenameFile(binPending, bin) ||
 		!TFile::RenameFile(xmlPending, xml)) {
-		TFile::DeleteFile(xmlPending);
-		TFile::DeleteFile(binPending);
+		discardPending(xmlPending, binPending);
 		WriteDbgError("GameWindow: the %s files %s could not be replaced; the previous ones are "
 					  "kept",
 			what, base.c_str());
@@ -309,6 +352,7 @@ void GameWindow::getSavePos(str& level, OvGUI::Vector2d& position)
 void GameWindow::loadProgress(str stem, bool fullPath)
 {
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	finishInterruptedSave(base);
 	loadProgressXML(base + ".xml");
 	loadProgressBinary(base + ".bin");
 }
@@ -316,6 +360,7 @@ void GameWindow::loadProgress(str stem, bool fullPath)
 void GameWindow::loadPersistentStats(str stem, bool fullPath)
 {
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	finishInterruptedSave(base);
 	loadPersistentStatsXML(base + ".xml");
 	loadPersistentStatsBinary(base + ".bin");
 }

@@ -568,6 +568,51 @@ TEST_F(SaveTest, APairIsReplacedWholeOrNotAtAll)
 	}
 }
 
+// A save cut short between its steps is finished (both halves were written whole) or undone
+// (a failed save was removing its files) before the pair is read again, so the game never
+// reads a new half beside an old one.
+TEST_F(SaveTest, ASaveCutShortIsFinishedOrUndoneWhenThePairIsNextLoaded)
+{
+	struct Case {
+		char const* what;
+		bool xmlMoved;   // the new XML half is already in place
+		bool xmlPending; // left as "cutpr.xml.pending"
+		bool binPending; // left as "cutpr.bin.pending"
+		bool newPair;    // the pair read is the new one
+	} const cases[] = {
+		{"cut before either half moved", false, true, true, true},
+		{"cut between the two moves", true, false, true, true},
+		{"cut while a failed save removed its files", false, true, false, false},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		begin();
+		makeKnownState();
+		game->saveProgress("cutpr");
+		std::string const newXml = userFile("cutpr.xml");
+		std::string const newBin = userFile("cutpr.bin");
+		// The pair on disk before that save: a fresh session's, without the money.
+		begin();
+		game->saveProgress("cutpr");
+		std::string const oldXml = userFile("cutpr.xml");
+		std::string const oldBin = userFile("cutpr.bin");
+		ASSERT_NE(oldBin, newBin);
+		if (c.xmlMoved)
+			Put("user/cutpr.xml", newXml);
+		if (c.xmlPending)
+			Put("user/cutpr.xml.pending", newXml);
+		if (c.binPending)
+			Put("user/cutpr.bin.pending", newBin);
+
+		game->loadProgress("cutpr", false);
+		EXPECT_EQ(userFile("cutpr.xml"), c.newPair ? newXml : oldXml);
+		EXPECT_EQ(userFile("cutpr.bin"), c.newPair ? newBin : oldBin);
+		EXPECT_EQ(game->getMainInventory()->getMoney(), c.newPair ? 250 : 0);
+		for (std::string const& name : Entries("user"))
+			EXPECT_EQ(name.find(".pending"), std::string::npos) << name;
+	}
+}
+
 TEST_F(SaveTest, ScriptsSaveUnderANameOrUnderTheProfileUnlessInDangerOrDead)
 {
 	begin();
