@@ -647,6 +647,33 @@ public:
 			Room(n * 6);
 			char* out = mCur;
 			for (auto const* const end = p + n; p < end; ++p) {
+#ifdef __SSE2__
+				// Plain bytes go sixteen at a time up to the first one to escape. Each step
+				// stores all sixteen: the room made for six bytes per input byte covers it.
+				while (end - p >= 16) {
+					__m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
+					// Below 0x20, or from 0x80 up (negative as signed bytes).
+					__m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+					_mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+					unsigned const mask = unsigned(_mm_movemask_epi8(special));
+					if (mask == 0) {
+						p += 16;
+						out += 16;
+						continue;
+					}
+					unsigned const plain = unsigned(__builtin_ctz(mask));
+					p += plain;
+					out += plain;
+					break;
+				}
+				if (p >= end)
+					break;
+#endif
 				unsigned char const c = *p;
 				if (!kEscape.mEscape[c]) {
 					*out++ = char(c);
@@ -1220,6 +1247,12 @@ str TXmlNode::AsString()
 
 void TXmlNode::WriteNode(TXmlWriter& w, uint32_t indent) const
 {
+	// A big tree is far out of cache and each name, value and content is a block of its own:
+	// asking for all of this node's at once lets the memory fetch them side by side instead of
+	// one after the other as they are written.
+	for (TAttribute const& a : mAttributes)
+		__builtin_prefetch(a.mValue.c_str());
+	__builtin_prefetch(mContent.c_str());
 	w.Blanks(indent);
 	w.Raw('<');
 	w.Raw(mName);
@@ -1242,9 +1275,17 @@ void TXmlNode::WriteNode(TXmlWriter& w, uint32_t indent) const
 	}
 	size_t const count = mChildren.size();
 	for (size_t i = 0; i < count; ++i) {
-		// The next child is fetched while this one is written (see Clear).
-		if (i + 1 < count)
-			__builtin_prefetch(mChildren[i + 1]);
+		// While this child is written, the one after next is fetched, and the lists of the
+		// next one, fetched a step ago, have theirs fetched.
+		if (i + 2 < count)
+			__builtin_prefetch(mChildren[i + 2]);
+		if (i + 1 < count) {
+			TXmlNode const* next = mChildren[i + 1];
+			if (!next->mAttributes.empty())
+				__builtin_prefetch(next->mAttributes.data());
+			if (!next->mChildren.empty())
+				__builtin_prefetch(next->mChildren.data());
+		}
 		mChildren[i]->WriteNode(w, indent + 4);
 	}
 	w.Blanks(indent);
