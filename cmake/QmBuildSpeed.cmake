@@ -77,11 +77,20 @@ function(qm_precompile_all)
     <vector>)
   add_library(qm_std_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
   target_precompile_headers(qm_std_pch PRIVATE ${std_headers})
+  # Clang writes the time it was made into a precompiled header, so a header made again in a
+  # new build folder differs from every earlier one and no compilation that uses it hits the
+  # cache (the clang build of the fuzz targets).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(qm_std_pch PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   # GoogleTest's header costs every test source more than the standard library does.
   if(TARGET GTest::gtest AND EXISTS ${CMAKE_SOURCE_DIR}/tests)
     add_library(qm_test_pch OBJECT ${CMAKE_BINARY_DIR}/qm_std_pch.cpp)
     target_link_libraries(qm_test_pch PRIVATE GTest::gtest)
     target_precompile_headers(qm_test_pch PRIVATE ${std_headers} <gtest/gtest.h>)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(qm_test_pch PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
     # The debug information and optimisation levels of the test programs
     # (tests/CMakeLists.txt).
     target_compile_options(qm_test_pch PRIVATE -g1 -O0)

@@ -647,33 +647,6 @@ public:
 			Room(n * 6);
 			char* out = mCur;
 			for (auto const* const end = p + n; p < end; ++p) {
-#ifdef __SSE2__
-				// Plain bytes go sixteen at a time up to the first one to escape. Each step
-				// stores all sixteen: the room made for six bytes per input byte covers it.
-				while (end - p >= 16) {
-					__m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p));
-					// Below 0x20, or from 0x80 up (negative as signed bytes).
-					__m128i special = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-					special = _mm_or_si128(special, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
-					_mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-					unsigned const mask = unsigned(_mm_movemask_epi8(special));
-					if (mask == 0) {
-						p += 16;
-						out += 16;
-						continue;
-					}
-					unsigned const plain = unsigned(__builtin_ctz(mask));
-					p += plain;
-					out += plain;
-					break;
-				}
-				if (p >= end)
-					break;
-#endif
 				unsigned char const c = *p;
 				if (!kEscape.mEscape[c]) {
 					*out++ = char(c);
