@@ -60,6 +60,8 @@
 #include "toolkit/pathnames.h"
 #include "toolkit/savereplay.h"
 #include "toolkit/timer.h"
+
+#include "../game/session/session_end.h"
 #include "window/windowmanager.h"
 
 namespace {
@@ -90,15 +92,7 @@ void endSession()
 	if (!gSession)
 		return;
 	Session& s = *gSession;
-	s.game->finish();
-	SessionView::set(nullptr);
-	Level::deleteDefinitionTables();
-	for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
-		     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
-		     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
-		     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
-		drop();
+	sessiontest::EndSession(*s.game);
 	OvGUI::Manager::instance()->getRoot()->removeWindow(s.game.get());
 	OvGUI::Manager::deleteInstance();
 	OvGUI::Timer::deleteInstance();

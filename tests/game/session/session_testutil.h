@@ -16,6 +16,7 @@
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
+#include "game/session/session_end.h"
 #include "game/story/cheats.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
@@ -74,16 +75,7 @@ protected:
 
 	void TearDown() override
 	{
-		game->finish();
-		SessionView::set(nullptr);
-		// What a session leaves for the program to delete, before the manager's pictures go.
-		Level::deleteDefinitionTables();
-		for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
-			     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
-			     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
-			     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-			     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
-			drop();
+		EndSession(*game);
 		ToolkitTest::TearDown();
 		platform.reset();
 		filetest::ResetFileLayer();

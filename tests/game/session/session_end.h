@@ -1,0 +1,36 @@
+#pragma once
+
+// The end of a test's or a fuzz target's game session, in the program's order: the session
+// ends, then what it leaves for the program to delete goes, before the manager's pictures.
+
+#include "game/dresser/randomdresser.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/lootcalculator.h"
+#include "game/levels/level.h"
+#include "game/levels/sessionview.h"
+#include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/objects/wavemakermanager.h"
+#include "game/screens/options.h"
+#include "game/screens/profiles.h"
+#include "game/session/gamewindow.h"
+#include "game/story/cheats.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
+
+namespace sessiontest {
+
+inline void EndSession(GameWindow& game)
+{
+	game.finish();
+	SessionView::set(nullptr);
+	Level::deleteDefinitionTables();
+	for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
+		     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
+		     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
+		     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
+		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
+		drop();
+}
+
+} // namespace sessiontest
