@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/characters/characterchangetrackers.h"
+#include "game/characters/charactergoals.h"
+#include "game/characters/statscalculator.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/statedead.h"
@@ -20,6 +22,7 @@
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "toolkit/convexpolygons.h"
+#include "toolkit/sprite.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/utils.h"
 
@@ -196,38 +199,6 @@ void CharacterElement::setWalkSpeed(double s)
 	walkAnimSpeed = (s - 60) / 96 + 1;
 }
 
-// ---- stats ----
-
-void CharacterElement::calcStats() { statsEverCalculated = true; }
-
-int CharacterElement::getMeleeAttack()
-{
-	if (!statsEverCalculated)
-		calcStats();
-	return meleeAttack;
-}
-
-int CharacterElement::getDefence()
-{
-	if (!statsEverCalculated)
-		calcStats();
-	return defence;
-}
-
-int CharacterElement::getHonour()
-{
-	if (!statsEverCalculated)
-		calcStats();
-	return honour;
-}
-
-int CharacterElement::getRangedAttack()
-{
-	if (!statsEverCalculated)
-		calcStats();
-	return rangedAttack;
-}
-
 void CharacterElement::setSkinColour(float r, float g, float b, float a)
 {
 	skinColour[0] = r;
@@ -275,75 +246,6 @@ void CharacterElement::removeRangedWeapon()
 	rangedWeapon.reset();
 	if (!usingMeleeWeapon && meleeWeapon)
 		setUsingMeleeWeapon(true);
-}
-
-// ---- enemies ----
-
-void CharacterElement::addEnemyCharacter(CharacterElement* c)
-{
-	if (std::find(enemyCharacters.begin(), enemyCharacters.end(), c) == enemyCharacters.end())
-		enemyCharacters.push_back(c);
-}
-
-void CharacterElement::removeEnemyCharacter(CharacterElement* c)
-{
-	enemyCharacters.erase(std::remove(enemyCharacters.begin(), enemyCharacters.end(), c),
-		enemyCharacters.end());
-}
-
-bool CharacterElement::isEnemy(CharacterElement* c)
-{
-	if (!c || c->isDead())
-		return false;
-	return std::find(enemyCharacters.begin(), enemyCharacters.end(), c) != enemyCharacters.end();
-}
-
-bool CharacterElement::hasLiveEnemy() { return getNumLiveEnemies() > 0; }
-
-int CharacterElement::getNumLiveEnemies()
-{
-	int n = 0;
-	for (CharacterElement* e : enemyCharacters)
-		if (!e->isDead())
-			++n;
-	return n;
-}
-
-bool CharacterElement::closestEnemyCloserThan(double dist)
-{
-	for (CharacterElement* e : enemyCharacters)
-		if (!e->isDead() && getDistanceToCharacter(e) <= dist)
-			return true;
-	return false;
-}
-
-bool CharacterElement::closestEnemyCloserThanDanger()
-{
-	for (CharacterElement* e : enemyCharacters) {
-		if (e->isDead())
-			continue;
-		double danger = e->getRangedWeapon() ? e->getRangedAttackDist() + kRangedDangerMargin
-		                                     : kDangerDistance;
-		if (getDistanceToCharacter(e) <= danger)
-			return true;
-	}
-	return false;
-}
-
-double CharacterElement::getDistanceToCharacter(CharacterElement* other)
-{
-	if (!other || !level || other->getLevel() != level)
-		return kFarAway;
-	return OvGUI::distanceBetweenPoints(pos, other->getPos());
-}
-
-void CharacterElement::clearEnemyCharacters()
-{
-	while (!enemyCharacters.empty()) {
-		CharacterElement* e = enemyCharacters.back();
-		enemyCharacters.pop_back();
-		e->removeEnemyCharacter(this);
-	}
 }
 
 // ---- states ----
@@ -567,52 +469,6 @@ void CharacterElement::groundToInventory(PickUpElement*)
 	// ground are called here once pick-ups and inventories exist.
 }
 
-// ---- scripts ----
-
-void CharacterElement::runInitScript()
-{
-	TScript* master = ScriptManager::instance()->getCharacterScript();
-	if (!master)
-		return;
-	lua_State* L = master->GetState();
-	str function = str("init_") + name;
-	lua_checkstack(L, 2);
-	lua_getglobal(L, function.c_str());
-	lua_pushlstring(L, name.c_str(), name.length());
-	master->RunFunction(1, 0);
-}
-
-void CharacterElement::restartAI()
-{
-	aiThread.reset();
-	if (!hasAIScript)
-		return;
-	aiThread = ScriptManager::instance()->getCharacterScriptThread();
-	if (!aiThread)
-		return;
-	lua_State* L = aiThread->GetState();
-	str function = str("runAI_") + name;
-	lua_checkstack(L, 2);
-	lua_getglobal(L, function.c_str());
-	lua_pushlstring(L, name.c_str(), name.length());
-	aiThread->Resume(1);
-}
-
-void CharacterElement::resetAI()
-{
-	aiThread.reset();
-	// The goals are cleared here too once characters have goals.
-}
-
-void CharacterElement::setDisabledAI(bool d)
-{
-	if (d == disabledAI)
-		return;
-	disabledAI = d;
-	if (d)
-		aiThread.reset();
-}
-
 void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1; }
 
 // ---- change trackers ----
@@ -628,3 +484,19 @@ void CharacterElement::runCharacterChangeTrackers()
 	if (characterChangeTrackers)
 		characterChangeTrackers->runChange();
 }
+
+// ---- pending ----
+
+bool CharacterElement::showMouseOverText() { return true; }
+bool CharacterElement::isPlayersTarget() { return false; }
+bool CharacterElement::isHighlighted() { return false; }
+void CharacterElement::setDrivingVehicle(VehicleElement* v) { drivingVehicle = v; }
+void CharacterElement::removeFromVehicle() {}
+void CharacterElement::setOwnedHorse(HorseElement* h) { ownedHorse = h; }
+void CharacterElement::setEffectiveVel(OvGUI::Vector2d v) { effectiveVel = v; }
+OvGUI::Vector2d CharacterElement::getBreadcrumbToPos() { return pos; }
+void CharacterElement::setBreadcrumbToPos(OvGUI::Vector2d p) { breadcrumbToPos = p; }
+void CharacterElement::removeAllMarkers() { missionMarkers.clear(); }
+void CharacterElement::removeAllReferencesForPickUp(PickUpElement*) {}
+void CharacterElement::removeAllReferencesForVehicle(VehicleElement*) {}
+bool CharacterElement::hasGoal() { return false; }

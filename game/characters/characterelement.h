@@ -10,11 +10,13 @@
 
 namespace OvGUI {
 class ConvexPolygons;
+class Sprite;
 class Window;
 class XmlElement;
 } // namespace OvGUI
 
 class CharacterChangeTrackers;
+class CharacterGoals;
 class CharacterManager;
 class CharacterState;
 class ClickObjectElement;
@@ -22,6 +24,7 @@ class DoorElement;
 class GameWindow;
 class HorseElement;
 class Level;
+class Mission;
 class MissionMarker;
 class PickUpElement;
 class StateDead;
@@ -29,6 +32,8 @@ class StateIdle;
 class StateWalkThroughDoor;
 class TScript;
 class VehicleElement;
+class ItemType;
+class StatsCalculator;
 class Weapon;
 
 // Every person of the game: the player's hero, companions, townsfolk, soldiers and enemies
@@ -117,9 +122,8 @@ public:
 	{
 		return highlightMouseOverPolys.get();
 	}
-	// The bubble manager's test (no mouse-over text while a bubble of this character shows)
-	// joins with the bubbles.
-	bool showMouseOverText() override { return true; }
+	// False while the bubble manager shows a bubble of this character.
+	bool showMouseOverText() override;
 	str getMouseOverText() override { return getDisplayName(); }
 	void setQuadtree(Quadtree* node) override { quadtree = node; }
 	Quadtree* getQuadtree() override { return quadtree; }
@@ -130,14 +134,18 @@ public:
 	void removeAllReferencesToSelf() override;
 	// Dead: 50 above its feet (behind those standing near); else its feet.
 	double getDrawPointY() override;
-	// Never the player nor the dead; the session's freeze may refuse others once it asks.
+	// Never the player nor the dead; otherwise as the session's freeze allows
+	// (GameWindow::freezeAllowHighlightCharacter).
 	bool isHighlightable() override;
+	bool isPlayersTarget() override;
+	bool isHighlighted() override;
 	bool ignoreFreeze() override { return ignoreFreezeCount > 0; }
-	// The frame: the queued state requests before and after the active state's update. The
-	// health, AI, facing, weapon and animation steps join with those parts.
+	// One frame: clocks, goals, flight from fights, facing and chat controllers, low-health
+	// grace, death test, weapons, the queued state requests around the active state's
+	// update, the AI coroutine, the body and the ridden vehicle.
 	void update() override;
-	// The body layers and the shadow come with the character pieces.
-	void draw(OvGUI::Window*) override {}
+	// Until the body layers are drawn: a plainly marked stand-in (outline and name).
+	void draw(OvGUI::Window* w) override;
 
 	// ---- session ----
 	virtual void setGameWindow(GameWindow* g) { gameWindow = g; }
@@ -163,7 +171,8 @@ public:
 	// Where the camera centres: 25 above the feet while riding, 5 above otherwise.
 	virtual OvGUI::Vector2d getCameraFollowPos();
 	OvGUI::Vector2d getEffectiveVel() const { return effectiveVel; }
-	void setEffectiveVel(OvGUI::Vector2d v) { effectiveVel = v; }
+	// Also keeps previousEffectiveVel (a component above 0.001 in magnitude).
+	void setEffectiveVel(OvGUI::Vector2d v);
 
 	// ---- names ----
 	str getName() const { return name; }
@@ -184,19 +193,154 @@ public:
 	// Also sets the walk animation rate, (s - 60) / 96 + 1.
 	virtual void setWalkSpeed(double s);
 	double getWalkAnimSpeed() const { return walkAnimSpeed; }
-	int getFacingDirection() const { return facingDirection; }
-	void setFacingDirection(int d) { facingDirection = d; }
-	// The horse or vehicle it rides or owns; none until the vehicles arrive.
+	static double getDefaultWalkSpeed() { return kDefaultWalkSpeed; }
+	static double getDefaultRangedAttackDist() { return kDefaultRangedAttackDist; }
+	// The horse or vehicle it rides or owns.
 	virtual VehicleElement* getDrivingVehicle() { return drivingVehicle; }
 	virtual HorseElement* getOwnedHorse() { return ownedHorse; }
+	// Stores the vehicle; with one, the character moves to it and takes its facing.
+	void setDrivingVehicle(VehicleElement* v);
+	// A ridden vehicle drops this driver.
+	void removeFromVehicle();
+	// The previous horse loses its owner, the new one (if any) is owned by this character.
+	virtual void setOwnedHorse(HorseElement* h);
+	// Movement actually made in the last frame; previousEffectiveVel keeps the last one with
+	// a component above 0.001 in magnitude.
+	OvGUI::Vector2d getPreviousEffectiveVel() const { return previousEffectiveVel; }
+	OvGUI::Vector2d getNextPathPos() const { return nextPathPos; }
+	void setNextPathPos(OvGUI::Vector2d p) { nextPathPos = p; }
+	bool getHasBreadcrumbToPos() const { return hasBreadcrumbToPos; }
+	// The point set, else getPos().
+	OvGUI::Vector2d getBreadcrumbToPos();
+	void setBreadcrumbToPos(OvGUI::Vector2d p);
+	// Circle the character must stay in.
+	void setContainZone(bool on, double x, double y, double radius);
+	bool getContainZoneOn() const { return containZoneOn; }
+	double getContainZoneX() const { return containZoneX; }
+	double getContainZoneY() const { return containZoneY; }
+	double getContainZoneRadius() const { return containZoneRadius; }
+	// The zone is on and p lies farther than the radius (inner: 0.7 x the radius) from its
+	// centre.
+	bool isOutsideContainZone(OvGUI::Vector2d p) const;
+	bool isOutsideInnerContainZone(OvGUI::Vector2d p) const;
+	// False in no level; true without a collision shape; else whether the character placed
+	// at p would touch nothing of its level.
+	virtual bool isFreePosition(OvGUI::Vector2d p);
+	// Walks to a free spot 150 to 250 from (x, y), within 15 degrees of straight away from
+	// it; nothing from 150 or more away or when 5 tries find no free spot.
+	virtual void getAwayFromPoint(double x, double y);
+	// False in no level or not in other's level; else the line between them crosses no
+	// static obstacle (see-through ones not counting).
+	bool lineOfSightTo(CharacterElement* other);
+	// The active state is the walking state.
+	bool isPathfinding();
 
-	// ---- health and stats ----
+	// ---- facing (eight directions clockwise from the right, -1 none) ----
+	int getFacingDirection() const { return facingDirection; }
+	// Stores it and passes it to a ridden vehicle.
+	void setFacingDirection(int d);
+	// The sector of v's angle; the zero vector gives 0.
+	static int getDirectionFromVector(OvGUI::Vector2d v);
+	// The same sectors for an angle in degrees (any value).
+	static int getFacingForAngle(double degrees);
+	// 0 within 0.1 of the position, else the direction of p from the position.
+	int getDirectionTo(OvGUI::Vector2d p);
+	void faceDirection(OvGUI::Vector2d v);
+	// Faces c when c's functional level is this character's level.
+	void faceCharacter(CharacterElement* c);
+	void setMissionFaceCharacter(Mission* m, CharacterElement* c);
+	void setMissionFaceDirection(Mission* m, OvGUI::Vector2d v);
+	void setMissionFaceNone(Mission* m);
+	void setBaseFaceCharacter(CharacterElement* c);
+	void setBaseFaceDirection(OvGUI::Vector2d v);
+	void setBaseFaceNone();
+	CharacterElement* getMissionFaceCharacter() const { return missionFaceCharacter; }
+	int getMissionFaceDirection() const { return missionFaceDirection; }
+	CharacterElement* getBaseFaceCharacter() const { return baseFaceCharacter; }
+	int getBaseFaceDirection() const { return baseFaceDirection; }
+	// Clears the mission and base facing that point at c.
+	void removeAllFaceReferencesFor(CharacterElement* c);
+	// Removes the first entry that is c.
+	void removeReferencedByFaceCharacter(CharacterElement* c);
+	std::vector<CharacterElement*> const& getReferencedByFaceCharacters() const
+	{
+		return referencedByFaceCharacters;
+	}
+	// Face the player this frame (at once too, when there is a player).
+	void setOneFrameFacePlayer();
+	// Face the player and stand this frame instead of walking.
+	void setOneFrameWalkButFacePlayerInstead();
+	// Every frame: drops a mission facing whose mission ended; while idle, faces by the
+	// player, the chat partner, the mission facing and the base facing, in that order.
+	virtual void updateFacingController();
+
+	// ---- chat ----
+	void setMissionChatString(Mission* m, str text);
+	void setMissionChatFunction(Mission* m, str fn);
+	void setMissionChatNone(Mission* m);
+	void setBaseChatString(str text);
+	void setBaseChatFunction(str fn);
+	void setBaseChatNone();
+	// The mission's, else the base one, else "".
+	str getChatString();
+	str getChatFunction();
+	bool getHasChatString();
+	bool getHasChatFunction();
+	// Every frame: drops a mission chat whose mission ended.
+	virtual void updateMissionChatController();
+	// This character has walked up to talk to other: marks a waiting talk of the pair as
+	// occurred and, when the bubbles allow the pair to chat, starts other's chat.
+	void talkActivate(CharacterElement* other);
+	// Starts this character's chat with the partner when no chat script runs.
+	void runChatScript(CharacterElement* partner);
+
+	// ---- health and death ----
 	int getHitPoints() const { return hitPoints; }
 	int getMaxHitPoints() const { return maxHitPoints; }
 	void setHitPoints(int hp) { hitPoints = hp; }
 	void setMaxHitPoints(int hp) { maxHitPoints = hp; }
-	// Marks the stats as calculated. For characters other than the player the stats
-	// calculator and the persistent record take part once they exist.
+	// Damage from an attacker (null: a script). Nothing in no level (in a door included);
+	// slow damage takes a share of the current hit points and never kills; the player's
+	// low-health grace keeps it at 1 or more for 4 s unless forced. A kill: setDead, the
+	// death cry, experience when the player killed; a hit with an attacker: the hurt cry.
+	void takeDamage(CharacterElement* attacker, int amount, bool force);
+	// Hit points -1, a die request, the markers go; a dying enemy drops its loot once
+	// "missiontarbes6" is complete; the bubbles let go; a ridden vehicle drops it.
+	void setDead();
+	bool needHealth() const { return hitPoints < maxHitPoints; }
+	// Up to the maximum; the surplus comes off the virtual damage (not below 0).
+	void giveHealth(int amount);
+	// Hit points = maximum x r, rounded; no virtual damage.
+	void setHitPointsRatioFull(double r);
+	// Hit points over maximum, 0..1.
+	float getHitPointsRatioFull() const;
+	void setSlowDamage(bool b) { slowDamage = b; }
+	bool getSlowDamage() const { return slowDamage; }
+	void setHasLootDrop(bool b) { hasLootDrop = b; }
+	bool getHasLootDrop() const { return hasLootDrop; }
+	void setAvoidFight(bool b) { avoidFight = b; }
+	bool getAvoidFight() const { return avoidFight; }
+	void setIgnoreAll(bool b) { ignoreAll = b; }
+	bool getIgnoreAll() const { return ignoreAll; }
+	bool getLowHealthGraceActive() const { return lowHealthGraceActive; }
+	bool getLowHealthGraceUsed() const { return lowHealthGraceUsed; }
+	double getLowHealthGraceTime() const { return lowHealthGraceTime; }
+	bool getHitWhileRidingIdle() const { return hitWhileRidingIdle; }
+	double getHitWhileRidingIdleTime() const { return hitWhileRidingIdleTime; }
+	// Combat damage not yet turned into hit points.
+	void addVirtualDamage(double amount) { virtualDamage += amount; }
+	double getVirtualDamage() const { return virtualDamage; }
+	// virtualDamage >= 20, or above the hit points without slow damage or the grace.
+	bool isVirtualDamageOverThreshhold() const;
+	// takeDamage of the virtual damage rounded up, then none left.
+	void takeVirtualDamage(CharacterElement* attacker);
+	// Seconds between flight checks of a character that avoids fights: 0.5..1.5.
+	virtual double calcPeriodReactToCombat();
+
+	// ---- stats ----
+	// Marks the stats as calculated. The player's come from its equipment; another
+	// character runs its calculator, or with persistent stats loads its record (or runs the
+	// calculator and saves one).
 	void calcStats();
 	// The current stats, calculated first if they never were.
 	int getMeleeAttack();
@@ -216,9 +360,27 @@ public:
 	void setBaseHonour(int v) { baseHonour = v; }
 	void setBaseRangedAttack(int v) { baseRangedAttack = v; }
 	bool getStatsEverCalculated() const { return statsEverCalculated; }
+	// Deletes the old calculator, keeps the new one.
+	void setStatsCalculator(StatsCalculator* c);
+	StatsCalculator* getStatsCalculator() const { return statsCalculator.get(); }
+	void setStatsAlwaysRecalc(bool b) { statsAlwaysRecalc = b; }
+	bool getStatsAlwaysRecalc() const { return statsAlwaysRecalc; }
+	void setStatsNeverRecalc(bool b) { statsNeverRecalc = b; }
+	bool getStatsNeverRecalc() const { return statsNeverRecalc; }
+	void setHasPersistentStats(bool b) { hasPersistentStats = b; }
+	bool getHasPersistentStats() const { return hasPersistentStats; }
+	// The base stats plus what the items add; walk speed 108, or 135 with "boot_tennis".
+	void calcEquippedStats(std::vector<ItemType*> const& items, int& melee, int& defence,
+		int& honour, int& ranged, double& walkSpeed);
+	// calcEquippedStats into the current stats; for the player also the new combat level
+	// and the walk speed.
+	void setCalcEquippedStats(std::vector<ItemType*> const& items);
 	void setSkinColour(float r, float g, float b, float a);
 	void getSkinColour(float& r, float& g, float& b, float& a) const;
 	void setAllowPermanentDeath(bool b) { allowPermanentDeath = b; }
+	void setShadowAlpha(float a) { shadowAlpha = a; }
+	float getShadowAlpha() const { return shadowAlpha; }
+	OvGUI::Sprite* getShadowSprite() const { return shadowSprite.get(); }
 	bool getAllowPermanentDeath() const { return allowPermanentDeath; }
 	void setDeleteMe() { deleteMe = true; }
 
@@ -244,6 +406,16 @@ public:
 	void setLockRangedStill(bool b) { lockRangedStill = b; }
 	// The character shoots with its ranged weapon only from where it stands.
 	bool getLockRangedStill() const { return lockRangedStill; }
+	void setHasShoes(bool b) { hasShoes = b; }
+	bool getHasShoes() const { return hasShoes; }
+	// Last body animation asked for (0 none, 1 walk, 2 stand, 3 sit, 4 die, 5 en garde, 6, 7
+	// aim) and the seconds since the body last switched to standing.
+	int getAnimMode() const { return animMode; }
+	double getTimeInAnimMode() const { return timeInAnimMode; }
+	// The standing and dying animations of the body (animMode 2 and 4); the body layers
+	// themselves join with the character pieces.
+	virtual void playStandAnimation();
+	virtual void playDieAnimation();
 
 	// ---- enemies ----
 	// Appends c unless listed already.
@@ -263,6 +435,30 @@ public:
 	double getDistanceToCharacter(CharacterElement* other);
 	// Empties the enemy list from the back, removing this character from each enemy's list.
 	void clearEnemyCharacters();
+	// A non-player character that does not ignore everything.
+	bool activelyLookForTarget() const { return !player && !ignoreAll; }
+	// An opponent with a free fight slot around it for this character, nearest first (while
+	// fighting: the first occupant of its own slots); null and -1 when none.
+	void findBestTargetSlot(CharacterElement*& target, int& slot);
+	// Fight slot i around this character: pos + (100, 0), (65, 38), (0, 55), (-65, 38),
+	// (-100, 0), (-65, -38), (0, -55), (65, -38); any other number gives slot 7's.
+	OvGUI::Vector2d getSlotPos(int slot);
+	// The nearest slot around this character that the seeker could take, or -1.
+	int getClosestFreeSlot(CharacterElement* seeker);
+	// Whether the seeker may still head for slot i around this character.
+	bool isSlotFree(int slot, CharacterElement* seeker);
+	// The fighting (2) or undefended-attack (4) state is active.
+	bool isFighting();
+	// With a ranged active weapon its rangedAttackDist, with another weapon 70, without 150.
+	double getUndefendedAttackDistance();
+	bool withinUndefendedAttackDistance(CharacterElement* c);
+	void addFightClickedOn() { ++fightClickedOn; }
+	int getFightClickedOn() const { return fightClickedOn; }
+	void setRandAttackValue(int v) { randAttackValue = v; }
+	int getRandAttackValue() const { return randAttackValue; }
+	// A 0.5 s pause after an undefended attack.
+	void resetAfterUndefendedAttackDelay();
+	bool getAfterUndefendedAttackDelay() const { return afterUndefendedAttackDelay; }
 	std::vector<CharacterElement*> const& getEnemyCharacters() const { return enemyCharacters; }
 
 	// ---- states ----
@@ -299,6 +495,12 @@ public:
 	void releaseStateAndFaceReferences();
 	void addMissionMarker(MissionMarker* m);
 	void removeMissionMarker(MissionMarker* m);
+	// Empties the marker list from the back, telling each marker to forget this character.
+	void removeAllMarkers();
+	std::vector<MissionMarker*> const& getMissionMarkers() const { return missionMarkers; }
+	// The active state's removeAllReferencesForPickUp / ForVehicle.
+	void removeAllReferencesForPickUp(PickUpElement* p);
+	void removeAllReferencesForVehicle(VehicleElement* v);
 	std::vector<CharacterElement*> const& getReferencedByStateCharacters() const
 	{
 		return referencedByStateCharacters;
@@ -330,6 +532,9 @@ public:
 	void setPickUp(PickUpElement* p);
 	void playerSetTalkTarget(CharacterElement* c);
 	Order const& getLastOrder() const { return lastOrder; }
+	// The character this character's goals belong to (never null).
+	CharacterGoals* getCharacterGoals() const { return characterGoals.get(); }
+	bool hasGoal();
 	// Puts a pick-up from the ground into the player's main inventory and off the ground;
 	// carried out once the pick-ups and the inventory exist.
 	void groundToInventory(PickUpElement* p);
@@ -340,8 +545,15 @@ public:
 	// Starts "runAI_" + name with the name on a new thread of the session's script manager;
 	// nothing without an AI script.
 	void restartAI();
-	// Ends the AI thread; the next update starts it afresh.
+	// Ends the AI thread and clears the goals; the next update starts it afresh.
 	void resetAI();
+	// The frame's AI step: while the state allows it and the AI is on, starts the thread
+	// when there is none, or resumes it once while it is suspended in a yield. A thread that
+	// a script asked to end while it ran (disabled, reset, or its character deleted) goes
+	// after its resume returns.
+	void updateAIScript();
+	// True while this character's AI thread is being resumed.
+	bool isRunningAI() const { return aiResuming; }
 	virtual void setHasAIScript(bool b) { hasAIScript = b; }
 	virtual bool getHasAIScript() { return hasAIScript; }
 	virtual void setHasChatScript(bool b) { hasChatScript = b; }
@@ -362,6 +574,11 @@ public:
 	}
 
 private:
+	// Deletes the AI thread, or, while it is being resumed, marks it to go after the resume.
+	void dropAIThread();
+	// The hurt and death cries at the camera's distance.
+	void playCry(char const* effect, float factor);
+	void dropLoot();
 	void leaveQuadtree();
 	void setWeapon(std::unique_ptr<Weapon>& slot, Weapon* w);
 	bool acceptsOrders();
@@ -375,17 +592,28 @@ private:
 	Quadtree* quadtree = nullptr;     // not owned
 	OvGUI::Vector2d pos{0, 0};
 	OvGUI::Vector2d effectiveVel{0, 0};
+	OvGUI::Vector2d previousEffectiveVel{0, 0};
+	OvGUI::Vector2d nextPathPos{0, 0};
 	bool player = false;
 	double walkSpeed = kDefaultWalkSpeed;
 	double walkAnimSpeed = (kDefaultWalkSpeed - 60) / 96 + 1;
+	bool hasBreadcrumbToPos = false;
+	OvGUI::Vector2d breadcrumbToPos{0, 0};
+	int animMode = 0;
+	double timeInAnimMode = 10000.0;
 	double rangedAttackDist = kDefaultRangedAttackDist;
 	bool lockRangedStill = false;
+	bool hasShoes = true;
+	bool afterUndefendedAttackDelay = false;
+	double afterUndefendedAttackTime = 0;
+	double stepSoundTime = 0;
 	bool inWatchManager = false;
 	bool watchUpdated = false;
 	bool hasAIScript = true;
 	bool hasChatScript = true;
 	bool woman = false;
 	int ignoreFreezeCount = 0;
+	int fightClickedOn = 0;
 	HorseElement* ownedHorse = nullptr;      // not owned
 	VehicleElement* drivingVehicle = nullptr; // not owned
 	std::unique_ptr<Weapon> meleeWeapon;
@@ -393,16 +621,32 @@ private:
 	bool usingMeleeWeapon = true;
 	bool deleteMe = false;
 	double diameter = 141.42135623730951;
+	double walkAnimChoiceTime = 1000.0;
 	CharacterState* activeState = nullptr; // owned; replaced only by transitions
+	std::unique_ptr<CharacterGoals> characterGoals;
 	float skinColour[4] = {1, 1, 1, 1};
+	bool slowDamage = false;
 	bool allowPermanentDeath = true;
+	bool hasLootDrop = true;
+	bool containZoneOn = false;
+	double containZoneX = 0;
+	double containZoneY = 0;
+	double containZoneRadius = 0;
+	int lowHealthThreshold = 10;
+	bool lowHealthGraceActive = false;
+	bool lowHealthGraceUsed = false;
+	double lowHealthGraceTime = 0;
 	std::unique_ptr<CharacterChangeTrackers> characterChangeTrackers;
+	bool ignoreAll = false;
+	std::unique_ptr<OvGUI::Sprite> shadowSprite;
 	str name;
 	str displayName;
 	bool hasDisplayName = false;
 	bool overrideDisplayNameOn = false;
 	str overrideDisplayName;
 	std::unique_ptr<TScript> aiThread;
+	bool aiResuming = false;       // the AI thread is inside its resume
+	bool aiThreadDropPending = false; // delete the thread once its resume returns
 	bool disabledAI = false;
 	std::unique_ptr<OvGUI::ConvexPolygons> intersectionPolys;
 	std::unique_ptr<OvGUI::ConvexPolygons> highlightMouseOverPolys;
@@ -410,6 +654,25 @@ private:
 	std::unique_ptr<OvGUI::ConvexPolygons> innerMouseOverPolys;
 	double intersectionMaxY = 0;
 	int facingDirection = 2;
+	Mission* missionFaceMission = nullptr;           // not owned
+	int missionFaceDirection = -1;
+	CharacterElement* missionFaceCharacter = nullptr; // not owned
+	int baseFaceDirection = -1;
+	CharacterElement* baseFaceCharacter = nullptr;    // not owned
+	bool oneFrameFacePlayer = false;
+	bool oneFrameWalkButFacePlayerInstead = false;
+	Mission* missionChatMission = nullptr; // not owned
+	bool missionChatStringOn = false;
+	str missionChatString;
+	bool missionChatFunctionOn = false;
+	str missionChatFunction;
+	bool baseChatStringOn = false;
+	str baseChatString;
+	bool baseChatFunctionOn = false;
+	str baseChatFunction;
+	float shadowAlpha = 0.65f;
+	double sidestepChoiceTime = 1000.0;
+	bool sidestepSide = false;
 	int maxHitPoints = kDefaultHitPoints;
 	int hitPoints = kDefaultHitPoints;
 	int baseMeleeAttack = kDefaultMeleeAttack;
@@ -420,9 +683,21 @@ private:
 	int defence = kDefaultDefence;
 	int honour = kDefaultHonour;
 	int rangedAttack = kDefaultRangedAttack;
+	double virtualDamage = 0;
 	bool statsEverCalculated = false;
+	bool statsAlwaysRecalc = false;
+	bool statsNeverRecalc = false;
+	bool hasPersistentStats = false;
+	std::unique_ptr<StatsCalculator> statsCalculator;
+	int randAttackValue = 0;
+	bool avoidFight = false;
+	double reactToCombatTime = 0;
+	double reactToCombatPeriod = 0; // drawn in 0..0.5 by the constructor
 	std::vector<CharacterElement*> enemyCharacters;             // not owned
 	std::vector<CharacterElement*> referencedByStateCharacters; // not owned
+	std::vector<CharacterElement*> referencedByFaceCharacters;  // not owned
 	std::vector<MissionMarker*> missionMarkers;                 // not owned
+	bool hitWhileRidingIdle = false;
+	double hitWhileRidingIdleTime = 0;
 	Order lastOrder;
 };

@@ -1,0 +1,5 @@
+#include "game/characters/charactergoals.h"
+
+void CharacterGoals::update() {}
+
+void CharacterGoals::clearGoals() {}
