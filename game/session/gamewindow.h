@@ -197,6 +197,10 @@ public:
 	// A script failed the game: the next frame shows the retry screen with the text.
 	void failGame(str explanation);
 
+	// ---- input: highlighting and player orders ----
+
+	// ---- drawing ----
+
 	// ---- screen changes ----
 	void goToPauseWindow();
 	void showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee, int oldDefence,
@@ -265,7 +269,15 @@ public:
 	int luaRemoveLocalMusic(lua_State* L);
 	int luaPlayPositionSound(lua_State* L);
 
+	// ---- the session's other script functions ----
+
 private:
+	// ---- input (private) ----
+
+	// ---- drawing (private) ----
+
+	// ---- script functions (private) ----
+
 	// Tests of single parts assemble a session's parts without init.
 	friend struct GameWindowTestAccess;
 
