@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/characterstate.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
 
@@ -53,6 +54,89 @@ void CombatEngine::removeCombatant(CharacterElement* c)
 void CombatEngine::addFightMarker(OvGUI::Vector2d pos, Level* level)
 {
 	fightMarkers.push_back(std::make_unique<LevelPos>(LevelPos{pos, level, 0}));
+}
+
+namespace {
+
+// The character a combatant fights: the target of its fighting state.
+CharacterElement* fightTargetOf(CharacterElement* c)
+{
+	if (c->getStateType() != kStateFighting)
+		return nullptr;
+	Element* target = c->getGenericTarget();
+	if (!target || target->getElementType() != kElementCharacter)
+		return nullptr;
+	return static_cast<CharacterElement*>(target);
+}
+
+} // namespace
+
+CharacterElement* CombatEngine::getClosestCombatant(OvGUI::Vector2d pos, Level* level)
+{
+	CharacterElement* closest = nullptr;
+	double best = 10000000.0;
+	for (CombatCharacter const& cc : combatants) {
+		if (cc.character->getLevel() != level)
+			continue;
+		double d = OvGUI::distanceBetweenPoints(pos, cc.character->getPos());
+		if (d <= best) {
+			best = d;
+			closest = cc.character;
+		}
+	}
+	return closest;
+}
+
+bool CombatEngine::getClosestFight(OvGUI::Vector2d pos, Level* level, OvGUI::Vector2d& fightPos)
+{
+	CharacterElement* c = getClosestCombatant(pos, level);
+	if (c && c->isFighting()) {
+		if (CharacterElement* target = fightTargetOf(c)) {
+			fightPos = (c->getPos() + target->getPos()) * 0.5;
+			return true;
+		}
+	}
+	LevelPos const* closest = nullptr;
+	double best = 1000000.0;
+	for (auto const& marker : fightMarkers) {
+		if (marker->level != level)
+			continue;
+		double d = OvGUI::distanceBetweenPoints(pos, marker->pos);
+		if (d <= best) {
+			best = d;
+			closest = marker.get();
+		}
+	}
+	if (!closest)
+		return false;
+	fightPos = closest->pos;
+	return true;
+}
+
+bool CombatEngine::slotLineIntersectWithCombatLines(int slot, CharacterElement* opponent,
+	CharacterElement* seeker)
+{
+	if (!opponent)
+		return false;
+	OvGUI::Vector2d s = opponent->getSlotPos(slot);
+	OvGUI::Vector2d p = opponent->getPos();
+	OvGUI::Vector2d u = s - p;
+	u.normalize();
+	OvGUI::Vector2d from = p - u * 10.0;
+	OvGUI::Vector2d to = s + u * 10.0;
+	for (CombatCharacter const& cc : combatants) {
+		CharacterElement* y = cc.character;
+		CharacterElement* z = fightTargetOf(y);
+		if (!z || z->getStateType() != kStateFighting)
+			continue;
+		if (y == opponent || y == seeker || z == opponent || z == seeker)
+			continue;
+		OvGUI::Vector2d a = y->getPos();
+		OvGUI::Vector2d b = z->getPos();
+		if (OvGUI::lineSegmentIntersect(from.x, from.y, to.x, to.y, a.x, a.y, b.x, b.y))
+			return true;
+	}
+	return false;
 }
 
 void CombatEngine::update()

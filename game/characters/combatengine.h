@@ -67,6 +67,17 @@ public:
 	void addFightMarker(OvGUI::Vector2d pos, Level* level);
 	std::list<std::unique_ptr<LevelPos>> const& getFightMarkers() const { return fightMarkers; }
 
+	// The nearest combatant standing in the level (of equally near ones the later), or null.
+	CharacterElement* getClosestCombatant(OvGUI::Vector2d pos, Level* level);
+	// The place of the nearest fight: the midpoint of the nearest combatant and its fight
+	// target, else the nearest fight marker of the level. False when there is neither.
+	bool getClosestFight(OvGUI::Vector2d pos, Level* level, OvGUI::Vector2d& fightPos);
+	// Whether the line from the opponent to its fight slot (reaching 10 beyond both ends)
+	// crosses the line between another fighter and its target; pairs that include the
+	// opponent or the seeker do not count.
+	bool slotLineIntersectWithCombatLines(int slot, CharacterElement* opponent,
+		CharacterElement* seeker);
+
 	// One combat frame: ages the fight markers (dropping those 2 s old) and runs the lapse
 	// timers; while the player is not among the combatants the countdown is drawn afresh.
 	void update();

@@ -50,6 +50,16 @@ public:
 	// True for the two frames after a waiting talk has occurred.
 	bool getJustFinishedWaiting() const { return justFinishedWaiting > 0; }
 
+	// ---- characters' talks (stand-ins until the waiting talks and chat bubbles exist) ----
+	// A waiting talk with talker a and listener b exists (none yet).
+	bool isWaitingTalk(CharacterElement*, CharacterElement*) const { return false; }
+	// Marks the waiting talk of the pair as occurred (none to mark yet).
+	void setWaitingTalkOccured(CharacterElement*, CharacterElement*) {}
+	// The pair's waiting talk allows a chat, or there is none: true until waiting talks exist.
+	bool allowChatWith(CharacterElement*, CharacterElement*) const { return true; }
+	// The partner of the speaker's open chat bubble, or null (no chat bubbles yet).
+	CharacterElement* getChatWithCharacter(CharacterElement*) const { return nullptr; }
+
 	int getNumClickTutBubbles() const { return numClickTutBubbles; }
 	void setNumClickTutBubbles(int n) { numClickTutBubbles = n; }
 	// The attribute "numclicktutbubbles" of the persistent-statistics element; absent keeps
