@@ -4,6 +4,9 @@
 #include "files/file.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
+#include "game/economy/vehiclemanager.h"
+#include "game/objects/doorelement.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/utils.h"
@@ -62,19 +65,18 @@ void CharacterManager::readXML()
 		c->setHasAIScript(true);
 		c->setHasChatScript(true);
 		c->setPlayer(player);
-		// A repeated name replaces the earlier character; one that stands nowhere is the
-		// manager's to delete.
-		auto old = characters.find(name);
-		if (old != characters.end()) {
-			CharacterElement* earlier = old->second;
-			if (earlier == playerCharacter)
-				playerCharacter = nullptr;
-			if (!earlier->getLevel() && !earlier->getInDoor()) {
-				earlier->removeAllReferencesToSelfExceptCharacterManager();
-				delete earlier;
-			}
-		}
+		// A repeated name replaces the earlier character, which would otherwise be lost:
+		// one that stands nowhere is the manager's, so it goes now.
+		CharacterElement* earlier = getCharacter(name);
+		if (earlier)
+			WriteDbg("CharacterManager: %s names \"%s\" again: the later entry replaces the "
+			         "earlier character",
+				path.c_str(), name.c_str());
 		addCharacter(c);
+		if (earlier && !earlier->getLevel() && !earlier->getInDoor()) {
+			earlier->removeAllReferencesToSelfExceptCharacterManager();
+			delete earlier;
+		}
 		if (player)
 			playerCharacter = c;
 	});
@@ -117,7 +119,15 @@ CharacterElement* CharacterManager::getCharacter(str name) const
 
 void CharacterManager::addCharacter(CharacterElement* c)
 {
-	characters[c->getName()] = c;
+	CharacterElement*& entry = characters[c->getName()];
+	// The character the entry held is no longer filed: it must not reach this manager when
+	// it goes later (the manager may be gone by then), nor stay the player.
+	if (entry && entry != c) {
+		entry->setCharacterManager(nullptr);
+		if (entry == playerCharacter)
+			playerCharacter = nullptr;
+	}
+	entry = c;
 	c->setCharacterManager(this);
 }
 
@@ -151,12 +161,32 @@ void CharacterManager::placeCharacter(CharacterElement* c, Level* level, int x, 
 	c->setLevel(level, point);
 }
 
+void CharacterManager::placeCharacterInDoor(CharacterElement* c, DoorElement* door, bool goingIn)
+{
+	if (!c || !door || c->isDead())
+		return;
+	c->changeLevelRemoveReferencesToSelf();
+	// Going in it starts outside the door; coming out, inside the doorway.
+	OvGUI::Vector2d start = goingIn ? door->getAccessPointOut(c) : door->getAccessPointIn(c);
+	c->setInDoor(door, start);
+	StateMessages::instance()->walkThroughDoor(c, goingIn);
+}
+
+void CharacterManager::placeOwnedHorse(CharacterElement* c)
+{
+	HorseElement* horse = c->getOwnedHorse();
+	if (!horse || !gameWindow)
+		return;
+	if (VehicleManager* vehicles = gameWindow->getVehicleManager())
+		vehicles->placeHorseCloseToCharacter(horse, c);
+}
+
 void CharacterManager::ensureInLevel(CharacterElement* c, Level* level, int x, int y)
 {
 	if (!c || !level || c->getLevel() == level)
 		return;
 	placeCharacter(c, level, x, y);
-	// The owned horse follows (VehicleManager::placeHorseCloseToCharacter) once horses exist.
+	placeOwnedHorse(c);
 }
 
 void CharacterManager::ensureAroundPoint(CharacterElement* c, Level* level, int x, int y,
@@ -168,7 +198,23 @@ void CharacterManager::ensureAroundPoint(CharacterElement* c, Level* level, int 
 		&& OvGUI::distanceBetweenPoints(c->getPos(), OvGUI::Vector2d(x, y)) <= radius)
 		return;
 	placeCharacter(c, level, x, y);
-	// The owned horse follows here too once horses exist.
+	placeOwnedHorse(c);
+}
+
+void CharacterManager::recalculateCharactersStats()
+{
+	if (!playerCharacter)
+		return;
+	// The walk uses the map as it stands: calcStats runs only calculators and the
+	// persistent record, which change no roster entry.
+	for (auto const& entry : characters) {
+		CharacterElement* c = entry.second;
+		if (!c->getStatsEverCalculated() || c->getStatsNeverRecalc())
+			continue;
+		if (c->getStatsAlwaysRecalc()
+			|| c->getDistanceToCharacter(playerCharacter) >= kStatsRecalcDistance)
+			c->calcStats();
+	}
 }
 
 void CharacterManager::makeEnemies(CharacterElement* a, CharacterElement* b)

@@ -5,6 +5,7 @@
 #include "base/str.h"
 
 class CharacterElement;
+class DoorElement;
 class GameWindow;
 class Level;
 
@@ -24,12 +25,16 @@ class Level;
 //   "displayname"  string-table key of the shown name; the name when absent or empty; a key
 //                  without a text leaves the default ("man" or "woman")
 //   "player"       "true": the player character (a later one wins); false otherwise
-// A repeated name replaces the earlier character.
+// A repeated name replaces the earlier character, which is deleted (when it stands nowhere)
+// with a debug line naming the file and the name.
 //
 // Main thread only.
 class CharacterManager {
 public:
 	static constexpr char const* kCharactersFile = "characters.xml";
+	// Characters nearer the player than this keep their stats when it reaches a new best
+	// combat level (unless always recalculated).
+	static constexpr double kStatsRecalcDistance = 500.0;
 	static constexpr char const* kChangeTrackersFile = "characterchangetrackers.xml";
 
 	explicit CharacterManager(GameWindow* game);
@@ -54,7 +59,9 @@ public:
 	// Null for an unknown name.
 	CharacterElement* getCharacter(str name) const;
 	bool characterExists(str name) const { return characters.count(name) > 0; }
-	// Files the character under its current name, replacing an entry of that name.
+	// Files the character under its current name, replacing an entry of that name (the
+	// character it held is no longer filed: it forgets this manager, and stops being the
+	// player).
 	void addCharacter(CharacterElement* c);
 	// Forgets the entry of the character's current name.
 	void removeCharacter(CharacterElement* c);
@@ -68,10 +75,19 @@ public:
 	// old place, gets an idle request and joins the level (null: no level, at that point).
 	// Nothing when it already stands in that level less than 0.5 from the point.
 	void placeCharacter(CharacterElement* c, Level* level, int x, int y);
-	// placeCharacter when the character stands in another level.
+	// Puts a living character into the doorway, at the door's outer access point when going
+	// in, else at its inner one, and queues its walk through the door. Nothing for a null or
+	// dead character (or a null door).
+	void placeCharacterInDoor(CharacterElement* c, DoorElement* door, bool goingIn);
+	// placeCharacter when the character stands in another level; its owned horse is then
+	// placed close to it (VehicleManager::placeHorseCloseToCharacter).
 	void ensureInLevel(CharacterElement* c, Level* level, int x, int y);
-	// placeCharacter when it stands in another level or farther than radius from the point.
+	// The same when it stands in another level or farther than radius from the point.
 	void ensureAroundPoint(CharacterElement* c, Level* level, int x, int y, int radius);
+	// With a player character: every character whose stats were calculated and that is not
+	// marked never-recalculate calculates them again when it is kStatsRecalcDistance or more
+	// from the player or is marked always-recalculate.
+	void recalculateCharactersStats();
 	// Each becomes (stops being) an enemy of the other.
 	void makeEnemies(CharacterElement* a, CharacterElement* b);
 	void makeNotEnemies(CharacterElement* a, CharacterElement* b);
@@ -81,6 +97,8 @@ public:
 	GameWindow* getGameWindow() const { return gameWindow; }
 
 private:
+	void placeOwnedHorse(CharacterElement* c);
+
 	std::map<str, CharacterElement*> characters; // see the ownership rule above
 	GameWindow* gameWindow;                      // not owned
 	CharacterElement* playerCharacter = nullptr; // not owned

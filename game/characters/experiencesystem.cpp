@@ -4,9 +4,15 @@
 #include <cmath>
 
 #include "base/debug.h"
+#include "base/saturate.h"
 #include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/session/gamewindow.h"
+#include "script/luabind.h"
 #include "toolkit/utils.h"
 #include "toolkit/xmlelement.h"
+
+#include <lua.hpp>
 
 std::unique_ptr<ExperienceSystem> ExperienceSystem::sInstance;
 
@@ -27,7 +33,10 @@ ExperienceSystem::ExperienceSystem()
 			xpForLevel[level - 1] + (0.14 * level + 6) * std::pow(xpBase, 4 * level + 6);
 }
 
-int ExperienceSystem::getCombatLevel(int melee, int defence, int, int) { return melee + defence; }
+int ExperienceSystem::getCombatLevel(int melee, int defence, int, int)
+{
+	return SaturateToInt32(double((long long)melee + defence));
+}
 
 double ExperienceSystem::getCharacterExperiencePointsForCombatLevel(int c) const
 {
@@ -55,14 +64,26 @@ void ExperienceSystem::addExperience(CharacterElement* enemy)
 {
 	if (!enemy)
 		return;
-	playerExperience +=
-		getCharacterExperiencePointsForCombatLevel(enemy->getMeleeAttack() + enemy->getDefence());
+	int melee = enemy->getMeleeAttack();
+	int defence = enemy->getDefence();
+	playerExperience += getCharacterExperiencePointsForCombatLevel(
+		SaturateToInt32(double((long long)melee + defence)));
 }
 
 void ExperienceSystem::messageNewPlayerCombatLevel(int c)
 {
-	if (c > highestPlayerCombatLevel)
-		highestPlayerCombatLevel = c;
+	if (c <= highestPlayerCombatLevel)
+		return;
+	highestPlayerCombatLevel = c;
+	recalculateCharactersStats();
+}
+
+void ExperienceSystem::recalculateCharactersStats()
+{
+	if (!gameWindow)
+		return;
+	if (CharacterManager* characters = gameWindow->getCharacterManager())
+		characters->recalculateCharactersStats();
 }
 
 bool ExperienceSystem::playerLevelUpdateNeeded()
@@ -89,14 +110,16 @@ int ExperienceSystem::getSavedHighestPlayerCombatLevel(str key)
 
 double ExperienceSystem::getVirtualDamageAmount(int attack, int defence, double minRandom) const
 {
-	int d = attack - defence;
+	long long d = (long long)attack - defence;
 	double f = 1.0;
 	if (d >= 1)
-		f = std::pow(1.1, d);
+		f = std::pow(1.1, double(d));
 	else if (d <= -1)
-		f = std::pow(1.0 / 1.1, -d);
+		f = std::pow(1.0 / 1.1, double(-d));
 	f = std::clamp(f, 0.02, 50.0);
-	double r = std::clamp(OvGUI::randomDouble0to1Centered2(), minRandom, 1.0);
+	// A minRandom above 1 counts as 1 (clamp needs its bounds in order).
+	double r = std::clamp(OvGUI::randomDouble0to1Centered2(), std::min(minRandom, 1.0), 1.0);
+	// The factor 5 once: the amount before r stays within 0.1..250.
 	return 5 * f * r;
 }
 
@@ -134,4 +157,32 @@ void ExperienceSystem::writeXML(OvGUI::XmlElement& e) const
 		child.setAttribute("value", value);
 		e.insertEndChild(child);
 	}
+}
+
+// ---- script functions ----
+
+int ExperienceSystem::luaAddExperience(lua_State* L)
+{
+	double amount = LuaBind::GetNumber(L, 1);
+	if (std::isfinite(amount))
+		addExperience(amount);
+	return 0;
+}
+
+int ExperienceSystem::luaGetHighestPlayerCombatLevel(lua_State* L)
+{
+	lua_pushinteger(L, highestPlayerCombatLevel);
+	return 1;
+}
+
+int ExperienceSystem::luaGetSavedHighestPlayerCombatLevel(lua_State* L)
+{
+	lua_pushinteger(L, getSavedHighestPlayerCombatLevel(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int ExperienceSystem::luaGetPlayerLevel(lua_State* L)
+{
+	lua_pushinteger(L, playerLevel);
+	return 1;
 }

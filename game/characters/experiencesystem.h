@@ -10,6 +10,8 @@ namespace OvGUI {
 class XmlElement;
 }
 
+struct lua_State;
+
 class CharacterElement;
 class GameWindow;
 
@@ -43,7 +45,7 @@ public:
 	void setGameWindow(GameWindow* g) { gameWindow = g; }
 	GameWindow* getGameWindow() const { return gameWindow; }
 
-	// melee + defence.
+	// melee + defence (saturated to the int range).
 	static int getCombatLevel(int melee, int defence, int honour, int ranged);
 	// 1.1^c; 1 for c < 0.
 	double getCharacterExperiencePointsForCombatLevel(int c) const;
@@ -62,10 +64,12 @@ public:
 	// The experience of killing the enemy: 1.1^(its melee attack + defence).
 	void addExperience(CharacterElement* enemy);
 	void addExperience(double amount) { playerExperience += amount; }
-	// A new best combat level of the player; the session's characters away from the player
-	// recalculate their stats through the character manager once the game window hands it
-	// out.
+	// A combat level the player has reached: a new best is kept, and then the session's
+	// characters away from the player recalculate their stats (recalculateCharactersStats).
 	void messageNewPlayerCombatLevel(int c);
+	// CharacterManager::recalculateCharactersStats of the game window's manager; nothing
+	// without a game window or a manager.
+	void recalculateCharactersStats();
 	// Whether the player has the experience of the next level. First raises the experience
 	// to the current level's threshold when it lies more than 0.1 below it.
 	bool playerLevelUpdateNeeded();
@@ -74,7 +78,8 @@ public:
 	// The value saved under key; a new key first saves the current best combat level.
 	int getSavedHighestPlayerCombatLevel(str key);
 	// 5 x f x r: f = 1.1^(attack - defence) clamped to 0.02..50, r the mean of two uniform
-	// draws clamped to minRandom..1.
+	// draws clamped to minRandom..1. The factor 5 is applied once, so the amount before r
+	// lies within 0.1..250.
 	double getVirtualDamageAmount(int attack, int defence, double minRandom) const;
 
 	// The record above. Reading starts from experience 0, level 1 and best combat level 0
@@ -84,6 +89,16 @@ public:
 	void writeXML(OvGUI::XmlElement& e) const;
 
 	std::map<str, int> const& getSavedCombatLevels() const { return savedCombatLevels; }
+
+	// Script functions (registered by the script manager):
+	// "addExperience"(amount): adds the amount (a number that is not finite adds nothing).
+	int luaAddExperience(lua_State* L);
+	// "getHighestPlayerCombatLevel"(): the best combat level of this session.
+	int luaGetHighestPlayerCombatLevel(lua_State* L);
+	// "getSavedHighestPlayerCombatLevel"(key): getSavedHighestPlayerCombatLevel(key).
+	int luaGetSavedHighestPlayerCombatLevel(lua_State* L);
+	// "getPlayerLevel"(): the player's level.
+	int luaGetPlayerLevel(lua_State* L);
 
 private:
 	ExperienceSystem();

@@ -8,6 +8,7 @@
 
 void StateDead::initSelf()
 {
+	owner->playDieAnimation();
 	timeSinceDie = 0;
 	owner->setHitPoints(0);
 	owner->releaseStateAndFaceReferences();

@@ -12,17 +12,18 @@ public:
 
 	explicit StateDead(CharacterElement* owner) : CharacterState(owner) {}
 
-	// Hit points to 0; the characters whose states or facings point at the owner let go;
-	// one that may die for good loses its enemies both ways. The death animation joins with
-	// the character's animation choice.
+	// The death animation; hit points to 0; the characters whose states or facings point at
+	// the owner let go; one that may die for good loses its enemies both ways.
 	void initSelf() override;
+	// A character that dies inside a doorway falls at the door's outer access point in the
+	// door's level; then the lying and the fade.
+	void update() override;
 	bool canRunAIScript() override { return false; }
 	str getDebugInfo() override { return "Dead"; }
 	int getStateNum() override { return kStateDead; }
 	Element* getGenericTarget() override { return nullptr; }
 	bool getOwnerHasIntersectionPolys() override { return false; }
 	double getCharOpacity() override { return opacity; }
-	void update() override;
 
 	// Seconds since the character entered this state.
 	virtual double getTimeSinceDie() { return timeSinceDie; }

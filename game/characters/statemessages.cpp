@@ -36,6 +36,42 @@ void StateMessageRevive::process()
 	transition(character, new StateIdle(character));
 }
 
+void StateMessageFight::process()
+{
+	if (attacker->isDead())
+		return;
+	attacker->eraseActiveStateBeforeTransitionToOther();
+	if (opponent)
+		attacker->setPos(opponent->getSlotPos(slot));
+	// With the fighting state: the attacker fights in the opposite slot when the opponent
+	// is fighting. No opponent fights yet, so the attacker stays at the slot, idle.
+	auto* idle = new StateIdle(attacker);
+	idle->init();
+	attacker->setActiveState(idle);
+}
+
+void StateMessageFightEachOther::process()
+{
+	if (first->isDead() || second->isDead())
+		return;
+	// Both characters' fighting states replace their states here once the fighting state
+	// exists.
+}
+
+void StateMessageSitting::process()
+{
+	if (character->isDead())
+		return;
+	// The sitting state, with its chair, replaces the state here once it exists.
+}
+
+void StateMessageUndefendedAttack::process()
+{
+	if (attacker->isDead())
+		return;
+	// The undefended-attack state, with its target, replaces the state here once it exists.
+}
+
 void StateMessageWalk::process()
 {
 	// The walking state, configured by kind, replaces the active state here once it exists;
@@ -131,6 +167,27 @@ StateMessageWalk* StateMessages::addWalk(CharacterElement* c)
 void StateMessages::idle(CharacterElement* c) { add(new StateMessageIdle(c)); }
 void StateMessages::revive(CharacterElement* c) { add(new StateMessageRevive(c)); }
 void StateMessages::die(CharacterElement* c) { add(new StateMessageDead(c)); }
+
+void StateMessages::fight(CharacterElement* attacker, CharacterElement* opponent, int slot)
+{
+	add(new StateMessageFight(attacker, opponent, slot));
+}
+
+void StateMessages::fightEachOther(CharacterElement* first, int firstSlot,
+	CharacterElement* second, int secondSlot)
+{
+	add(new StateMessageFightEachOther(first, second, firstSlot, secondSlot));
+}
+
+void StateMessages::undefendedAttack(CharacterElement* attacker, CharacterElement* target)
+{
+	add(new StateMessageUndefendedAttack(attacker, target));
+}
+
+void StateMessages::sit(CharacterElement* c, ChairElement* chair)
+{
+	add(new StateMessageSitting(c, chair));
+}
 
 void StateMessages::walkThroughDoor(CharacterElement* c, bool goingIn)
 {

@@ -54,6 +54,68 @@ public:
 	CharacterElement* character;
 };
 
+// The attacker takes slot `slot` around the opponent and fights it. Until the fighting
+// state exists no opponent is ever fighting, so the attacker always ends idle at the slot's
+// position (what the request does when the opponent has stopped fighting).
+class StateMessageFight : public StateMessage {
+public:
+	StateMessageFight(CharacterElement* attacker, CharacterElement* opponent, int slot)
+		: attacker(attacker), opponent(opponent), slot(slot)
+	{
+	}
+	bool containsCharacter(CharacterElement* c) override { return c == attacker || c == opponent; }
+	void process() override;
+
+	CharacterElement* attacker;
+	CharacterElement* opponent;
+	int slot;
+};
+
+// Two characters start a fight with each other in the given slots. Nothing happens until
+// the fighting state exists (but for the dead test).
+class StateMessageFightEachOther : public StateMessage {
+public:
+	StateMessageFightEachOther(CharacterElement* first, CharacterElement* second, int firstSlot,
+		int secondSlot)
+		: first(first), second(second), firstSlot(firstSlot), secondSlot(secondSlot)
+	{
+	}
+	bool containsCharacter(CharacterElement* c) override { return c == first || c == second; }
+	void process() override;
+
+	CharacterElement* first;
+	CharacterElement* second;
+	int firstSlot;
+	int secondSlot;
+};
+
+// Sits the character in the chair. Until the sitting state exists the request leaves the
+// character's state as it is.
+class StateMessageSitting : public StateMessage {
+public:
+	StateMessageSitting(CharacterElement* c, ChairElement* chair) : character(c), chair(chair) {}
+	bool containsCharacter(CharacterElement* c) override { return c == character; }
+	void process() override;
+
+	CharacterElement* character;
+	ChairElement* chair;
+};
+
+// An attack on a target that does not defend itself. Until the undefended-attack state
+// exists the request leaves the attacker's state as it is.
+class StateMessageUndefendedAttack : public StateMessage {
+public:
+	StateMessageUndefendedAttack(CharacterElement* attacker, CharacterElement* target)
+		: attacker(attacker), target(target)
+	{
+	}
+	bool containsCharacter(CharacterElement* c) override { return c == attacker || c == target; }
+	void process() override;
+
+	CharacterElement* attacker;
+	CharacterElement* target;
+};
+
 // Walk kinds of StateMessageWalk.
 enum WalkKind {
 	kWalkToPoint = 0,
@@ -133,8 +195,6 @@ public:
 // The global queue of state requests: appended at the back, carried out from the front by
 // the first character updated in a frame (processMessages). A session ends by deleting it,
 // with whatever it still holds, so every session starts with an empty queue.
-//
-// The fight, sitting and undefended-attack requests come with their states.
 class StateMessages {
 public:
 	static StateMessages* instance();
@@ -150,6 +210,11 @@ public:
 	void idle(CharacterElement* c);
 	void revive(CharacterElement* c);
 	void die(CharacterElement* c);
+	void fight(CharacterElement* attacker, CharacterElement* opponent, int slot);
+	void fightEachOther(CharacterElement* first, int firstSlot, CharacterElement* second,
+		int secondSlot);
+	void undefendedAttack(CharacterElement* attacker, CharacterElement* target);
+	void sit(CharacterElement* c, ChairElement* chair);
 	void walkThroughDoor(CharacterElement* c, bool goingIn);
 	void walkToPoint(CharacterElement* c, double x, double y);
 	void fightWalk(CharacterElement* c, CharacterElement* target);

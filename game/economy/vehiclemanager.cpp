@@ -208,6 +208,15 @@ void VehicleManager::initialHorsePlacement()
 	// when CharacterElement exists. Horses without an owner stay where they are.
 }
 
+void VehicleManager::placeHorseCloseToCharacter(HorseElement* horse, CharacterElement* character)
+{
+	if (!horse || !character)
+		return;
+	// The spot: the nearest free point of the character's functional level, or of the
+	// nearest level through its doors that allows vehicles, else "france" (-29, 379); placed
+	// by level name (placeInLevel), which the levels of the game window bring.
+}
+
 void VehicleManager::update()
 {
 	CallTrace::note("VehicleManager::update");

@@ -80,6 +80,10 @@ public:
 	void setPlayerHorseName(str n) { playerHorseName = n; }
 
 	void initialHorsePlacement();
+	// Puts the horse near the character, in a level where horses may go. The search for the
+	// spot comes with the rule that keeps horses near; until then the horse stays where it
+	// is. Nothing for a null horse or character.
+	void placeHorseCloseToCharacter(HorseElement* horse, CharacterElement* character);
 	// Per frame: the time the player's own horse has been far from the player.
 	void update();
 	double getFarTimer() const { return farTimer; }

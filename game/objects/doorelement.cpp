@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/saturate.h"
+#include "game/characters/characterelement.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/doortype.h"
 #include "toolkit/convexpolygons.h"
@@ -295,6 +296,27 @@ OvGUI::Vector2d DoorElement::getAccessPointOut(CharacterElement*)
 		return OvGUI::Vector2d(pos.x + 56 * f, pos.y);
 	case DoorType::kStairsBottom:
 		return OvGUI::Vector2d(pos.x - 56 * f, pos.y + 54);
+	case DoorType::kBoatBottom:
+		return OvGUI::Vector2d(pos.x, pos.y - 60);
+	default:
+		return pos;
+	}
+}
+
+OvGUI::Vector2d DoorElement::getAccessPointIn(CharacterElement* character)
+{
+	double const f = getFlipMult();
+	bool const player = character && character->isPlayer();
+	switch (type->getType()) {
+	case DoorType::kDoorTop:
+		return player ? OvGUI::Vector2d(pos.x, pos.y + 30) : OvGUI::Vector2d(pos.x, pos.y - 40);
+	case DoorType::kDoorBottom:
+		return player ? OvGUI::Vector2d(pos.x, pos.y + 30) : OvGUI::Vector2d(pos.x, pos.y + 97);
+	case DoorType::kStairsTop:
+		return player ? OvGUI::Vector2d(pos.x, pos.y + 40)
+		              : OvGUI::Vector2d(pos.x - 45 * f, pos.y + 85);
+	case DoorType::kStairsBottom:
+		return player ? pos : OvGUI::Vector2d(pos.x + 40 * f, pos.y - 40);
 	case DoorType::kBoatBottom:
 		return OvGUI::Vector2d(pos.x, pos.y - 60);
 	default:

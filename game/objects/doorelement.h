@@ -150,6 +150,9 @@ public:
 	// Where a character stands before it goes in and ends when it comes out. The character
 	// is not looked at.
 	OvGUI::Vector2d getAccessPointOut(CharacterElement* character);
+	// The point inside the doorway where a character ends going in and starts coming out;
+	// the player goes less deep than the others (a null character counts as not the player).
+	OvGUI::Vector2d getAccessPointIn(CharacterElement* character);
 	// The outer access point of the linked destination door, else the destination position.
 	OvGUI::Vector2d getFunctionalDestinationPos();
 	// The "dispname" key exactly as read.

@@ -1,5 +1,6 @@
 #include "game/story/scriptmanager.h"
 
+#include "game/characters/experiencesystem.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -180,8 +181,19 @@ void ScriptManager::registerStartupFunctions()
 	registerMember("removeMusic", music, &PriorityMusicPlayer::luaRemoveMusic);
 	registerMember("getHighestPriorityMusic", music,
 		&PriorityMusicPlayer::luaGetHighestPriorityMusic);
-	// The loot calculator, the random dresser and the experience system bring their own
-	// groups.
+	// The loot calculator and the random dresser bring their own groups.
+	// The session deletes the experience system before the script host goes, and a later
+	// use makes a new one: its functions find the current one at each call.
+	registerFunction("addExperience",
+		[](lua_State* L) { return ExperienceSystem::instance()->luaAddExperience(L); });
+	registerFunction("getHighestPlayerCombatLevel", [](lua_State* L) {
+		return ExperienceSystem::instance()->luaGetHighestPlayerCombatLevel(L);
+	});
+	registerFunction("getSavedHighestPlayerCombatLevel", [](lua_State* L) {
+		return ExperienceSystem::instance()->luaGetSavedHighestPlayerCombatLevel(L);
+	});
+	registerFunction("getPlayerLevel",
+		[](lua_State* L) { return ExperienceSystem::instance()->luaGetPlayerLevel(L); });
 	TutorialManager* tutorials = TutorialManager::instance();
 	registerMember("hasActiveTutorialDialogue", tutorials,
 		&TutorialManager::luaHasActiveTutorialDialogue);

@@ -4,6 +4,7 @@
 // the manager deletes at its end.
 #include "characters_testutil.h"
 
+#include "base/debug.h"
 #include "game/characters/characterchangetrackers.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/stateidle.h"
@@ -102,6 +103,46 @@ TEST_F(CharacterManagerTest, EntriesGiveNamesDisplayNamesAndThePlayer)
 	EXPECT_EQ(manager.getCharacter("nobody"), nullptr);
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn0");
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn1");
+	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn2");
+}
+
+TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterWithADebugLine)
+{
+	file("characters.xml",
+		"<c><c name=\"guard\" player=\"true\"/><c name=\"other\"/><c name=\"guard\"/></c>");
+	auto town = level();
+	{
+		CharacterManager manager(nullptr);
+		std::vector<std::string> lines;
+		SetDbgSink([&lines](EDbgLevel, char const* text) { lines.push_back(text); });
+		manager.readXML();
+		SetDbgSink(nullptr);
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_NE(lines[0].find("characters.xml names \"guard\" again"), std::string::npos)
+			<< lines[0];
+		// The earlier guard was deleted (the sanitizer run sees it go once); the later one,
+		// no player, is filed.
+		EXPECT_EQ(manager.getCharacters().size(), 2u);
+		CharacterElement* guard = manager.getCharacter("guard");
+		ASSERT_NE(guard, nullptr);
+		EXPECT_FALSE(guard->isPlayer());
+		EXPECT_EQ(manager.getPlayerCharacter(), nullptr);
+		EXPECT_EQ(guard->getCharacterManager(), &manager);
+
+		// Read again while "other" stands in a level: the level keeps it (and deletes it
+		// later); it no longer reaches the manager, which goes first.
+		CharacterElement* placed = manager.getCharacter("other");
+		manager.placeCharacter(placed, town.get(), 10, 10);
+		SetDbgSink([](EDbgLevel, char const*) {});
+		manager.readXML();
+		SetDbgSink(nullptr);
+		EXPECT_NE(manager.getCharacter("other"), placed);
+		EXPECT_EQ(placed->getCharacterManager(), nullptr);
+		EXPECT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, placed));
+		EXPECT_EQ(manager.getCharacters().size(), 2u);
+		StateMessages::instance()->processMessages();
+	}
+	EXPECT_EQ(town->getElementEngine()->getNumElements(), 1);
 }
 
 TEST_F(CharacterManagerTest, AMissingOrDamagedFileLeavesTheRosterEmpty)

@@ -197,8 +197,11 @@ TEST_F(RecordsTest, ExperienceTableAndLevelUps)
 		double points;
 	};
 	for (Need n : {Need{0, 1.0}, Need{1, 0.0}, Need{2, 23.85}, Need{3, 59.54}, Need{4, 112.94},
-		     Need{5, 192.79}, Need{10, 1747.70}, Need{101, 1.0}})
+		     Need{5, 192.79}, Need{10, 1747.70}, Need{20, 97241.34}, Need{101, 1.0}})
 		EXPECT_NEAR(xp->getExperiencePointsNeededForLevel(n.level), n.points, 0.01) << n.level;
+	// Level 30 about 5.13 million, level 100 about 3.97 x 10^18: out of reach in play.
+	EXPECT_NEAR(xp->getExperiencePointsNeededForLevel(30) / 5.1286e6, 1.0, 1e-4);
+	EXPECT_NEAR(xp->getExperiencePointsNeededForLevel(100) / 3.9703e18, 1.0, 1e-4);
 
 	// Level 2 with 60 points is due for level 3; at level 3 with 10 points the experience is
 	// first raised to level 3's threshold.

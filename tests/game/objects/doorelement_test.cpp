@@ -3,6 +3,7 @@
 // record keeps, the shown name, and where a door leads.
 #include "game/levels/tiles_testutil.h"
 
+#include "game/characters/characterelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -565,6 +567,38 @@ TEST_F(DoorTest, ElementAnswersFollowTheKind)
 	cellar.setPos(Vector2d(2147483640.0, -2147483640.0));
 	EXPECT_EQ(cellar.getExtentX2(), 2147483647);
 	EXPECT_EQ(cellar.getExtentY1(), -2147483647 - 1);
+}
+
+// Where a character stands inside the doorway, by kind, at (100.7, -50.2): the player less
+// deep than the others (a null character is one of the others).
+TEST_F(DoorTest, TheInnerAccessPointIsShallowerForThePlayer)
+{
+	struct Case {
+		char const* type;
+		Vector2d player;
+		Vector2d other;
+	};
+	Case const cases[] = {
+		{"cellar", {100.7, -20.2}, {100.7, -90.2}},
+		{"front", {100.7, -20.2}, {100.7, 46.8}},
+		{"stairs_up", {100.7, -10.2}, {55.7, 34.8}},
+		// Mirrored: the others' point moves to the other side.
+		{"stairs_down", {100.7, -50.2}, {60.7, -90.2}},
+		{"gangway", {100.7, -110.2}, {100.7, -110.2}},
+	};
+	CharacterElement hero(nullptr);
+	hero.setPlayer(true);
+	CharacterElement other(nullptr);
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.type);
+		DoorElement door(type(c.type), nullptr);
+		door.setPos(Vector2d(100.7, -50.2));
+		for (auto [who, expected] : {std::pair<CharacterElement*, Vector2d>{&hero, c.player},
+			     {&other, c.other}, {nullptr, c.other}}) {
+			EXPECT_NEAR(door.getAccessPointIn(who).x, expected.x, 1e-9);
+			EXPECT_NEAR(door.getAccessPointIn(who).y, expected.y, 1e-9);
+		}
+	}
 }
 
 TEST_F(DoorTest, LeadsToTheLinkedDoorsLevelBeforeItsOwnDestination)
