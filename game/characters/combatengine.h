@@ -66,6 +66,8 @@ public:
 	// A fight marker at pos in level, age 0.
 	void addFightMarker(OvGUI::Vector2d pos, Level* level);
 	std::list<std::unique_ptr<LevelPos>> const& getFightMarkers() const { return fightMarkers; }
+	// The nearest recent fight around pos in level, into fightPos; false when there is none.
+	bool getClosestFight(OvGUI::Vector2d pos, Level* level, OvGUI::Vector2d& fightPos);
 
 	// One combat frame: ages the fight markers (dropping those 2 s old) and runs the lapse
 	// timers; while the player is not among the combatants the countdown is drawn afresh.
