@@ -5,30 +5,41 @@
 
 #include "game/characters/characterchangetrackers.h"
 #include "game/characters/charactergoals.h"
-#include "game/characters/statscalculator.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/statedead.h"
 #include "game/characters/stateidle.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalkthroughdoor.h"
+#include "game/characters/statscalculator.h"
+#include "game/characters/watchmanager.h"
 #include "game/characters/weapon.h"
+#include "game/economy/horseelement.h"
+#include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/objects/doorelement.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
+#include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "toolkit/convexpolygons.h"
+#include "toolkit/imagemaps.h"
 #include "toolkit/sprite.h"
 #include "toolkit/stringtable.h"
+#include "toolkit/timer.h"
 #include "toolkit/utils.h"
 
 #include <lua.hpp>
 
 namespace {
+
+// Seconds of the player's low-health grace.
+constexpr double kLowHealthGraceLength = 4.0;
+// A movement smaller than this on both axes does not count as one (previousEffectiveVel).
+constexpr double kMovingThreshold = 0.001;
 
 std::unique_ptr<OvGUI::ConvexPolygons> rectPolys(double x1, double y1, double x2, double y2)
 {
@@ -39,12 +50,72 @@ std::unique_ptr<OvGUI::ConvexPolygons> rectPolys(double x1, double y1, double x2
 	return polys;
 }
 
+// The characters whose update() is running, innermost last: a character's update can run
+// another's (a door or a script does), and a script inside it may ask for either's removal.
+std::vector<CharacterElement const*> gUpdating;
+
+struct UpdatingMark {
+	explicit UpdatingMark(CharacterElement const* c) { gUpdating.push_back(c); }
+	~UpdatingMark() { gUpdating.pop_back(); }
+	UpdatingMark(UpdatingMark const&) = delete;
+	UpdatingMark& operator=(UpdatingMark const&) = delete;
+};
+
+// The states of others that point at c let go of it, last listed first. A state that does not
+// unregister would hold the loop forever: its entry is dropped for it.
+void releaseStateReferences(CharacterElement* c)
+{
+	auto const& list = c->getReferencedByStateCharacters();
+	while (!list.empty()) {
+		size_t before = list.size();
+		CharacterElement* other = list.back();
+		other->removeAllStateReferencesFor(c);
+		if (list.size() >= before)
+			c->removeReferencedByStateCharacter(other);
+	}
+}
+
+// The same for the mission and base facings of others.
+void releaseFaceReferences(CharacterElement* c)
+{
+	auto const& list = c->getReferencedByFaceCharacters();
+	while (!list.empty()) {
+		size_t before = list.size();
+		CharacterElement* other = list.back();
+		other->removeAllFaceReferencesFor(c);
+		if (list.size() >= before)
+			c->removeReferencedByFaceCharacter(other);
+	}
+}
+
+// The session's player character, null without one.
+CharacterElement* sessionPlayer(GameWindow* game, CharacterManager* roster)
+{
+	if (game)
+		return game->getPlayerCharacter();
+	return roster ? roster->getPlayerCharacter() : nullptr;
+}
+
 } // namespace
 
 CharacterElement::CharacterElement(OvGUI::Window* w) : window(w)
 {
 	activeState = new StateIdle(this);
 	activeState->init();
+	characterGoals = std::make_unique<CharacterGoals>(this);
+
+	// The registry is read at start-up, before any character exists; a character never
+	// creates it. Without it (or without the cell) the shadow has no picture and draws
+	// nothing.
+	shadowSprite = std::make_unique<OvGUI::Sprite>(window);
+	if (OvGUI::ImageMaps* maps = OvGUI::ImageMaps::getInstanceIfAny()) {
+		if (OvGUI::ImageMapCellPair* cell = maps->getCell("character_shadow")) {
+			shadowSprite->setImageMap(cell->getImageMap());
+			shadowSprite->setCell(cell->getCellIndex());
+		}
+	}
+	shadowSprite->setNaturalSize();
+
 	intersectionPolys = std::make_unique<OvGUI::ConvexPolygons>();
 	auto* hexagon = new OvGUI::ConvexPolygon();
 	hexagon->createNSided(OvGUI::Vector2d(0, 0), 10, 6);
@@ -53,19 +124,37 @@ CharacterElement::CharacterElement(OvGUI::Window* w) : window(w)
 	highlightMouseOverPolys = rectPolys(-30, -79, 30, 15);
 	outerMouseOverPolys = rectPolys(-25, -74, 25, 10);
 	innerMouseOverPolys = rectPolys(-5, -50, 5, -20);
-	// The goals, the shadow sprite and the flight-check period come with their parts.
+
+	reactToCombatPeriod = OvGUI::randomDouble(0, 0.5);
 }
 
 CharacterElement::~CharacterElement()
 {
 	delete activeState;
 	activeState = nullptr;
+	characterGoals.reset();
+	setMissionFaceCharacter(nullptr, nullptr);
+	setBaseFaceCharacter(nullptr);
 	characterChangeTrackers.reset();
+	shadowSprite.reset();
 	aiThread.reset();
+	statsCalculator.reset();
 	meleeWeapon.reset();
 	rangedWeapon.reset();
+	intersectionPolys.reset();
+	highlightMouseOverPolys.reset();
+	outerMouseOverPolys.reset();
+	innerMouseOverPolys.reset();
 	clearEnemyCharacters();
-	releaseStateAndFaceReferences();
+	releaseStateReferences(this);
+	releaseFaceReferences(this);
+	// Whoever deletes a character still filed somewhere (a door, a quadtree cell) must not
+	// leave that place pointing at it.
+	if (inDoor) {
+		inDoor->removeDrawCharacter(this);
+		inDoor = nullptr;
+	}
+	leaveQuadtree();
 }
 
 // ---- Element ----
@@ -84,11 +173,20 @@ int CharacterElement::getExtentX2() { return static_cast<int>(pos.x + 62); }
 int CharacterElement::getExtentY1() { return static_cast<int>(pos.y - 100); }
 int CharacterElement::getExtentY2() { return static_cast<int>(pos.y + 57); }
 
+bool CharacterElement::showMouseOverText()
+{
+	BubbleManager* bubbles = gameWindow ? gameWindow->getBubbleManager() : nullptr;
+	return !(bubbles && bubbles->characterHasBubble(this));
+}
+
 void CharacterElement::removeAllReferencesToSelf()
 {
 	removeAllReferencesToSelfExceptCharacterManager();
-	if (characterManager)
-		characterManager->removeCharacter(this);
+	CharacterManager* roster = characterManager;
+	if (!roster && gameWindow)
+		roster = gameWindow->getCharacterManager();
+	if (roster)
+		roster->removeCharacter(this);
 }
 
 double CharacterElement::getDrawPointY()
@@ -100,17 +198,133 @@ double CharacterElement::getDrawPointY()
 
 bool CharacterElement::isHighlightable()
 {
-	if (isDead())
+	if (isDead() || player)
 		return false;
-	return !player;
+	return !gameWindow || gameWindow->freezeAllowHighlightCharacter(this);
+}
+
+bool CharacterElement::isPlayersTarget()
+{
+	return gameWindow && gameWindow->getPlayersTargetElement() == this;
+}
+
+bool CharacterElement::isHighlighted()
+{
+	return gameWindow && gameWindow->getHighlightedElement() == this;
 }
 
 void CharacterElement::update()
 {
+	// A character marked for deletion is out of play until the sweep that deletes it: a
+	// script may have asked for its removal from inside its own update or AI resume.
+	if (deleteMe)
+		return;
+	UpdatingMark mark(this);
+	double const dt = OvGUI::Timer::instance()->getDeltaT();
+
+	// 1. Clocks.
+	stepSoundTime += dt;
+	timeInAnimMode += dt;
+	if (afterUndefendedAttackDelay) {
+		afterUndefendedAttackTime -= dt;
+		if (afterUndefendedAttackTime <= 0)
+			afterUndefendedAttackDelay = false;
+	}
+
+	// 2. The player's enemies know their stats before the first blow.
+	if (player) {
+		for (size_t i = 0; i < enemyCharacters.size(); ++i) {
+			CharacterElement* enemy = enemyCharacters[i];
+			if (!enemy->isDead() && !enemy->getStatsEverCalculated())
+				enemy->calcStats();
+		}
+	}
+
+	// 3. Goals.
+	if (characterGoals)
+		characterGoals->update();
+
+	// 4. Flight from fights.
+	if (avoidFight) {
+		reactToCombatTime += dt;
+		if (reactToCombatTime >= reactToCombatPeriod) {
+			reactToCombatTime = 0;
+			reactToCombatPeriod = calcPeriodReactToCombat();
+			OvGUI::Vector2d fight(0, 0);
+			if (level && CombatEngine::instance()->getClosestFight(pos, level, fight))
+				getAwayFromPoint(static_cast<int>(fight.x), static_cast<int>(fight.y));
+		}
+	}
+
+	// 5. Facing and chat.
+	updateFacingController();
+	updateMissionChatController();
+
+	// 6. Low-health grace: the player's runs out; anyone above the threshold may have it
+	// again.
+	if (player && lowHealthGraceActive) {
+		lowHealthGraceTime += dt;
+		if (lowHealthGraceTime >= kLowHealthGraceLength)
+			lowHealthGraceActive = false;
+	}
+	if (hitPoints > lowHealthThreshold) {
+		lowHealthGraceActive = false;
+		lowHealthGraceUsed = false;
+		lowHealthGraceTime = 0;
+	}
+
+	// 7. Out of hit points (a revived character whose health was not restored, say).
+	if (hitPoints < 1 && !isDead())
+		setDead();
+
+	// 8. Weapons.
+	if (meleeWeapon)
+		meleeWeapon->update();
+	if (rangedWeapon)
+		rangedWeapon->update();
+
+	// 9. How long the player has stood hurt on its horse.
+	if (player) {
+		if (hitWhileRidingIdle && drivingVehicle && getStateType() == kStateIdle) {
+			hitWhileRidingIdleTime += dt;
+		} else {
+			hitWhileRidingIdle = false;
+			hitWhileRidingIdleTime = 0;
+		}
+	}
+
+	// 10.
+	walkAnimChoiceTime += dt;
+	sidestepChoiceTime += dt;
+
+	// 11. The queued requests take effect around the state's own update.
 	StateMessages::instance()->processMessages();
 	if (activeState)
 		activeState->update();
 	StateMessages::instance()->processMessages();
+
+	// 12. The AI script.
+	updateAIScript();
+
+	// 13.
+	if (oneFrameWalkButFacePlayerInstead) {
+		int const state = getStateType();
+		CharacterElement* thePlayer = sessionPlayer(gameWindow, characterManager);
+		if (state != kStateFighting && state != kStateSitting && thePlayer) {
+			faceCharacter(thePlayer);
+			playStandAnimation();
+		}
+	}
+
+	// 14. The body follows; the body layers update with the character pieces.
+	if (shadowSprite)
+		shadowSprite->update();
+	if (drivingVehicle)
+		drivingVehicle->update();
+
+	// 15.
+	oneFrameFacePlayer = false;
+	oneFrameWalkButFacePlayerInstead = false;
 }
 
 // ---- level and door ----
@@ -127,13 +341,15 @@ void CharacterElement::leaveQuadtree()
 
 void CharacterElement::setLevel(Level* newLevel, OvGUI::Vector2d p)
 {
-	// The door stops drawing it once doors draw the characters inside them.
-	inDoor = nullptr;
+	if (inDoor) {
+		inDoor->removeDrawCharacter(this);
+		inDoor = nullptr;
+	}
 	if (newLevel == level) {
 		setPos(p);
 		return;
 	}
-	// A ridden vehicle drops it here once vehicles exist.
+	removeFromVehicle();
 	level = newLevel;
 	// A point outside the level square (a damaged save) is refused: it keeps its position.
 	if (validPos(p))
@@ -147,12 +363,16 @@ void CharacterElement::setLevel(Level* newLevel, OvGUI::Vector2d p)
 
 void CharacterElement::setInDoor(DoorElement* door, OvGUI::Vector2d p)
 {
+	removeFromVehicle();
 	if (level) {
 		leaveQuadtree();
 		level = nullptr;
 	}
-	// Doors draw the characters inside them (and stop) once the door passage is built.
+	if (inDoor && inDoor != door)
+		inDoor->removeDrawCharacter(this);
 	inDoor = door;
+	if (door)
+		door->addDrawCharacter(this);
 	setPos(p);
 }
 
@@ -167,6 +387,13 @@ OvGUI::Vector2d CharacterElement::getCameraFollowPos()
 {
 	double up = drivingVehicle ? 25 : 5;
 	return OvGUI::Vector2d(pos.x, pos.y - up);
+}
+
+void CharacterElement::setEffectiveVel(OvGUI::Vector2d v)
+{
+	effectiveVel = v;
+	if (std::fabs(v.x) > kMovingThreshold || std::fabs(v.y) > kMovingThreshold)
+		previousEffectiveVel = v;
 }
 
 // ---- names ----
@@ -320,13 +547,8 @@ void CharacterElement::removeAllStateReferencesFor(CharacterElement* c)
 
 void CharacterElement::releaseStateAndFaceReferences()
 {
-	while (!referencedByStateCharacters.empty()) {
-		size_t before = referencedByStateCharacters.size();
-		referencedByStateCharacters.back()->removeAllStateReferencesFor(this);
-		// A state that failed to unregister must not hold the loop forever.
-		if (referencedByStateCharacters.size() >= before)
-			referencedByStateCharacters.pop_back();
-	}
+	releaseStateReferences(this);
+	releaseFaceReferences(this);
 }
 
 void CharacterElement::addMissionMarker(MissionMarker* m) { missionMarkers.push_back(m); }
@@ -338,31 +560,58 @@ void CharacterElement::removeMissionMarker(MissionMarker* m)
 		missionMarkers.erase(it);
 }
 
+void CharacterElement::removeAllMarkers()
+{
+	// Each marker is told to forget this character once mission markers exist.
+	while (!missionMarkers.empty())
+		missionMarkers.pop_back();
+}
+
+void CharacterElement::removeAllReferencesForPickUp(PickUpElement* p)
+{
+	if (activeState)
+		activeState->removeAllReferencesForPickUp(p);
+}
+
+void CharacterElement::removeAllReferencesForVehicle(VehicleElement* v)
+{
+	if (activeState)
+		activeState->removeAllReferencesForVehicle(v);
+}
+
 void CharacterElement::removeAllReferencesToSelfExceptCharacterManager()
 {
 	releaseStateAndFaceReferences();
 	clearEnemyCharacters();
-	// The ridden vehicle, the owned horse and the mission markers let go here once they
-	// exist.
+	removeFromVehicle();
+	if (ownedHorse)
+		setOwnedHorse(nullptr);
+	removeAllMarkers();
 	if (StateMessages* queue = StateMessages::getInstanceIfAny())
 		queue->removeAllReferencesForCharacter(this);
 	if (CombatEngine* combat = CombatEngine::getInstanceIfAny())
 		combat->removeAllReferencesForCharacter(this);
 	if (characterChangeTrackers)
 		characterChangeTrackers->removeAllReferencesForCharacter();
-	if (gameWindow)
-		if (Camera* camera = gameWindow->getCamera())
-			camera->removeAllReferencesForCharacter(this);
-	// With a game window: the session, the bubbles and the watch manager let go here once
-	// the game window hands them out.
+	if (!gameWindow)
+		return;
+	gameWindow->removeAllReferencesForCharacter(this);
+	if (Camera* camera = gameWindow->getCamera())
+		camera->removeAllReferencesForCharacter(this);
+	if (BubbleManager* bubbles = gameWindow->getBubbleManager())
+		bubbles->removeAllReferencesForCharacter(this);
+	if (WatchManager* watches = gameWindow->getWatchManager())
+		watches->removeAllReferencesForElement(this);
 }
 
 void CharacterElement::changeLevelRemoveReferencesToSelf()
 {
-	releaseStateAndFaceReferences();
+	releaseStateReferences(this);
 	if (CombatEngine* combat = CombatEngine::getInstanceIfAny())
 		combat->removeAllReferencesForCharacter(this);
-	// The bubble manager drops this character's bubbles here once bubbles exist.
+	if (gameWindow)
+		if (BubbleManager* bubbles = gameWindow->getBubbleManager())
+			bubbles->removeBubblesForCharacter(this);
 }
 
 // ---- orders ----
@@ -465,8 +714,10 @@ void CharacterElement::playerSetTalkTarget(CharacterElement* c)
 
 void CharacterElement::groundToInventory(PickUpElement*)
 {
-	// The pick-up's sound, the player's main inventory and the pick-up's removal from the
-	// ground are called here once pick-ups and inventories exist.
+	// For the player the pick-up plays its sound and goes into the main inventory
+	// (Inventory::add); for anyone it is then marked for deletion and drops every reference
+	// to itself. Carried out here once pick-up elements exist: until then there is nothing on
+	// the ground to take.
 }
 
 void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1; }
@@ -475,6 +726,7 @@ void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1
 
 void CharacterElement::readCharacterChangeTrackersXml(OvGUI::XmlElement& e)
 {
+	characterChangeTrackers.reset();
 	characterChangeTrackers = std::make_unique<CharacterChangeTrackers>(this);
 	characterChangeTrackers->readXML(e);
 }
@@ -485,18 +737,55 @@ void CharacterElement::runCharacterChangeTrackers()
 		characterChangeTrackers->runChange();
 }
 
-// ---- pending ----
+// ---- vehicles and horses ----
 
-bool CharacterElement::showMouseOverText() { return true; }
-bool CharacterElement::isPlayersTarget() { return false; }
-bool CharacterElement::isHighlighted() { return false; }
-void CharacterElement::setDrivingVehicle(VehicleElement* v) { drivingVehicle = v; }
-void CharacterElement::removeFromVehicle() {}
-void CharacterElement::setOwnedHorse(HorseElement* h) { ownedHorse = h; }
-void CharacterElement::setEffectiveVel(OvGUI::Vector2d v) { effectiveVel = v; }
-OvGUI::Vector2d CharacterElement::getBreadcrumbToPos() { return pos; }
-void CharacterElement::setBreadcrumbToPos(OvGUI::Vector2d p) { breadcrumbToPos = p; }
-void CharacterElement::removeAllMarkers() { missionMarkers.clear(); }
-void CharacterElement::removeAllReferencesForPickUp(PickUpElement*) {}
-void CharacterElement::removeAllReferencesForVehicle(VehicleElement*) {}
-bool CharacterElement::hasGoal() { return false; }
+double CharacterElement::getWalkSpeed()
+{
+	return drivingVehicle ? drivingVehicle->getSpeed() : walkSpeed;
+}
+
+void CharacterElement::setDrivingVehicle(VehicleElement* v)
+{
+	drivingVehicle = v;
+	if (!v)
+		return;
+	setPos(v->getPos());
+	facingDirection = v->getFacingDirection();
+}
+
+void CharacterElement::removeFromVehicle()
+{
+	if (drivingVehicle)
+		drivingVehicle->removeDriver(this);
+}
+
+void CharacterElement::setOwnedHorse(HorseElement* h)
+{
+	if (ownedHorse)
+		ownedHorse->setOwner(nullptr);
+	ownedHorse = h;
+	if (h)
+		h->setOwner(this);
+}
+
+// ---- breadcrumb and goals ----
+
+OvGUI::Vector2d CharacterElement::getBreadcrumbToPos()
+{
+	return hasBreadcrumbToPos ? breadcrumbToPos : getPos();
+}
+
+void CharacterElement::setBreadcrumbToPos(OvGUI::Vector2d p)
+{
+	breadcrumbToPos = p;
+	hasBreadcrumbToPos = true;
+}
+
+bool CharacterElement::hasGoal() { return characterGoals && characterGoals->hasGoals(); }
+
+// ---- removal while running ----
+
+bool CharacterElement::isInOwnUpdate() const
+{
+	return std::find(gUpdating.begin(), gUpdating.end(), this) != gUpdating.end();
+}

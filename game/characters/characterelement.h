@@ -188,8 +188,8 @@ public:
 	virtual bool isWoman() { return woman; }
 
 	// ---- movement ----
-	// The ridden vehicle's speed while riding (joins with the vehicles), else walkSpeed.
-	virtual double getWalkSpeed() { return walkSpeed; }
+	// The ridden vehicle's speed while riding, else walkSpeed.
+	virtual double getWalkSpeed();
 	// Also sets the walk animation rate, (s - 60) / 96 + 1.
 	virtual void setWalkSpeed(double s);
 	double getWalkAnimSpeed() const { return walkAnimSpeed; }
@@ -490,8 +490,8 @@ public:
 	void removeReferencedByStateCharacter(CharacterElement* c);
 	// Asks the active state to drop every pointer to c.
 	void removeAllStateReferencesFor(CharacterElement* c);
-	// The states (of others) that point at this character let go, last listed first. The
-	// facing references join with the facing controllers.
+	// The states, then the mission and base facings (of others) that point at this character
+	// let go, last listed first.
 	void releaseStateAndFaceReferences();
 	void addMissionMarker(MissionMarker* m);
 	void removeMissionMarker(MissionMarker* m);
@@ -505,12 +505,13 @@ public:
 	{
 		return referencedByStateCharacters;
 	}
-	// Before the character leaves the world: states, enemies, queued requests, the combat
-	// engine and its trackers let go of it. The session's own references, the camera's, the
-	// bubbles', the markers' and the watch manager's join with those parts.
+	// Before the character leaves the world: the states and facings of others, its enemies,
+	// its ridden vehicle and owned horse, the markers, queued requests, the combat engine,
+	// its trackers, and with a game window the session, the camera, the bubbles and the
+	// watch manager let go of it.
 	void removeAllReferencesToSelfExceptCharacterManager();
-	// Before the character manager moves it to another level or door: other states, the
-	// combat engine (and the bubbles, with them) let go of it.
+	// Before the character manager moves it to another level or door: other states and the
+	// combat engine let go of it, and its bubbles go.
 	void changeLevelRemoveReferencesToSelf();
 
 	// ---- orders ----
@@ -572,6 +573,14 @@ public:
 	{
 		return characterChangeTrackers.get();
 	}
+
+	// ---- removal while running (added with the frame update) ----
+	// True while this character's update() runs (the AI resume inside it included; see also
+	// isRunningAI). Whoever removes a character then only marks it (setDeleteMe): a marked
+	// character's update does nothing, and the element engine's sweep of its level takes it
+	// out of play and deletes it before a later pass. Deleting it at once would pull its
+	// state and AI thread out from under their own update and resume.
+	bool isInOwnUpdate() const;
 
 private:
 	// Deletes the AI thread, or, while it is being resumed, marks it to go after the resume.

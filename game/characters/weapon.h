@@ -32,6 +32,9 @@ public:
 	bool isLoaded() const { return loadedRatio >= 1.0; }
 	void setLoaded() { loadedRatio = 1.0; }
 	bool isDrawn() const { return drawn; }
+	// Once a frame, from the owner's update: drawing, putting away and reloading join with
+	// the weapons' animations.
+	void update() {}
 
 private:
 	CharacterElement* owner; // not owned

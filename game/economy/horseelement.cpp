@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/characters/characterelement.h"
 #include "game/economy/itemtype.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
@@ -153,10 +154,10 @@ bool HorseElement::removeDriver(CharacterElement* c)
 {
 	if (!c || c != driver)
 		return false;
-	// For the player the sound effect "dismount" (volume 0.25), for a woman the stirrup's
-	// colour back, and CharacterElement::setDrivingVehicle(null): wired when
-	// CharacterElement exists.
+	// For the player the sound effect "dismount" (volume 0.25) and for a woman the stirrup's
+	// colour back come with the riding itself.
 	driver = nullptr;
+	c->setDrivingVehicle(nullptr);
 	return true;
 }
 

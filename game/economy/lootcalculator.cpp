@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/characters/charactermanager.h"
+#include "game/economy/inventory.h"
+#include "game/economy/itemtype.h"
+#include "game/economy/itemtypes.h"
+#include "game/session/gamewindow.h"
+#include "game/story/scriptmanager.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
 #include "toolkit/xmlelement.h"
@@ -13,6 +19,23 @@ namespace {
 
 char const* const kCountdownNames[4] = {"timesuntilbarreljackpot", "timesuntilcratejackpot",
 	"timesuntilchestjackpot", "timesuntilenemyjackpot"};
+
+// Draw-count weights (0, 1, 2 and 3 draws) and the ointment guarantee of each source; the
+// last row is any other source.
+struct DrawRules {
+	int weights[4];
+	bool guarantee;
+};
+constexpr DrawRules kDrawRules[5] = {
+	{{1, 5, 5, 0}, true},  // barrel
+	{{1, 8, 0, 0}, true},  // crate
+	{{0, 1, 2, 1}, false}, // chest
+	{{1, 5, 5, 0}, false}, // enemy
+	{{0, 1, 0, 0}, false}, // anything else
+};
+constexpr double kOintmentPause = 10.0;
+constexpr double kMoneyChance = 0.3;
+constexpr int kMaxMoneyDraw = 10000000;
 
 int ceilToInt(double v)
 {
@@ -145,4 +168,115 @@ int LootCalculator::getRewardLootValueForceJackpot(int level)
 int LootCalculator::getSideQuestBaseLootValue(int level)
 {
 	return ceilToInt(getValueMultAtLevel(level) * 3.0);
+}
+
+bool LootCalculator::shouldGiveOintment(bool guaranteeCheck)
+{
+	Inventory* inventory = game ? game->getMainInventory() : nullptr;
+	int const carried = inventory ? inventory->getNumOintments() : 0;
+	bool const pauseOver = timeSinceLastOintment >= kOintmentPause;
+	if (guaranteeCheck && pauseOver && carried == 0) {
+		CharacterManager* roster = game ? game->getCharacterManager() : nullptr;
+		float const heroHealth = roster ? roster->getRatioHealth("corvellin") : 0.0f;
+		if (heroHealth < 0.9f || OvGUI::randomDouble0to1() < 0.5) {
+			timeSinceLastOintment = 0;
+			return true;
+		}
+	}
+	double chance = 0.02 + 0.08 * (1.0 - std::clamp(carried / 5.0, 0.0, 1.0));
+	if (pauseOver)
+		chance *= 0.5;
+	if (chance > OvGUI::randomDouble0to1()) {
+		timeSinceLastOintment = 0;
+		return true;
+	}
+	return false;
+}
+
+void LootCalculator::getListOfStuff(int source, int level, int highestPlayerCombatLevel,
+	int enemyCombatLevel, std::vector<str>& names, int& money)
+{
+	DrawRules const& rules = kDrawRules[validSource(source) ? source : 4];
+	int sum = 0;
+	for (int w : rules.weights)
+		sum += w;
+	double const x = OvGUI::randomDouble0to1();
+	int draws = 0;
+	int bound = 0;
+	for (int i = 0; i < 4; ++i) {
+		bound += rules.weights[i];
+		if (x < double(bound) / sum) {
+			draws = i;
+			break;
+		}
+	}
+
+	money = 0;
+	for (int i = 0; i < draws; ++i) {
+		if (shouldGiveOintment(rules.guarantee)) {
+			names.push_back("ointment");
+			continue;
+		}
+		int value = 1;
+		switch (source) {
+		case kBarrel: value = getBarrelLootValue(level); break;
+		case kCrate: value = getCrateLootValue(level); break;
+		case kChest: value = getChestLootValue(level); break;
+		case kEnemy: value = getEnemyLootValue(level, highestPlayerCombatLevel, enemyCombatLevel); break;
+		default: break;
+		}
+		if (OvGUI::randomFloat0to1() < kMoneyChance) {
+			int coins = std::clamp(value / 5, 1, kMaxMoneyDraw);
+			if (coins < 4)
+				coins = OvGUI::randomInt(1, 4);
+			money += coins;
+		} else if (ItemType* item = getItemWorthAround(value)) {
+			names.push_back(item->getName());
+		}
+	}
+}
+
+ItemType* LootCalculator::getItemWorthAround(int value)
+{
+	double const limit = std::max(value * 1.5, 2.01);
+	ScriptManager* scripts = ScriptManager::getInstanceIfAny();
+	bool const guns = scripts && scripts->getLuaBooleanVariable("gunsAvailable");
+	bool const swords = scripts && scripts->getLuaBooleanVariable("swordDropAvailable");
+	ItemTypes* types = ItemTypes::instance();
+	std::vector<ItemType*> candidates;
+	for (auto const& entry : types->getAll()) {
+		ItemType* t = entry.second;
+		if (!t->isLoot() || t->getValue() > limit)
+			continue;
+		if ((t->getType() == kItemWeaponRanged && !guns) || (t->getType() == kItemWeaponMelee && !swords))
+			continue;
+		candidates.push_back(t);
+	}
+	if (candidates.empty())
+		return types->getItemTypeFromString("ointment");
+
+	auto distance = [value](ItemType* t) { return std::abs(int64_t(t->getValue()) - value); };
+	std::stable_sort(candidates.begin(), candidates.end(),
+		[&](ItemType* a, ItemType* b) { return distance(a) > distance(b); });
+	int const n = int(candidates.size());
+	for (int first = 0; first < n;) {
+		int last = first;
+		while (last + 1 < n && candidates[last + 1]->getValue() == candidates[first]->getValue())
+			++last;
+		randomizeRange(candidates, first, last);
+		first = last + 1;
+	}
+	int index = int(std::floor(n * OvGUI::randomDouble(0.7, 1.0)));
+	return candidates[size_t(std::clamp(index, 0, n - 1))];
+}
+
+void LootCalculator::randomizeRange(std::vector<ItemType*>& list, int first, int last)
+{
+	if (last == first)
+		return;
+	for (int i = 0; i < 2 * (last - first); ++i) {
+		int a = OvGUI::randomInt(first, last + 1);
+		int b = OvGUI::randomInt(first, last + 1);
+		std::swap(list[size_t(a)], list[size_t(b)]);
+	}
 }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "base/str.h"
 
 namespace OvGUI {
 class XmlElement;
 } // namespace OvGUI
 
 class GameWindow;
+class ItemType;
 
 // The loot rules: what barrels, crates, chests and defeated enemies are worth at the
 // player's level, with a jackpot for each of the four sources after a random number of
@@ -49,6 +53,27 @@ public:
 	int getRewardLootValue(int level);
 	int getRewardLootValueForceJackpot(int level);
 	int getSideQuestBaseLootValue(int level);
+
+	// Whether a draw of loot is an ointment: more likely the fewer the player carries, half
+	// as likely once 10 s have passed since the last; with guaranteeCheck, a player without
+	// any after 10 s gets one when the hero is below 0.9 of his health, else at even odds.
+	bool shouldGiveOintment(bool guaranteeCheck);
+	// The loot of a source (0 barrel, 1 crate, 2 chest, 3 enemy, other: one draw worth 1):
+	// names appended ("ointment" or an item type's name) and the money set.
+	void getListOfStuff(int source, int level, int highestPlayerCombatLevel, int enemyCombatLevel,
+		std::vector<str>& names, int& money);
+	// What a defeated enemy drops.
+	void getEnemyListOfStuff(int playerLevel, int highestPlayerCombatLevel, int enemyCombatLevel,
+		std::vector<str>& names, int& money)
+	{
+		getListOfStuff(kEnemy, playerLevel, highestPlayerCombatLevel, enemyCombatLevel, names, money);
+	}
+	// A loot item type drawn from the 30 % whose value is nearest to value (at most 1.5 times
+	// it, and at least up to 2.01); the "ointment" type when none qualifies (null without
+	// item types).
+	ItemType* getItemWorthAround(int value);
+	// Swaps 2 x (last - first) random pairs within first..last.
+	static void randomizeRange(std::vector<ItemType*>& list, int first, int last);
 
 	int getCountdown(int source) const { return validSource(source) ? sources[source].countdown : 0; }
 	void setCountdown(int source, int n)

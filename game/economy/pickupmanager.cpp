@@ -90,3 +90,25 @@ void PickUpManager::getGoodDropPos(Level* level, int x, int y, double w, double 
 		}
 	}
 }
+
+void PickUpManager::createItem(str itemType, str levelName, int x, int y, bool falling)
+{
+	DropRequest drop;
+	drop.itemType = itemType;
+	drop.levelName = levelName;
+	drop.x = x;
+	drop.y = y;
+	drop.falling = falling;
+	dropRequests.push_back(drop);
+}
+
+void PickUpManager::createMoney(int amount, str levelName, int x, int y, bool falling)
+{
+	DropRequest drop;
+	drop.money = amount;
+	drop.levelName = levelName;
+	drop.x = x;
+	drop.y = y;
+	drop.falling = falling;
+	dropRequests.push_back(drop);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "base/str.h"
 
@@ -36,7 +37,23 @@ public:
 	// no level.
 	void getGoodDropPos(Level* level, int x, int y, double w, double h, int& outX, int& outY);
 
+	// A request to put an item (by item type name) or an amount of money at (x, y) of the
+	// named level, falling there when the flag is set. Until the item and money pick-ups
+	// exist the requests are only kept, in order, for whoever needs to know what was asked.
+	struct DropRequest {
+		str itemType; // empty for money
+		int money = 0;
+		str levelName;
+		int x = 0;
+		int y = 0;
+		bool falling = false;
+	};
+	void createItem(str itemType, str levelName, int x, int y, bool falling);
+	void createMoney(int amount, str levelName, int x, int y, bool falling);
+	std::vector<DropRequest> const& getDropRequests() const { return dropRequests; }
+
 private:
 	std::map<str, PickUpElement*> named; // not owned
 	GameWindow* game;                    // not owned
+	std::vector<DropRequest> dropRequests;
 };

@@ -47,7 +47,28 @@ DoorElement::DoorElement(DoorType* type, GameWindow* game)
 	init(type, game);
 }
 
-DoorElement::~DoorElement() = default;
+DoorElement::~DoorElement()
+{
+	// Each leaves the list before it is deleted, so that its own removal finds nothing.
+	while (!drawCharacters.empty()) {
+		CharacterElement* c = drawCharacters.back();
+		drawCharacters.pop_back();
+		delete c;
+	}
+}
+
+void DoorElement::addDrawCharacter(CharacterElement* c)
+{
+	if (c && std::find(drawCharacters.begin(), drawCharacters.end(), c) == drawCharacters.end())
+		drawCharacters.push_back(c);
+}
+
+void DoorElement::removeDrawCharacter(CharacterElement* c)
+{
+	auto it = std::find(drawCharacters.begin(), drawCharacters.end(), c);
+	if (it != drawCharacters.end())
+		drawCharacters.erase(it);
+}
 
 void DoorElement::init(DoorType* t, GameWindow* g)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "game/levels/element.h"
 
 namespace OvGUI {
@@ -175,6 +177,13 @@ public:
 	double getCloserClock() { return closerClock; }
 	bool isOpen() { return state == kOpen; }
 
+	// The characters inside the doorway, which the door draws (clipped) and holds: it deletes
+	// those still inside when it goes. Adding one already listed changes nothing; removing
+	// one not listed does nothing.
+	void addDrawCharacter(CharacterElement* c);
+	void removeDrawCharacter(CharacterElement* c);
+	std::vector<CharacterElement*> const& getDrawCharacters() const { return drawCharacters; }
+
 	// "white", "black" and "blue" set the four components; any other text leaves them.
 	static void stringToColour(str text, float& r, float& g, float& b, float& a);
 	// The name of a colour within 0.01 of a named one on every component, else "".
@@ -209,4 +218,5 @@ private:
 	double closerClock = 0;
 	int state = kClosed;
 	Quadtree* quadtree = nullptr; // not owned
+	std::vector<CharacterElement*> drawCharacters; // owned while inside
 };

@@ -560,6 +560,24 @@ bool GameWindow::isFrozenOrLocked() const
 	return isGameFrozen() || lockCounter > 0;
 }
 
+bool GameWindow::freezeAllowHighlightCharacter(CharacterElement* c) const
+{
+	if (!isFrozenOrLocked())
+		return true;
+	return !(bubbleManager && bubbleManager->characterHasBubble(c));
+}
+
+void GameWindow::removeAllReferencesForCharacter(CharacterElement* c)
+{
+	if (characterManager && characterManager->getPlayerCharacter() == c)
+		characterManager->setPlayerCharacter(nullptr);
+	// Plain pointers to the element, kept between frames, must not outlive it.
+	if (highlightedElement == c)
+		highlightedElement = nullptr;
+	if (playersTarget == c)
+		playersTarget = nullptr;
+}
+
 bool GameWindow::playerIsDead() const
 {
 	CharacterElement* player = getPlayerCharacter();

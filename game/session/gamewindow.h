@@ -171,6 +171,12 @@ public:
 	bool playerInActiveLevel() const;
 	Element* getHighlightedElement() const { return highlightedElement; }
 	Element* getPlayersTargetElement() const { return playersTarget; }
+	// Whether a character may be highlighted: always while the game is neither frozen nor
+	// the player locked; otherwise only one without a speech bubble.
+	bool freezeAllowHighlightCharacter(CharacterElement* c) const;
+	// A character leaves play: the player character becomes none when it was the player;
+	// the highlighted and targeted elements forget it.
+	void removeAllReferencesForCharacter(CharacterElement* c);
 
 	// ---- the frame ----
 	void updateSelf() override;

@@ -39,6 +39,12 @@ public:
 	void startChat(CharacterElement* speaker, CharacterElement* partner);
 
 	bool characterHasBubble(CharacterElement*) const { return false; }
+	// A character leaves play (or dies): everything of the table that refers to it goes.
+	// Nothing to drop while the table is empty.
+	void removeAllReferencesForCharacter(CharacterElement*) {}
+	// A character moves to another level or door: its bubbles go. Nothing while the table is
+	// empty.
+	void removeBubblesForCharacter(CharacterElement*) {}
 	bool hasClickableBubble() const { return false; }
 	// -1: no bubble is clickable.
 	int getDefaultClosableID() const { return -1; }

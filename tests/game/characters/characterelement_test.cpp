@@ -1,7 +1,9 @@
 // A character on its own: what a new one is, its shown name, the state requests that make
 // it die, revive and walk through a door, the player orders and when they are refused, its
 // death and fade, its weapons and enemies, and the watch manager that keeps it updating
-// outside the active level.
+// outside the active level; where it stands (levels and doors), its horses, the states of
+// others that let go of it when it is destroyed, and a removal asked for from inside its own
+// update.
 #include "characters_testutil.h"
 
 #include "game/characters/statedead.h"
@@ -9,6 +11,10 @@
 #include "game/characters/statewalkthroughdoor.h"
 #include "game/characters/watchmanager.h"
 #include "game/characters/weapon.h"
+#include "game/economy/horseelement.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doortype.h"
+#include "toolkit/sprite.h"
 #include "toolkit/utils.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,69 @@ using chartest::CharactersTest;
 class CharacterElementTest : public CharactersTest {
 protected:
 	StateMessages* queue() { return StateMessages::instance(); }
+};
+
+// A state of its owner aimed at another character, registered with that target as states
+// must be. One that lets go drops the target when asked; a stubborn one never does.
+class TestAimingState : public CharacterState {
+public:
+	TestAimingState(CharacterElement* owner, CharacterElement* target, bool letsGo)
+		: CharacterState(owner), target(target), letsGo(letsGo)
+	{
+		target->addReferencedByStateCharacter(owner);
+	}
+	~TestAimingState() override
+	{
+		if (target && letsGo)
+			target->removeReferencedByStateCharacter(owner);
+	}
+	void initSelf() override {}
+	bool canRunAIScript() override { return true; }
+	void removeAllReferencesFor(CharacterElement* c) override
+	{
+		if (c != target || !letsGo)
+			return;
+		target->removeReferencedByStateCharacter(owner);
+		target = nullptr;
+	}
+	str getDebugInfo() override { return "Aiming"; }
+	int getStateNum() override { return kStateWalking; }
+	Element* getGenericTarget() override { return target; }
+
+private:
+	CharacterElement* target;
+	bool letsGo;
+};
+
+void aimStateAt(CharacterElement& who, CharacterElement* at, bool letsGo)
+{
+	who.eraseActiveStateBeforeTransitionToOther();
+	who.setActiveState(new TestAimingState(&who, at, letsGo));
+}
+
+// A state whose update asks for its owner's removal, as a script run from the owner's own
+// update may; it counts its updates.
+class TestSelfRemovingState : public CharacterState {
+public:
+	TestSelfRemovingState(CharacterElement* owner, int& updates, bool& insideOwnUpdate)
+		: CharacterState(owner), updates(updates), insideOwnUpdate(insideOwnUpdate)
+	{
+	}
+	void initSelf() override {}
+	bool canRunAIScript() override { return false; }
+	str getDebugInfo() override { return "Leaving"; }
+	int getStateNum() override { return kStateIdle; }
+	Element* getGenericTarget() override { return nullptr; }
+	void update() override
+	{
+		++updates;
+		insideOwnUpdate = owner->isInOwnUpdate();
+		owner->setDeleteMe();
+	}
+
+private:
+	int& updates;
+	bool& insideOwnUpdate;
 };
 
 TEST_F(CharacterElementTest, ANewCharacterIsIdleWithTheDefaults)
@@ -63,6 +132,65 @@ TEST_F(CharacterElementTest, ANewCharacterIsIdleWithTheDefaults)
 	c.setIgnoreFreeze(true);
 	c.setIgnoreFreeze(false);
 	EXPECT_TRUE(c.ignoreFreeze());
+}
+
+TEST_F(CharacterElementTest, TheRestOfTheDefaults)
+{
+	CharacterElement c(nullptr);
+	c.setPos(OvGUI::Vector2d(3, 4));
+	struct Case {
+		char const* field;
+		double value;
+		double expected;
+	} const cases[] = {
+		{"hasAIScript", double(c.getHasAIScript()), 1},
+		{"hasChatScript", double(c.getHasChatScript()), 1},
+		{"woman", double(c.isWoman()), 0},
+		{"player", double(c.isPlayer()), 0},
+		{"allowPermanentDeath", double(c.getAllowPermanentDeath()), 1},
+		{"hasLootDrop", double(c.getHasLootDrop()), 1},
+		{"slowDamage", double(c.getSlowDamage()), 0},
+		{"avoidFight", double(c.getAvoidFight()), 0},
+		{"ignoreAll", double(c.getIgnoreAll()), 0},
+		{"disabledAI", double(c.getDisabledAI()), 0},
+		{"hasShoes", double(c.getHasShoes()), 1},
+		{"usingMeleeWeapon", double(c.isUsingMeleeWeapon()), 1},
+		{"lockRangedStill", double(c.getLockRangedStill()), 0},
+		{"rangedAttackDist", c.getRangedAttackDist(), 250},
+		{"shadowAlpha", c.getShadowAlpha(), 0.65f},
+		{"diameter", c.getDiameter(), 141.42135623730951},
+		{"radius", c.getRadius(), 70.710678118654755},
+		{"virtualDamage", c.getVirtualDamage(), 0},
+		{"lowHealthGraceActive", double(c.getLowHealthGraceActive()), 0},
+		{"lowHealthGraceUsed", double(c.getLowHealthGraceUsed()), 0},
+		{"animMode", double(c.getAnimMode()), 0},
+		{"timeInAnimMode", c.getTimeInAnimMode(), 10000},
+		{"fightClickedOn", double(c.getFightClickedOn()), 0},
+		{"hasGoal", double(c.hasGoal()), 0},
+		{"hasBreadcrumbToPos", double(c.getHasBreadcrumbToPos()), 0},
+		{"breadcrumb falls back to the position x", c.getBreadcrumbToPos().x, 3},
+		{"breadcrumb falls back to the position y", c.getBreadcrumbToPos().y, 4},
+		{"ignoreFreeze", double(c.ignoreFreeze()), 0},
+		{"showMouseOverText", double(c.showMouseOverText()), 1},
+		{"isHighlightable", double(c.isHighlightable()), 1},
+		{"isPlayersTarget", double(c.isPlayersTarget()), 0},
+		{"isHighlighted", double(c.isHighlighted()), 0},
+	};
+	for (Case const& k : cases)
+		EXPECT_DOUBLE_EQ(k.value, k.expected) << k.field;
+	EXPECT_EQ(c.getDrivingVehicle(), nullptr);
+	EXPECT_EQ(c.getOwnedHorse(), nullptr);
+	EXPECT_NE(c.getCharacterGoals(), nullptr);
+	// The shadow exists; without its picture (no image maps here) it draws nothing.
+	ASSERT_NE(c.getShadowSprite(), nullptr);
+	EXPECT_EQ(c.getShadowSprite()->getImageMap(), nullptr);
+	c.setBreadcrumbToPos(OvGUI::Vector2d(-7, 8));
+	EXPECT_EQ(c.getBreadcrumbToPos(), OvGUI::Vector2d(-7, 8));
+	// The last real movement is kept through a standstill; a crawl of 0.001 is none.
+	c.setEffectiveVel(OvGUI::Vector2d(0, -2));
+	c.setEffectiveVel(OvGUI::Vector2d(0.001, -0.001));
+	EXPECT_EQ(c.getEffectiveVel(), OvGUI::Vector2d(0.001, -0.001));
+	EXPECT_EQ(c.getPreviousEffectiveVel(), OvGUI::Vector2d(0, -2));
 }
 
 TEST_F(CharacterElementTest, TheShownNameFallsBackToManOrWoman)
@@ -315,6 +443,161 @@ TEST_F(CharacterElementTest, CombatLapseSettingsAndMarkers)
 	frame(40);
 	combat->update();
 	EXPECT_TRUE(combat->getFightMarkers().empty());
+}
+
+TEST_F(CharacterElementTest, ALevelOrADoorHoldsTheCharacterOnce)
+{
+	auto town = level();
+	auto cellar = level();
+	DoorType kind;
+	DoorElement cellarDoor(&kind, nullptr);
+	DoorElement townDoor(&kind, nullptr);
+	cellarDoor.setLevel(cellar.get());
+	townDoor.setLevel(town.get());
+	CharacterElement c(nullptr);
+	using OvGUI::Vector2d;
+	struct Step {
+		char const* what;
+		std::function<void()> move;
+		Level* level;
+		Level* functional;
+		DoorElement* door;
+		Vector2d pos;
+	} const steps[] = {
+		{"into the town", [&] { c.setLevel(town.get(), Vector2d(10, 20)); }, town.get(), town.get(),
+			nullptr, Vector2d(10, 20)},
+		{"within the town it only moves", [&] { c.setLevel(town.get(), Vector2d(30, 40)); },
+			town.get(), town.get(), nullptr, Vector2d(30, 40)},
+		{"into the cellar", [&] { c.setLevel(cellar.get(), Vector2d(50, 60)); }, cellar.get(),
+			cellar.get(), nullptr, Vector2d(50, 60)},
+		{"into the cellar's door", [&] { c.setInDoor(&cellarDoor, Vector2d(70, 80)); }, nullptr,
+			cellar.get(), &cellarDoor, Vector2d(70, 80)},
+		{"into the same door again", [&] { c.setInDoor(&cellarDoor, Vector2d(71, 80)); }, nullptr,
+			cellar.get(), &cellarDoor, Vector2d(71, 80)},
+		{"from door to door", [&] { c.setInDoor(&townDoor, Vector2d(90, 100)); }, nullptr,
+			town.get(), &townDoor, Vector2d(90, 100)},
+		{"out into the town", [&] { c.setLevel(town.get(), Vector2d(5, 6)); }, town.get(),
+			town.get(), nullptr, Vector2d(5, 6)},
+		{"out of every level", [&] { c.setLevel(nullptr, Vector2d(7, 8)); }, nullptr, nullptr,
+			nullptr, Vector2d(7, 8)},
+	};
+	auto filed = [&](Level* l) {
+		auto all = movingIn(l, CharacterElement::kCharacterLayer);
+		return std::count(all.begin(), all.end(), &c);
+	};
+	auto drawn = [&](DoorElement& d) {
+		auto const& all = d.getDrawCharacters();
+		return std::count(all.begin(), all.end(), &c);
+	};
+	for (Step const& s : steps) {
+		SCOPED_TRACE(s.what);
+		s.move();
+		EXPECT_EQ(c.getLevel(), s.level);
+		EXPECT_EQ(c.getFunctionalLevel(), s.functional);
+		EXPECT_EQ(c.getInDoor(), s.door);
+		EXPECT_EQ(c.getPos(), s.pos);
+		EXPECT_EQ(filed(town.get()), s.level == town.get() ? 1 : 0);
+		EXPECT_EQ(filed(cellar.get()), s.level == cellar.get() ? 1 : 0);
+		EXPECT_EQ(drawn(cellarDoor), s.door == &cellarDoor ? 1 : 0);
+		EXPECT_EQ(drawn(townDoor), s.door == &townDoor ? 1 : 0);
+	}
+
+	// A character deleted in a doorway leaves it; one still inside when the door goes goes
+	// with it (the sanitizer run sees neither a dangling entry nor a leak).
+	auto* passing = new CharacterElement(nullptr);
+	passing->setInDoor(&townDoor, Vector2d(1, 1));
+	delete passing;
+	EXPECT_TRUE(townDoor.getDrawCharacters().empty());
+	auto doomed = std::make_unique<DoorElement>(&kind, nullptr);
+	(new CharacterElement(nullptr))->setInDoor(doomed.get(), Vector2d(1, 1));
+	doomed.reset();
+}
+
+TEST_F(CharacterElementTest, HorsesItOwnsAndRides)
+{
+	HorseElement first(nullptr);
+	HorseElement second(nullptr);
+	CharacterElement c(nullptr);
+	c.setOwnedHorse(&first);
+	EXPECT_EQ(first.getOwner(), &c);
+	c.setOwnedHorse(&second);
+	EXPECT_EQ(first.getOwner(), nullptr);
+	EXPECT_EQ(second.getOwner(), &c);
+	EXPECT_EQ(c.getOwnedHorse(), &second);
+
+	second.setPos(OvGUI::Vector2d(40, 50));
+	second.setFacingDirection(6);
+	c.setDrivingVehicle(&second);
+	EXPECT_EQ(c.getPos(), OvGUI::Vector2d(40, 50));
+	EXPECT_EQ(c.getFacingDirection(), 6);
+	EXPECT_DOUBLE_EQ(c.getWalkSpeed(), second.getSpeed());
+	EXPECT_DOUBLE_EQ(c.getCameraFollowPos().y, 25);
+	c.setDrivingVehicle(nullptr);
+	EXPECT_DOUBLE_EQ(c.getWalkSpeed(), 70);
+
+	// Leaving the world, it owns no horse any more.
+	c.removeAllReferencesToSelfExceptCharacterManager();
+	EXPECT_EQ(c.getOwnedHorse(), nullptr);
+	EXPECT_EQ(second.getOwner(), nullptr);
+}
+
+TEST_F(CharacterElementTest, DestroyingACharacterMakesTheStatesAimedAtItLetGo)
+{
+	CharacterElement hunter(nullptr);
+	CharacterElement guard(nullptr);
+	CharacterElement stubborn(nullptr);
+	auto* quarry = new CharacterElement(nullptr);
+	aimStateAt(hunter, quarry, true);
+	aimStateAt(guard, quarry, true);
+	// A state that never unregisters must not hold the destruction in its loop.
+	aimStateAt(stubborn, quarry, false);
+	hunter.addEnemyCharacter(quarry);
+	quarry->addEnemyCharacter(&hunter);
+	ASSERT_EQ(quarry->getReferencedByStateCharacters().size(), 3u);
+	delete quarry;
+	EXPECT_EQ(hunter.getGenericTarget(), nullptr);
+	EXPECT_EQ(guard.getGenericTarget(), nullptr);
+	EXPECT_TRUE(hunter.getEnemyCharacters().empty());
+
+	// Leaving the world without being destroyed lets go the same way.
+	CharacterElement other(nullptr);
+	aimStateAt(hunter, &other, true);
+	aimStateAt(guard, &other, true);
+	other.removeAllReferencesToSelfExceptCharacterManager();
+	EXPECT_EQ(hunter.getGenericTarget(), nullptr);
+	EXPECT_EQ(guard.getGenericTarget(), nullptr);
+	EXPECT_TRUE(other.getReferencedByStateCharacters().empty());
+}
+
+TEST_F(CharacterElementTest, ARemovalAskedForInsideItsOwnUpdateIsCarriedOutByTheLevelsSweep)
+{
+	auto town = level();
+	int updates = 0;
+	bool insideOwnUpdate = false;
+	auto* c = new CharacterElement(nullptr);
+	c->setHasAIScript(false);
+	c->setLevel(town.get(), OvGUI::Vector2d(0, 0));
+	c->eraseActiveStateBeforeTransitionToOther();
+	c->setActiveState(new TestSelfRemovingState(c, updates, insideOwnUpdate));
+	EXPECT_FALSE(c->isInOwnUpdate());
+
+	// The frame in which it asks: it is only marked, and stays out of play until the sweep
+	// (every ElementEngine::kDeleteInterval seconds) deletes it.
+	frame(40);
+	town->getElementEngine()->update(false);
+	EXPECT_EQ(updates, 1);
+	EXPECT_TRUE(insideOwnUpdate);
+	ASSERT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, c));
+	EXPECT_TRUE(c->getDeleteMe());
+	int frames = 0;
+	while (standsIn(town.get(), CharacterElement::kCharacterLayer, c) && frames < 400) {
+		frame(40);
+		town->getElementEngine()->update(false);
+		++frames;
+	}
+	EXPECT_TRUE(movingIn(town.get(), CharacterElement::kCharacterLayer).empty());
+	EXPECT_EQ(updates, 1) << "a marked character's update does nothing";
+	EXPECT_NEAR(frames * 0.04, ElementEngine::kDeleteInterval, 0.05);
 }
 
 } // namespace
