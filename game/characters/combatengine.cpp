@@ -196,9 +196,3 @@ void CombatEngine::setOverrideTimeUntilConcentrationLapse(bool on, double t)
 	overrideLapseTime = t;
 }
 
-// Placeholder so that the character's flight from fights links; the search over the fight
-// markers replaces it.
-bool CombatEngine::getClosestFight(OvGUI::Vector2d, Level*, OvGUI::Vector2d&)
-{
-	return false;
-}

@@ -66,9 +66,6 @@ public:
 	// A fight marker at pos in level, age 0.
 	void addFightMarker(OvGUI::Vector2d pos, Level* level);
 	std::list<std::unique_ptr<LevelPos>> const& getFightMarkers() const { return fightMarkers; }
-	// The nearest recent fight around pos in level, into fightPos; false when there is none.
-	bool getClosestFight(OvGUI::Vector2d pos, Level* level, OvGUI::Vector2d& fightPos);
-
 	// The nearest combatant standing in the level (of equally near ones the later), or null.
 	CharacterElement* getClosestCombatant(OvGUI::Vector2d pos, Level* level);
 	// The place of the nearest fight: the midpoint of the nearest combatant and its fight

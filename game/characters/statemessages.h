@@ -164,21 +164,6 @@ public:
 	ChairElement* chair = nullptr;
 };
 
-// An undefended attack of the attacker on the target. Until the undefended-attack state
-// exists the request leaves the attacker's state as it is.
-class StateMessageUndefendedAttack : public StateMessage {
-public:
-	StateMessageUndefendedAttack(CharacterElement* attacker, CharacterElement* target)
-		: attacker(attacker), target(target)
-	{
-	}
-	bool containsCharacter(CharacterElement* c) override { return c == attacker || c == target; }
-	void process() override {}
-
-	CharacterElement* attacker;
-	CharacterElement* target;
-};
-
 class StateMessageWalkThroughDoor : public StateMessage {
 public:
 	StateMessageWalkThroughDoor(CharacterElement* c, bool goingIn)
@@ -225,10 +210,6 @@ public:
 	void mountVehicleWalk(CharacterElement* c, VehicleElement* vehicle);
 	void sitWalk(CharacterElement* c, ChairElement* chair);
 	void containWalk(CharacterElement* c);
-	void undefendedAttack(CharacterElement* attacker, CharacterElement* target)
-	{
-		add(new StateMessageUndefendedAttack(attacker, target));
-	}
 
 	// Carries out and deletes the requests from the front until the queue is empty,
 	// including those queued meanwhile (by a new state's start-up).

@@ -358,6 +358,7 @@ TEST_F(CharacterElementTest, TheWatchManagerUpdatesEachWatchedCharacterOncePerFr
 	WatchManager watches(nullptr);
 	CharacterElement a(nullptr);
 	a.setName("a");
+	a.setHasAIScript(false); // no script state here
 	int first = watches.addWatchUnlimited(&a);
 	int second = watches.addWatchUnlimited(&a);
 	EXPECT_EQ(first, 0);

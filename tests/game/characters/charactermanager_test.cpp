@@ -315,6 +315,9 @@ TEST_F(CharacterManagerTest, ACharacterDeletedByItsLevelLeavesTheRoster)
 	CharacterManager manager(nullptr);
 	manager.readXML();
 	CharacterElement* hero = manager.getCharacter("hero");
+	// No script state here: neither runs an AI script.
+	hero->setHasAIScript(false);
+	manager.getCharacter("enemy")->setHasAIScript(false);
 	manager.placeCharacter(hero, town.get(), 0, 0);
 	manager.placeCharacter(manager.getCharacter("enemy"), town.get(), 40, 0);
 	manager.makeEnemies(hero, manager.getCharacter("enemy"));
