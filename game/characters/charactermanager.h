@@ -8,6 +8,7 @@ class CharacterElement;
 class DoorElement;
 class GameWindow;
 class Level;
+struct lua_State;
 
 // The roster of named characters of one game session: it makes one character per entry of
 // "characters.xml", knows the player character, finds characters by name for scripts and
@@ -95,6 +96,38 @@ public:
 	float getRatioHealth(str name) const;
 
 	GameWindow* getGameWindow() const { return gameWindow; }
+
+	// ---- script functions (charactermanager_lua.cpp) ----
+	// The character functions of the story scripts, each registered under its script name
+	// by ScriptManager::setCharacterManager. Arguments are read by position and never raise a
+	// script error (missing: 0, "" or false; whole numbers rounded); a name that matches no
+	// character does nothing and answers the function's default.
+	int luaGetCharacterDisplayName(lua_State* L);
+	int luaGetCharacterPos(lua_State* L);
+	int luaGetCharacterLevel(lua_State* L);
+	int luaMakeEnemies(lua_State* L);
+	int luaMakeNotEnemies(lua_State* L);
+	int luaIsCharacterAlive(lua_State* L);
+	int luaIsCharacterIdle(lua_State* L);
+	int luaTakeDamage(lua_State* L);
+	int luaForceTakeDamage(lua_State* L);
+	int luaGiveHealth(lua_State* L);
+	int luaGetRatioHealth(lua_State* L);
+	int luaSetRatioHealth(lua_State* L);
+	int luaPlaceCharacter(lua_State* L);
+	int luaEnsureInLevel(lua_State* L);
+	int luaEnsureAroundPoint(lua_State* L);
+	int luaFaceCharacter(lua_State* L);
+	int luaFaceDirection(lua_State* L);
+	int luaSetStateMessageIdle(lua_State* L);
+	int luaReviveCharacter(lua_State* L);
+	int luaSetWoman(lua_State* L);
+	int luaDisableCharacterAI(lua_State* L);
+	int luaResetCharacterAI(lua_State* L);
+	int luaCharacterExists(lua_State* L);
+	int luaSetBaseFaceDirection(lua_State* L);
+	int luaSetBaseFaceCharacter(lua_State* L);
+	int luaSetBaseChatString(lua_State* L);
 
 private:
 	void placeOwnedHorse(CharacterElement* c);

@@ -1,5 +1,6 @@
 #include "game/story/scriptmanager.h"
 
+#include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/particleengine.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 std::unique_ptr<ScriptManager> ScriptManager::sInstance;
 
@@ -263,7 +265,45 @@ void ScriptManager::setMissionManager(MissionManager* manager)
 	missionManager = manager; // its functions come with the mission markers
 }
 
-void ScriptManager::setCharacterManager(CharacterManager*) {}
+// The character functions that exist so far, in the table's order; the others come with the
+// parts of the characters they reach.
+void ScriptManager::setCharacterManager(CharacterManager* manager)
+{
+	if (!manager)
+		return;
+	using M = CharacterManager;
+	static constexpr std::pair<char const*, int (M::*)(lua_State*)> kFunctions[] = {
+		{"getCharacterDisplayName", &M::luaGetCharacterDisplayName},
+		{"getCharacterPos", &M::luaGetCharacterPos},
+		{"getCharacterLevel", &M::luaGetCharacterLevel},
+		{"makeEnemies", &M::luaMakeEnemies},
+		{"makeNotEnemies", &M::luaMakeNotEnemies},
+		{"isCharacterAlive", &M::luaIsCharacterAlive},
+		{"isCharacterIdle", &M::luaIsCharacterIdle},
+		{"takeDamage", &M::luaTakeDamage},
+		{"forceTakeDamage", &M::luaForceTakeDamage},
+		{"giveHealth", &M::luaGiveHealth},
+		{"getRatioHealth", &M::luaGetRatioHealth},
+		{"setRatioHealth", &M::luaSetRatioHealth},
+		{"placeCharacter", &M::luaPlaceCharacter},
+		{"ensureCharacterInLevel", &M::luaEnsureInLevel},
+		{"ensureCharacterAroundPoint", &M::luaEnsureAroundPoint},
+		{"faceCharacter", &M::luaFaceCharacter},
+		{"faceDirection", &M::luaFaceDirection},
+		{"setStateMessageIdle", &M::luaSetStateMessageIdle},
+		{"reviveCharacter", &M::luaReviveCharacter},
+		{"setWoman", &M::luaSetWoman},
+		{"disableCharacterAI", &M::luaDisableCharacterAI},
+		{"resetCharacterAI", &M::luaResetCharacterAI},
+		{"characterExists", &M::luaCharacterExists},
+		{"setBaseFaceDirection", &M::luaSetBaseFaceDirection},
+		{"setBaseFaceCharacter", &M::luaSetBaseFaceCharacter},
+		{"setBaseChatString", &M::luaSetBaseChatString},
+	};
+	for (auto const& [name, member] : kFunctions)
+		registerMember(name, manager, member);
+}
+
 void ScriptManager::setPickUpManager(PickUpManager*) {}
 void ScriptManager::setVehicleManager(VehicleManager*) {}
 

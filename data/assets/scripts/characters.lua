@@ -1,11 +1,121 @@
 -- The demo story's characters: their "init_", "runAI_", "chat_", "place_" and "dress_"
--- functions, named after each character, each called with the character's name.
+-- functions, named after each character, each called with the character's name. Every init_
+-- runs once at the start of a session, after all characters exist; the runAI_ functions run
+-- as coroutines, resumed once a frame while the character's state allows it.
 gCharacters = {}
 
--- The hero: the session starts it and its AI once all characters exist.
+-- Where the demo's characters stand in "france": around the hero's start (-9630, 17280),
+-- on the grass and the road between the inn and the roadside chest.
+gCharacterSpots = {
+  vastro = {-9500, 17300},
+  selvio = {-9360, 17400},
+  gurdane = {-9770, 17420},
+  margaux = {-9560, 17150},
+  laundress = {-9700, 17480},
+}
+
+-- Puts the character at its spot.
+local function placeAtSpot(name)
+  local spot = gCharacterSpots[name]
+  placeCharacter(name, "france", spot[1], spot[2])
+end
+
+-- Turns the character to each direction of the list in turn, one every few seconds, for ever.
+local function lookAround(name, directions, pause)
+  while true do
+    for _, d in ipairs(directions) do
+      wait(pause)
+      setBaseFaceDirection(name, d[1], d[2])
+    end
+  end
+end
+
+-- The hero: the session places it and starts its AI once all characters exist.
 function init_corvellin(name)
-	gCharacters[name] = true
+  gCharacters[name] = true
 end
 
 function runAI_corvellin(name)
+end
+
+-- Vastro keeps an eye on the hero.
+function init_vastro(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  setBaseFaceCharacter(name, "corvellin")
+  setBaseChatString(name, "The road south is watched. Keep your sabre close.")
+end
+
+function runAI_vastro(name)
+  while true do
+    coroutine.yield()
+  end
+end
+
+function chat_vastro(name, partner)
+  oneLineChat(name, partner, "Stay sharp.")
+end
+
+-- Selvio watches the road both ways.
+function init_selvio(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  setBaseFaceDirection(name, -1, 0)
+  setBaseChatString(name, "Nothing on the road since dawn.")
+end
+
+function runAI_selvio(name)
+  lookAround(name, {{1, 0}, {0, 1}, {-1, 0}}, 3)
+end
+
+function chat_selvio(name, partner)
+  oneLineChat(name, partner, "Quiet, for now.")
+end
+
+-- Gurdane rests by the barrels and looks about him now and then.
+function init_gurdane(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  setBaseFaceDirection(name, 0, 1)
+  setBaseChatString(name, "A cart, a barrel of wine and no one to drink it. A shame.")
+end
+
+function runAI_gurdane(name)
+  lookAround(name, {{-1, 1}, {1, 0}, {0, 1}}, 4)
+end
+
+function chat_gurdane(name, partner)
+  oneLineChat(name, partner, "Is it evening yet?")
+end
+
+-- Margaux keeps the inn and watches its door.
+function init_margaux(name)
+  gCharacters[name] = true
+  setWoman(name, true)
+  placeAtSpot(name)
+  setBaseFaceDirection(name, 0, 1)
+end
+
+function runAI_margaux(name)
+  lookAround(name, {{1, -1}, {0, 1}}, 5)
+end
+
+function chat_margaux(name, partner)
+  oneLineChat(name, partner, "Welcome to Tarbes. The inn has beds, if you have francs.")
+end
+
+-- The laundress walks nowhere; she turns from the road to the grass.
+function init_laundress(name)
+  gCharacters[name] = true
+  setWoman(name, true)
+  placeAtSpot(name)
+  setBaseFaceDirection(name, -1, 0)
+end
+
+function runAI_laundress(name)
+  lookAround(name, {{0, -1}, {-1, 0}}, 6)
+end
+
+function chat_laundress(name, partner)
+  oneLineChat(name, partner, "Mind the linen, sir.")
 end

@@ -51,10 +51,11 @@ TEST_F(CharacterManagerTest, TheDemoFileGivesThePlayerCharacter)
 	EXPECT_EQ(manager.getPlayerCharacter(), hero);
 	EXPECT_TRUE(hero->isPlayer());
 	EXPECT_STREQ(hero->getDisplayName().c_str(), "Corvellin");
-	EXPECT_EQ(manager.getCharacters().size(), 1u);
-	// Its trackers file holds none; its init and AI scripts run without a complaint.
+	EXPECT_EQ(manager.getCharacters().size(), 6u) << "the hero and five others";
+	// Its trackers file holds none; the init and AI scripts run without a complaint.
 	manager.readCharacterChangeTrackersXml();
 	EXPECT_EQ(hero->getCharacterChangeTrackers(), nullptr);
+	ScriptManager::instance()->setCharacterManager(&manager);
 	manager.runCharactersPostAdd();
 	manager.startAIScripts();
 	lua_State* L = ScriptManager::instance()->getState();

@@ -1,0 +1,353 @@
+// The session's characters over the demo data, without a display: the init functions run once
+// each in byte order of the names, a new game puts the demo's characters at their places
+// around the hero in "france" with the camera on the hero, and the character functions of
+// the story scripts, called from Lua on the session's state.
+#include "game/session/session_testutil.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/statemessages.h"
+#include "game/session/camera.h"
+#include "game/story/scriptbindingtable.h"
+#include "script/luabind.h"
+#include "script/script.h"
+
+#include <lua.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OvGUI::Vector2d;
+
+class CharacterSessionTest : public sessiontest::DemoSessionTest {
+protected:
+	// A new game, and a second of frames: the first frame after the start updates no
+	// character, the camera eases onto the hero.
+	void startNewGame()
+	{
+		game->init(kProfile, "");
+		for (int i = 0; i < 60; ++i)
+			Frame();
+	}
+	CharacterManager* roster() { return game->getCharacterManager(); }
+	CharacterElement* character(char const* name) { return roster()->getCharacter(name); }
+	// Runs Lua text on the session's state (an error fails the test through the log).
+	static void Run(std::string const& text)
+	{
+		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
+	}
+	// A global as text: "nil", "true"/"false", or the string or number.
+	static std::string G(char const* name)
+	{
+		lua_State* L = ScriptManager::instance()->getState();
+		lua_getglobal(L, name);
+		std::string text = lua_isnil(L, -1) ? "nil"
+			: lua_isboolean(L, -1)          ? (lua_toboolean(L, -1) ? "true" : "false")
+			                                : LuaBind::ToText(L, -1).c_str();
+		lua_pop(L, 1);
+		return text;
+	}
+	// Requests of kind T queued for c.
+	template <class T>
+	static int queued(CharacterElement* c)
+	{
+		int n = 0;
+		for (auto const& m : StateMessages::instance()->getMessages())
+			n += dynamic_cast<T*>(m.get()) && m->containsCharacter(c) ? 1 : 0;
+		return n;
+	}
+	// Replaces a file of the demo data for this test's session.
+	void replace(std::string const& name, std::string text)
+	{
+		std::string& held = replaced.emplace_back(std::move(text));
+		TFile::AddMemoryFile(name.c_str(), held.data(), uint32_t(held.size()));
+	}
+
+	std::list<std::string> replaced; // the memory files' texts
+};
+
+TEST_F(CharacterSessionTest, EveryInitFunctionRunsOnceInByteOrderOfTheNames)
+{
+	// In document order; byte order puts capitals and "_" before small letters, and a space
+	// before letters.
+	std::vector<std::string> const names = {"corvellin", "b", "Zed", "anne", "_x", "anna", "a b"};
+	std::string xml = "<characters>";
+	for (std::string const& n : names)
+		xml += "<character name=\"" + n + "\"" + (n == "corvellin" ? " player=\"true\"" : "") + "/>";
+	replace("characters.xml", xml + "</characters>");
+	// Every character records its name; names that are no Lua names are reached by lookup.
+	replace("scripts/characters.lua",
+		"gInitOrder = {}\n"
+		"for _, n in ipairs({'corvellin', 'b', 'Zed', 'anne', '_x', 'anna', 'a b'}) do\n"
+		"  _G['init_' .. n] = function(name) gInitOrder[#gInitOrder + 1] = name end\n"
+		"  _G['runAI_' .. n] = function(name) end\n"
+		"end\n");
+	ASSERT_EQ(ScriptManager::getInstanceIfAny(), nullptr) << "the session's state reads them";
+
+	game->init(kProfile, "");
+	Run("order = table.concat(gInitOrder, ',')");
+	EXPECT_EQ(G("order"), "Zed,_x,a b,anna,anne,b,corvellin");
+	Frame();
+	Run("order = table.concat(gInitOrder, ',')");
+	EXPECT_EQ(G("order"), "Zed,_x,a b,anna,anne,b,corvellin") << "a frame runs none again";
+}
+
+// The demo's characters as a new game shows them.
+struct DemoCharacter {
+	char const* name;
+	char const* shown;
+	bool woman;
+	double x, y;
+};
+constexpr DemoCharacter kDemoCharacters[] = {
+	{"vastro", "Vastro", false, -9500, 17300},
+	{"selvio", "Selvio", false, -9360, 17400},
+	{"gurdane", "Gurdane", false, -9770, 17420},
+	{"margaux", "Margaux", true, -9560, 17150},
+	{"laundress", "Woman", true, -9700, 17480},
+};
+
+TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheCameraOnHim)
+{
+	startNewGame();
+	CharacterElement* hero = game->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	Level* france = game->getLevel("france");
+	ASSERT_EQ(game->getActiveLevel(), france);
+	// The first mission puts the camera on the hero.
+	EXPECT_EQ(game->getCamera()->getFollowCharacter(), hero);
+	EXPECT_LT((game->getCamera()->getPos() - hero->getCameraFollowPos()).getR(), 1.0);
+	EXPECT_EQ(roster()->getCharacters().size(), std::size(kDemoCharacters) + 1);
+
+	for (DemoCharacter const& d : kDemoCharacters) {
+		SCOPED_TRACE(d.name);
+		CharacterElement* c = character(d.name);
+		ASSERT_NE(c, nullptr);
+		EXPECT_EQ(c->getLevel(), france);
+		EXPECT_EQ(c->getPos(), Vector2d(d.x, d.y));
+		EXPECT_STREQ(c->getDisplayName().c_str(), d.shown);
+		EXPECT_EQ(c->isWoman(), d.woman);
+		EXPECT_TRUE(c->getStateIdle());
+		// The whole stand-in with its name above is in view.
+		EXPECT_GE(d.x - 40, game->getSpriteLeft());
+		EXPECT_LE(d.x + 40, game->getSpriteRight());
+		EXPECT_GE(d.y - 100, game->getSpriteTop());
+		EXPECT_LE(d.y + 10, game->getSpriteBottom());
+		// Each AI waits in its coroutine for the next frame.
+		ASSERT_NE(c->getAIThread(), nullptr);
+		EXPECT_TRUE(c->getAIThread()->CoroutineActive());
+	}
+}
+
+// ---- the script functions ----
+
+TEST_F(CharacterSessionTest, LookupsAnswerTheCharacterOrTheirDefaults)
+{
+	startNewGame();
+	struct Case {
+		char const* lua; // sets r, or r and s
+		char const* expected; // r, or "r,s"
+	} const cases[] = {
+		{"r = characterExists('vastro')", "true"},
+		{"r = characterExists('Vastro')", "false"},
+		{"r = characterExists()", "false"},
+		{"r = getCharacterDisplayName('vastro')", "Vastro"},
+		{"r = getCharacterDisplayName('laundress')", "Woman"},
+		{"r = getCharacterDisplayName('nobody')", "Nobody"},
+		{"r = getCharacterLevel('margaux')", "france"},
+		{"r = getCharacterLevel('nobody')", "no level"},
+		{"r, s = getCharacterPos('gurdane')", "-9770,17420"},
+		{"r, s = getCharacterPos()", "0,0"},
+		{"r = isCharacterAlive('selvio')", "true"},
+		{"r = isCharacterAlive('nobody')", "false"},
+		{"r = isCharacterIdle('selvio')", "true"},
+		{"r = isCharacterIdle('nobody')", "false"},
+		{"r = getRatioHealth('selvio')", "1"},
+		{"r = getRatioHealth('nobody')", "0"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.lua);
+		Run(std::string("r = nil s = nil ") + c.lua);
+		EXPECT_EQ(G("s") == "nil" ? G("r") : G("r") + "," + G("s"), c.expected);
+	}
+}
+
+TEST_F(CharacterSessionTest, PlacingFindsTheLevelByNameAndRoundsThePoint)
+{
+	startNewGame();
+	struct Case {
+		char const* lua;
+		char const* name;
+		char const* level; // "" for none
+		double x, y;
+	} const cases[] = {
+		{"placeCharacter('selvio', 'tarbesinn', 100.5, 200.49)", "selvio", "tarbesinn", 101, 200},
+		{"placeCharacter('selvio', 'atlantis', -3.5, 7)", "selvio", "", -3, 7},
+		{"placeCharacter('nobody', 'france', 1, 2)", "selvio", "", -3, 7},
+		// Already in the level: stays where it is.
+		{"ensureCharacterInLevel('gurdane', 'france', 0, 0)", "gurdane", "france", -9770, 17420},
+		{"ensureCharacterInLevel('gurdane', 'tarbesinn', 10.5, 20)", "gurdane", "tarbesinn", 11, 20},
+		// 30 from the point: inside a radius of 30.4 (rounded to 30), outside one of 29.
+		{"ensureCharacterAroundPoint('margaux', 'france', -9530, 17150, 30.4)", "margaux", "france",
+			-9560, 17150},
+		{"ensureCharacterAroundPoint('margaux', 'france', -9530, 17150, 29)", "margaux", "france",
+			-9530, 17150},
+		{"ensureCharacterAroundPoint('margaux', 'tarbesinn', 5, 6, 100000)", "margaux", "tarbesinn",
+			5, 6},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.lua);
+		Run(c.lua);
+		CharacterElement* ch = character(c.name);
+		Level* level = ch->getLevel();
+		EXPECT_STREQ(level ? level->getFilename().c_str() : "", c.level);
+		EXPECT_EQ(ch->getPos(), Vector2d(c.x, c.y));
+	}
+}
+
+TEST_F(CharacterSessionTest, OrdersEnemiesAndTheAIFromScripts)
+{
+	startNewGame();
+	CharacterElement* vastro = character("vastro");
+	CharacterElement* selvio = character("selvio");
+	CharacterElement* gurdane = character("gurdane");
+	CharacterElement* margaux = character("margaux");
+	ASSERT_TRUE(vastro && selvio && gurdane && margaux);
+
+	// Requests wait in the queue for the next character update.
+	ASSERT_TRUE(StateMessages::instance()->getMessages().empty());
+	Run("setStateMessageIdle('vastro') reviveCharacter('selvio') setStateMessageIdle('nobody')"
+		" reviveCharacter()");
+	EXPECT_EQ(queued<StateMessageIdle>(vastro), 1);
+	EXPECT_EQ(queued<StateMessageRevive>(selvio), 1);
+	EXPECT_EQ(StateMessages::instance()->getMessages().size(), 2u);
+	Frame();
+	EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+
+	// The list of further names ends at the first argument that is no name.
+	Run("makeEnemies('vastro', 'selvio', 'nobody', 'gurdane', nil, 'margaux')");
+	EXPECT_EQ(vastro->getEnemyCharacters(), (std::vector<CharacterElement*>{selvio, gurdane}));
+	EXPECT_EQ(selvio->getEnemyCharacters(), std::vector<CharacterElement*>{vastro});
+	EXPECT_TRUE(margaux->getEnemyCharacters().empty());
+	Run("makeEnemies('margaux') makeEnemies('nobody', 'vastro') makeNotEnemies('vastro', 'gurdane')");
+	EXPECT_EQ(vastro->getEnemyCharacters(), std::vector<CharacterElement*>{selvio});
+	EXPECT_TRUE(gurdane->getEnemyCharacters().empty());
+	EXPECT_TRUE(margaux->getEnemyCharacters().empty());
+
+	Run("setWoman('gurdane', true)");
+	EXPECT_TRUE(gurdane->isWoman());
+	Run("setWoman('gurdane')");
+	EXPECT_FALSE(gurdane->isWoman());
+
+	ASSERT_NE(selvio->getAIThread(), nullptr);
+	Run("disableCharacterAI('selvio', true) resetCharacterAI('gurdane')");
+	EXPECT_TRUE(selvio->getDisabledAI());
+	EXPECT_EQ(selvio->getAIThread(), nullptr);
+	EXPECT_EQ(gurdane->getAIThread(), nullptr);
+	EXPECT_FALSE(gurdane->getDisabledAI());
+	Run("disableCharacterAI('selvio')");
+	EXPECT_FALSE(selvio->getDisabledAI());
+}
+
+// The session registers the character functions it has under the table's names, in the
+// table's order, each a function of the session's state.
+TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBindingTable)
+{
+	game->init(kProfile, "");
+	auto const& table = ScriptBindingTable::kCharacterManagerNames;
+	lua_State* L = ScriptManager::instance()->getState();
+	auto next = std::begin(table);
+	int count = 0;
+	for (str const& name : ScriptManager::instance()->getRegisteredNames()) {
+		if (std::find(std::begin(table), std::end(table), name) == std::end(table))
+			continue;
+		SCOPED_TRACE(name.c_str());
+		next = std::find(next, std::end(table), name);
+		ASSERT_NE(next, std::end(table)) << "out of the table's order";
+		++count;
+		lua_getglobal(L, name.c_str());
+		EXPECT_TRUE(lua_isfunction(L, -1));
+		lua_pop(L, 1);
+	}
+	EXPECT_EQ(count, 26);
+}
+
+// What the character keeps of the operations the script functions hand on to it.
+std::string Snapshot(CharacterElement* c)
+{
+	CharacterElement* faced = c->getBaseFaceCharacter();
+	return std::to_string(c->getHitPoints()) + "/" + std::to_string(c->getMaxHitPoints()) +
+		" facing " + std::to_string(c->getFacingDirection()) + " base " +
+		std::to_string(c->getBaseFaceDirection()) + " " +
+		(faced ? faced->getName().c_str() : "-") + " chat '" + c->getChatString().c_str() + "'";
+}
+
+// Each function that hands its arguments on to the character does to it what the direct call
+// with the read and rounded arguments does to its twin.
+TEST_F(CharacterSessionTest, ForwardingFunctionsDoWhatTheDirectCallDoes)
+{
+	startNewGame();
+	CharacterElement* hero = game->getPlayerCharacter();
+	Level* france = game->getLevel("france");
+	CharacterElement* twins[2];
+	for (int i = 0; i < 2; ++i) {
+		twins[i] = new CharacterElement(game);
+		twins[i]->setGameWindow(game);
+		twins[i]->setName(i == 0 ? "twinscript" : "twindirect");
+		twins[i]->setHasAIScript(false);
+		twins[i]->setHasChatScript(false);
+		roster()->addCharacter(twins[i]);
+		roster()->placeCharacter(twins[i], france, -9300, 17250);
+	}
+	Frame();
+	using Direct = void (*)(CharacterElement*, CharacterElement*);
+	struct Case {
+		char const* lua; // on the character named by the global who
+		Direct direct;
+	} const cases[] = {
+		{"takeDamage(who, 7.5)", [](CharacterElement* c, CharacterElement*) {
+			 c->takeDamage(nullptr, 8, false);
+		 }},
+		{"forceTakeDamage(who, 3.49)", [](CharacterElement* c, CharacterElement*) {
+			 c->takeDamage(nullptr, 3, true);
+		 }},
+		{"giveHealth(who, 4.5)", [](CharacterElement* c, CharacterElement*) { c->giveHealth(5); }},
+		{"setRatioHealth(who, 0.255)", [](CharacterElement* c, CharacterElement*) {
+			 c->setHitPointsRatioFull(0.255);
+		 }},
+		{"faceDirection(who, -1, 1)", [](CharacterElement* c, CharacterElement*) {
+			 c->faceDirection(Vector2d(-1, 1));
+		 }},
+		{"faceCharacter(who, 'corvellin')", [](CharacterElement* c, CharacterElement* h) {
+			 c->faceCharacter(h);
+		 }},
+		{"setBaseFaceDirection(who, 0, -2)", [](CharacterElement* c, CharacterElement*) {
+			 c->setBaseFaceDirection(Vector2d(0, -2));
+		 }},
+		{"setBaseFaceCharacter(who, 'corvellin')", [](CharacterElement* c, CharacterElement* h) {
+			 c->setBaseFaceCharacter(h);
+		 }},
+		{"setBaseChatString(who, 'Mind the step.')", [](CharacterElement* c, CharacterElement*) {
+			 c->setBaseChatString("Mind the step.");
+		 }},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.lua);
+		Run(std::string("who = 'twinscript' ") + c.lua);
+		c.direct(twins[1], hero);
+		EXPECT_EQ(Snapshot(twins[0]), Snapshot(twins[1]));
+	}
+	// A name that matches no character changes nobody.
+	std::string before = Snapshot(twins[0]);
+	for (Case const& c : cases)
+		Run(std::string("who = 'nobody' ") + c.lua);
+	EXPECT_EQ(Snapshot(twins[0]), before);
+}
+
+} // namespace

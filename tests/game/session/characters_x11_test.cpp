@@ -1,0 +1,104 @@
+// A new game on a real window with the OpenGL back end and the demo data: the frame is read
+// back, and every character of the demo shows as its stand-in, a box in the colour of its
+// kind with its name in white above it, around the hero in the middle of the screen.
+#include "game/realwindow_testutil.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/screens/profiles.h"
+#include "game/objects/particleengine.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
+#include "game/session/session_end.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
+#include "support/poll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class CharactersX11Test : public gametest::DemoPageTest<GameWindow> {
+protected:
+	CharactersX11Test() : DemoPageTest("gamewindow") {}
+
+	void SetUp() override
+	{
+		DemoPageTest::SetUp();
+		if (!platform)
+			return;
+		// The session's sounds mix into a loopback device.
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		Profiles::instance()->addProfile("Player 1");
+		Profiles::instance()->forceActiveProfile();
+	}
+	void TearDown() override
+	{
+		if (page)
+			sessiontest::EndSession(*page);
+		DemoPageTest::TearDown();
+	}
+
+	// The pixel at (x, y) of the frame.
+	TColor32 at(int x, int y) const { return pixels[size_t(y) * kWidth + size_t(x)]; }
+
+	TSoundManager* soundManager = nullptr; // the platform's
+	std::vector<TColor32> pixels;
+};
+
+bool Near(TColor32 c, int r, int g, int b)
+{
+	return std::abs(c.Red() - r) <= 2 && std::abs(c.Green() - g) <= 2 && std::abs(c.Blue() - b) <= 2;
+}
+
+TEST_F(CharactersX11Test, ANewGameShowsEveryCharacterAsABoxWithItsName)
+{
+	page->init("Player 1", "");
+	CharacterElement* hero = page->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	// Frames until the camera has settled on the hero and the first mission's cannon smoke
+	// has cleared.
+	ASSERT_TRUE(testpoll::Poll([&] {
+		frame();
+		Camera* camera = page->getCamera();
+		return camera->getFollowCharacter() == hero &&
+			(camera->getPos() - hero->getCameraFollowPos()).getR() < 1.0 &&
+			page->getParticleEngine()->getActiveCount() == 0;
+	}, std::chrono::milliseconds(0)));
+	ASSERT_NO_FATAL_FAILURE(
+		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0, 0, 0, 1), &pixels));
+
+	auto const& characters = page->getCharacterManager()->getCharacters();
+	ASSERT_EQ(characters.size(), 6u);
+	for (auto const& [name, c] : characters) {
+		SCOPED_TRACE(name.c_str());
+		int x = page->spriteToScreenX(c->getPos().x);
+		int y = page->spriteToScreenY(c->getPos().y);
+		ASSERT_TRUE(x - 40 >= 0 && x + 40 < kWidth && y - 100 >= 0 && y + 10 < kHeight)
+			<< "in view: " << x << ", " << y;
+		// The outline's left and right sides, half-way up the box, in the kind's colour.
+		int r = 255, g = 191, b = 51;
+		if (c->isPlayer())
+			r = 63, g = 140, b = 255;
+		else if (c->isWoman())
+			r = 255, g = 114, b = 178;
+		for (int side : {x - 25, x + 24}) {
+			TColor32 p = at(side, y - 32);
+			EXPECT_TRUE(Near(p, r, g, b))
+				<< side << ": " << int(p.Red()) << ", " << int(p.Green()) << ", " << int(p.Blue());
+		}
+		// The name: white letters in the line just above the box.
+		int white = 0;
+		for (int py = y - 74 - 22; py < y - 74; ++py)
+			for (int px = x - 40; px <= x + 40; ++px)
+				white += Near(at(px, py), 255, 255, 255);
+		EXPECT_GE(white, 15) << "white pixels of the name";
+	}
+}
+
+} // namespace
