@@ -14,6 +14,7 @@
 #include "game/levels/layer.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
+#include "game/levels/sessionview.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/ambientsoundelement.h"
 #include "game/screens/worldmapposelement.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr int kRemovalAttempts = 10;
 // The footstep query looks at these layers, the top one first.
 constexpr int kTopSoundLayer = 5;
+// The session's footprint guide lies under this layer, the characters' one.
+constexpr size_t kBreadcrumbLayer = 6;
 // Probe of the ordinary links: a hexagon of this radius, about a walker's body.
 constexpr double kLinkProbeRadius = 15.0;
 // Macro links: the node search may run this many times the link distance.
@@ -205,6 +208,9 @@ void ElementEngine::draw(std::vector<bool>& visible)
 	for (size_t i = 0; i < layers.size(); ++i) {
 		// In a session the breadcrumb trail is drawn under layer 6 (the characters' layer),
 		// whether or not that layer shows; without a session there is no trail.
+		if (i == kBreadcrumbLayer && game)
+			if (SessionView* view = SessionView::get())
+				view->drawBreadcrumbs(game);
 		if (i < visible.size() && visible[i])
 			layers[i]->draw(x1, y1, x2, y2);
 	}

@@ -24,6 +24,8 @@ public:
 	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
 	// The session's level of that file name; null when there is none.
 	virtual Level* getLevel(GameWindow*, str) { return nullptr; }
+	// Draws the footprint guide of the session's active level.
+	virtual void drawBreadcrumbs(GameWindow*) {}
 
 	// Null when no session is running. Not owned.
 	static SessionView* get();

@@ -5,7 +5,8 @@
 // the title music while it shows, plays a click on every mouse press, runs the main loop and
 // deletes everything again. The game window ("gamewindow") is built hidden; G on the demo
 // screen starts a session in it and withdraws the title music, so that the session's songs
-// take over.
+// take over. The screens the game window changes to (pause, level-up, retry, comic, map,
+// inventory, main menu) are built hidden beside it, as stand-ins (game/screens/standinscreens.h).
 #include "game/screens/ovguimain.h"
 
 #include "game/levels/level.h"
@@ -22,6 +23,7 @@
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
 #include "game/screens/sabrgamehooks.h"
+#include "game/screens/standinscreens.h"
 #include "game/session/gamewindow.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
@@ -168,6 +170,11 @@ void OvGUImain()
 	game->setVisible(false);
 	manager->addWindow(game.get());
 	GameWindow* const session = game.get();
+	// The screens the game window changes to, found by name, hidden until it does.
+	for (auto& changeTo : standin::buildScreens()) {
+		manager->addWindow(changeTo.get());
+		windows.push_back(std::move(changeTo));
+	}
 	// The title music, as the main menu asks for it: above everything a session requests,
 	// and kept when a session clears its music, until the screen hands over to the game.
 	int titleMusic = PriorityMusicPlayer::instance()->addMusic("title", 1000, true);

@@ -27,13 +27,11 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
-#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/weathermanager.h"
 #include "game/screens/gamemapwindow.h"
-#include "game/screens/gameretrywindow.h"
 #include "game/screens/highlighteddisplay.h"
 #include "game/screens/levelupwindow.h"
 #include "game/screens/mouseovertag.h"
@@ -60,10 +58,8 @@
 #include "toolkit/input.h"
 #include "toolkit/label.h"
 #include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
-#include "toolkit/transition.h"
 
 namespace {
 
@@ -96,20 +92,6 @@ OvGUI::Window* screen(char const* name)
 	return manager ? manager->getChild(name) : nullptr;
 }
 
-// A graphic button of the HUD: its four cells, its tooltip, its place at the bottom left.
-std::unique_ptr<OvGUI::GraphicButton> hudButton(char const* cells, char const* tip, int x,
-	OvGUI::Listener* listener)
-{
-	auto button = std::make_unique<OvGUI::GraphicButton>();
-	str const base = str("gui_") + cells;
-	button->setGraphic(base + "_up", base + "_down", base + "_over", base + "_up");
-	button->setTooltip(true, OvGUI::StringTable::instance()->getString(tip));
-	button->setPixAlPos(x, 3);
-	button->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignBottom);
-	button->setListener(listener);
-	return button;
-}
-
 // What the level code asks of the running session.
 class GameSessionView : public SessionView {
 public:
@@ -138,6 +120,7 @@ public:
 		return game->getToggleVisElsManager();
 	}
 	Level* getLevel(GameWindow*, str name) override { return game->getLevel(name); }
+	void drawBreadcrumbs(GameWindow*) override { game->drawBreadcrumbs(); }
 
 private:
 	GameWindow* game; // not owned: the window that installed this view
@@ -156,61 +139,6 @@ GameWindow::GameWindow()
 	setUseVirtCoordDim(true, true);
 	setVirtSize(1, 1);
 	buildHud();
-}
-
-void GameWindow::buildHud()
-{
-	pauseButton = hudButton("pause", "pausebuttontip", hudButtonX[0], this);
-	inventoryButton = hudButton("inventory", "inventorybuttontip", hudButtonX[1], this);
-	mapButton = hudButton("map", "mapbuttontip", hudButtonX[2], this);
-	dismountButton = hudButton("dismount", "dismountbuttontip", hudButtonX[3], this);
-	dismountButton->setVisible(false);
-	for (OvGUI::GraphicButton* b :
-		{pauseButton.get(), inventoryButton.get(), mapButton.get(), dismountButton.get()})
-		addWindow(b);
-
-	weaponToggle = std::make_unique<WeaponToggle>(this);
-	weaponToggleHiddenByScript = false;
-	weaponToggle->setPixAlPos(4, 3);
-	weaponToggle->setAlign(OvGUI::Window::kAlignRight, OvGUI::Window::kAlignBottom);
-	weaponToggle->setVisible(false);
-	weaponToggle->setOpacity(1.0);
-	addWindow(weaponToggle.get());
-
-	healthBar = std::make_unique<PlayerHealthBar>();
-	addWindow(healthBar.get());
-
-	playerIdleTime = 0;
-	gameTime = 0;
-	baseMusicId = -1;
-	combatMusicId = -1;
-	musicLevel = nullptr;
-	hudPrimed = false;
-
-	ointmentButton = std::make_unique<OintmentButton>();
-	ointmentButton->setTooltip(
-		true, OvGUI::StringTable::instance()->getString("useointmentbuttontip"));
-	ointmentButton->setPixAlPos(198, 3);
-	ointmentButton->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignTop);
-	ointmentButton->setListener(this);
-	addWindow(ointmentButton.get());
-
-	titleOpacity = 0;
-	// An absent picture loads as an empty one and draws nothing.
-	titlePicture = std::make_unique<OvGUI::ChunkedImage>(
-		OvGUI::Pathnames::instance()->getGraphics(), "sabrenautstitle");
-
-	// Highlighted element name, pointer position, active level name.
-	int const labelY[3] = {50, 10, 30};
-	for (int i = 0; i < 3; ++i) {
-		debugLabels[i] = std::make_unique<OvGUI::Label>();
-		debugLabels[i]->setText("None");
-		debugLabels[i]->setPixAlPos(10, labelY[i]);
-		debugLabels[i]->setAlign(OvGUI::Window::kAlignCentre, OvGUI::Window::kAlignBottom);
-		debugLabels[i]->setColour(1, 1, 0.5, 1);
-		debugLabels[i]->setVisible(false);
-		addWindow(debugLabels[i].get());
-	}
 }
 
 GameWindow::~GameWindow()
@@ -787,32 +715,6 @@ void GameWindow::updateSelf()
 		firstFrameSinceLoad = false;
 }
 
-void GameWindow::draw()
-{
-	if (!isVisible())
-		return;
-	if (activeLevel)
-		activeLevel->draw();
-	// Smoke and sparks over the level, under the HUD.
-	if (particleEngine)
-		particleEngine->draw();
-	if (camera)
-		camera->drawFadeColour();
-	// The collision view's shapes, queued while the level was drawn.
-	PolyDrawer::instance()->draw(this);
-	OvGUI::Window::draw();
-	if (particleEngineOnTop)
-		particleEngineOnTop->draw();
-	if (colourFader)
-		colourFader->draw();
-}
-
-void GameWindow::transitionFinished(bool isIn)
-{
-	if (isIn)
-		paused = false;
-}
-
 void GameWindow::setPlayerInDanger(bool danger)
 {
 	if (danger && !playerInDanger)
@@ -911,34 +813,6 @@ void GameWindow::failGame(str explanation)
 	failureText = explanation;
 }
 
-// ---- HUD ----
-
-void GameWindow::setInventoryButtonVisible(bool shown)
-{
-	inventoryButton->setVisible(shown);
-	calcDismountButtonPos();
-}
-
-void GameWindow::setMapButtonVisible(bool shown)
-{
-	mapButton->setVisible(shown);
-	calcDismountButtonPos();
-}
-
-void GameWindow::calcDismountButtonPos()
-{
-	int x = hudButtonX[1];
-	if (inventoryButton->isVisible())
-		x = mapButton->isVisible() ? hudButtonX[3] : hudButtonX[2];
-	dismountButton->setPixAlPos(x, 3);
-}
-
-void GameWindow::updateOintmentCount()
-{
-	if (mainInventory)
-		ointmentButton->setNumOintments(mainInventory->getNumOintments());
-}
-
 void GameWindow::clearPendingPress()
 {
 	hasPendingPress = false;
@@ -946,101 +820,4 @@ void GameWindow::clearPendingPress()
 	pendingPressLevel = nullptr;
 	pendingPressX = 0;
 	pendingPressY = 0;
-}
-
-// ---- screen changes ----
-
-namespace {
-
-// The slide-and-fade of the overlays: a slide in with a fade in, upwards.
-OvGUI::Transition* overlayTransition(double seconds)
-{
-	auto* t = new OvGUI::Transition();
-	t->setType(8);
-	t->setType2(9);
-	t->setAngle(90);
-	t->setTotalTime(seconds);
-	return t;
-}
-
-// Shows a screen at once.
-void showNow(OvGUI::Window* w)
-{
-	w->setAlwaysActive(true);
-	w->setVisible(true);
-}
-
-} // namespace
-
-void GameWindow::leaveNow()
-{
-	setAlwaysActive(false);
-	setVisible(false);
-}
-
-void GameWindow::goToPauseWindow()
-{
-	if (!pauseButton->isVisible())
-		return;
-	OvGUI::Window* pause = screen("pausewindow");
-	if (!pause)
-		return;
-	setAlwaysActive(false);
-	pause->setAlwaysActive(true);
-	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(pause);
-	pause->setTransition(overlayTransition(0.3));
-	paused = true;
-}
-
-void GameWindow::showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee,
-	int oldDefence, int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged)
-{
-	auto* levelUp = dynamic_cast<LevelUpWindow*>(screen("levelup"));
-	if (!levelUp)
-		return;
-	setAlwaysActive(false);
-	levelUp->setGameWindow(this);
-	levelUp->init(oldLevel, newLevel, oldMelee, newMelee, oldDefence, newDefence, oldHonour,
-		newHonour, oldRanged, newRanged);
-	levelUp->setAlwaysActive(true);
-	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(levelUp);
-	levelUp->setTransition(overlayTransition(0.3));
-	paused = true;
-}
-
-void GameWindow::showRetryWindow(str explanation)
-{
-	auto* retry = dynamic_cast<GameRetryWindow*>(screen("gameretrywindow"));
-	if (!retry)
-		return;
-	auto* fadeOut = new OvGUI::Transition();
-	fadeOut->setType(5);
-	fadeOut->setTotalTime(0.5);
-	fadeOut->setNextTransition(overlayTransition(0.5));
-	fadeOut->setNextWindow(retry);
-	retry->setExplanation(explanation);
-	retry->setAlwaysActive(true);
-	setTransition(fadeOut);
-	setAlwaysActive(false);
-	paused = true;
-}
-
-void GameWindow::goToComicWindow()
-{
-	// The comic screen is told to come back here and given the comic manager; until it
-	// exists the game window only steps aside.
-	if (OvGUI::Window* comic = screen("comicwindow")) {
-		if (comicManager->getFadeFrom()) {
-			auto* fade = new OvGUI::Transition();
-			fade->setType(6);
-			fade->setColour(comicManager->getFadeFromR(), comicManager->getFadeFromG(),
-				comicManager->getFadeFromB());
-			fade->setTotalTime(comicManager->getFadeFromTime());
-			comic->setAlwaysActive(true);
-			comic->setTransition(fade);
-		} else {
-			showNow(comic);
-		}
-	}
-	leaveNow();
 }

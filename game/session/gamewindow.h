@@ -206,13 +206,51 @@ public:
 	// ---- input: highlighting and player orders ----
 
 	// ---- drawing ----
+	// The title picture's opacity, clamped to 0..1; the title is drawn only above 0.01.
+	void setTitleOpacity(double opacity);
+	double getTitleOpacity() const { return titleOpacity; }
+	// Shows the chunked picture of that name from the graphics folder behind the level, in
+	// place of one shown before; a name that finds no picture there shows none and logs.
+	void showChunkedBackground(str name);
+	void hideChunkedBackground();
+	// Null while none is shown.
+	OvGUI::ChunkedImage* getChunkedBackground() const { return backgroundPicture.get(); }
+	// The footprint guide for the player in the active level; the element engine calls it
+	// while drawing the level, so that the footprints lie between the level's layers.
+	void drawBreadcrumbs();
+	// Single HUD pieces, shown or hidden by scripts.
+	void setPauseButtonVisible(bool visible);
+	void setHealthBarVisible(bool visible);
+	void setOintmentButtonVisible(bool visible);
+	// True keeps the weapon toggle hidden whatever the player carries.
+	void setWeaponToggleOverrideNotVisible(bool hidden);
+	bool getWeaponToggleOverrideNotVisible() const { return weaponToggleHiddenByScript; }
+	// The debug labels: 0 the highlighted element's name, 1 the pointer position, 2 the
+	// active level's name. Null outside 0..2.
+	OvGUI::Label* getDebugLabel(int i) const;
 
 	// ---- screen changes ----
+	// Each does nothing when the start-up has not built its screen. Pause and level-up lay
+	// their screen over the paused game; the retry screen and the main menu follow a fade
+	// of the game; the map, the inventory and the shops replace the game at once.
+	// Only while the pause button is visible.
 	void goToPauseWindow();
 	void showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee, int oldDefence,
 		int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged);
 	void showRetryWindow(str explanation);
 	void goToComicWindow();
+	// Only while the map button is visible and the player lives.
+	void goToMap();
+	// Only unpaused, with the inventory button visible, the game neither frozen nor the
+	// player locked in place, and the player alive.
+	void goToInventory();
+	// A shop of 8 x 7 slots with one item of each named type in order (unknown names add
+	// nothing), on the inventory screen in buy mode.
+	void goToBuyScreen(std::vector<str>& itemTypeNames);
+	// The player's inventory on the inventory screen in sell mode.
+	void goToSellScreen();
+	// Only unpaused.
+	void goToMainMenu();
 
 	// ---- HUD ----
 	// Show or hide the button, then place the dismount button beside the visible ones.

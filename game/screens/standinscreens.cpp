@@ -1,0 +1,151 @@
+#include "game/screens/standinscreens.h"
+
+#include "game/economy/inventorywindow.h"
+#include "game/screens/gamemapwindow.h"
+#include "game/screens/levelupwindow.h"
+#include "game/screens/profiles.h"
+#include "game/session/gamewindow.h"
+#include "game/story/comicwindow.h"
+#include "toolkit/manager.h"
+#include "toolkit/shapes.h"
+#include "toolkit/transition.h"
+
+namespace {
+
+GameWindow* findGameWindow()
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
+}
+
+OvGUI::Transition* makeTransition(int type, int type2, double seconds)
+{
+	auto* t = new OvGUI::Transition();
+	t->setType(type);
+	t->setType2(type2);
+	t->setAngle(90);
+	t->setTotalTime(seconds);
+	return t;
+}
+
+} // namespace
+
+namespace standin {
+
+void dimScreen(double opacity)
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	if (!manager)
+		return;
+	OvGUI::Shapes::instance()->drawFillRect(0, 0, manager->getWidth(), manager->getHeight(),
+		0, 0, 0, 0.75 * opacity);
+}
+
+bool isBackKey(OvGUI::OvEvent const& e)
+{
+	return e.type == OvGUI::OvEvent::kKeyPressed &&
+		(e.key == OvGUI::Key::kEscape || e.key == OvGUI::Key::kSpace ||
+			e.key == OvGUI::Key::kEnter);
+}
+
+void backToGame(OvGUI::Window* screen)
+{
+	screen->setAlwaysActive(false);
+	screen->setVisible(false);
+	GameWindow* game = findGameWindow();
+	if (!game)
+		return;
+	game->setVisible(true);
+	game->setAlwaysActive(true);
+	game->setTransition(makeTransition(1, 0, 0.3));
+}
+
+std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
+{
+	std::vector<std::unique_ptr<OvGUI::Window>> screens;
+	screens.push_back(std::make_unique<PauseWindow>());
+	screens.push_back(std::make_unique<StandInScreen<LevelUpWindow>>(
+		"levelup", "Level up (stand-in): click to go on"));
+	screens.push_back(std::make_unique<StandInRetryWindow>());
+	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>(
+		"comicwindow", "Comic (stand-in): click to go on"));
+	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>(
+		"gamemap", "Map (stand-in): click to go back"));
+	screens.push_back(std::make_unique<StandInScreen<InventoryWindow>>(
+		"inventory", "Inventory (stand-in): click to go back"));
+	screens.push_back(std::make_unique<MainMenu>());
+	for (auto& screen : screens) {
+		screen->setVisible(false);
+		screen->setAlwaysActive(false);
+	}
+	return screens;
+}
+
+} // namespace standin
+
+// ---- the pause screen ----
+
+PauseWindow::PauseWindow()
+	: StandInScreen("pausewindow", "Paused (stand-in): click or press Escape, P or Space")
+{
+}
+
+void PauseWindow::messageCallback(OvGUI::OvEvent& e)
+{
+	if (isUp() && e.type == OvGUI::OvEvent::kKeyPressed && e.key == OvGUI::Key::kP)
+		resumeAction();
+	StandInScreen::messageCallback(e);
+}
+
+void PauseWindow::resumeAction()
+{
+	if (GameWindow* game = findGameWindow()) {
+		game->setAlwaysActive(true);
+		game->setTransition(makeTransition(1, 0, 0.3));
+	}
+	setTransition(makeTransition(7, 10, 0.3));
+	setAlwaysActive(false);
+}
+
+// ---- the main menu ----
+
+MainMenu::MainMenu() : StandInScreen("mainmenu", "Main menu (stand-in): click to play on")
+{
+}
+
+void MainMenu::playAction()
+{
+	GameWindow* game = findGameWindow();
+	if (!game)
+		return;
+	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(this);
+	game->setAlwaysActive(true);
+	OvGUI::Transition* fadeOut = makeTransition(5, 0, 0.3);
+	fadeOut->setNextTransition(makeTransition(6, 0, 0.3));
+	fadeOut->setNextWindow(game);
+	setTransition(fadeOut);
+	setAlwaysActive(false);
+}
+
+// ---- the retry screen ----
+
+StandInRetryWindow::StandInRetryWindow()
+	: StandInScreen("gameretrywindow", "")
+{
+}
+
+void StandInRetryWindow::updateSelf()
+{
+	getCaption().setText(getExplanation() + " (stand-in): click to try again");
+	StandInScreen::updateSelf();
+}
+
+void StandInRetryWindow::leave()
+{
+	if (GameWindow* game = findGameWindow()) {
+		str const profile = Profiles::instance()->getActiveProfile();
+		game->finish();
+		game->init(profile, "");
+	}
+	standin::backToGame(this);
+}

@@ -1,0 +1,310 @@
+// The game window's changes to the other screens in a session over the demo data, with the
+// start-up's screens (their stand-ins) beside it: the overlays that pause the game, the
+// retry and main-menu chains, the cuts to the map, the inventory and the shops, the
+// conditions that refuse a change, and the way back that clears the pause.
+#include "game/session/session_testutil.h"
+
+#include "game/characters/charactermanager.h"
+#include "game/economy/inventory.h"
+#include "game/economy/inventoryitems.h"
+#include "game/economy/inventorymatrix.h"
+#include "game/economy/inventorywindow.h"
+#include "game/economy/itemtype.h"
+#include "game/screens/levelupwindow.h"
+#include "game/screens/standinscreens.h"
+#include "game/story/comicmanager.h"
+#include "game/story/comicwindow.h"
+#include "toolkit/transition.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GameWindowScreensTest : public sessiontest::DemoSessionTest {
+protected:
+	void SetUp() override
+	{
+		sessiontest::DemoSessionTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		for (auto& screen : standin::buildScreens())
+			Add(std::move(screen));
+		game->init("", "");
+		// In front, as the start-up puts it when a session starts.
+		game->setAlwaysActive(true);
+		Frame();
+	}
+
+	OvGUI::Window* screen(char const* name) { return M()->getChild(name); }
+	InventoryWindow* inventory() { return dynamic_cast<InventoryWindow*>(screen("inventory")); }
+	// The top of the screens (below the windows kept always on top).
+	OvGUI::Window* topmost()
+	{
+		for (OvGUI::Window* w : M()->getRoot()->getChildren())
+			if (!w->isAlwaysOnTop())
+				return w;
+		return nullptr;
+	}
+
+	// The game in front and taking input, as between changes.
+	bool gameInFront() { return game->isVisible() && game->isAlwaysActive(); }
+	// A screen shown and taking input.
+	bool shown(char const* name)
+	{
+		return screen(name)->isVisible() && screen(name)->isAlwaysActive();
+	}
+
+	// Runs frames of 16 ms for the given time.
+	void run(double seconds)
+	{
+		for (int i = 0; i < int(seconds / 0.016) + 1; ++i)
+			Frame();
+	}
+
+	static void expectTransition(OvGUI::Transition* t, int type, int type2, double angle,
+		double seconds)
+	{
+		ASSERT_NE(t, nullptr);
+		EXPECT_EQ(t->getType(), type);
+		EXPECT_EQ(t->getType2(), type2);
+		EXPECT_DOUBLE_EQ(t->getAngle(), angle);
+		EXPECT_DOUBLE_EQ(t->getTotalTime(), seconds);
+	}
+};
+
+TEST_F(GameWindowScreensTest, PauseAndLevelUpLayTheirScreenOverThePausedGame)
+{
+	struct Case {
+		char const* name;
+		std::function<void()> go;
+	};
+	Case const cases[] = {
+		{"pausewindow", [this] { game->goToPauseWindow(); }},
+		{"levelup", [this] { game->showLevelUpWindow(1, 2, 10, 11, 20, 21, 30, 31, 40, 41); }},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		c.go();
+		OvGUI::Window* overlay = screen(c.name);
+		EXPECT_TRUE(overlay->isAlwaysActive());
+		expectTransition(overlay->getTransition(), 8, 9, 90, 0.3);
+		EXPECT_TRUE(game->getPaused());
+		EXPECT_FALSE(game->isAlwaysActive());
+		EXPECT_TRUE(game->isVisible()) << "the game stays visible underneath";
+		Frame();
+		EXPECT_EQ(topmost(), overlay) << "moved to the top";
+
+		// Back into the game: the game window's arrival clears the pause when it ends.
+		standin::backToGame(overlay);
+		EXPECT_TRUE(game->getPaused());
+		run(0.5);
+		EXPECT_FALSE(game->getPaused());
+		EXPECT_TRUE(gameInFront());
+		EXPECT_FALSE(overlay->isVisible());
+	}
+	auto* levelUp = dynamic_cast<LevelUpWindow*>(screen("levelup"));
+	EXPECT_EQ(levelUp->getGameWindow(), game);
+	EXPECT_EQ(levelUp->getOldLevel(), 1);
+	EXPECT_EQ(levelUp->getNewLevel(), 2);
+	for (int i = 0; i < 4; ++i) {
+		EXPECT_EQ(levelUp->getOldStat(i), 10 * (i + 1)) << i;
+		EXPECT_EQ(levelUp->getNewStat(i), 10 * (i + 1) + 1) << i;
+	}
+}
+
+TEST_F(GameWindowScreensTest, WithThePauseButtonHiddenNothingOpensThePauseScreen)
+{
+	game->setPauseButtonVisible(false);
+	game->goToPauseWindow();
+	Event(TEvent::kActivate, 0, 0, 0); // the program loses the focus
+	Frame();
+	EXPECT_FALSE(game->getPaused());
+	EXPECT_FALSE(screen("pausewindow")->isVisible());
+	EXPECT_TRUE(gameInFront());
+
+	// Shown again, the next frame without the focus pauses.
+	game->setPauseButtonVisible(true);
+	Frame();
+	EXPECT_TRUE(game->getPaused());
+	EXPECT_TRUE(shown("pausewindow"));
+}
+
+TEST_F(GameWindowScreensTest, TheRetryScreenFollowsTheGameFadingOut)
+{
+	game->showRetryWindow("a reason");
+	auto* retry = dynamic_cast<GameRetryWindow*>(screen("gameretrywindow"));
+	EXPECT_STREQ(retry->getExplanation().c_str(), "a reason");
+	EXPECT_TRUE(retry->isAlwaysActive());
+	EXPECT_TRUE(game->getPaused());
+	EXPECT_FALSE(game->isAlwaysActive());
+	OvGUI::Transition* fade = game->getTransition();
+	expectTransition(fade, 5, 0, 0, 0.5);
+	expectTransition(fade->getNextTransition(), 8, 9, 90, 0.5);
+	EXPECT_EQ(fade->getNextWindow(), retry);
+	run(1.2);
+	EXPECT_FALSE(game->isVisible());
+	EXPECT_TRUE(retry->isVisible());
+}
+
+TEST_F(GameWindowScreensTest, AComicFadesInWhenItsManagerAsksAndOtherwiseCutsIn)
+{
+	auto* comic = dynamic_cast<ComicWindow*>(screen("comicwindow"));
+	comic->setReturnToMainMenu(true);
+	game->goToComicWindow();
+	EXPECT_FALSE(comic->getReturnToMainMenu());
+	EXPECT_EQ(comic->getComicManager(), game->getComicManager());
+	EXPECT_TRUE(shown("comicwindow"));
+	EXPECT_EQ(comic->getTransition(), nullptr);
+	EXPECT_FALSE(game->isVisible());
+	EXPECT_FALSE(game->isAlwaysActive());
+
+	standin::backToGame(comic);
+	game->getComicManager()->setFadeFrom(0.1f, 0.2f, 0.3f);
+	game->goToComicWindow();
+	expectTransition(comic->getTransition(), 6, 0, 0, ComicManager::kFadeTime);
+	EXPECT_TRUE(comic->isAlwaysActive());
+	EXPECT_FALSE(game->isVisible());
+}
+
+// The cuts to the map, the inventory and the sell screen, each refused by any one of its
+// conditions; a refused change leaves the game in front.
+TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
+{
+	CharacterElement* const player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	CharacterManager* characters = game->getCharacterManager();
+	struct Blocker {
+		char const* name;
+		std::function<void()> set;
+		std::function<void()> undo;
+	};
+	Blocker const none{"nothing", [] {}, [] {}};
+	Blocker const paused{"paused", [this] { game->setPaused(true); },
+		[this] { game->setPaused(false); }};
+	Blocker const mapHidden{"map button hidden", [this] { game->setMapButtonVisible(false); },
+		[this] { game->setMapButtonVisible(true); }};
+	Blocker const inventoryHidden{"inventory button hidden",
+		[this] { game->setInventoryButtonVisible(false); },
+		[this] { game->setInventoryButtonVisible(true); }};
+	Blocker const frozen{"frozen", [this] { game->freezeGame(); }, [this] { game->unfreezeGame(); }};
+	Blocker const locked{"locked in place", [this] { game->lockPlayerInPlace(); },
+		[this] { game->unlockPlayerInPlace(); }};
+	Blocker const dead{"no living player", [characters] { characters->setPlayerCharacter(nullptr); },
+		[characters, player] { characters->setPlayerCharacter(player); }};
+	struct Case {
+		char const* screenName;
+		std::function<void()> go;
+		Blocker blocker;
+		bool opens;
+		int mode; // of the inventory screen
+	};
+	auto map = [this] { game->goToMap(); };
+	auto inv = [this] { game->goToInventory(); };
+	auto sell = [this] { game->goToSellScreen(); };
+	Case const cases[] = {
+		{"gamemap", map, none, true, -1},
+		{"gamemap", map, mapHidden, false, -1},
+		{"gamemap", map, dead, false, -1},
+		{"gamemap", map, inventoryHidden, true, -1},
+		{"inventory", inv, none, true, InventoryWindow::kModeInventory},
+		{"inventory", inv, paused, false, -1},
+		{"inventory", inv, inventoryHidden, false, -1},
+		{"inventory", inv, frozen, false, -1},
+		{"inventory", inv, locked, false, -1},
+		{"inventory", inv, dead, false, -1},
+		{"inventory", inv, mapHidden, true, InventoryWindow::kModeInventory},
+		{"inventory", sell, frozen, true, InventoryWindow::kModeSell},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::string(c.screenName) + " with " + c.blocker.name);
+		c.blocker.set();
+		c.go();
+		EXPECT_EQ(shown(c.screenName), c.opens);
+		EXPECT_EQ(gameInFront(), !c.opens);
+		if (c.opens && c.mode >= 0) {
+			EXPECT_EQ(inventory()->getInvType(), c.mode);
+			EXPECT_EQ(inventory()->getGameWindow(), game);
+			EXPECT_EQ(inventory()->getMatrix(), game->getMainInventory()->getInventoryMatrix())
+				<< "the player's own inventory";
+		}
+		c.blocker.undo();
+		if (c.opens) {
+			// Back as a click on the screen takes the player.
+			Frame();
+			Event(TEvent::kMouseMove, 400, 300);
+			Event(TEvent::kMouseDown, 400, 300);
+			Frame();
+			Event(TEvent::kMouseUp, 400, 300);
+			Frame();
+			EXPECT_TRUE(gameInFront());
+			EXPECT_FALSE(screen(c.screenName)->isVisible());
+		}
+		EXPECT_FALSE(game->getPaused()) << "a cut does not pause";
+	}
+}
+
+TEST_F(GameWindowScreensTest, TheBuyScreenOpensOnAShopOfTheNamedItems)
+{
+	struct Case {
+		std::vector<str> names;
+		std::vector<std::string> stocked; // the shop's first row
+	};
+	Case const cases[] = {
+		{{}, {}},
+		{{"sword_1", "nosuchitem", "ointment", "sword_1"}, {"sword_1", "ointment", "sword_1"}},
+	};
+	for (Case c : cases) {
+		SCOPED_TRACE(c.names.size());
+		game->goToBuyScreen(c.names);
+		ASSERT_TRUE(shown("inventory"));
+		EXPECT_FALSE(game->isVisible());
+		EXPECT_EQ(inventory()->getInvType(), InventoryWindow::kModeBuy);
+		std::shared_ptr<InventoryMatrix> shop = inventory()->getMatrix();
+		ASSERT_NE(shop, nullptr);
+		EXPECT_NE(shop, game->getMainInventory()->getInventoryMatrix());
+		EXPECT_EQ(shop->getSlotsWide(), 8);
+		EXPECT_EQ(shop->getSlotsHigh(), 7);
+		EXPECT_EQ(shop->getNumSlots(), int(c.names.size()));
+		std::vector<std::string> stocked;
+		for (int x = 0; x < 8; ++x)
+			if (ItemType* type = shop->getItemType(x, 0))
+				stocked.push_back(type->getName().c_str());
+		EXPECT_EQ(stocked, c.stocked);
+		standin::backToGame(inventory());
+	}
+}
+
+TEST_F(GameWindowScreensTest, TheMainMenuFollowsAFadeToBlackUnlessTheGameIsPaused)
+{
+	game->goToPauseWindow();
+	ASSERT_TRUE(game->getPaused());
+	game->goToMainMenu();
+	EXPECT_FALSE(screen("mainmenu")->isAlwaysActive()) << "nothing during the pause overlay";
+	EXPECT_EQ(game->getTransition(), nullptr);
+	dynamic_cast<PauseWindow*>(screen("pausewindow"))->resumeAction();
+	run(0.5);
+	ASSERT_FALSE(game->getPaused());
+
+	game->goToMainMenu();
+	OvGUI::Transition* fade = game->getTransition();
+	expectTransition(fade, 5, 0, 0, 0.3);
+	expectTransition(fade->getNextTransition(), 6, 0, 0, 0.3);
+	EXPECT_EQ(fade->getNextWindow(), screen("mainmenu"));
+	EXPECT_TRUE(screen("mainmenu")->isAlwaysActive());
+	EXPECT_FALSE(game->isAlwaysActive());
+	run(0.8);
+	EXPECT_FALSE(game->isVisible());
+	EXPECT_TRUE(shown("mainmenu"));
+	EXPECT_TRUE(game->isInitialized()) << "the session goes on underneath";
+
+	dynamic_cast<MainMenu*>(screen("mainmenu"))->playAction();
+	run(0.8);
+	EXPECT_TRUE(gameInFront());
+	EXPECT_FALSE(screen("mainmenu")->isVisible());
+}
+
+} // namespace

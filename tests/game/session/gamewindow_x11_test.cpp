@@ -1,0 +1,118 @@
+// The game screen of a session over the demo data on a real window with the OpenGL back end:
+// the level where a new game starts, with the HUD over it, read back and compared with the
+// picture kept in tests/data/golden. Run with QM_UPDATE_GOLDEN=1 to write the picture anew
+// (then look at it before keeping it).
+//
+// The session's characters come from a list of the test's own that holds only the player,
+// who is placed nowhere by an empty session: the picture shows the level and the HUD only,
+// whatever characters the demo data gains.
+#include "game/realwindow_testutil.h"
+#include "game/session/session_end.h"
+
+#include "files/file.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
+#include "toolkit/graphicbutton.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemaps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game window as the start-up makes it, in front.
+class SessionPage : public GameWindow {
+public:
+	SessionPage()
+	{
+		setVisible(true);
+		setAlwaysActive(true);
+	}
+};
+
+class GameWindowX11Test : public gametest::DemoPageTest<SessionPage> {
+protected:
+	GameWindowX11Test() : DemoPageTest("game window x11 test") {}
+
+	void SetUp() override
+	{
+		DemoPageTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		// The session's sounds mix into a device of their own.
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		// The test's own characters file, in place of the demo data's.
+		std::string pattern = (fs::temp_directory_path() / "qmgamewindow-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+		own = pattern;
+		std::ofstream(own / "characters.xml")
+			<< "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n</characters>\n";
+		TFile::ScanFolderForResources(own.c_str(), ".");
+	}
+
+	void TearDown() override
+	{
+		if (page)
+			sessiontest::EndSession(*page);
+		DemoPageTest::TearDown();
+		if (!own.empty()) {
+			std::error_code ignored;
+			fs::remove_all(own, ignored);
+		}
+	}
+
+	TSoundManager* soundManager = nullptr; // the platform's
+	fs::path own;
+};
+
+TEST_F(GameWindowX11Test, TheStartLevelWithTheHudMatchesItsPicture)
+{
+	GameWindow* game = page;
+	game->init("", "");
+	ASSERT_TRUE(game->isInitialized());
+	ASSERT_NE(game->getActiveLevel(), nullptr);
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	// The view rests where a new game starts.
+	game->getCamera()->setFollowCharacter(nullptr, true);
+	game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
+
+	// Frames until the HUD has taken its places and its pictures are loaded; a loaded machine
+	// may take long, but not this long.
+	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	auto ready = [&] {
+		OvGUI::GraphicButton* pause = game->getExitButton();
+		OvGUI::ImageMapCellPair* cell = OvGUI::ImageMaps::instance()->getCell("gui_pause_up");
+		return pause->wasVisibleLastUpdate() && pause->getAbsPixPosX() == 10 &&
+			pause->getAbsPixPosY() == kHeight - 3 - pause->getPixHeight() && cell &&
+			cell->getImageMap()->isResident();
+	};
+	do
+		frame();
+	while (!ready() && std::chrono::steady_clock::now() < deadline);
+	ASSERT_TRUE(ready()) << "the HUD did not settle";
+	frame();
+	EXPECT_EQ(game->getActiveLevelName(), str(GameWindow::kStartLevel));
+
+	std::vector<TColor32> pixels;
+	ASSERT_NO_FATAL_FAILURE(
+		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &pixels));
+	// Within 2 per channel, but for a handful of edge pixels.
+	goldentest::ExpectMatchesGolden("gamewindow_hud.png", kWidth, kHeight, pixels, 2, 40);
+}
+
+} // namespace
