@@ -6,6 +6,7 @@
 #include "base/saturate.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/doortype.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
 #include "toolkit/stringtable.h"
@@ -191,6 +192,21 @@ double DoorElement::getDrawPointY()
 	default:
 		return pos.y;
 	}
+}
+
+bool DoorElement::isHighlightable()
+{
+	return game && game->freezeAllowHighlightElement(this);
+}
+
+bool DoorElement::isPlayersTarget()
+{
+	return game && game->getPlayersTargetElement() == this;
+}
+
+bool DoorElement::isHighlighted()
+{
+	return game && game->getHighlightedElement() == this;
 }
 
 void DoorElement::draw(OvGUI::Window* window)

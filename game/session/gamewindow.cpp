@@ -690,14 +690,21 @@ void GameWindow::updateSelf()
 			playerIdleTime += dt;
 	}
 
-	// 13, 14. A press kept while the player was between levels waits for the input handling
-	// that carries it out; it is forgotten once the player is back where it was made.
+	// 13, 14. A press kept while the camera showed another level than the player's is
+	// carried out once the player is in the active level, provided that is still the level
+	// the press was made in; either way it is then forgotten.
 	walkOrderTime += dt;
 	if (hasPendingPress && playerInActiveLevel()) {
-		if (activeLevel == pendingPressLevel &&
-			!OvGUI::Input::instance()->isLeftMouseButtonDown())
-			groundPressHeld = false;
+		bool const sameLevel = activeLevel == pendingPressLevel;
+		Element* const element = pendingPressElement;
+		int const x = pendingPressX;
+		int const y = pendingPressY;
 		clearPendingPress();
+		if (sameLevel) {
+			mousePressedOnElement(element, x, y);
+			if (!OvGUI::Input::instance()->isLeftMouseButtonDown())
+				groundPressHeld = false;
+		}
 	}
 
 	// 15. The HUD follows the player.
