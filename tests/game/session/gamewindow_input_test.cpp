@@ -23,12 +23,15 @@
 #include "game/screens/ointmentbutton.h"
 #include "game/screens/weapontoggle.h"
 #include "game/session/camera.h"
+#include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/graphicbutton.h"
 #include "toolkit/mousecursor.h"
+
+#include <lua.hpp>
 
 #include <functional>
 #include <list>
@@ -373,15 +376,21 @@ TEST_F(GameWindowInputTest, PointerPictureFollowsTheHighlightedKind)
 	EXPECT_EQ(Cursor(), 0);
 }
 
-TEST_F(GameWindowInputTest, FrozenGameHighlightsOnlyCharactersAndAPressOnlyReachesTheTutorial)
+TEST_F(GameWindowInputTest, TalkHighlightsOnlyCharactersAndAPressOnlyReachesTheTutorial)
 {
 	CharacterElement* villager = AddCharacter("villager", france, 200, 0);
 	Element* gate = PlaceProbe("gate", kElementClickObject, Vector2d(-200, 0), 30);
+	// The villager's talk with the player lasts until the bubbles are cleared; it freezes
+	// the game while it runs.
+	lua_State* L = ScriptManager::instance()->getState();
+	ASSERT_EQ(luaL_dostring(L, "function chat_villager(a, b) while true do coroutine.yield() end end"),
+		LUA_OK);
+	BubbleManager* bubbles = game->getBubbleManager();
 
-	// Who may be highlighted: (frozen, locked) against a plain element and a character
+	// Who may be highlighted: (talking, locked) against a plain element and a character
 	// without a speech bubble.
 	struct Row {
-		bool frozen, locked;
+		bool talking, locked;
 		bool element, character;
 	};
 	Row const rows[] = {
@@ -391,9 +400,10 @@ TEST_F(GameWindowInputTest, FrozenGameHighlightsOnlyCharactersAndAPressOnlyReach
 		{true, true, false, true},
 	};
 	for (Row const& r : rows) {
-		SCOPED_TRACE(testing::Message() << "frozen " << r.frozen << " locked " << r.locked);
-		if (r.frozen)
-			game->freezeGame();
+		SCOPED_TRACE(testing::Message() << "talking " << r.talking << " locked " << r.locked);
+		if (r.talking)
+			bubbles->startChat(villager, player);
+		ASSERT_EQ(game->isGameFrozen(), r.talking);
 		if (r.locked)
 			game->lockPlayerInPlace();
 		EXPECT_EQ(game->freezeAllowHighlightElement(gate), r.element);
@@ -402,28 +412,28 @@ TEST_F(GameWindowInputTest, FrozenGameHighlightsOnlyCharactersAndAPressOnlyReach
 		EXPECT_EQ(game->getHighlightedElement(), r.element ? gate : nullptr);
 		PointAt(200, -35);
 		EXPECT_EQ(game->getHighlightedElement(), villager);
-		if (r.frozen)
-			game->unfreezeGame();
+		bubbles->clearVisibleBubbles();
 		if (r.locked)
 			game->unlockPlayerInPlace();
 		PointAt(kAway.x, kAway.y);
 	}
 
-	// Frozen: a press on the character and one on the ground give no order and keep no
-	// press; the tutorial only hears of them as general actions.
-	game->freezeGame();
+	// During the talk a press on the character and one on the ground give no order and keep
+	// no press; the tutorial only hears of them as general actions.
+	bubbles->startChat(villager, player);
 	int const reactions = Tutorials()->getGeneralActionReactions();
 	PointAt(200, -35);
 	Click();
 	PointAt(100, 100);
 	Click();
+	ASSERT_TRUE(game->isGameFrozen()) << "still talking";
 	EXPECT_EQ(Tutorials()->getGeneralActionReactions(), reactions + 2);
 	EXPECT_EQ(Tutorials()->getElementClicks(), 0);
 	EXPECT_EQ(Tutorials()->getWalksTold(), 0);
 	EXPECT_EQ(player->getLastOrder().kind, -1);
 	EXPECT_FALSE(game->getGroundPressHeld());
 	EXPECT_FALSE(HasPendingPress());
-	game->unfreezeGame();
+	bubbles->clearVisibleBubbles();
 }
 
 // ---- orders ----
