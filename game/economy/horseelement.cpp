@@ -5,6 +5,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/economy/itemtype.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/stringtable.h"
@@ -123,9 +124,11 @@ str HorseElement::getMouseOverText()
 
 bool HorseElement::isHighlightable()
 {
-	// The player's own unridden horse, and the game window's freeze permission
-	// (freezeAllowHighlightElement), are wired when GameWindow exists.
-	return dealerNum != -1;
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	bool const ownUnridden = player && player->getOwnedHorse() == this && !hasDriver();
+	if (!ownUnridden && dealerNum == -1)
+		return false;
+	return !game || game->freezeAllowHighlightElement(this);
 }
 
 void HorseElement::update()

@@ -7,6 +7,7 @@
 #include "game/levels/intersectedelements.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
@@ -110,28 +111,27 @@ void VehicleElement::doReaction(Element* other, OvGUI::Vector2d push)
 
 bool VehicleElement::isHighlightable()
 {
-	// GameWindow::freezeAllowHighlightElement(this) decides: wired when GameWindow exists.
-	return false;
+	return game && game->freezeAllowHighlightElement(this);
 }
 
 bool VehicleElement::isPlayersTarget()
 {
-	// GameWindow::getPlayersTargetElement() == this: wired when GameWindow exists.
-	return false;
+	return game && game->getPlayersTargetElement() == this;
 }
 
 bool VehicleElement::isHighlighted()
 {
-	// GameWindow::getHighlightedElement() == this: wired when GameWindow exists.
-	return false;
+	return game && game->getHighlightedElement() == this;
 }
 
 void VehicleElement::removeCharacterReferencesToSelf()
 {
 	// Each character is told CharacterElement::removeAllReferencesForVehicle(this), which
-	// takes its entry out, and then GameWindow::removeAllReferencesForVehicle(this): wired
-	// when both exist. Until then the references are only dropped.
+	// takes its entry out: wired when the walking states hold vehicles. Until then the
+	// references are only dropped.
 	referencingCharacters.clear();
+	if (game)
+		game->removeAllReferencesForVehicle(this);
 }
 
 void VehicleElement::setLevel(Level* l, OvGUI::Vector2d position)

@@ -8,6 +8,7 @@
 #include "game/levels/level.h"
 #include "game/levels/tileelement.h"
 #include "game/objects/clickobjectelementdef.h"
+#include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/convexpolygons.h"
@@ -113,7 +114,17 @@ double ClickObjectElement::getDrawPointY()
 
 bool ClickObjectElement::isHighlightable()
 {
-	return shown && highlightable;
+	return shown && highlightable && (!game || game->freezeAllowHighlightElement(this));
+}
+
+bool ClickObjectElement::isPlayersTarget()
+{
+	return game && game->getPlayersTargetElement() == this;
+}
+
+bool ClickObjectElement::isHighlighted()
+{
+	return game && game->getHighlightedElement() == this;
 }
 
 void ClickObjectElement::update()

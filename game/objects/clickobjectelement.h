@@ -64,8 +64,10 @@ public:
 	bool getDeleteMe() override { return false; }
 	// The tile's draw point, or the position without a tile.
 	double getDrawPointY() override;
-	// Shown and highlightable.
+	// Shown, highlightable and allowed by the game window (when there is one).
 	bool isHighlightable() override;
+	bool isPlayersTarget() override;
+	bool isHighlighted() override;
 	// Advances the tile's animation and places it again.
 	void update() override;
 	// Nothing in the game window while hidden; else the tile, and the mouse-over areas, the

@@ -7,6 +7,7 @@
 #include "game/characters/characterelement.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/doortype.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
 #include "toolkit/stringtable.h"
@@ -213,6 +214,21 @@ double DoorElement::getDrawPointY()
 	default:
 		return pos.y;
 	}
+}
+
+bool DoorElement::isHighlightable()
+{
+	return game && game->freezeAllowHighlightElement(this);
+}
+
+bool DoorElement::isPlayersTarget()
+{
+	return game && game->getPlayersTargetElement() == this;
+}
+
+bool DoorElement::isHighlighted()
+{
+	return game && game->getHighlightedElement() == this;
 }
 
 void DoorElement::draw(OvGUI::Window* window)

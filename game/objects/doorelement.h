@@ -86,6 +86,10 @@ public:
 	bool getDeleteMe() override { return false; }
 	// The position's y, 70 further down at the foot of a stair, 23 at its head.
 	double getDrawPointY() override;
+	// As the game window allows; never without one.
+	bool isHighlightable() override;
+	bool isPlayersTarget() override;
+	bool isHighlighted() override;
 	// Doors keep working while the game is frozen.
 	bool ignoreFreeze() override { return true; }
 	void update() override {}

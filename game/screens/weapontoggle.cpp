@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/characters/characterelement.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/graphic.h"
 #include "toolkit/graphicbutton.h"
 #include "toolkit/imagemap.h"
@@ -65,9 +67,9 @@ WeaponToggle::~WeaponToggle()
 
 bool WeaponToggle::isMeleeAvailable()
 {
-	// Asked of the player character (its lock-ranged-still flag) once GameWindow hands it
-	// out; without a player the sword is available.
-	return !lockedRangedStill;
+	// Without a player the flag the game window reported last answers.
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	return player ? !player->getLockRangedStill() : !lockedRangedStill;
 }
 
 bool WeaponToggle::isRangedAvailable()
@@ -90,8 +92,8 @@ void WeaponToggle::setWeaponRatioFull(double ratio)
 			loading->setVisible(true);
 			ranged->setVisible(false);
 			setSelectedButton(melee);
-			// GameWindow::weaponMeleeSelected() takes up the sword: wired when GameWindow
-			// exists.
+			if (game)
+				game->weaponMeleeSelected();
 		}
 	} else {
 		if (previousRatio < 1.0) {
@@ -110,15 +112,16 @@ void WeaponToggle::itemSelected(OvGUI::Window* group, int index)
 		return;
 	if (getButton(index) == melee) {
 		if (isMeleeAvailable()) {
-			// GameWindow::weaponMeleeSelected(): wired when GameWindow exists.
+			if (game)
+				game->weaponMeleeSelected();
 		} else {
 			setSelectedButton(ranged);
 		}
 	} else if (getButton(index) == ranged) {
 		if (ratioFull < 1.0 && isMeleeAvailable()) {
 			setSelectedButton(melee);
-		} else {
-			// GameWindow::weaponRangedSelected(): wired when GameWindow exists.
+		} else if (game) {
+			game->weaponRangedSelected();
 		}
 	}
 }

@@ -488,24 +488,6 @@ bool GameWindow::isFrozenOrLocked() const
 	return isGameFrozen() || lockCounter > 0;
 }
 
-bool GameWindow::freezeAllowHighlightCharacter(CharacterElement* c) const
-{
-	if (!isFrozenOrLocked())
-		return true;
-	return !(bubbleManager && bubbleManager->characterHasBubble(c));
-}
-
-void GameWindow::removeAllReferencesForCharacter(CharacterElement* c)
-{
-	if (characterManager && characterManager->getPlayerCharacter() == c)
-		characterManager->setPlayerCharacter(nullptr);
-	// Plain pointers to the element, kept between frames, must not outlive it.
-	if (highlightedElement == c)
-		highlightedElement = nullptr;
-	if (playersTarget == c)
-		playersTarget = nullptr;
-}
-
 bool GameWindow::playerIsDead() const
 {
 	CharacterElement* player = getPlayerCharacter();
@@ -636,14 +618,21 @@ void GameWindow::updateSelf()
 			playerIdleTime += dt;
 	}
 
-	// 13, 14. A press kept while the player was between levels waits for the input handling
-	// that carries it out; it is forgotten once the player is back where it was made.
+	// 13, 14. A press kept while the camera showed another level than the player's is
+	// carried out once the player is in the active level, provided that is still the level
+	// the press was made in; either way it is then forgotten.
 	walkOrderTime += dt;
 	if (hasPendingPress && playerInActiveLevel()) {
-		if (activeLevel == pendingPressLevel &&
-			!OvGUI::Input::instance()->isLeftMouseButtonDown())
-			groundPressHeld = false;
+		bool const sameLevel = activeLevel == pendingPressLevel;
+		Element* const element = pendingPressElement;
+		int const x = pendingPressX;
+		int const y = pendingPressY;
 		clearPendingPress();
+		if (sameLevel) {
+			mousePressedOnElement(element, x, y);
+			if (!OvGUI::Input::instance()->isLeftMouseButtonDown())
+				groundPressHeld = false;
+		}
 	}
 
 	// 15. The HUD follows the player.

@@ -11,9 +11,11 @@
 #include <vector>
 
 namespace OvGUI {
+class Button;
 class ChunkedImage;
 class GraphicButton;
 class Label;
+class OvEvent;
 } // namespace OvGUI
 
 struct lua_State;
@@ -41,6 +43,7 @@ class OintmentButton;
 class OverrideSavePosManager;
 class ParticleEngine;
 class PersistentStats;
+class PickUpElement;
 class PickUpManager;
 class PlayerHealthBar;
 class RandomEncounters;
@@ -51,6 +54,7 @@ class SessionView;
 class TargetReticle;
 class ToggleVisElsManager;
 class TriggerAreaManager;
+class VehicleElement;
 class VehicleManager;
 class WatchManager;
 class WeaponToggle;
@@ -171,12 +175,6 @@ public:
 	bool playerInActiveLevel() const;
 	Element* getHighlightedElement() const { return highlightedElement; }
 	Element* getPlayersTargetElement() const { return playersTarget; }
-	// Whether a character may be highlighted: always while the game is neither frozen nor
-	// the player locked; otherwise only one without a speech bubble.
-	bool freezeAllowHighlightCharacter(CharacterElement* c) const;
-	// A character leaves play: the player character becomes none when it was the player;
-	// the highlighted and targeted elements forget it.
-	void removeAllReferencesForCharacter(CharacterElement* c);
 
 	// ---- the frame ----
 	void updateSelf() override;
@@ -204,6 +202,56 @@ public:
 	void failGame(str explanation);
 
 	// ---- input: highlighting and player orders ----
+	// The element under the pointer is highlighted; a press on it (or on the ground) gives
+	// the player character the order that fits its kind; a held press on the ground keeps the
+	// player walking after the pointer. Every order may be vetoed by the tutorials. Points
+	// are in the parent's coordinates; each message ends with the Window's own handling.
+	//
+	// A held press on the ground re-targets the walk at most this often while dragged, and
+	// once more on release when the button was held at least this long.
+	static constexpr double kDragWalkInterval = 0.25;
+	static constexpr double kReleaseWalkHeldTime = 0.5;
+	// A pick-up at most this far from the player goes straight into the inventory.
+	static constexpr double kPickUpReach = 60.0;
+	void messageMouseMove(int x, int y, int button, bool moved) override;
+	void messageMouseDrag(int x, int y, int button, bool moved) override;
+	void messageMousePressed(int x, int y, int button) override;
+	void messageMouseReleased(int x, int y, int button) override;
+	void messageMouseReleasedOut(int x, int y, int button) override;
+	// Keys: escape, P and space pause; O ointment; I inventory; M map; Z melee; X ranged; N
+	// copies the pointer's level position to the clipboard.
+	void messageCallback(OvGUI::OvEvent& e) override;
+	// The HUD buttons: pause, inventory, map, dismount and ointment.
+	void buttonReleased(OvGUI::Button* button) override;
+	// An inner mouse-over area takes the highlight; an element keeps it while the pointer
+	// stays in its outer area and no inner area is under it; among candidates the nearest
+	// position wins, the first listed on a tie. restricted (frozen, locked or dead) does not
+	// change the choice: the elements refuse to be highlighted themselves.
+	void determineHighlightedElement(int x, int y, bool restricted);
+	// The pointer for the highlighted element, unless frozen or locked.
+	void setHighlightCursor();
+	// The order for a press on the element, or on the ground at the level point (x, y) when
+	// element is null.
+	void mousePressedOnElement(Element* element, int x, int y);
+	// Whether an element may be highlighted now: not while frozen or locked in place, except
+	// a character without a speech bubble.
+	bool freezeAllowHighlightElement(Element* element);
+	bool freezeAllowHighlightCharacter(CharacterElement* character);
+	// An element going away: the highlight, the player's target and a pending press on it
+	// are dropped; a character that is the player stops being the player.
+	void removeAllReferencesForCharacter(CharacterElement* character);
+	void removeAllReferencesForPickUp(PickUpElement* pickUp);
+	void removeAllReferencesForVehicle(VehicleElement* vehicle);
+	// HUD actions.
+	void useOintment();
+	void playerCharacterDismount();
+	void weaponMeleeSelected();
+	void weaponRangedSelected();
+	// A press made while the camera showed another level than the player's: kept until the
+	// player is in the active level again. False when none is kept.
+	bool getPendingPress(Element*& element, Level*& level, int& x, int& y) const;
+	// Set by a press on the ground, cleared by every release.
+	bool getGroundPressHeld() const { return groundPressHeld; }
 
 	// ---- drawing ----
 	// The title picture's opacity, clamped to 0..1; the title is drawn only above 0.01.
@@ -317,6 +365,14 @@ public:
 
 private:
 	// ---- input (private) ----
+	// Clears the highlighted element and tells the display.
+	void clearHighlightedElement();
+	// The highlight, the player's target and a pending press let go of the element.
+	void removeAllReferencesForElement(Element* element);
+	// The held press's walk to the level point, when the player may walk and the tutorial
+	// allows it; the walk-order time starts again in any case.
+	void retargetHeldWalk(int x, int y);
+	void updateDebugLabels(int x, int y);
 
 	// ---- drawing (private) ----
 

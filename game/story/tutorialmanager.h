@@ -8,6 +8,8 @@ namespace OvGUI {
 class Button;
 }
 
+class Element;
+
 // STAND-IN until the tutorials are built: a tutorial manager that never has a dialogue open;
 // its frame update and drawing do nothing, and it lets every button be used.
 class TutorialManager {
@@ -20,12 +22,30 @@ public:
 	bool hasActiveTutorialDialogue() const { return false; }
 	bool allowButtonUse(OvGUI::Button*, bool /*countRefusal*/) { return true; }
 	// Whether the game may leave for another screen (a comic, the pause screen) or open the
-	// level-up window now: while no dialogue is open.
-	bool allowGeneralAction(bool /*countRefusal*/) const { return !hasActiveTutorialDialogue(); }
+	// level-up window now: while no dialogue is open. Asked with countRefusal true, it is a
+	// moment a tutorial may react to (a click while the game is frozen).
+	bool allowGeneralAction(bool countRefusal)
+	{
+		if (countRefusal)
+			++generalActionReactions;
+		return !hasActiveTutorialDialogue();
+	}
 	bool allowLevelUpWindow(bool /*countRefusal*/) const { return !hasActiveTutorialDialogue(); }
 	// Ends every tutorial in progress (death, a failed game); none runs yet.
 	void clear() {}
-	void buttonUsed(OvGUI::Button*) {}
+	void buttonUsed(OvGUI::Button* b) { lastButtonUsed = b; }
+	// The player's clicks in the game: a walk to a level point and a click on an element.
+	// Every one is allowed; the tells are only counted.
+	bool allowWalkToPoint(int /*x*/, int /*y*/, bool /*countRefusal*/) const { return true; }
+	void walkToPoint(int /*x*/, int /*y*/) { ++walksTold; }
+	bool allowElementClick(Element*, bool /*countRefusal*/) const { return true; }
+	void elementClicked(Element*) { ++elementClicks; }
+
+	// What reached the stand-in, for the session's tests.
+	int getGeneralActionReactions() const { return generalActionReactions; }
+	int getWalksTold() const { return walksTold; }
+	int getElementClicks() const { return elementClicks; }
+	OvGUI::Button* getLastButtonUsed() const { return lastButtonUsed; }
 
 	int getUpdateCount() const { return updates; }
 
@@ -38,4 +58,8 @@ private:
 	static std::unique_ptr<TutorialManager> sInstance;
 
 	int updates = 0;
+	int generalActionReactions = 0;
+	int walksTold = 0;
+	int elementClicks = 0;
+	OvGUI::Button* lastButtonUsed = nullptr; // compared only, never followed
 };
