@@ -152,8 +152,11 @@ TEST_F(GameWindowDrawTest, AFrameDrawsItsStepsInOrderAndTheFaderCoversAll)
 		char const* name;
 		std::function<bool(Drawn const&)> is;
 	};
+	std::vector<std::string> order;
+	// Black drawn later belongs to the level's characters (their stand-ins' marks).
 	std::vector<Step> const steps = {
-		{"black surround", [](Drawn const& d) { return untextured(d, 0, 0, 0); }},
+		{"black surround",
+			[&order](Drawn const& d) { return order.empty() && untextured(d, 0, 0, 0); }},
 		{"background", [](Drawn const& d) { return uses(d, "demotitle_"); }},
 		{"level", [](Drawn const& d) { return uses(d, "graphics/demo_"); }},
 		{"particles", [](Drawn const& d) { return uses(d, "particles"); }},
@@ -163,7 +166,6 @@ TEST_F(GameWindowDrawTest, AFrameDrawsItsStepsInOrderAndTheFaderCoversAll)
 		{"title", [](Drawn const& d) { return uses(d, "sabrenautstitle_"); }},
 		{"fader", [](Drawn const& d) { return untextured(d, 51, 102, 153); }},
 	};
-	std::vector<std::string> order;
 	for (Drawn const& d : drawFrame()) {
 		for (Step const& s : steps) {
 			if (!s.is(d))
