@@ -8,6 +8,8 @@
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
+#include "game/characters/characterelement.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/timer.h"
 
@@ -153,8 +155,10 @@ bool Inventory::hasEquippedBoots() const
 
 void Inventory::setPlayerHasShoes()
 {
-	// The player character's setHasShoes(hasEquippedBoots()) is wired when GameWindow hands
-	// out the player character; without one nothing happens.
+	// Without a session or a player nothing happens.
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	if (player)
+		player->setHasShoes(hasEquippedBoots());
 }
 
 void Inventory::showPopupMessage(str text)

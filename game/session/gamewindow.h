@@ -311,6 +311,8 @@ public:
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);
 	void savePersistentStats(str stem);
+	// The stem below the preferences folder; with fullPath as it stands, which only the
+	// developer tools allow (else nothing is loaded).
 	void loadProgress(str stem, bool fullPath);
 	void loadPersistentStats(str stem, bool fullPath);
 	// Where the player is saved; the caller passes an empty level name.
@@ -362,6 +364,67 @@ public:
 	int luaPlayPositionSound(lua_State* L);
 
 	// ---- the session's other script functions ----
+	// Developer tools (loading a save from a full path, the script function saveAllLevels)
+	// work only while the platform's developer switch "cheatmode" is on; it is off unless a
+	// valid cheat code for this machine was given.
+	static bool developerToolsEnabled();
+	// Where saveAllLevels writes, below the preferences folder: the program never writes into
+	// its data folder.
+	static constexpr char const* kSavedLevelsFolder = "savedlevels/";
+	// Loads every level pair of the levels folder as the level editor does and writes it
+	// again under its name below kSavedLevelsFolder; answers the number of pairs written.
+	int saveAllLevels();
+	// Each reads its arguments by position (a missing number 0, a missing string empty, a
+	// missing boolean false), pushes its results and never raises a Lua error.
+	int luaGetNumElementsInLevel(lua_State* L);
+	int luaSaveAllLevels(lua_State* L);
+	int luaSetGameTime(lua_State* L);
+	int luaFailGame(lua_State* L);
+	int luaGoToMainMenu(lua_State* L);
+	int luaLockPlayerInPlace(lua_State* L);
+	int luaUnlockPlayerInPlace(lua_State* L);
+	int luaFreezeGame(lua_State* L);
+	int luaUnfreezeGame(lua_State* L);
+	int luaIsFrozenOrLocked(lua_State* L);
+	int luaSetPlayerHasShoes(lua_State* L);
+	int luaSetForceShowFootprintGuide(lua_State* L);
+	int luaSetQuickInfoTag(lua_State* L);
+	int luaActivateBuyScreen(lua_State* L);
+	int luaIsBuyScreenShowing(lua_State* L);
+	int luaActivateSellScreen(lua_State* L);
+	int luaIsSellScreenShowing(lua_State* L);
+	int luaShowChunkedBackground(lua_State* L);
+	int luaHideChunkedBackground(lua_State* L);
+	int luaSetPauseButtonVisible(lua_State* L);
+	int luaSetHealthBarVisible(lua_State* L);
+	int luaSetOintmentButtonVisible(lua_State* L);
+	int luaSetMapButtonVisible(lua_State* L);
+	int luaSetInventoryButtonVisible(lua_State* L);
+	int luaSetWeaponToggleOverrideNotVisible(lua_State* L);
+	int luaSetTitleOpacity(lua_State* L);
+	int luaSetHealthScreenFlashOn(lua_State* L);
+	int luaIsMeleeSelected(lua_State* L);
+	int luaIsRangedSelected(lua_State* L);
+	int luaSetMeleeActive(lua_State* L);
+	int luaSetRangedActive(lua_State* L);
+	int luaLoadRanged(lua_State* L);
+	int luaIsRangedLoaded(lua_State* L);
+	int luaSetRangedLoadedRatio(lua_State* L);
+	int luaGetRangedLoadedRatio(lua_State* L);
+	int luaForceIndefiniteTimeLapse(lua_State* L);
+	int luaResetIndefiniteTimeLapse(lua_State* L);
+	int luaSetTimeUntilConcentrationLapse(lua_State* L);
+	int luaSetOverrideTimeUntilConcentrationLapse(lua_State* L);
+	int luaSetPlayerAllowClickTime(lua_State* L);
+	int luaSetDefaultPlayerAllowClickTime(lua_State* L);
+	int luaSetLapseDamageMultiplier(lua_State* L);
+	int luaSetDefaultLapseDamageMultiplier(lua_State* L);
+	int luaSetOverrideLapseEnemy(lua_State* L);
+	int luaSetOverrideNoHealthOintmentTutorial(lua_State* L);
+	int luaSetShowWaveMaker(lua_State* L);
+	int luaGameIsSplit(lua_State* L);
+	int luaGetGameSplitPart(lua_State* L);
+	int luaSetCompletedPart1(lua_State* L);
 
 private:
 	// ---- input (private) ----
@@ -377,6 +440,8 @@ private:
 	// ---- drawing (private) ----
 
 	// ---- script functions (private) ----
+	// The script functions' session state, read by their tests.
+	friend struct GameWindowLuaTestAccess;
 
 	// Tests of single parts assemble a session's parts without init.
 	friend struct GameWindowTestAccess;

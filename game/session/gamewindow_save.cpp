@@ -28,6 +28,8 @@
 #include "xml/xmlnode.h"
 #include "script/luabind.h"
 
+#include <lua.hpp>
+
 #include <cmath>
 #include <functional>
 
@@ -349,8 +351,26 @@ void GameWindow::getSavePos(str& level, OvGUI::Vector2d& position)
 
 // ---- reading ----
 
+namespace {
+
+// A save from anywhere the file layer reaches, rather than from the preferences folder, is a
+// developer's tool.
+bool fullPathLoadAllowed(str const& stem)
+{
+	if (GameWindow::developerToolsEnabled())
+		return true;
+	WriteDbgWarning("GameWindow: loading the save %s from a full path needs the developer "
+					"switch; nothing was loaded",
+		stem.substr(0, kLoggedNameLength).c_str());
+	return false;
+}
+
+} // namespace
+
 void GameWindow::loadProgress(str stem, bool fullPath)
 {
+	if (fullPath && !fullPathLoadAllowed(stem))
+		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
 	finishInterruptedSave(base);
 	loadProgressXML(base + ".xml");
@@ -359,6 +379,8 @@ void GameWindow::loadProgress(str stem, bool fullPath)
 
 void GameWindow::loadPersistentStats(str stem, bool fullPath)
 {
+	if (fullPath && !fullPathLoadAllowed(stem))
+		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
 	finishInterruptedSave(base);
 	loadPersistentStatsXML(base + ".xml");
@@ -469,8 +491,12 @@ void GameWindow::loadPersistentStatsBinary(str path)
 int GameWindow::luaSaveProgress(lua_State* L)
 {
 	str name = LuaBind::GetString(L, 1);
+	// A zero byte would cut the name short into another one.
+	size_t length = name.length();
+	if (lua_type(L, 1) == LUA_TSTRING)
+		lua_tolstring(L, 1, &length);
 	// The name becomes part of two file names.
-	if (!OvGUI::ConsolePrompt::isValidSaveName(name)) {
+	if (length != name.length() || !OvGUI::ConsolePrompt::isValidSaveName(name)) {
 		WriteDbgWarning("GameWindow: save refused the save name \"%s\"",
 			name.substr(0, kLoggedNameLength).c_str());
 		return 0;

@@ -138,6 +138,8 @@ inline constexpr char const* kDoorManagerNames[] = {
 	"setDoorTarget", "setDoorClosed", "getBlueDoorColourR", "getBlueDoorColourG",
 	"getBlueDoorColourB", "getBlueDoorColourA",
 };
+// "saveAllLevels" is registered only while the developer tools are on
+// (GameWindow::developerToolsEnabled).
 inline constexpr char const* kGameWindowNames[] = {
 	"setActiveLevel", "getActiveLevel", "setActiveLevelMessage", "save", "lockPlayerInPlace",
 	"unlockPlayerInPlace", "freezeGame", "unfreezeGame", "failGame", "getNumElementsInLevel",

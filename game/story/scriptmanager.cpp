@@ -321,6 +321,67 @@ void ScriptManager::setGameWindow(GameWindow* window)
 	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
 	// The active level, level switching, level music and sounds placed in a level.
 	window->registerLevelScriptFunctions(*this);
+	// The rest, in the order of the binding table.
+	registerMember("lockPlayerInPlace", window, &GameWindow::luaLockPlayerInPlace);
+	registerMember("unlockPlayerInPlace", window, &GameWindow::luaUnlockPlayerInPlace);
+	registerMember("freezeGame", window, &GameWindow::luaFreezeGame);
+	registerMember("unfreezeGame", window, &GameWindow::luaUnfreezeGame);
+	registerMember("failGame", window, &GameWindow::luaFailGame);
+	registerMember("getNumElementsInLevel", window, &GameWindow::luaGetNumElementsInLevel);
+	registerMember("showChunkedBackground", window, &GameWindow::luaShowChunkedBackground);
+	registerMember("hideChunkedBackground", window, &GameWindow::luaHideChunkedBackground);
+	registerMember("activateBuyScreen", window, &GameWindow::luaActivateBuyScreen);
+	registerMember("isBuyScreenShowing", window, &GameWindow::luaIsBuyScreenShowing);
+	registerMember("activateSellScreen", window, &GameWindow::luaActivateSellScreen);
+	registerMember("isSellScreenShowing", window, &GameWindow::luaIsSellScreenShowing);
+	registerMember("loadRanged", window, &GameWindow::luaLoadRanged);
+	registerMember("isRangedLoaded", window, &GameWindow::luaIsRangedLoaded);
+	registerMember("setRangedLoadedRatio", window, &GameWindow::luaSetRangedLoadedRatio);
+	registerMember("getRangedLoadedRatio", window, &GameWindow::luaGetRangedLoadedRatio);
+	// A developer tool: it rewrites every level, so a story script cannot reach it unless
+	// the developer switch is on.
+	if (GameWindow::developerToolsEnabled())
+		registerMember("saveAllLevels", window, &GameWindow::luaSaveAllLevels);
+	registerMember("setPauseButtonVisible", window, &GameWindow::luaSetPauseButtonVisible);
+	registerMember("setWeaponToggleOverrideNotVisible", window,
+		&GameWindow::luaSetWeaponToggleOverrideNotVisible);
+	registerMember("setHealthBarVisible", window, &GameWindow::luaSetHealthBarVisible);
+	registerMember("setOintmentButtonVisible", window, &GameWindow::luaSetOintmentButtonVisible);
+	registerMember("setMapButtonVisible", window, &GameWindow::luaSetMapButtonVisible);
+	registerMember("setInventoryButtonVisible", window,
+		&GameWindow::luaSetInventoryButtonVisible);
+	registerMember("setTitleOpacity", window, &GameWindow::luaSetTitleOpacity);
+	registerMember("isMeleeSelected", window, &GameWindow::luaIsMeleeSelected);
+	registerMember("isRangedSelected", window, &GameWindow::luaIsRangedSelected);
+	registerMember("isFrozenOrLocked", window, &GameWindow::luaIsFrozenOrLocked);
+	registerMember("setQuickInfoTag", window, &GameWindow::luaSetQuickInfoTag);
+	registerMember("setMeleeActive", window, &GameWindow::luaSetMeleeActive);
+	registerMember("setRangedActive", window, &GameWindow::luaSetRangedActive);
+	registerMember("forceIndefiniteTimeLapse", window, &GameWindow::luaForceIndefiniteTimeLapse);
+	registerMember("setTimeUntilConcentrationLapse", window,
+		&GameWindow::luaSetTimeUntilConcentrationLapse);
+	registerMember("setPlayerAllowClickTime", window, &GameWindow::luaSetPlayerAllowClickTime);
+	registerMember("setDefaultPlayerAllowClickTime", window,
+		&GameWindow::luaSetDefaultPlayerAllowClickTime);
+	registerMember("setOverrideTimeUntilConcentrationLapse", window,
+		&GameWindow::luaSetOverrideTimeUntilConcentrationLapse);
+	registerMember("resetIndefiniteTimeLapse", window, &GameWindow::luaResetIndefiniteTimeLapse);
+	registerMember("setLapseDamageMultiplier", window, &GameWindow::luaSetLapseDamageMultiplier);
+	registerMember("setDefaultLapseDamageMultiplier", window,
+		&GameWindow::luaSetDefaultLapseDamageMultiplier);
+	registerMember("setOverrideLapseEnemy", window, &GameWindow::luaSetOverrideLapseEnemy);
+	registerMember("setShowWaveMaker", window, &GameWindow::luaSetShowWaveMaker);
+	registerMember("setGameTime", window, &GameWindow::luaSetGameTime);
+	registerMember("setPlayerHasShoes", window, &GameWindow::luaSetPlayerHasShoes);
+	registerMember("setHealthScreenFlashOn", window, &GameWindow::luaSetHealthScreenFlashOn);
+	registerMember("setOverrideNoHealthOintmentTutorial", window,
+		&GameWindow::luaSetOverrideNoHealthOintmentTutorial);
+	registerMember("setForceShowFootprintGuide", window,
+		&GameWindow::luaSetForceShowFootprintGuide);
+	registerMember("gameIsSplit", window, &GameWindow::luaGameIsSplit);
+	registerMember("getGameSplitPart", window, &GameWindow::luaGetGameSplitPart);
+	registerMember("goToMainMenu", window, &GameWindow::luaGoToMainMenu);
+	registerMember("setCompletedPart1", window, &GameWindow::luaSetCompletedPart1);
 }
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)

@@ -7,11 +7,14 @@ function visElUpdateChange()
 end
 
 -- The first mission of a new game: the view follows the hero, a cannon salutes him from
--- just beside him, and the demo's story waits here.
+-- just beside him while the title fades and he says where he is, and the demo's story waits
+-- here.
 function execute_missiontarbes1(name)
 	setCameraFollowCharacter("corvellin", false)
 	local x, y = getCameraPos()
 	createCannonParticles(x + 60, y + 20, true)
+	setQuickInfoTag(getString("demo_arrival"))
+	fadeOutTitle(3)
 	while true do
 		coroutine.yield()
 	end

@@ -18,6 +18,18 @@ function waitUntil(test)
   end
 end
 
+-- Shows the title picture over the game and fades it out over the given seconds of game
+-- time, a frame at a time.
+function fadeOutTitle(seconds)
+  local left = seconds
+  setTitleOpacity(1)
+  while left > 0 do
+    coroutine.yield()
+    left = left - getDeltaT()
+    setTitleOpacity(left / seconds)
+  end
+end
+
 -- An amount of money as the player reads it ("1,250 francs").
 function francsText(amount)
   return intToFrancs(amount)

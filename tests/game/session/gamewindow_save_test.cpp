@@ -31,6 +31,7 @@
 #include "game/story/mission.h"
 #include "game/story/missionmanager.h"
 #include "script/script.h"
+#include "qmlib/script/script_testutil.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
 #include "toolkit/animationdefs.h"
@@ -322,7 +323,13 @@ TEST_F(SaveTest, AFreshSessionLoadsBackWhatWasSaved)
 	ASSERT_EQ(game->getMainInventory()->getMoney(), 0);
 	game->getCharacterManager()->placeCharacter(player(), game->getLevel("tarbesinn"), 5, 5);
 	game->loadProgress("roundpr", false);
+	// A full path is a developer's tool: refused without the developer switch.
 	game->loadPersistentStats("user:roundpe", true);
+	EXPECT_EQ(game->getGameTime(), 0.0);
+	{
+		TScopedSetting developer(TPlatform::kCheatMode, "1");
+		game->loadPersistentStats("user:roundpe", true);
+	}
 
 	EXPECT_EQ(player()->getLevel(), game->getLevel("france"));
 	EXPECT_EQ(player()->getPos().x, kLoadX);
