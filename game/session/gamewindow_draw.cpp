@@ -178,7 +178,8 @@ void GameWindow::updateOintmentCount()
 
 void GameWindow::setTitleOpacity(double opacity)
 {
-	titleOpacity = std::clamp(opacity, 0.0, 1.0);
+	// Not a number reads as 0.
+	titleOpacity = opacity > 0 ? std::min(opacity, 1.0) : 0.0;
 }
 
 void GameWindow::showChunkedBackground(str name)

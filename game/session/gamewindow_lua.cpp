@@ -269,22 +269,14 @@ int GameWindow::luaIsSellScreenShowing(lua_State* L)
 // inside the graphics folder.
 int GameWindow::luaShowChunkedBackground(lua_State* L)
 {
-	str const name = LuaBind::GetString(L, 1);
-	backgroundPicture.reset();
-	backgroundPicture =
-		std::make_unique<OvGUI::ChunkedImage>(OvGUI::Pathnames::instance()->getGraphics(), name);
-	if (!backgroundPicture->isImageLoaded()) {
-		WriteDbgWarning("GameWindow: showChunkedBackground found no picture \"%s\"",
-			name.substr(0, 64).c_str());
-		backgroundPicture.reset();
-	}
+	showChunkedBackground(LuaBind::GetString(L, 1));
 	return 0;
 }
 
 // hideChunkedBackground()
 int GameWindow::luaHideChunkedBackground(lua_State*)
 {
-	backgroundPicture.reset();
+	hideChunkedBackground();
 	return 0;
 }
 
@@ -293,20 +285,20 @@ int GameWindow::luaHideChunkedBackground(lua_State*)
 // setPauseButtonVisible(on): hidden, the pause screen cannot be opened either.
 int GameWindow::luaSetPauseButtonVisible(lua_State* L)
 {
-	pauseButton->setVisible(LuaBind::GetBool(L, 1));
+	setPauseButtonVisible(LuaBind::GetBool(L, 1));
 	return 0;
 }
 
 int GameWindow::luaSetHealthBarVisible(lua_State* L)
 {
-	healthBar->setVisible(LuaBind::GetBool(L, 1));
+	setHealthBarVisible(LuaBind::GetBool(L, 1));
 	return 0;
 }
 
 // setOintmentButtonVisible(on): hidden, no ointment is used from the HUD or the key.
 int GameWindow::luaSetOintmentButtonVisible(lua_State* L)
 {
-	ointmentButton->setVisible(LuaBind::GetBool(L, 1));
+	setOintmentButtonVisible(LuaBind::GetBool(L, 1));
 	return 0;
 }
 
@@ -325,17 +317,14 @@ int GameWindow::luaSetInventoryButtonVisible(lua_State* L)
 // setWeaponToggleOverrideNotVisible(on): true keeps the weapon toggle hidden, from now on.
 int GameWindow::luaSetWeaponToggleOverrideNotVisible(lua_State* L)
 {
-	weaponToggleHiddenByScript = LuaBind::GetBool(L, 1);
-	if (weaponToggleHiddenByScript)
-		weaponToggle->setVisible(false);
+	setWeaponToggleOverrideNotVisible(LuaBind::GetBool(L, 1));
 	return 0;
 }
 
 // setTitleOpacity(opacity): clamped to 0..1; a value that is not a number is 0.
 int GameWindow::luaSetTitleOpacity(lua_State* L)
 {
-	double const opacity = LuaBind::GetNumber(L, 1);
-	titleOpacity = opacity > 0 ? (opacity < 1 ? opacity : 1.0) : 0.0;
+	setTitleOpacity(LuaBind::GetNumber(L, 1));
 	return 0;
 }
 

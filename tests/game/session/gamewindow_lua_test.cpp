@@ -3,6 +3,7 @@
 // queued level switch, the shop, the save names, the HUD, the weapons, the concentration
 // lapses, the developer tools that only the developer switch registers, and the demo story
 // calling them.
+#include "support/logexpect.h"
 #include "game/session/session_testutil.h"
 #include "qmlib/script/script_testutil.h"
 
@@ -143,6 +144,8 @@ TEST_F(GameWindowLuaTest, EveryFunctionTakesMissingAndMistypedArgumentsWithNeutr
 			names += std::string("'") + name + "',";
 	Run(names + "}");
 	files.Add("bindingsweep.lua", kSweep);
+	// showChunkedBackground without a name logs that it finds no picture.
+	TExpectLogErrors missing("showChunkedBackground", TExpectLogErrors::kAnyNumber);
 	ASSERT_TRUE(ScriptManager::instance()->getCharacterScript()->RunScript("bindingsweep.lua"));
 
 	// Functions with results; every other one answers nothing either way.
@@ -438,6 +441,8 @@ TEST_F(GameWindowLuaTest, TheHudFunctionsShowAndHideTheirPiecesAndClampTheTitleO
 			background, "none"},
 		{"showChunkedBackground('sabrenautstitle') showChunkedBackground()", background, "none"},
 	};
+	// A name that gives no picture is logged.
+	TExpectLogErrors missing("showChunkedBackground", TExpectLogErrors::kAnyNumber);
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.script);
 		Run(c.script);
