@@ -95,17 +95,18 @@ void PickUpManager::createItem(str itemType, str levelName, int x, int y, bool f
 {
 	DropRequest drop;
 	drop.itemType = itemType;
-	drop.levelName = levelName;
-	drop.x = x;
-	drop.y = y;
-	drop.falling = falling;
-	dropRequests.push_back(drop);
+	recordDrop(drop, levelName, x, y, falling);
 }
 
 void PickUpManager::createMoney(int amount, str levelName, int x, int y, bool falling)
 {
 	DropRequest drop;
 	drop.money = amount;
+	recordDrop(drop, levelName, x, y, falling);
+}
+
+void PickUpManager::recordDrop(DropRequest drop, str levelName, int x, int y, bool falling)
+{
 	drop.levelName = levelName;
 	drop.x = x;
 	drop.y = y;

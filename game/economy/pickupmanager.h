@@ -53,6 +53,8 @@ public:
 	std::vector<DropRequest> const& getDropRequests() const { return dropRequests; }
 
 private:
+	// The drop with its place, appended to the requests.
+	void recordDrop(DropRequest drop, str levelName, int x, int y, bool falling);
 	std::map<str, PickUpElement*> named; // not owned
 	GameWindow* game;                    // not owned
 	std::vector<DropRequest> dropRequests;

@@ -2,6 +2,7 @@
 // each in byte order of the names, a new game puts the demo's characters at their places
 // around the hero in "france" with the camera on the hero, and the character functions of
 // the story scripts, called from Lua on the session's state.
+#include "qmlib/script/script_testutil.h"
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -45,13 +46,7 @@ protected:
 	// A global as text: "nil", "true"/"false", or the string or number.
 	static std::string G(char const* name)
 	{
-		lua_State* L = ScriptManager::instance()->getState();
-		lua_getglobal(L, name);
-		std::string text = lua_isnil(L, -1) ? "nil"
-			: lua_isboolean(L, -1)          ? (lua_toboolean(L, -1) ? "true" : "false")
-			                                : LuaBind::ToText(L, -1).c_str();
-		lua_pop(L, 1);
-		return text;
+		return LuaGlobalText(ScriptManager::instance()->getState(), name);
 	}
 	// Requests of kind T queued for c.
 	template <class T>
