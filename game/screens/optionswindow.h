@@ -2,15 +2,23 @@
 
 #include "toolkit/window.h"
 
-// STAND-IN until the options screen is built: the window named "optionswindow" that is told
-// when the display mode was switched from outside.
+// The options dialog ("optionswindow"): display mode, footprint guide and the two volumes.
 class OptionsWindow : public OvGUI::Window {
 public:
-	OptionsWindow() { setName("optionswindow"); }
+	OptionsWindow();
+	~OptionsWindow() override;
 
+	// The display mode was switched from outside: the full-screen check box follows it.
 	void setFullScreenCheckBox() { ++checkBoxUpdates; }
 	int getCheckBoxUpdates() const { return checkBoxUpdates; }
 
 private:
 	int checkBoxUpdates = 0;
+};
+
+// The notice ("displayconfirmwindow") shown after the display mode changed.
+class DisplayConfirmWindow : public OvGUI::Window {
+public:
+	DisplayConfirmWindow();
+	~DisplayConfirmWindow() override;
 };

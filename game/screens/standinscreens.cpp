@@ -1,4 +1,6 @@
 #include "game/screens/standinscreens.h"
+#include "game/screens/mainmenu.h"
+#include "game/screens/pausewindow.h"
 
 #include "game/economy/inventorywindow.h"
 #include "game/screens/gamemapwindow.h"
@@ -82,50 +84,6 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
 }
 
 } // namespace standin
-
-// ---- the pause screen ----
-
-PauseWindow::PauseWindow()
-	: StandInScreen("pausewindow", "Paused (stand-in): click or press Escape, P or Space")
-{
-}
-
-void PauseWindow::messageCallback(OvGUI::OvEvent& e)
-{
-	if (isUp() && e.type == OvGUI::OvEvent::kKeyPressed && e.key == OvGUI::Key::kP)
-		resumeAction();
-	StandInScreen::messageCallback(e);
-}
-
-void PauseWindow::resumeAction()
-{
-	if (GameWindow* game = findGameWindow()) {
-		game->setAlwaysActive(true);
-		game->setTransition(makeTransition(1, 0, 0.3));
-	}
-	setTransition(makeTransition(7, 10, 0.3));
-	setAlwaysActive(false);
-}
-
-// ---- the main menu ----
-
-MainMenu::MainMenu() : StandInScreen("mainmenu", "Main menu (stand-in): click to play on")
-{
-}
-
-void MainMenu::playAction()
-{
-	GameWindow* game = findGameWindow();
-	if (!game)
-		return;
-	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(this);
-	game->setAlwaysActive(true);
-	OvGUI::Transition* fadeOut = makeTransition(5, 0, 0.3);
-	fadeOut->setNextTransition(makeTransition(6, 0, 0.3));
-	fadeOut->setNextWindow(game);
-	setTransition(fadeOut);
-	setAlwaysActive(false);
-}
 
 // ---- the retry screen ----
 

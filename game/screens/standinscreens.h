@@ -78,30 +78,6 @@ private:
 	OvGUI::Label label;
 };
 
-// STAND-IN until the pause screen is built: "pausewindow", over the paused game. Escape, P,
-// Space or a click resume the game: the game window becomes active with a plain arrival (its
-// end clears the pause) and this window slides and fades out.
-class PauseWindow : public StandInScreen<OvGUI::Window> {
-public:
-	PauseWindow();
-	void resumeAction();
-	void messageCallback(OvGUI::OvEvent& e) override;
-
-protected:
-	void leave() override { resumeAction(); }
-};
-
-// STAND-IN until the main menu is built: "mainmenu", which the game window fades into. A
-// click or a key plays on: the menu fades to black and the game window fades in from it.
-class MainMenu : public StandInScreen<OvGUI::Window> {
-public:
-	MainMenu();
-	void playAction();
-
-protected:
-	void leave() override { playAction(); }
-};
-
 // STAND-IN for the retry screen: "gameretrywindow" with its explanation as the caption. A
 // click or a key starts the session again from the active profile's saved progress.
 class StandInRetryWindow : public StandInScreen<GameRetryWindow> {

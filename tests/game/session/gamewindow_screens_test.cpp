@@ -11,6 +11,8 @@
 #include "game/economy/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/screens/levelupwindow.h"
+#include "game/screens/mainmenu.h"
+#include "game/screens/pausewindow.h"
 #include "game/screens/standinscreens.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"

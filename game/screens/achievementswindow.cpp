@@ -1,0 +1,8 @@
+#include "game/screens/achievementswindow.h"
+
+AchievementsWindow::AchievementsWindow()
+{
+	setName("achievementswindow");
+}
+
+AchievementsWindow::~AchievementsWindow() = default;

@@ -1,0 +1,8 @@
+#include "game/screens/confirmexitwindow.h"
+
+ConfirmExitWindow::ConfirmExitWindow()
+{
+	setName("confirmexitwindow");
+}
+
+ConfirmExitWindow::~ConfirmExitWindow() = default;

@@ -1,0 +1,8 @@
+#include "game/screens/enternamewindow.h"
+
+EnterNameWindow::EnterNameWindow()
+{
+	setName("enternamewindow");
+}
+
+EnterNameWindow::~EnterNameWindow() = default;

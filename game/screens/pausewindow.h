@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/screens/standinscreens.h"
+
+// STAND-IN until the pause screen is built: "pausewindow", over the paused game. Escape, P,
+// Space or a click resume the game: the game window becomes active with a plain arrival (its
+// end clears the pause) and this window slides and fades out.
+class PauseWindow : public StandInScreen<OvGUI::Window> {
+public:
+	PauseWindow();
+	void resumeAction();
+	void messageCallback(OvGUI::OvEvent& e) override;
+
+protected:
+	void leave() override { resumeAction(); }
+};
