@@ -6,3 +6,7 @@ AchievementsWindow::AchievementsWindow()
 }
 
 AchievementsWindow::~AchievementsWindow() = default;
+
+void AchievementsWindow::init(GameWindow*)
+{
+}

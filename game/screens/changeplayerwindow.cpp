@@ -7,6 +7,18 @@ ChangePlayerWindow::ChangePlayerWindow()
 
 ChangePlayerWindow::~ChangePlayerWindow() = default;
 
+void ChangePlayerWindow::loadPlayerButtons()
+{
+}
+
+void ChangePlayerWindow::setSelectedToActive()
+{
+}
+
+void ChangePlayerWindow::setSelectedToEnd()
+{
+}
+
 DeletePlayerWindow::DeletePlayerWindow()
 {
 	setName("deleteplayerwindow");

@@ -8,6 +8,13 @@ class ChangePlayerWindow : public OvGUI::Window {
 public:
 	ChangePlayerWindow();
 	~ChangePlayerWindow() override;
+
+	// Rebuilds the player buttons from the profile list.
+	void loadPlayerButtons();
+	// Selects the button of the active profile.
+	void setSelectedToActive();
+	// Selects the last button (a player just added).
+	void setSelectedToEnd();
 };
 
 // The dialog ("deleteplayerwindow") that asks whether to remove a profile.

@@ -7,6 +7,10 @@ OptionsWindow::OptionsWindow()
 
 OptionsWindow::~OptionsWindow() = default;
 
+void OptionsWindow::transitionOptionsToPrevious()
+{
+}
+
 DisplayConfirmWindow::DisplayConfirmWindow()
 {
 	setName("displayconfirmwindow");

@@ -9,8 +9,13 @@ class PauseWindow : public StandInScreen<OvGUI::Window> {
 public:
 	PauseWindow();
 	void resumeAction();
+	// Set while the options dialog covers this window.
+	void setCoveredInFront(bool covered) { coveredInFront = covered; }
 	void messageCallback(OvGUI::OvEvent& e) override;
 
 protected:
 	void leave() override { resumeAction(); }
+
+private:
+	bool coveredInFront = false;
 };
