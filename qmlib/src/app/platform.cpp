@@ -114,13 +114,14 @@ TPlatform::TPlatform(TPlatformData* data)
 	TOggDataSource::Register();
 	PlatformStep("sound source");
 
+	// The game-state store, with its script functions in the window script, and at most one
+	// metrics handler.
+	TGameState::GetInstance();
 	if (IsEnabled(kPrevisk)) {
-		if (TGameState* state = TGameState::GetInstance())
-			state->RegisterHandler(PreviskHandlerFactory());
+		TGameState::RegisterHandler(PreviskHandlerFactory());
 		PlatformStep("previsk handler");
 	} else if (IsEnabled(kPostMetrics)) {
-		if (TGameState* state = TGameState::GetInstance())
-			state->RegisterHandler(PostMetricsHandlerFactory());
+		TGameState::RegisterHandler(PostMetricsHandlerFactory());
 		PlatformStep("metrics handler");
 	}
 }

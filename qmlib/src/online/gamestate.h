@@ -6,30 +6,54 @@
 
 #include "base/str.h"
 
+class TGameState;
 class TGameStateHandler;
 
-// The game's key-value state that scripts and metrics handlers share. One instance, made on
-// first use while the platform exists and deleted when the platform goes. Main thread only.
+// The store's shared parts: the one instance and the registered handlers, in registration
+// order (the store owns them).
+class TGameStateData {
+public:
+	static TGameState* mGameState;
+	static std::vector<TGameStateHandler*> mHandlers;
+};
+
+// The game's named states: text values under text keys that window scripts set and read. Every
+// change is offered to the registered handlers in order; "mute" silences the sound through the
+// master volume and gives it back when cleared. Scripts reach it through "GetState",
+// "_SetState", "QueryMuteGame", "QueryRestartMode" and "QueryJumpToMenu". Main thread only.
 class TGameState {
 public:
-	// The instance; made on the first call while a platform exists, else null when none was
-	// made.
+	static char const* const kMute;
+
+	// The store; made by the first call that finds a platform (which also registers the script
+	// functions in the window script), else whatever exists (null before).
 	static TGameState* GetInstance();
+	// Deletes the store: each handler is shut down and deleted, in order.
 	static void DeleteInstance();
 
-	// Keeps the handler (owned from now on) and tells it every value stored later.
-	void RegisterHandler(TGameStateHandler* handler);
-	size_t GetHandlerCount() const { return mHandlers.size(); }
-	TGameStateHandler* GetHandler(size_t index) const;
+	// Keeps the handler (owned from now on); needs no store.
+	static void RegisterHandler(TGameStateHandler* handler);
+	static size_t GetHandlerCount() { return TGameStateData::mHandlers.size(); }
+	static TGameStateHandler* GetHandler(size_t index);
 
+	virtual ~TGameState();
+
+	// Stores the value. A key beginning with "++" stores one more than the integer the rest of
+	// the key holds, whatever the value.
 	void SetState(str key, str value);
-	// The empty string for a key never set.
-	str GetState(str key) const;
+	// The stored value as the handlers report it; a key never set is entered empty.
+	str GetState(str key);
+	bool QueryMuteGame();
+	bool QueryRestartMode();
+	bool QueryJumpToMenu();
 
 private:
-	TGameState() = default;
+	TGameState();
 
-	static std::unique_ptr<TGameState> sInstance;
-	std::map<str, str> mState;
-	std::vector<std::unique_ptr<TGameStateHandler>> mHandlers;
+	std::map<str, str> mStates;
+	// The master volume in force when the game was muted; 0 while not muted.
+	float mSavedVolume = 0;
 };
+
+// Stores through the store when there is one; nothing otherwise.
+void SetState(str key, str value);

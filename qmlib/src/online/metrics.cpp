@@ -6,11 +6,13 @@ namespace {
 
 class TPreviskHandler : public TGameStateHandler {
 public:
+	bool SetState(char const*, char const*) override { return false; }
 	char const* GetTypeName() const override { return "TPreviskHandler"; }
 };
 
 class TPostMetricsHandler : public TGameStateHandler {
 public:
+	bool SetState(char const*, char const*) override { return false; }
 	char const* GetTypeName() const override { return "TPostMetricsHandler"; }
 };
 
