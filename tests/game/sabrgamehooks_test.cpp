@@ -43,11 +43,12 @@ TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)
 {
 	auto* logos = Add(std::make_unique<LogoScreens>());
 	auto* options = Add(std::make_unique<OptionsWindow>());
-	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
 	logos->setVisible(false);
 	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
+	EXPECT_FALSE(logos->getMouseReleased()) << "hidden: not told";
+	logos->setVisible(true);
+	Event(TEvent::kMouseUp, 1, 1);
+	EXPECT_TRUE(logos->getMouseReleased());
 
 	Options::instance()->setWindowed(false);
 	Event(TEvent::kDisplaySwitched);
