@@ -11,6 +11,7 @@
 #include "game/screens/profiles.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/transition.h"
+#include "support/logexpect.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -295,6 +296,8 @@ protected:
 
 	LogoScreens* logos = nullptr;
 	std::vector<OvGUI::Window*> targets;
+	// No preferences folder here: the profiles' start writes nothing.
+	TExpectLogErrors noPreferences{"cannot be opened for writing", TExpectLogErrors::kAnyNumber};
 };
 
 TEST_F(LogoScreensTest, ALogoFadesInStaysAndFadesOutOnItsClock)
