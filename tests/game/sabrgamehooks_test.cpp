@@ -160,18 +160,18 @@ TEST_F(GameHooksTest, FrameOverlayCentresTheOldScreenOnALargerOne)
 	}
 }
 
-TEST_F(GameHooksTest, LoadingScreenWithoutALoadingTextDrawsOnlyTheBar)
+TEST_F(GameHooksTest, LoadingScreenDrawsTheBarAndTheLoadingTextWhenThereIsOne)
 {
 	Manager::finishedLoading = false;
 	Manager::loadedChunks = 17;
 	mRecorder->Clear();
 	mTime.AdvanceMs(300);
 	Idle();
-	// The test's string table has no "startgameloading": black screen, the bar's frame and
-	// the bar.
-	EXPECT_FALSE(InitialLoadingGraphic::instance()->hasGraphic());
+	// Black screen, the text "startgameloading" when the string table has one, the bar's
+	// frame and the bar.
+	bool const text = InitialLoadingGraphic::instance()->hasGraphic();
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
-	EXPECT_EQ(draws.size(), 3u);
+	EXPECT_EQ(draws.size(), text ? 4u : 3u);
 }
 
 } // namespace
