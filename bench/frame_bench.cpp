@@ -17,6 +17,8 @@
 //     frame of the main loop; the median is reported).
 // Usage: frame_bench [frames per page, default 300] [start-up runs, default 5]
 #include <algorithm>
+#include <fstream>
+#include <filesystem>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -208,6 +210,10 @@ int main(int argc, char** argv)
 	char home[] = "/tmp/frame_bench.XXXXXX";
 	if (!mkdtemp(home))
 		return 1;
+	// A windowed "options.xml": a first start would run full screen.
+	std::string const prefs = std::string(home) + "/orvanegames/orvanesabrenauts";
+	std::filesystem::create_directories(prefs);
+	std::ofstream(prefs + "/options.xml") << "<options><display windowed=\"true\"/></options>\n";
 	std::vector<std::string> const env = {"DISPLAY=" + server.Display(),
 		"XDG_DATA_HOME=" + std::string(home), "ALSOFT_DRIVERS=null",
 		"VELLUMKIT_RESOURCES=" QM_SOURCE_DIR "/data"};
@@ -216,8 +222,8 @@ int main(int argc, char** argv)
 	std::string const frameText = "OVGUI_FRAME_BENCH=" + std::to_string(frames);
 
 	std::string const loadBefore = LoadAverage();
-	TRun const ours = Run({game}, [&] { auto e = env; e.push_back(frameText); return e; }());
-	TRun const redraw = Run({game}, [&] {
+	TRun const ours = Run({game, "--demoscreen"}, [&] { auto e = env; e.push_back(frameText); return e; }());
+	TRun const redraw = Run({game, "--demoscreen"}, [&] {
 		auto e = env;
 		e.push_back(frameText);
 		e.push_back("OVGUI_FRAME_BENCH_REDRAW=1");
@@ -228,7 +234,7 @@ int main(int argc, char** argv)
 	std::vector<double> firstAt;
 	for (int i = 0; i < startRuns; ++i) {
 		TRun const start =
-			Run({game}, [&] { auto e = env; e.push_back("OVGUI_FRAME_BENCH=1"); return e; }());
+			Run({game, "--demoscreen"}, [&] { auto e = env; e.push_back("OVGUI_FRAME_BENCH=1"); return e; }());
 		for (auto const& [kind, fields] : start.lines) {
 			if (kind != "startup")
 				continue;

@@ -428,6 +428,11 @@ bool deleteFile(str path)
 	return TFile::DeleteFile(path);
 }
 
+bool renameFile(str from, str to)
+{
+	return TFile::RenameFile(from, to);
+}
+
 str stripFolder(str const& path)
 {
 	char const* p = path.c_str();

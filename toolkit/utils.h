@@ -99,6 +99,9 @@ str stringHashDigits(str s, int digits);
 bool fileHasExtension(str const& name, str const& ext);
 bool fileExists(str const& path);
 bool deleteFile(str path);
+// Moves a file of the preferences folders to another name there, replacing a file of that
+// name in one step; false, nothing moved, for other names (the checks of a whole-file write).
+bool renameFile(str from, str to);
 // After the last '/', '\' or ':'.
 str stripFolder(str const& path);
 // Before the last '.'.

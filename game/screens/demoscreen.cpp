@@ -14,9 +14,23 @@ void ColourPanel::draw()
 	OvGUI::Window::draw();
 }
 
-DemoScreen::DemoScreen() : ColourPanel(0.90, 0.81, 0.62) {}
+DemoScreen::DemoScreen() : ColourPanel(0.90, 0.81, 0.62)
+{
+	setName(kWindowName);
+	setUseVirtCoordPos(true, true);
+	setUseVirtCoordDim(true, true);
+	setVirtSize(1, 1);
+}
 
-DemoScreen::~DemoScreen() = default;
+DemoScreen::~DemoScreen()
+{
+	// Children leave their parents before they go, the last made first.
+	for (auto it = ownedPages.rbegin(); it != ownedPages.rend(); ++it) {
+		if (OvGUI::Window* parent = (*it)->getParent())
+			parent->removeWindow(it->get());
+		it->reset();
+	}
+}
 
 void DemoScreen::addPage(OvGUI::Window* page)
 {

@@ -3,6 +3,7 @@
 #include "crypto/encrypt.h"
 #include "app/platform.h"
 #include "render/renderer.h"
+#include "game/screens/demoscreen.h"
 #include "game/screens/ovguimain.h"
 
 char const* const ENCRYPTION_KEY = TEncrypt::kDefaultKeyText;
@@ -14,8 +15,11 @@ void VellumkitInit()
 	TPlatform::SetConfig(TPlatform::kPublisherName, "orvanegames");
 }
 
-void Main(TPlatform* /*platform*/, char const* /*commandLine*/)
+void Main(TPlatform* /*platform*/, char const* commandLine)
 {
+	// The developer's demo screen in place of the logo screens.
+	if (commandLine && str(commandLine).find(str("--demoscreen")) != str::kNotFound)
+		TPlatform::SetConfig(DemoScreen::kDeveloperSetting, "1");
 	// The key is a setting: a key from the settings file stands, so that data enciphered
 	// under another key can be used without a new build.
 	if (TPlatform::GetConfig(TPlatform::kEncryptionKey, "").length() == 0)

@@ -1,95 +1,164 @@
-// STAND-IN until the game's screens are built: creates the options and the toolkit manager,
-// counts a loading step once its pages are built, starts the script manager (start-up scripts
-// and console), shows one screen ("demoscreen") whose demo pages are chosen with the number
-// keys (1 panels and pictures, then the pages of the other demos), asks the music player for
-// the title music while it shows, plays a click on every mouse press, runs the main loop and
-// deletes everything again. The game window ("gamewindow") is built hidden; G on the demo
-// screen starts a session in it and withdraws the title music, so that the session's songs
-// take over. The screens the game window changes to (pause, level-up, retry, comic, map,
-// inventory, main menu) are built hidden beside it, as stand-ins (game/screens/standinscreens.h).
 #include "game/screens/ovguimain.h"
 
+#include "game/characters/combatengine.h"
+#include "game/characters/experiencesystem.h"
+#include "game/characters/statemessages.h"
+#include "game/dresser/randomdresser.h"
+#include "game/economy/inventorywindow.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/lootcalculator.h"
+#include "game/levels/entitydefs.h"
 #include "game/levels/level.h"
+#include "game/levels/tileelementdefs.h"
+#include "game/objects/chairtypes.h"
+#include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doortypes.h"
 #include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/demodialogspage.h"
-#include "game/screens/demogallerypage.h"
-#include "game/screens/demopicturespage.h"
-#include "game/screens/demolevelpage.h"
-#include "game/screens/demotilespage.h"
+#include "game/objects/wavemakermanager.h"
+#include "game/screens/achievementswindow.h"
+#include "game/screens/changeplayerwindow.h"
+#include "game/screens/confirmexitwindow.h"
+#include "game/screens/creditswindow.h"
 #include "game/screens/demoscreen.h"
-#include "game/screens/demotextpage.h"
+#include "game/screens/enternamewindow.h"
+#include "game/screens/gamemapwindow.h"
+#include "game/screens/gameretrywindow.h"
+#include "game/screens/levelupwindow.h"
+#include "game/screens/loadingdisplay.h"
+#include "game/screens/logoscreens.h"
+#include "game/screens/mainmenu.h"
+#include "game/screens/medalsubmitwindow.h"
 #include "game/screens/options.h"
+#include "game/screens/optionswindow.h"
+#include "game/screens/pausewindow.h"
 #include "game/screens/profiles.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/screens/standinscreens.h"
 #include "game/session/gamewindow.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
+#include "game/story/comicwindow.h"
+#include "game/story/debugvars.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/gamehooks.h"
+#include "toolkit/input.h"
 #include "toolkit/manager.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/transition.h"
 
 #include "app/platform.h"
-#include "render/texture.h"
 
-#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The demo pictures (a PNG with alpha, a JPEG with its mask, a JPEG-2000 picture), loaded on
-// first draw when the OpenGL context exists.
-class PicturePanel : public OvGUI::Window {
-public:
-	void draw() override
-	{
-		if (!isVisible() || !wasVisibleLastUpdate())
-			return;
-		if (!loaded) {
-			loaded = true;
-			logo = TTexture::Get("gfx/logo", 0);
-			sky = TTexture::Get("gfx/sky", 0);
-			gem = TTexture::Get("gfx/gem", 0);
-		}
-		float const x = float(getLeft());
-		float const y = float(getTop());
-		if (sky)
-			sky->DrawSprite(x + 60, y + 60, 1.0f, 1.5f, 0.0f, 0);
-		if (logo)
-			logo->DrawSprite(x + 160, y + 60, 1.0f, 1.0f, 0.0f, 0);
-		if (gem)
-			gem->DrawSprite(x + 250, y + 60, 1.0f, 1.5f, 0.0f, 0);
-		OvGUI::Window::draw();
-	}
+std::function<void(char const*)>& shutDownObserver()
+{
+	static std::function<void(char const*)> observer;
+	return observer;
+}
 
-private:
-	bool loaded = false;
-	std::shared_ptr<TTexture> logo;
-	std::shared_ptr<TTexture> sky;
-	std::shared_ptr<TTexture> gem;
+void step(char const* name)
+{
+	if (shutDownObserver())
+		shutDownObserver()(name);
+}
+
+// One top-level screen of the run and the name its shut-down step reports.
+struct Screen {
+	char const* className;
+	OvGUI::Window* window;
 };
 
-// A transparent window of the screen's size that holds one page's children.
-class PagePanel : public OvGUI::Window {
-public:
-	PagePanel()
-	{
-		setUseVirtCoordPos(true, true);
-		setUseVirtCoordDim(true, true);
-		setVirtSize(1, 1);
-	}
+// The screens in the order they are built, added and deleted. The load bar moves on after the
+// first, sixth, eleventh and seventeenth.
+std::vector<Screen> buildScreens(GameWindow*& game)
+{
+	std::vector<Screen> screens;
+	auto add = [&screens](char const* className, OvGUI::Window* window) {
+		window->setVisible(false);
+		screens.push_back({className, window});
+		size_t const n = screens.size();
+		if (n == 1 || n == 6 || n == 11 || n == 17)
+			OvGUI::Manager::drawLoadBar();
+	};
+	add("LogoScreens", new LogoScreens());
+	add("MainMenu", new MainMenu());
+	game = new GameWindow();
+	add("GameWindow", game);
+	add("InventoryWindow", new StandInScreen<InventoryWindow>(
+		"inventory", "Inventory (stand-in): click to go back"));
+	add("ComicWindow", new StandInScreen<ComicWindow>(
+		"comicwindow", "Comic (stand-in): click to go on"));
+	add("LevelUpWindow", new StandInScreen<LevelUpWindow>(
+		"levelup", "Level up (stand-in): click to go on"));
+	add("GameMapWindow", new StandInScreen<GameMapWindow>(
+		"gamemap", "Map (stand-in): click to go back"));
+	add("CreditsWindow", new CreditsWindow());
+	add("OptionsWindow", new OptionsWindow());
+	add("AchievementsWindow", new StandInScreen<AchievementsWindow>(
+		"achievementswindow", "Achievements (stand-in): click to go back", "mainmenu"));
+	add("DisplayConfirmWindow", new DisplayConfirmWindow());
+	add("EnterNameWindow", new EnterNameWindow());
+	add("ChangePlayerWindow", new ChangePlayerWindow());
+	add("DeletePlayerWindow", new DeletePlayerWindow());
+	add("ConfirmExitWindow", new ConfirmExitWindow());
+	add("GameRetryWindow", new GameRetryWindow());
+	add("PauseWindow", new PauseWindow());
+	add("MedalSubmitWindow", new StandInScreen<MedalSubmitWindow>(
+		"medalsubmitwindow", "Medal submission (stand-in): click to go back", "mainmenu"));
+	add("MedalSubmitResult", new StandInScreen<MedalSubmitResult>(
+		"medalsubmitresult", "Medal result (stand-in): click to go back", "mainmenu"));
+	return screens;
+}
+
+// The game's singletons, deleted in this order once the screens are gone, the manager last.
+// The script host goes first: its bindings point at the others.
+struct Singleton {
+	char const* className;
+	void (*deleteInstance)();
+};
+Singleton const kSingletons[] = {
+	{"ScriptManager", &ScriptManager::deleteInstance},
+	{"Profiles", &Profiles::deleteInstance},
+	{"Options", &Options::deleteInstance},
+	{"Cheats", &Cheats::deleteInstance},
+	{"RandomDresser", &RandomDresser::deleteInstance},
+	{"LootCalculator", &LootCalculator::deleteInstance},
+	{"PriorityMusicPlayer", &PriorityMusicPlayer::deleteInstance},
+	{"TileElementDefs", &TileElementDefs::deleteInstance},
+	{"ExperienceSystem", &ExperienceSystem::deleteInstance},
+	{"EntityDefs", &EntityDefs::deleteInstance},
+	{"CombatEngine", &CombatEngine::deleteInstance},
+	{"TutorialManager", &TutorialManager::deleteInstance},
+	{"WaveMakerManager", &WaveMakerManager::deleteInstance},
+	{"ItemTypes", &ItemTypes::deleteInstance},
+	{"DoorTypes", &DoorTypes::deleteInstance},
+	{"ChairTypes", &ChairTypes::deleteInstance},
+	{"ClickObjectElementDefs", &ClickObjectElementDefs::deleteInstance},
+	{"PolyDrawer", &PolyDrawer::deleteInstance},
+	{"StateMessages", &StateMessages::deleteInstance},
+	{"LoadingDisplay", &LoadingDisplay::deleteInstance},
+	// The effect samples are timers of the manager's timer list and plays of the platform's
+	// sound manager: they go before both.
+	{"SoundEffectSystem", &SoundEffectSystem::deleteInstance},
+	{"OvGUI::Random", &OvGUI::Random::deleteInstance},
+	{"OvGUI::SaveReplay", &OvGUI::SaveReplay::deleteInstance},
+	{"DebugVars", &DebugVars::deleteInstance},
 };
 
 } // namespace
+
+void setShutDownObserver(std::function<void(char const*)> observer)
+{
+	shutDownObserver() = std::move(observer);
+}
 
 void OvGUImain()
 {
@@ -97,143 +166,110 @@ void OvGUImain()
 	// manager is gone.
 	SabrGameHooks hooks;
 	OvGUI::installGameHooks(&hooks);
-	Options::instance();
+
+	// 1 to 3: the settings, the manager with their display mode, the joystick.
+	Options* options = Options::instance();
 	OvGUI::Manager* manager = OvGUI::Manager::instance();
+	if (options->isJoystickOn())
+		OvGUI::Input::instance()->enableJoystick(0);
 
-	std::vector<std::unique_ptr<OvGUI::Window>> windows;
-	auto screen = std::make_unique<DemoScreen>();
-	screen->setName("demoscreen");
-	screen->setUseVirtCoordPos(true, true);
-	screen->setUseVirtCoordDim(true, true);
-	screen->setVirtSize(1, 1);
-	manager->addWindow(screen.get());
-	DemoScreen* const demo = screen.get();
-	// Takes the page keys before anything has been clicked.
-	demo->setAlwaysActive(true);
+	// 4 and 5: the screens, hidden, added in the order they were built.
+	GameWindow* game = nullptr;
+	std::vector<Screen> screens = buildScreens(game);
+	for (Screen const& s : screens)
+		manager->addWindow(s.window);
+	LogoScreens* logos = static_cast<LogoScreens*>(screens.front().window);
 
-	// Page 1: coloured panels aligned to the corners and the centre, and the demo pictures.
-	auto panelsPage = std::make_unique<PagePanel>();
-	OvGUI::Window* const first = panelsPage.get();
-	screen->addPage(first);
-	windows.push_back(std::move(panelsPage));
-
-	struct PanelSpec {
-		double r, g, b;
-		int x, y, w, h;
-		int alignH, alignV;
-	};
-	PanelSpec const specs[] = {
-		{0.59, 0.46, 0.20, 40, 40, 300, 200, OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignTop},
-		{0.25, 0.19, 0.05, 40, 40, 200, 300, OvGUI::Window::kAlignRight, OvGUI::Window::kAlignBottom},
-		{0.20, 0.40, 0.60, 0, 0, 160, 120, OvGUI::Window::kAlignCentre, OvGUI::Window::kAlignMiddle},
-	};
-	for (PanelSpec const& s : specs) {
-		auto panel = std::make_unique<ColourPanel>(s.r, s.g, s.b);
-		panel->setPixSize(s.w, s.h);
-		panel->setPixAlPos(s.x, s.y);
-		panel->setAlign(s.alignH, s.alignV);
-		first->addWindow(panel.get());
-		windows.push_back(std::move(panel));
-	}
-	auto pictures = std::make_unique<PicturePanel>();
-	pictures->setPixSize(300, 120);
-	pictures->setPixAlPos(40, 40);
-	pictures->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignBottom);
-	first->addWindow(pictures.get());
-	windows.push_back(std::move(pictures));
-
-	// Pages 2 to 7: marked-up text, the image maps and animations, the widget gallery, the
-	// framework's dialogs, the level tiles and the demo level.
-	std::vector<std::unique_ptr<OvGUI::Window>> pages;
-	pages.push_back(std::make_unique<DemoTextPage>());
-	pages.push_back(std::make_unique<DemoPicturesPage>());
-	pages.push_back(std::make_unique<DemoGalleryPage>());
-	pages.push_back(std::make_unique<DemoDialogsPage>());
-	pages.push_back(std::make_unique<DemoTilesPage>());
-	pages.push_back(std::make_unique<DemoLevelPage>());
-	for (auto& page : pages)
-		demo->addPage(page.get());
-	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
-		std::make_move_iterator(pages.end()));
-	windows.insert(windows.begin(), std::move(screen));
-	// The pages are built: one loading step. (The stand-in has nothing else to load; each
-	// step holds the start-up for 20 ms, so it takes no more than it needs.)
-	OvGUI::Manager::drawLoadBar();
-
-	// The session's script host (each game session makes its own afresh): runs the start-up
-	// scripts and serves the console's commands.
-	ScriptManager::instance();
-
-	// The game window, hidden until a session starts. The console's reload and load end the
-	// running session and start the one asked for.
-	auto game = std::make_unique<GameWindow>();
-	game->setVisible(false);
-	manager->addWindow(game.get());
-	GameWindow* const session = game.get();
-	// The screens the game window changes to, found by name, hidden until it does.
-	for (auto& changeTo : standin::buildScreens()) {
-		manager->addWindow(changeTo.get());
-		windows.push_back(std::move(changeTo));
-	}
-	// The title music, as the main menu asks for it: above everything a session requests,
-	// and kept when a session clears its music, until the screen hands over to the game.
-	int titleMusic = PriorityMusicPlayer::instance()->addMusic("title", 1000, true);
-	demo->setStartSession([session, demo, &titleMusic] {
-		if (titleMusic != -1) {
-			PriorityMusicPlayer::instance()->removeMusic(titleMusic);
-			titleMusic = -1;
-		}
-		session->finish();
-		session->init("Player 1", "");
+	// The developer's demo screen: built and shown only when the developer setting asks.
+	std::unique_ptr<DemoScreen> demo;
+	if (TPlatform::IsEnabled(DemoScreen::kDeveloperSetting)) {
+		demo = std::make_unique<DemoScreen>();
+		demo->addDemoPages();
 		demo->setVisible(false);
-		demo->setAlwaysActive(false);
-		session->setVisible(true);
-		session->setAlwaysActive(true);
-	});
+		manager->addWindow(demo.get());
+		DemoScreen* const shown = demo.get();
+		demo->setStartSession([game, shown] {
+			shown->setVisible(false);
+			shown->setAlwaysActive(false);
+			game->setVisible(true);
+			game->setAlwaysActive(true);
+		});
+	}
+
+	// The script host serves the console's commands from the start.
+	ScriptManager::instance();
 	if (OvGUI::ConsolePrompt* console = manager->getConsolePrompt()) {
-		console->setSessionRestart([session](str profileName, str saveName) {
-			session->finish();
-			session->init(profileName, saveName);
+		console->setSessionRestart([game](str profileName, str saveName) {
+			game->finish();
+			game->init(profileName, saveName);
 		});
 		console->setProfileNameSource([] { return Profiles::instance()->getActiveProfile(); });
 	}
 
-	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
+	// 6: the profiles; the very first start makes "Player 1".
+	Profiles* profiles = Profiles::instance();
+	if (profiles->hasActiveProfile()) {
+		profiles->setFirstTimePlayingGame(false);
+	} else {
+		profiles->setFirstTimePlayingGame(true);
+		profiles->createDefaultProfile();
+		profiles->forceActiveProfile();
+	}
 
+	// 7 and 8: the session of the active profile.
+	game->init(profiles->getActiveProfile(), str());
+	OvGUI::Manager::drawLoadBar();
+
+	// 9: the logos start the run (or the developer's demo screen in their place).
+	OvGUI::Transition* show = new OvGUI::Transition();
+	show->setType(1);
+	show->setTotalTime(0);
+	if (demo) {
+		demo->setAlwaysActive(true);
+		demo->setTransition(show);
+	} else {
+		logos->setTransition(show);
+	}
+
+	// 10.
+	TPlatform::SetConfig(TPlatform::kAutoMergeMask, "1");
 	manager->run();
 
+	// Shut-down: the settings and the profiles first.
+	step("Options::writeXML");
+	Options::instance()->writeXML();
+	step("Profiles::writeXML");
+	Profiles::instance()->writeXML();
+	step("AssetUsageTracker");
 	AssetUsageTracker::instance()->writeResults();
 	AssetUsageTracker::deleteInstance();
 
-	demo->releaseSounds();
-
-	// The session ends (and its levels, managers and script host go) before the screens.
-	session->finish();
-	manager->getRoot()->removeWindow(game.get());
-	game.reset();
-
-	// Children first, then the screen; the manager goes last.
-	for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-		if (OvGUI::Window* parent = (*it)->getParent())
-			parent->removeWindow(it->get());
-		it->reset();
+	// The screens in the order they were built; the game window's session ends and is saved
+	// as it goes.
+	for (Screen& s : screens) {
+		step(s.className);
+		if (s.window == game)
+			game->finish();
+		if (OvGUI::Window* parent = s.window->getParent())
+			parent->removeWindow(s.window);
+		delete s.window;
+		s.window = nullptr;
 	}
-	// The scripts' bindings point at the singletons below.
-	ScriptManager::deleteInstance();
-	// The level pages' definition tables point into the image maps and animations the manager
-	// deletes.
+	if (demo) {
+		step("DemoScreen");
+		demo->releaseSounds();
+		manager->getRoot()->removeWindow(demo.get());
+		demo.reset();
+	}
+
+	for (Singleton const& s : kSingletons) {
+		step(s.className);
+		s.deleteInstance();
+	}
+	// What is left of the level definition tables, which point into the image maps and
+	// animations the manager deletes.
 	Level::deleteDefinitionTables();
-	// The effect samples are timers of the manager's timer list and plays of the platform's
-	// sound manager: they go before both.
-	SoundEffectSystem::deleteInstance();
-	OvGUI::SaveReplay::deleteInstance();
-	OvGUI::Random::deleteInstance();
-	TutorialManager::deleteInstance();
-	PolyDrawer::deleteInstance();
-	Cheats::deleteInstance();
-	Profiles::deleteInstance();
-	PriorityMusicPlayer::deleteInstance();
-	Options::deleteInstance();
+	step("OvGUI::Manager");
 	OvGUI::Manager::deleteInstance();
 	OvGUI::installGameHooks(nullptr);
 }

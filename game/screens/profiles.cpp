@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
+#include "toolkit/manager.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/utils.h"
@@ -21,18 +23,25 @@ str preferences()
 	return OvGUI::Pathnames::instance()->getPreferences();
 }
 
-// A file-name prefix from the completion file names files in the preferences folder only.
-bool safePrefix(str const& prefix)
+// A file-name prefix from the completion file names files of the preferences folder only:
+// an install prefix followed by the seven digits of a name hash.
+bool safeRecordPrefix(str const& prefix)
 {
-	if (prefix.length() == 0 || prefix.length() > 64)
+	uint32_t const n = prefix.length();
+	if (n < 8 || n > 12)
 		return false;
-	for (char const* c = prefix.c_str(); *c; ++c) {
-		bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
-		          *c == '_' || *c == '-';
-		if (!ok)
+	if (!Options::isValidInstallPrefix(prefix.substr(0, n - 7)))
+		return false;
+	for (char const* c = prefix.c_str() + (n - 7); *c; ++c)
+		if (*c < '0' || *c > '9')
 			return false;
-	}
 	return true;
+}
+
+GameWindow* findGameWindow()
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
 }
 
 str installPrefix()
@@ -133,6 +142,74 @@ void Profiles::forceActiveProfile()
 	activeProfile = profileExists(kDefaultProfile) ? str(kDefaultProfile) : profiles.front();
 }
 
+std::vector<str> Profiles::profileFiles(str name) const
+{
+	str const progress = getProgressFilename(name);
+	str const stats = getPersistentStatsFilename(name);
+	return {progress + str(".xml"), progress + str(".bin"), stats + str(".xml"), stats + str(".bin")};
+}
+
+void Profiles::setActiveProfile(str name)
+{
+	if (name == activeProfile)
+		return;
+	GameWindow* game = findGameWindow();
+	if (game && game->isInitialized())
+		game->finish();
+	activeProfile = name;
+	if (game)
+		game->init(name, str());
+}
+
+void Profiles::changeProfileName(str oldName, str newName)
+{
+	if (oldName == newName)
+		return;
+	GameWindow* game = findGameWindow();
+	if (oldName != activeProfile && game) {
+		if (game->isInitialized())
+			game->finish();
+		game->init(oldName, str());
+	}
+	activeProfile = newName;
+	if (game && game->isInitialized()) {
+		game->saveProgress(getProgressFilename(newName));
+		game->savePersistentStats(getPersistentStatsFilename(newName));
+	}
+	std::replace(profiles.begin(), profiles.end(), oldName, newName);
+	writeXML();
+
+	// The old files go only once their successors exist: a file the session did not write
+	// under the new name is moved there, so no saved game is lost on the way. Names of the
+	// same hash share their files, which then stay as they are.
+	std::vector<str> const oldFiles = profileFiles(oldName);
+	std::vector<str> const newFiles = profileFiles(newName);
+	for (size_t i = 0; i < oldFiles.size(); ++i) {
+		if (oldFiles[i] == newFiles[i])
+			continue;
+		str const from = preferences() + oldFiles[i];
+		str const to = preferences() + newFiles[i];
+		if (OvGUI::fileExists(to))
+			OvGUI::deleteFile(from);
+		else if (OvGUI::fileExists(from))
+			OvGUI::renameFile(from, to);
+	}
+}
+
+void Profiles::removeProfile(str name)
+{
+	if (name == activeProfile) {
+		GameWindow* game = findGameWindow();
+		if (game && game->isInitialized())
+			game->finish();
+		activeProfile = str();
+	}
+	profiles.remove(name);
+	writeXML();
+	for (str const& file : profileFiles(name))
+		OvGUI::deleteFile(preferences() + file);
+}
+
 void Profiles::readXML()
 {
 	activeProfile = str();
@@ -184,11 +261,14 @@ void Profiles::importCompletedPart1()
 		if (profileExists(record->name) || int(profiles.size()) > kMaxProfiles - 1)
 			continue;
 		str target = getFilenamePrefix(record->name);
-		// A record this installation made names its own files: nothing to copy.
-		if (target != record->filename && safePrefix(record->filename)) {
-			for (char const* ending : kFileEndings)
-				OvGUI::BinaryFile::copyFile(preferences() + record->filename + str(ending),
-					preferences() + target + str(ending));
+		// A record this installation made names its own files: nothing to copy. A missing
+		// source would leave an empty target behind.
+		if (target != record->filename && safeRecordPrefix(record->filename)) {
+			for (char const* ending : kFileEndings) {
+				str const from = preferences() + record->filename + str(ending);
+				if (OvGUI::fileExists(from))
+					OvGUI::BinaryFile::copyFile(from, preferences() + target + str(ending));
+			}
 		}
 		addProfile(record->name);
 		used.push_back(prefix);

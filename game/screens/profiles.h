@@ -17,7 +17,8 @@
 //   completion records  "completed.xml" (no prefix, shared by every installation): root
 //                       "completedgame", children "profile" (name, filename) with
 //                       grandchildren "buildused" (name, an install prefix that imported it)
-// Names with the same hash share their files.
+// Names with the same hash share their files. A file-name prefix read from the completion
+// file is used only when it is an install prefix followed by seven digits.
 class Profiles {
 public:
 	static constexpr int kMaxProfiles = 7;
@@ -56,6 +57,16 @@ public:
 	void createDefaultProfile();
 	// "Player 1" when listed, else the first name; nothing with no names.
 	void forceActiveProfile();
+	// Switches the game session to the name: the running session is finished (and saved),
+	// then started again from the name's files. Nothing when the name is active already.
+	void setActiveProfile(str name);
+	// Renames a profile and moves its files to the new name; the renamed profile is the
+	// active one afterwards. The old files go only once the new ones exist; a file the
+	// session did not write again is moved to its new name instead.
+	void changeProfileName(str oldName, str newName);
+	// Removes every listed occurrence of the name and deletes its four files; when it was
+	// active the session is finished first and no profile is active afterwards.
+	void removeProfile(str name);
 
 	void readXML();
 	void writeXML();
@@ -75,6 +86,9 @@ private:
 
 	Profiles();
 	void importCompletedPart1();
+	// The profile's four files, stems of the preferences folder (progress and statistics,
+	// each ".xml" and ".bin").
+	std::vector<str> profileFiles(str name) const;
 
 	static std::unique_ptr<Profiles> sInstance;
 

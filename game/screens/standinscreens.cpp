@@ -1,24 +1,10 @@
 #include "game/screens/standinscreens.h"
-#include "game/screens/mainmenu.h"
-#include "game/screens/pausewindow.h"
 
-#include "game/economy/inventorywindow.h"
-#include "game/screens/gamemapwindow.h"
-#include "game/screens/levelupwindow.h"
-#include "game/screens/profiles.h"
-#include "game/session/gamewindow.h"
-#include "game/story/comicwindow.h"
 #include "toolkit/manager.h"
 #include "toolkit/shapes.h"
 #include "toolkit/transition.h"
 
 namespace {
-
-GameWindow* findGameWindow()
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
-}
 
 OvGUI::Transition* makeTransition(int type, int type2, double seconds)
 {
@@ -50,11 +36,12 @@ bool isBackKey(OvGUI::OvEvent const& e)
 			e.key == OvGUI::Key::kEnter);
 }
 
-void backToGame(OvGUI::Window* screen)
+void backToGame(OvGUI::Window* screen, str returnTo)
 {
 	screen->setAlwaysActive(false);
 	screen->setVisible(false);
-	GameWindow* game = findGameWindow();
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	OvGUI::Window* game = manager ? manager->getChild(returnTo) : nullptr;
 	if (!game)
 		return;
 	game->setVisible(true);
@@ -62,48 +49,4 @@ void backToGame(OvGUI::Window* screen)
 	game->setTransition(makeTransition(1, 0, 0.3));
 }
 
-std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
-{
-	std::vector<std::unique_ptr<OvGUI::Window>> screens;
-	screens.push_back(std::make_unique<PauseWindow>());
-	screens.push_back(std::make_unique<StandInScreen<LevelUpWindow>>(
-		"levelup", "Level up (stand-in): click to go on"));
-	screens.push_back(std::make_unique<StandInRetryWindow>());
-	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>(
-		"comicwindow", "Comic (stand-in): click to go on"));
-	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>(
-		"gamemap", "Map (stand-in): click to go back"));
-	screens.push_back(std::make_unique<StandInScreen<InventoryWindow>>(
-		"inventory", "Inventory (stand-in): click to go back"));
-	screens.push_back(std::make_unique<MainMenu>());
-	for (auto& screen : screens) {
-		screen->setVisible(false);
-		screen->setAlwaysActive(false);
-	}
-	return screens;
-}
-
 } // namespace standin
-
-// ---- the retry screen ----
-
-StandInRetryWindow::StandInRetryWindow()
-	: StandInScreen("gameretrywindow", "")
-{
-}
-
-void StandInRetryWindow::updateSelf()
-{
-	getCaption().setText(getExplanation() + " (stand-in): click to try again");
-	StandInScreen::updateSelf();
-}
-
-void StandInRetryWindow::leave()
-{
-	if (GameWindow* game = findGameWindow()) {
-		str const profile = Profiles::instance()->getActiveProfile();
-		game->finish();
-		game->init(profile, "");
-	}
-	standin::backToGame(this);
-}

@@ -1,19 +1,15 @@
 #pragma once
 
-// STAND-INS until the game's own screens are built: the screens the game window changes to
-// ("pausewindow", "mainmenu", and "levelup", "gameretrywindow", "comicwindow", "gamemap",
-// "inventory", whose classes exist but neither draw nor lead anywhere yet). Each takes the
-// calls the game window makes on it, dims the screen under a line that names it, and goes
-// back to the game on a click or on Escape, Space or Enter, so that the game can be played
+// STAND-INS for the screens whose own classes come later (level-up, comic, game map,
+// inventory, achievements and the two medal windows): each takes the calls made on it, dims
+// the screen under a line that names it, and goes back on a click or on Escape, Space or
+// Enter (to the game window, or to the window it is told), so that the game can be played
 // through them.
 
-#include "game/screens/gameretrywindow.h"
+#include "base/str.h"
 #include "toolkit/label.h"
 #include "toolkit/ovevent.h"
 #include "toolkit/window.h"
-
-#include <memory>
-#include <vector>
 
 namespace standin {
 
@@ -21,11 +17,9 @@ namespace standin {
 void dimScreen(double opacity);
 // Whether the event is a key press of Escape, Space or Enter.
 bool isBackKey(OvGUI::OvEvent const& e);
-// Hides screen at once and shows the game window again with a plain arrival, whose end
-// clears the game's pause.
-void backToGame(OvGUI::Window* screen);
-// Every screen the game window changes to, hidden, in the order the start-up adds them.
-std::vector<std::unique_ptr<OvGUI::Window>> buildScreens();
+// Hides screen at once and shows the window of that name (the game window by default) again
+// with a plain arrival, whose end clears the game's pause.
+void backToGame(OvGUI::Window* screen, str returnTo = "gamewindow");
 
 } // namespace standin
 
@@ -33,7 +27,8 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens();
 template <class Screen>
 class StandInScreen : public Screen {
 public:
-	StandInScreen(char const* name, char const* caption)
+	StandInScreen(char const* name, char const* caption, char const* returnTo = "gamewindow")
+		: returnTo(returnTo)
 	{
 		this->setName(name);
 		this->setUseVirtCoordPos(true, true);
@@ -72,19 +67,9 @@ protected:
 	// Shown and taking input: once it leaves it takes no second click.
 	bool isUp() { return this->isVisible() && this->isAlwaysActive(); }
 	// Back to the game.
-	virtual void leave() { standin::backToGame(this); }
+	virtual void leave() { standin::backToGame(this, returnTo); }
 
 private:
 	OvGUI::Label label;
-};
-
-// STAND-IN for the retry screen: "gameretrywindow" with its explanation as the caption. A
-// click or a key starts the session again from the active profile's saved progress.
-class StandInRetryWindow : public StandInScreen<GameRetryWindow> {
-public:
-	StandInRetryWindow();
-	void updateSelf() override;
-
-protected:
-	void leave() override;
+	str returnTo;
 };

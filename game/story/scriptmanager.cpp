@@ -202,6 +202,9 @@ void ScriptManager::registerStartupFunctions()
 	Options* options = Options::instance();
 	registerMember("getScreenWidth", options, &Options::luaGetWidth);
 	registerMember("getScreenHeight", options, &Options::luaGetHeight);
+	registerMember("getMusicVolume", options, &Options::luaGetMusicVolume);
+	registerMember("setMusicVolume", options, &Options::luaSetMusicVolume);
+	registerMember("getExploreTutOn", options, &Options::luaGetExploreTutOn);
 
 	// The manager's own variable functions.
 	registerMember("getBoolean", this, &ScriptManager::luaGetBoolean);

@@ -254,6 +254,7 @@ public:
 		}
 		env.push_back("VELLUMKIT_RESOURCES=" + data().string());
 		env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
+		gametest::WriteWindowedOptions((root / "xdg").string());
 		env.push_back("XDG_DESKTOP_DIR=" + (root / "desktop").string());
 		std::vector<char*> envp;
 		for (std::string& e : env)
@@ -267,7 +268,10 @@ public:
 		                                 O_WRONLY | O_CREAT | O_TRUNC, 0600);
 		posix_spawn_file_actions_adddup2(&actions, 2, 1);
 		char const* path = ::qmtest::gameProgram();
-		char* argv[] = {const_cast<char*>(path), nullptr};
+		// The developer's demo screen shows every kind of data; a windowed "options.xml" gives
+		// the 800 x 600 window a first start would otherwise make full screen.
+		char demo[] = "--demoscreen";
+		char* argv[] = {const_cast<char*>(path), demo, nullptr};
 		int const failed = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
 		posix_spawn_file_actions_destroy(&actions);
 		return failed == 0;

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,25 +113,80 @@ inline bool ShowsDemoScreen(Display* display, ::Window window)
 	return true;
 }
 
-// Starts the game on the demo data; 0 when it cannot be started. In the sanitizer build the
-// program is checked for memory errors and leaks.
-inline pid_t SpawnGame()
+// The game's preferences folder below a data home ($XDG_DATA_HOME), as the program names it.
+inline std::string PreferencesFolder(std::string const& dataHome)
 {
+	return dataHome + "/orvanegames/orvanesabrenauts";
+}
+
+// Writes a windowed "options.xml" into the game's preferences folder below dataHome: a first
+// start would run full screen, and these tests look for the program's 800 x 600 window.
+inline void WriteWindowedOptions(std::string const& dataHome)
+{
+	std::filesystem::create_directories(PreferencesFolder(dataHome));
+	std::ofstream out(PreferencesFolder(dataHome) + "/options.xml", std::ios::trunc);
+	out << "<options><display windowed=\"true\"/></options>\n";
+}
+
+// A temporary data home for one spawned program, removed with it.
+class TDataHome {
+public:
+	TDataHome()
+	{
+		std::string pattern = (std::filesystem::temp_directory_path() / "qmgame-XXXXXX").string();
+		std::vector<char> buffer(pattern.begin(), pattern.end());
+		buffer.push_back(0);
+		if (mkdtemp(buffer.data()))
+			mPath = buffer.data();
+	}
+	~TDataHome()
+	{
+		std::error_code ignored;
+		if (!mPath.empty())
+			std::filesystem::remove_all(mPath, ignored);
+	}
+	TDataHome(TDataHome const&) = delete;
+	TDataHome& operator=(TDataHome const&) = delete;
+
+	std::string const& Path() const { return mPath; }
+
+private:
+	std::string mPath;
+};
+
+// Starts the game on the demo data with its preferences below dataHome (made windowed when it
+// holds no "options.xml"); 0 when it cannot be started. With demoScreen the program opens the
+// developer's demo screen in place of the logo screens. In the sanitizer build the program is
+// checked for memory errors and leaks.
+inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen)
+{
+	if (!std::filesystem::exists(PreferencesFolder(dataHome) + "/options.xml"))
+		WriteWindowedOptions(dataHome);
 	std::vector<std::string> env;
 	for (char** e = environ; *e; ++e)
-		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0)
+		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0 &&
+		    std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
 			env.emplace_back(*e);
 	env.push_back(std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data");
+	env.push_back("XDG_DATA_HOME=" + dataHome);
 	std::vector<char*> envp;
 	for (std::string& e : env)
 		envp.push_back(e.data());
 	envp.push_back(nullptr);
 	char const* path = ::qmtest::gameProgram();
-	char* argv[] = {const_cast<char*>(path), nullptr};
+	char demo[] = "--demoscreen";
+	char* argv[] = {const_cast<char*>(path), demoScreen ? demo : nullptr, nullptr};
 	pid_t pid = 0;
 	if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)
 		return 0;
 	return pid;
+}
+
+// The developer's demo screen, with preferences in a data home of the process's own.
+inline pid_t SpawnGame()
+{
+	static TDataHome home;
+	return SpawnGame(home.Path(), true);
 }
 
 // Every wait of these tests on another process or the X server goes through the shared

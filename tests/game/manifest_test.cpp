@@ -239,7 +239,13 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			TRecordingRenderer::Install(800, 600);
 			str folder = OvGUI::Pathnames::instance()->getGraphics();
 			for (std::string const& name : names) {
-				OvGUI::ChunkedImage picture(folder, name.c_str());
+				// FOLDER/NAME lies in that subfolder of the graphics folder, its chunks beside it.
+				size_t const slash = name.rfind('/');
+				str const where = slash == std::string::npos
+					? folder
+					: folder + str(name.substr(0, slash + 1).c_str());
+				std::string const base = slash == std::string::npos ? name : name.substr(slash + 1);
+				OvGUI::ChunkedImage picture(where, base.c_str());
 				EXPECT_TRUE(picture.isImageLoaded()) << "picture " << name;
 				EXPECT_GT(picture.getWidth() * picture.getHeight(), 0) << "picture " << name;
 				EXPECT_FALSE(picture.getDstPoints().empty()) << "picture " << name;

@@ -1,23 +1,29 @@
-// The whole start-up stand-in on a real window with the OpenGL back end: the loading bar
-// fills across its steps, the stand-in screen draws, and a window close ends the main loop.
-// The screen asks the music player for the title music until G starts a session.
+// The whole start-up and shut-down on a real window with the OpenGL back end, as the very first
+// start of a player (the preferences folder is empty, the resources folder too): the load bar
+// fills across its steps, "Player 1" is made and the logo screens hand straight over to the
+// game window; a window close ends the main loop, after which "options.xml" and the profiles
+// file are written under their names and the screens and singletons go in their order, the
+// manager last.
 #include "app/platform.h"
-#include "render/renderer.h"
 #include "base/task.h"
-#include "window/windowmanager.h"
-#include "game/objects/prioritymusicplayer.h"
 #include "game/screens/ovguimain.h"
+#include "game/screens/profiles.h"
 #include "gl/gldisplayhandler.h"
 #include "platform/platformdata.h"
+#include "render/renderer.h"
 #include "toolkit/manager.h"
 #include "toolkit/ovgame.h"
+#include "toolkit/window.h"
+#include "window/windowmanager.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +32,12 @@
 namespace {
 
 struct Samples {
-	std::vector<int> barWidths;     // inside width of the bar in each loading frame
-	std::vector<TColor32> screen;   // (400, 20) in each frame after loading
-	std::vector<TColor32> panel;    // (400, 300) in each frame after loading
-	// The music requests in each frame after loading: "song priority" (+ " keep" for
-	// no-clear), oldest first, separated by commas.
-	std::vector<std::string> music;
+	std::vector<int> barWidths; // inside width of the bar in each loading frame
 	int framesAfterLoading = 0;
+	bool mainMenuShown = false;
+	bool logosShownFirst = false;
+	bool gameShown = false;
+	bool firstStart = false;
 };
 
 Samples gSamples;
@@ -42,7 +47,14 @@ bool Near(TColor32 c, int r, int g, int b)
 	return std::abs(c.Red() - r) <= 2 && std::abs(c.Green() - g) <= 2 && std::abs(c.Blue() - b) <= 2;
 }
 
-// Reads the drawing buffer before each frame is shown.
+bool Visible(char const* name)
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	OvGUI::Window* w = manager ? manager->getChild(name) : nullptr;
+	return w && w->isVisible();
+}
+
+// Reads the drawing buffer before each frame is shown, and which screens show.
 void SampleFrame()
 {
 	TGLDisplayHandler* handler = TGLDisplayHandler::GetInstance();
@@ -57,48 +69,22 @@ void SampleFrame()
 		gSamples.barWidths.push_back(n);
 		return;
 	}
-	TColor32 c;
-	handler->ReadPixels(400, 20, 1, 1, &c);
-	gSamples.screen.push_back(c);
-	handler->ReadPixels(400, 300, 1, 1, &c);
-	gSamples.panel.push_back(c);
-	std::string requests;
-	PriorityMusicPlayer* player = PriorityMusicPlayer::instance();
-	for (PriorityMusic const& r : player->getRequests()) {
-		requests += (requests.empty() ? "" : ",") +
-			std::string(player->idToString(r.getSongID()).c_str()) + " " +
-			std::to_string(r.getPriority()) + (r.getNoClear() ? " keep" : "");
-	}
-	gSamples.music.push_back(requests);
+	if (gSamples.framesAfterLoading == 0)
+		gSamples.logosShownFirst = Visible("logoscreens") && !Visible("gamewindow");
+	gSamples.mainMenuShown = gSamples.mainMenuShown || Visible("mainmenu");
+	gSamples.gameShown = gSamples.gameShown || Visible("gamewindow");
+	gSamples.firstStart = Profiles::instance()->getFirstTimePlayingGame();
 	++gSamples.framesAfterLoading;
 }
 
-// Closes the window the way the window system does, once a few frames of the game showed;
-// with typeG, first types G on the stand-in screen and closes once the session has asked for
-// its music (or a generous time after the key).
-class CloseAfterFrames : public TTask {
+// Closes the window the way the window system does, once the game window has shown.
+class CloseOnceTheGameShows : public TTask {
 public:
-	explicit CloseAfterFrames(TPlatform* platform, bool typeG = false)
-		: platform(platform), typeG(typeG)
-	{
-	}
+	explicit CloseOnceTheGameShows(TPlatform* platform) : platform(platform) {}
 
 	bool DoTask() override
 	{
-		if (typeG && !typed && gSamples.framesAfterLoading >= 5) {
-			typed = true;
-			typedAt = std::chrono::steady_clock::now();
-			SDL_Event e{};
-			e.type = SDL_TEXTINPUT;
-			e.text.windowID = SDL_GetWindowID(platform->GetPlatformData()->GetWindow());
-			std::strcpy(e.text.text, "G");
-			SDL_PushEvent(&e);
-			return true;
-		}
-		if (sent || gSamples.framesAfterLoading < 5 || (typeG && !typed))
-			return true;
-		if (typeG && gSamples.music.back().find("float") == std::string::npos &&
-			std::chrono::steady_clock::now() - typedAt < std::chrono::seconds(30))
+		if (sent || !gSamples.gameShown || gSamples.framesAfterLoading < 5)
 			return true;
 		sent = true;
 		SDL_Event e{};
@@ -111,27 +97,46 @@ public:
 
 private:
 	TPlatform* platform;
-	bool typeG;
-	bool typed = false;
-	std::chrono::steady_clock::time_point typedAt;
 	bool sent = false;
 };
 
-TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
+// The file of that name anywhere below the folder; empty when there is none.
+std::filesystem::path Find(std::filesystem::path const& folder, std::string const& name)
+{
+	std::error_code ignored;
+	for (auto const& entry : std::filesystem::recursive_directory_iterator(folder, ignored))
+		if (entry.path().filename() == name)
+			return entry.path();
+	return {};
+}
+
+std::string ReadWhole(std::filesystem::path const& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OvGUImainX11Test, AFirstStartGoesFromTheLogosIntoTheGameAndLeavesItsFilesAtTheEnd)
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	std::vector<std::string> steps;
+	std::vector<bool> managerThere;
+	setShutDownObserver([&](char const* step) {
+		steps.push_back(step);
+		managerThere.push_back(OvGUI::Manager::getInstanceIfAny() != nullptr);
+	});
 	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
 	{
 		auto platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
 		std::unique_ptr<TWindowManager> ownManager;
 		if (!TWindowManager::GetInstance())
 			ownManager = std::make_unique<TWindowManager>();
-		platform->AdoptTask(new CloseAfterFrames(platform.get()));
+		platform->AdoptTask(new CloseOnceTheGameShows(platform.get()));
 		gPostDrawFunc = &SampleFrame;
 
-		// The test's resources folder is empty, so the title music is not found.
-		TExpectLogErrors noMusic("No valid sound file found: sounds/title", 1);
+		// The resources folder is empty: the session's song is not found.
+		TExpectLogErrors noMusic("No valid sound file found", TExpectLogErrors::kAnyNumber);
 		OvGUImain();
 
 		gPostDrawFunc = nullptr;
@@ -141,60 +146,47 @@ TEST(ManagerX11Test, LoadsDrawsAndEndsOnWindowClose)
 		TRenderer::DeleteInstance();
 	}
 	SDL_Quit();
+	setShutDownObserver(nullptr);
 
-	// The bar grew with each loading step (the manager's, then the built pages') to the
-	// width of the steps taken.
+	// The bar grew with each loading step: the manager's, four screen steps, the session's
+	// and the last one.
 	ASSERT_GE(gSamples.barWidths.size(), 2u);
 	for (size_t i = 1; i < gSamples.barWidths.size(); ++i)
 		EXPECT_GE(gSamples.barWidths[i], gSamples.barWidths[i - 1]);
-	EXPECT_LE(gSamples.barWidths.front(), 44);
-	EXPECT_GE(OvGUI::Manager::loadedChunks, 2);
+	EXPECT_GE(OvGUI::Manager::loadedChunks, 6);
 	EXPECT_EQ(gSamples.barWidths.back(), OvGUI::OvGame::loadingBarWidth(OvGUI::Manager::loadedChunks));
-	std::vector<int> distinct(gSamples.barWidths.begin(), gSamples.barWidths.end());
-	distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-	EXPECT_GE(distinct.size(), 2u);
 
-	// The stand-in screen (parchment) with its blue middle panel.
-	ASSERT_GE(gSamples.framesAfterLoading, 5);
-	EXPECT_TRUE(Near(gSamples.screen.back(), 229, 206, 158))
-		<< int(gSamples.screen.back().Red()) << "," << int(gSamples.screen.back().Green()) << ","
-		<< int(gSamples.screen.back().Blue());
-	EXPECT_TRUE(Near(gSamples.panel.back(), 51, 102, 153))
-		<< int(gSamples.panel.back().Red()) << "," << int(gSamples.panel.back().Green()) << ","
-		<< int(gSamples.panel.back().Blue());
-}
+	// From the logos straight into the game.
+	EXPECT_TRUE(gSamples.logosShownFirst);
+	EXPECT_TRUE(gSamples.firstStart);
+	EXPECT_TRUE(gSamples.gameShown);
+	EXPECT_FALSE(gSamples.mainMenuShown);
 
-// The title music is the stand-in screen's request, kept through a session's clearing;
-// G withdraws it before the session starts, whose first frame asks for its own song.
-TEST(ManagerX11Test, TheScreenAsksForTheTitleMusicUntilGStartsASession)
-{
-	if (!std::getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X server (DISPLAY)";
-	gSamples = Samples{};
-	ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-	{
-		auto platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
-		std::unique_ptr<TWindowManager> ownManager;
-		if (!TWindowManager::GetInstance())
-			ownManager = std::make_unique<TWindowManager>();
-		platform->AdoptTask(new CloseAfterFrames(platform.get(), true));
-		gPostDrawFunc = &SampleFrame;
+	// The files, under their names.
+	std::filesystem::path const home = std::getenv("XDG_DATA_HOME");
+	std::filesystem::path const options = Find(home, "options.xml");
+	ASSERT_FALSE(options.empty());
+	std::string const xml = ReadWhole(options);
+	EXPECT_NE(xml.find("lih=\"88780\""), std::string::npos) << xml;
+	EXPECT_NE(xml.find("windowed=\"false\""), std::string::npos) << "a first start is full screen";
+	std::string const profiles = ReadWhole(options.parent_path() / "88780p123.xml");
+	EXPECT_NE(profiles.find("active=\"Player 1\""), std::string::npos) << profiles;
 
-		// The test's resources folder is empty: neither song is found when it starts.
-		TExpectLogErrors noTitle("No valid sound file found: sounds/title.ogg", 1);
-		TExpectLogErrors noFloat("No valid sound file found: sounds/float.ogg", 1);
-		OvGUImain();
-
-		gPostDrawFunc = nullptr;
-		ownManager.reset();
-		TRenderer::DeleteInstance();
-	}
-	SDL_Quit();
-
-	ASSERT_GE(gSamples.framesAfterLoading, 6);
-	for (int i = 0; i < 5; ++i)
-		EXPECT_EQ(gSamples.music[size_t(i)], "title 1000 keep") << "frame " << i;
-	EXPECT_EQ(gSamples.music.back(), "float 10") << "the session's song alone";
+	// The shut-down order: the files, the screens as they were built, the singletons, the
+	// manager last and present until then.
+	std::vector<std::string> const expected = {"Options::writeXML", "Profiles::writeXML",
+		"AssetUsageTracker", "LogoScreens", "MainMenu", "GameWindow", "InventoryWindow",
+		"ComicWindow", "LevelUpWindow", "GameMapWindow", "CreditsWindow", "OptionsWindow",
+		"AchievementsWindow", "DisplayConfirmWindow", "EnterNameWindow", "ChangePlayerWindow",
+		"DeletePlayerWindow", "ConfirmExitWindow", "GameRetryWindow", "PauseWindow",
+		"MedalSubmitWindow", "MedalSubmitResult", "ScriptManager", "Profiles", "Options",
+		"Cheats", "RandomDresser", "LootCalculator", "PriorityMusicPlayer", "TileElementDefs",
+		"ExperienceSystem", "EntityDefs", "CombatEngine", "TutorialManager", "WaveMakerManager",
+		"ItemTypes", "DoorTypes", "ChairTypes", "ClickObjectElementDefs", "PolyDrawer",
+		"StateMessages", "LoadingDisplay", "SoundEffectSystem", "OvGUI::Random",
+		"OvGUI::SaveReplay", "DebugVars", "OvGUI::Manager"};
+	EXPECT_EQ(steps, expected);
+	EXPECT_EQ(std::count(managerThere.begin(), managerThere.end(), false), 0);
 }
 
 } // namespace

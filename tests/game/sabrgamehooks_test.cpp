@@ -43,11 +43,12 @@ TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)
 {
 	auto* logos = Add(std::make_unique<LogoScreens>());
 	auto* options = Add(std::make_unique<OptionsWindow>());
-	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
 	logos->setVisible(false);
 	Event(TEvent::kMouseUp, 1, 1);
-	EXPECT_EQ(logos->getReleaseCount(), 1);
+	EXPECT_FALSE(logos->getMouseReleased()) << "hidden: not told";
+	logos->setVisible(true);
+	Event(TEvent::kMouseUp, 1, 1);
+	EXPECT_TRUE(logos->getMouseReleased());
 
 	Options::instance()->setWindowed(false);
 	Event(TEvent::kDisplaySwitched);
@@ -78,11 +79,12 @@ TEST_F(GameHooksTest, TheOptionsGiveTheScreenAndTheModeItStartsIn)
 {
 	EXPECT_EQ(hooks.screenWidth(), 800);
 	EXPECT_EQ(hooks.screenHeight(), 600);
-	EXPECT_TRUE(hooks.windowed());
+	// No "options.xml": a first start runs full screen at depth 16.
+	EXPECT_FALSE(hooks.windowed());
+	EXPECT_EQ(hooks.colourDepth(), 16);
+	hooks.setWindowed(true);
+	EXPECT_TRUE(Options::instance()->getWindowed());
 	EXPECT_EQ(hooks.colourDepth(), -1);
-	hooks.setWindowed(false);
-	EXPECT_FALSE(Options::instance()->getWindowed());
-	EXPECT_EQ(hooks.colourDepth(), 32);
 }
 
 TEST_F(GameHooksTest, TheManagerShowsTheGamesTooltipAndKeepsItsParticlesForItsLife)
@@ -158,22 +160,18 @@ TEST_F(GameHooksTest, FrameOverlayCentresTheOldScreenOnALargerOne)
 	}
 }
 
-TEST_F(GameHooksTest, LoadingScreenShowsTheLoadingText)
+TEST_F(GameHooksTest, LoadingScreenDrawsTheBarAndTheLoadingTextWhenThereIsOne)
 {
 	Manager::finishedLoading = false;
 	Manager::loadedChunks = 17;
 	mRecorder->Clear();
 	mTime.AdvanceMs(300);
 	Idle();
+	// Black screen, the text "startgameloading" when the string table has one, the bar's
+	// frame and the bar.
+	bool const text = InitialLoadingGraphic::instance()->hasGraphic();
 	auto draws = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices);
-	ASSERT_EQ(draws.size(), 4u);
-	// Black screen, the loading text's bar in the middle in parchment, the bar's frame, the
-	// bar.
-	auto const& text = draws[1].mVertices;
-	EXPECT_EQ(text[0].mPos.x, 340.0f);
-	EXPECT_EQ(text[1].mPos.x, 460.0f);
-	EXPECT_EQ(text[0].mPos.y, 296.0f);
-	EXPECT_EQ(text[0].mDiffuse, TColor32(229, 206, 158, 255));
+	EXPECT_EQ(draws.size(), text ? 4u : 3u);
 }
 
 } // namespace

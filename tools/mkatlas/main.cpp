@@ -18,7 +18,9 @@
 //       starts a named group of drawing statements that is not a picture of its own; cells
 //       and pictures draw it with "use".
 //   picture NAME WIDTH HEIGHT CHUNK
-//       (chunked mode) starts a large picture cut into chunks of CHUNK x CHUNK.
+//       (chunked mode) starts a large picture cut into chunks of CHUNK x CHUNK. A NAME of the
+//       form FOLDER/NAME is written into that subfolder of the graphics folder (made when
+//       missing), its chunks beside its description.
 //
 // Drawing statements (integer or decimal pixel numbers; colours #rrggbb or #rrggbbaa; each
 // shape is blended over what is already there, edges smoothed by 4 x 4 sub-samples):
@@ -51,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -814,6 +817,17 @@ int MakePictures(std::string const& description, std::string const& folder)
 		Image img(p.w, p.h);
 		if (!painter.Run(p.body, img, nullptr))
 			return 1;
+		// FOLDER/NAME: the description and its chunks go into the subfolder, and the chunks are
+		// named relative to it.
+		std::string const slashed = p.name;
+		size_t const slash = slashed.rfind('/');
+		std::string const sub = slash == std::string::npos ? "" : "/" + slashed.substr(0, slash);
+		std::string const base = slash == std::string::npos ? slashed : slashed.substr(slash + 1);
+		if (base.empty() || sub.find("..") != std::string::npos)
+			return 1;
+		std::string const where = folder + sub;
+		std::error_code made;
+		std::filesystem::create_directories(where, made);
 		std::string xml = "<chunkedimage" + Attr("width", p.w) + Attr("height", p.h) +
 		                  ">\n  <!-- Made by tools/mkatlas chunked from data-src/pictures.txt: "
 		                  "edit that file and run mkatlas again. -->\n";
@@ -824,15 +838,15 @@ int MakePictures(std::string const& description, std::string const& folder)
 				for (int y = 0; y < chunk.h; ++y)
 					for (int x = 0; x < chunk.w; ++x)
 						chunk.at(x, y) = img.at(x0 + x, y0 + y);
-				std::string name = p.name + "_" + std::to_string(n);
-				if (!WritePng(folder + "/" + name + ".png", chunk))
+				std::string name = base + "_" + std::to_string(n);
+				if (!WritePng(where + "/" + name + ".png", chunk))
 					return 1;
 				xml += "  <file name=\"" + name + "\">\n    <chunk" + Attr("srcX1", 0) +
 				       Attr("srcY1", 0) + Attr("srcX2", chunk.w) + Attr("srcY2", chunk.h) +
 				       Attr("dstX", x0) + Attr("dstY", y0) + "/>\n  </file>\n";
 			}
 		xml += "</chunkedimage>\n";
-		if (!WriteText(folder + "/" + p.name + ".xml", xml))
+		if (!WriteText(where + "/" + base + ".xml", xml))
 			return 1;
 	}
 	return 0;

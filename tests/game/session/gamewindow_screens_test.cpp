@@ -10,6 +10,8 @@
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/inventorywindow.h"
 #include "game/economy/itemtype.h"
+#include "game/screens/gamemapwindow.h"
+#include "game/screens/gameretrywindow.h"
 #include "game/screens/levelupwindow.h"
 #include "game/screens/mainmenu.h"
 #include "game/screens/pausewindow.h"
@@ -26,6 +28,24 @@
 
 namespace {
 
+// The screens the game window changes to, as the start-up builds them, hidden.
+std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
+{
+	std::vector<std::unique_ptr<OvGUI::Window>> screens;
+	screens.push_back(std::make_unique<PauseWindow>());
+	screens.push_back(std::make_unique<StandInScreen<LevelUpWindow>>("levelup", "Level up"));
+	screens.push_back(std::make_unique<GameRetryWindow>());
+	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>("comicwindow", "Comic"));
+	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>("gamemap", "Map"));
+	screens.push_back(std::make_unique<StandInScreen<InventoryWindow>>("inventory", "Inventory"));
+	screens.push_back(std::make_unique<MainMenu>());
+	for (auto& screen : screens) {
+		screen->setVisible(false);
+		screen->setAlwaysActive(false);
+	}
+	return screens;
+}
+
 class GameWindowScreensTest : public sessiontest::DemoSessionTest {
 protected:
 	void SetUp() override
@@ -33,7 +53,7 @@ protected:
 		sessiontest::DemoSessionTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		for (auto& screen : standin::buildScreens())
+		for (auto& screen : buildScreens())
 			Add(std::move(screen));
 		game->init("", "");
 		// In front, as the start-up puts it when a session starts.
