@@ -45,17 +45,29 @@ std::vector<std::smatch> Matches(std::string const& text, std::regex const& patt
 	return {std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()};
 }
 
+// The definition files are written one element a line.
+std::vector<std::string> Lines(std::string const& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
+}
+
 // Piece definition name to its animations, animation type to animation name.
 std::map<std::string, std::map<std::string, std::string>> PieceDefs(std::string const& xml)
 {
 	std::map<std::string, std::map<std::string, std::string>> defs;
-	std::regex const piecedef(R"re(<piecedef name="(\w+)">([^]*?)</piecedef>)re");
+	std::regex const piecedef(R"re(<piecedef name="(\w+)">)re");
 	std::regex const charanim(R"re(<charanim name="(\w+)" anim="(\w+)"/>)re");
-	for (auto const& m : Matches(xml, piecedef)) {
-		std::string body = m[2].str();
-		auto& anims = defs[m[1].str()];
-		for (auto const& a : Matches(body, charanim))
-			anims[a[1].str()] = a[2].str();
+	std::map<std::string, std::string>* current = nullptr;
+	std::smatch m;
+	for (std::string const& line : Lines(xml)) {
+		if (std::regex_search(line, m, piecedef))
+			current = &defs[m[1].str()];
+		else if (std::regex_search(line, m, charanim) && current)
+			(*current)[m[1].str()] = m[2].str();
 	}
 	return defs;
 }
@@ -145,8 +157,9 @@ TEST(MkBodyTest, TheCommittedDataIsWhatTheToolsMake)
 	EXPECT_EQ(made.count("imagemaps.xml"), 1u);
 	for (auto const& entry : fs::directory_iterator(kAssets / "graphics")) {
 		std::string name = entry.path().filename().string();
-		if (name.rfind("body_", 0) == 0)
+		if (name.rfind("body_", 0) == 0) {
 			EXPECT_EQ(made.count(name), 1u) << name << " is made no more";
+		}
 	}
 	fs::remove_all(work);
 }
@@ -159,8 +172,11 @@ TEST(MkBodyTest, EveryPieceTheGameNamesPlaysDrawnAnimations)
 	auto const defs = PieceDefs(files.pieceDefs);
 	auto const anims = Animations(files.animations);
 	std::set<std::string> cells;
-	for (auto const& m : Matches(files.atlas, std::regex(R"re((^|\n)cell (\w+) )re")))
-		cells.insert(m[2].str());
+	std::regex const cell(R"re(^cell (\w+) )re");
+	std::smatch m;
+	for (std::string const& line : Lines(files.atlas))
+		if (std::regex_search(line, m, cell))
+			cells.insert(m[1].str());
 	std::vector<std::string> const types = mkbody::AnimTypeNames();
 	std::set<std::string> const typeSet(types.begin(), types.end());
 
@@ -231,12 +247,14 @@ TEST(MkBodyTest, PrioritiesOrderTheLayersByDepth)
 		for (size_t frame = 0; frame < 4; ++frame)
 			EXPECT_LT(priority(c.behind, c.type, frame), priority(c.before, c.type, frame));
 	}
-	// Within one animation the order changes with the pose: a walker's swinging hand passes
-	// from behind the hip to in front of it.
-	std::set<int> seen;
-	for (Frame const& f : anims.at(defs.at("nm_arm_left").at("walk_left_up")))
-		seen.insert(f.priority);
-	EXPECT_GT(seen.size(), 1u);
+	// Within one animation the order changes with the pose: walking toward the viewer, an arm
+	// swung back goes behind the torso and comes before it again as it swings forward.
+	auto const& arm = anims.at(defs.at("nm_arm_left").at("walk_down"));
+	auto const& torso = anims.at(defs.at("nm_torso").at("walk_down"));
+	ASSERT_EQ(arm.size(), 4u);
+	ASSERT_EQ(torso.size(), 4u);
+	EXPECT_GT(arm[0].priority, torso[0].priority);
+	EXPECT_LT(arm[2].priority, torso[2].priority);
 }
 
 // Every bundle names defined pieces and bundles without a cycle; the demo characters' scripts
@@ -246,14 +264,20 @@ TEST(MkBodyTest, BundlesNameDefinedPiecesAndTheDemoWearsThem)
 	mkbody::Files const files = mkbody::MakeBodyFiles();
 	auto const defs = PieceDefs(files.pieceDefs);
 	std::map<std::string, std::vector<std::string>> nested;
-	std::regex const bundle(R"re(<multipiece name="(\w+)"[^/>]*>([^]*?)</multipiece>)re");
-	for (auto const& m : Matches(files.multiPieces, bundle)) {
-		std::string body = m[2].str();
-		auto& inner = nested[m[1].str()];
-		for (auto const& p : Matches(body, std::regex(R"re(<piece name="(\w+)"/>)re")))
-			EXPECT_EQ(defs.count(p[1].str()), 1u) << m[1].str() << ": " << p[1].str();
-		for (auto const& n : Matches(body, std::regex(R"re(<multipiece name="(\w+)"/>)re")))
-			inner.push_back(n[1].str());
+	std::regex const bundle(R"re(^  <multipiece name="(\w+)"[^/]*>$)re");
+	std::regex const piece(R"re(<piece name="(\w+)"/>)re");
+	std::regex const inner(R"re(^    <multipiece name="(\w+)"/>)re");
+	std::string current;
+	std::smatch m;
+	for (std::string const& line : Lines(files.multiPieces)) {
+		if (std::regex_search(line, m, bundle)) {
+			current = m[1].str();
+			nested[current];
+		} else if (std::regex_search(line, m, piece)) {
+			EXPECT_EQ(defs.count(m[1].str()), 1u) << current << ": " << m[1].str();
+		} else if (std::regex_search(line, m, inner)) {
+			nested[current].push_back(m[1].str());
+		}
 	}
 	ASSERT_FALSE(nested.empty());
 	std::function<bool(std::string const&, std::set<std::string>&)> acyclic =
@@ -266,8 +290,8 @@ TEST(MkBodyTest, BundlesNameDefinedPiecesAndTheDemoWearsThem)
 			path.erase(name);
 			return true;
 		};
-	for (auto const& [name, inner] : nested) {
-		for (std::string const& n : inner)
+	for (auto const& [name, bundles] : nested) {
+		for (std::string const& n : bundles)
 			EXPECT_EQ(nested.count(n), 1u) << name << ": " << n;
 		std::set<std::string> path;
 		EXPECT_TRUE(acyclic(name, path)) << name;

@@ -147,7 +147,8 @@ public:
 	{
 		Prim p;
 		p.kind = Prim::kLine;
-		p.pts = {snapped(a), snapped(b)};
+		p.pts.push_back(snapped(a));
+		p.pts.push_back(snapped(b));
 		p.size = t;
 		p.colour = c;
 		p.depth = (p.pts[0].d + p.pts[1].d) / 2;
@@ -157,7 +158,7 @@ public:
 	{
 		Prim p;
 		p.kind = Prim::kDisc;
-		p.pts = {snapped(c)};
+		p.pts.push_back(snapped(c));
 		p.size = r;
 		p.colour = colour;
 		p.depth = p.pts[0].d;
