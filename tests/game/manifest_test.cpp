@@ -268,6 +268,39 @@ TEST_F(DemoDataTest, EveryNameOfTheManifestIsInTheData)
 			}
 			OvGUI::ImageMaps::deleteInstance();
 			TRenderer::DeleteInstance();
+		} else if (kind == "pieces") {
+			// Each definition plays at least one animation of the animation definitions.
+			std::map<std::string, int> playable;
+			bool const read = OvGUI::XmlDocument::forEachRootChild(
+				OvGUI::Pathnames::instance()->getEditableAssets() + "characterpiecedefs.xml", false, "piecedef",
+				[&](OvGUI::XmlElement& def) {
+					// (a query answers false when it finds the attribute)
+					str name, anim;
+					if (def.queryStringAttribute("name", name))
+						return;
+					int& count = playable[name.c_str()];
+					for (OvGUI::XmlElement entry = def.iterateChildren("charanim"); entry.isValid();
+						 entry = def.iterateChildren("charanim"))
+						if (!entry.queryStringAttribute("anim", anim) &&
+							OvGUI::AnimationDefs::instance()->get(anim))
+							++count;
+				});
+			EXPECT_TRUE(read) << "characterpiecedefs.xml";
+			for (std::string const& name : names)
+				EXPECT_GT(playable[name], 0) << "piece definition " << name;
+			OvGUI::AnimationDefs::deleteInstance();
+		} else if (kind == "multipieces") {
+			std::set<std::string> bundles;
+			bool const read = OvGUI::XmlDocument::forEachRootChild(
+				OvGUI::Pathnames::instance()->getEditableAssets() + "charactermultipieces.xml", false, "multipiece",
+				[&](OvGUI::XmlElement& bundle) {
+					str name;
+					if (!bundle.queryStringAttribute("name", name))
+						bundles.insert(name.c_str());
+				});
+			EXPECT_TRUE(read) << "charactermultipieces.xml";
+			for (std::string const& name : names)
+				EXPECT_EQ(bundles.count(name), 1u) << "bundle " << name;
 		} else {
 			ADD_FAILURE() << "the manifest has a section [" << kind << "] that nothing checks";
 		}

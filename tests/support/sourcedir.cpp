@@ -12,4 +12,9 @@ char const* gameProgram()
 	return QM_GAME_PROGRAM;
 }
 
+char const* atlasProgram()
+{
+	return QM_ATLAS_PROGRAM;
+}
+
 } // namespace qmtest

@@ -7,6 +7,8 @@ namespace qmtest {
 char const* sourceDir();
 // The game program this build made.
 char const* gameProgram();
+// The image-map maker (tools/mkatlas) this build made.
+char const* atlasProgram();
 }
 
 #define QM_SOURCE_DIR (::qmtest::sourceDir())

@@ -1,9 +1,10 @@
 // mkatlas: draws simple pictures from a text description and writes them as the game's
 // image maps or chunked pictures.
 //
-//   mkatlas atlas <description> <graphics folder>
+//   mkatlas atlas <description>... <graphics folder>
 //       packs every cell of every "atlas" block into that atlas's picture, writes
-//       <atlas name>.png for each and "imagemaps.xml" listing them all.
+//       <atlas name>.png for each and "imagemaps.xml" listing them all. Several descriptions
+//       are read as one, in the order given (a later one may "use" an earlier one's cells).
 //   mkatlas chunked <description> <graphics folder>
 //       cuts every "picture" block into square chunks of at most its chunk side, writes
 //       <name>_<n>.png (one chunk each) and the description <name>.xml.
@@ -97,6 +98,7 @@ void Blend(Rgba& d, Rgba c, float k)
 
 struct Statement {
 	int line = 0;
+	int file = 0; // index in gSources
 	std::vector<std::string> words;
 };
 
@@ -131,11 +133,13 @@ struct Picture {
 	std::vector<Statement> body;
 };
 
-std::string gSource;
+// The description files, in the order given.
+std::vector<std::string> gSources;
 
-bool Fail(int line, std::string const& what)
+bool Fail(Statement const& s, std::string const& what)
 {
-	std::fprintf(stderr, "mkatlas: %s:%d: %s\n", gSource.c_str(), line, what.c_str());
+	std::string file = size_t(s.file) < gSources.size() ? gSources[size_t(s.file)] : "";
+	std::fprintf(stderr, "mkatlas: %s:%d: %s\n", file.c_str(), s.line, what.c_str());
 	return false;
 }
 
@@ -235,7 +239,7 @@ public:
 	bool Run(std::vector<Statement> const& body, Image& img, Cell* cell, int depth = 0)
 	{
 		if (depth > 8)
-			return Fail(body.empty() ? 0 : body[0].line, "\"use\" nested too deeply");
+			return Fail(body.empty() ? Statement() : body[0], "\"use\" nested too deeply");
 		for (Statement const& s : body)
 			if (!Do(s, img, cell, depth))
 				return false;
@@ -249,19 +253,19 @@ private:
 		std::string const& op = w[0];
 		auto args = [&](size_t n) {
 			if (w.size() != n + 1) {
-				Fail(s.line, "\"" + op + "\" takes " + std::to_string(n) + " values");
+				Fail(s, "\"" + op + "\" takes " + std::to_string(n) + " values");
 				return false;
 			}
 			return true;
 		};
 		auto num = [&](size_t i, double& out) {
 			if (!Number(w[i], out))
-				return Fail(s.line, "not a number: " + w[i]);
+				return Fail(s, "not a number: " + w[i]);
 			return true;
 		};
 		auto col = [&](size_t i, Rgba& out) {
 			if (!Colour(w[i], out))
-				return Fail(s.line, "not a colour: " + w[i]);
+				return Fail(s, "not a colour: " + w[i]);
 			return true;
 		};
 		auto nums = [&](size_t from, size_t count, double* out) {
@@ -274,13 +278,13 @@ private:
 
 		if (op == "use") {
 			if (w.size() != 2 && w.size() != 4)
-				return Fail(s.line, "use NAME [DX DY]");
+				return Fail(s, "use NAME [DX DY]");
 			double shift[2] = {0, 0};
 			if (w.size() == 4 && !nums(2, 2, shift))
 				return false;
 			auto it = known.find(w[1]);
 			if (it == known.end())
-				return Fail(s.line, "no earlier cell or style " + w[1]);
+				return Fail(s, "no earlier cell or style " + w[1]);
 			dx += shift[0];
 			dy += shift[1];
 			bool ok = Run(it->second, img, cell, depth + 1);
@@ -332,7 +336,7 @@ private:
 			if (!args(8) || !nums(1, 5, v) || !col(6, c1) || !col(7, c2))
 				return false;
 			if (w[8] != "v" && w[8] != "h")
-				return Fail(s.line, "gradient direction is v or h");
+				return Fail(s, "gradient direction is v or h");
 			v[0] += dx;
 			v[1] += dy;
 			bool vertical = w[8] == "v";
@@ -399,7 +403,7 @@ private:
 			else if (w[5] == "right")
 				p = {x, y, x + ww, y + hh / 2, x, y + hh};
 			else
-				return Fail(s.line, "arrow direction is up, down, left or right");
+				return Fail(s, "arrow direction is up, down, left or right");
 			Cover(img, x, y, x + ww, y + hh,
 			      [&](double px, double py) { return InPolygon(px, py, p); }, flat(c));
 			return true;
@@ -407,7 +411,7 @@ private:
 		if (op == "poly") {
 			Rgba c;
 			if (w.size() < 8 || (w.size() - 2) % 2 != 0)
-				return Fail(s.line, "\"poly\" takes a colour and at least three points");
+				return Fail(s, "\"poly\" takes a colour and at least three points");
 			if (!col(1, c))
 				return false;
 			std::vector<double> p(w.size() - 2);
@@ -491,7 +495,7 @@ private:
 			if (!args(0))
 				return false;
 			if (!cell)
-				return Fail(s.line, "\"trim\" is for cells");
+				return Fail(s, "\"trim\" is for cells");
 			if (depth == 0) // a cell drawn with "use" is not trimmed along
 				cell->trimmed = true;
 			return true;
@@ -506,7 +510,7 @@ private:
 			img = out;
 			return true;
 		}
-		return Fail(s.line, "unknown statement \"" + op + "\"");
+		return Fail(s, "unknown statement \"" + op + "\"");
 	}
 
 	std::map<std::string, std::vector<Statement>> const& known;
@@ -517,11 +521,13 @@ private:
 
 // ---- reading the description ----
 
-bool ReadStatements(std::string const& file, std::vector<Statement>& out)
+bool ReadStatements(int fileIndex, std::vector<Statement>& out)
 {
-	std::ifstream in(file);
-	if (!in)
-		return Fail(0, "cannot read the file");
+	std::ifstream in(gSources[size_t(fileIndex)]);
+	if (!in) {
+		std::fprintf(stderr, "mkatlas: cannot read %s\n", gSources[size_t(fileIndex)].c_str());
+		return false;
+	}
 	std::string text;
 	int line = 0;
 	while (std::getline(in, text)) {
@@ -529,6 +535,7 @@ bool ReadStatements(std::string const& file, std::vector<Statement>& out)
 		std::istringstream words(text);
 		Statement s;
 		s.line = line;
+		s.file = fileIndex;
 		std::string word;
 		Rgba unused;
 		while (words >> word) {
@@ -547,7 +554,7 @@ bool ParseSize(Statement const& s, size_t from, int& w, int& h)
 {
 	if (!Integer(s.words[from], w) || !Integer(s.words[from + 1], h) || w < 1 || h < 1 ||
 	    w > 4096 || h > 4096)
-		return Fail(s.line, "bad size");
+		return Fail(s, "bad size");
 	return true;
 }
 
@@ -557,11 +564,11 @@ std::vector<Statement>* StartStyle(Statement const& s,
                                    std::map<std::string, std::vector<Statement>>& styles)
 {
 	if (s.words.size() != 2) {
-		Fail(s.line, "style NAME");
+		Fail(s, "style NAME");
 		return nullptr;
 	}
 	if (styles.count(s.words[1])) {
-		Fail(s.line, "style " + s.words[1] + " is named twice");
+		Fail(s, "style " + s.words[1] + " is named twice");
 		return nullptr;
 	}
 	return &styles[s.words[1]];
@@ -581,7 +588,7 @@ bool ReadAtlases(std::vector<Statement> const& all, std::vector<Atlas>& atlases,
 			cell = nullptr;
 		} else if (op == "atlas") {
 			if (s.words.size() < 4)
-				return Fail(s.line, "atlas NAME WIDTH HEIGHT [alwaysneeded] [mip=N]");
+				return Fail(s, "atlas NAME WIDTH HEIGHT [alwaysneeded] [mip=N]");
 			Atlas a;
 			a.name = s.words[1];
 			if (!ParseSize(s, 2, a.w, a.h))
@@ -592,16 +599,16 @@ bool ReadAtlases(std::vector<Statement> const& all, std::vector<Atlas>& atlases,
 				else if (s.words[i].rfind("mip=", 0) == 0 && Integer(s.words[i].substr(4), a.mip))
 					continue;
 				else
-					return Fail(s.line, "unknown atlas option " + s.words[i]);
+					return Fail(s, "unknown atlas option " + s.words[i]);
 			}
 			atlases.push_back(std::move(a));
 			cell = nullptr;
 			style = nullptr;
 		} else if (op == "cell") {
 			if (atlases.empty())
-				return Fail(s.line, "a cell before the first atlas");
+				return Fail(s, "a cell before the first atlas");
 			if (s.words.size() != 4)
-				return Fail(s.line, "cell NAME WIDTH HEIGHT");
+				return Fail(s, "cell NAME WIDTH HEIGHT");
 			Cell c;
 			c.name = s.words[1];
 			if (!ParseSize(s, 2, c.w, c.h))
@@ -609,17 +616,17 @@ bool ReadAtlases(std::vector<Statement> const& all, std::vector<Atlas>& atlases,
 			for (Atlas const& a : atlases)
 				for (Cell const& other : a.cells)
 					if (other.name == c.name)
-						return Fail(s.line, "cell " + c.name + " is named twice");
+						return Fail(s, "cell " + c.name + " is named twice");
 			atlases.back().cells.push_back(std::move(c));
 			cell = &atlases.back().cells.back();
 			style = nullptr;
 		} else if (op == "picture") {
-			return Fail(s.line, "pictures are made with \"mkatlas chunked\"");
+			return Fail(s, "pictures are made with \"mkatlas chunked\"");
 		} else if (style) {
 			style->push_back(s);
 		} else {
 			if (!cell)
-				return Fail(s.line, "a drawing statement outside a cell");
+				return Fail(s, "a drawing statement outside a cell");
 			cell->body.push_back(s);
 		}
 	}
@@ -638,20 +645,20 @@ bool ReadPictures(std::vector<Statement> const& all, std::vector<Picture>& pictu
 		} else if (s.words[0] == "picture") {
 			style = nullptr;
 			if (s.words.size() != 5)
-				return Fail(s.line, "picture NAME WIDTH HEIGHT CHUNK");
+				return Fail(s, "picture NAME WIDTH HEIGHT CHUNK");
 			Picture p;
 			p.name = s.words[1];
 			if (!ParseSize(s, 2, p.w, p.h) || !Integer(s.words[4], p.chunk) || p.chunk < 16 ||
 			    p.chunk > 1024)
-				return Fail(s.line, "bad picture size or chunk side");
+				return Fail(s, "bad picture size or chunk side");
 			pictures.push_back(std::move(p));
 		} else if (s.words[0] == "atlas" || s.words[0] == "cell") {
-			return Fail(s.line, "atlases are made with \"mkatlas atlas\"");
+			return Fail(s, "atlases are made with \"mkatlas atlas\"");
 		} else if (style) {
 			style->push_back(s);
 		} else {
 			if (pictures.empty())
-				return Fail(s.line, "a drawing statement outside a picture");
+				return Fail(s, "a drawing statement outside a picture");
 			pictures.back().body.push_back(s);
 		}
 	}
@@ -749,18 +756,22 @@ std::string Attr(char const* name, int v)
 	return std::string(" ") + name + "=\"" + std::to_string(v) + "\"";
 }
 
-int MakeAtlases(std::string const& description, std::string const& folder)
+int MakeAtlases(std::string const& folder)
 {
 	std::vector<Statement> all;
 	std::vector<Atlas> atlases;
 	std::map<std::string, std::vector<Statement>> known;
-	if (!ReadStatements(description, all) || !ReadAtlases(all, atlases, known))
+	for (size_t i = 0; i < gSources.size(); ++i)
+		if (!ReadStatements(int(i), all))
+			return 1;
+	if (!ReadAtlases(all, atlases, known))
 		return 1;
 	Painter painter(known);
 	// No XML declaration and the comment inside the root: the game's XML reader takes the
 	// first node it meets, of any kind, for the root.
-	std::string xml = "<imagemaps>\n  <!-- Made by tools/mkatlas from data-src/atlas.txt: edit "
-	                  "that file and run mkatlas again. -->\n";
+	std::string xml = "<imagemaps>\n  <!-- Made by tools/mkatlas from data-src/atlas.txt and the "
+	                  "body layers of tools/mkbody: edit those and run the target atlas_images "
+	                  "again. -->\n";
 	for (Atlas& a : atlases) {
 		for (Cell& c : a.cells) {
 			c.image = Image(c.w, c.h);
@@ -805,12 +816,12 @@ int MakeAtlases(std::string const& description, std::string const& folder)
 	return WriteText(folder + "/imagemaps.xml", xml) ? 0 : 1;
 }
 
-int MakePictures(std::string const& description, std::string const& folder)
+int MakePictures(std::string const& folder)
 {
 	std::vector<Statement> all;
 	std::vector<Picture> pictures;
 	std::map<std::string, std::vector<Statement>> known;
-	if (!ReadStatements(description, all) || !ReadPictures(all, pictures, known))
+	if (!ReadStatements(0, all) || !ReadPictures(all, pictures, known))
 		return 1;
 	Painter painter(known);
 	for (Picture const& p : pictures) {
@@ -856,11 +867,13 @@ int MakePictures(std::string const& description, std::string const& folder)
 
 int main(int argc, char** argv)
 {
-	if (argc != 4 || (std::strcmp(argv[1], "atlas") != 0 && std::strcmp(argv[1], "chunked") != 0)) {
-		std::fprintf(stderr, "usage: mkatlas atlas|chunked <description> <graphics folder>\n");
+	bool const atlas = argc >= 4 && std::strcmp(argv[1], "atlas") == 0;
+	bool const chunked = argc == 4 && std::strcmp(argv[1], "chunked") == 0;
+	if (!atlas && !chunked) {
+		std::fprintf(stderr, "usage: mkatlas atlas <description>... <graphics folder>\n"
+		                     "       mkatlas chunked <description> <graphics folder>\n");
 		return 2;
 	}
-	gSource = argv[2];
-	return std::strcmp(argv[1], "atlas") == 0 ? MakeAtlases(argv[2], argv[3])
-	                                          : MakePictures(argv[2], argv[3]);
+	gSources.assign(argv + 2, argv + argc - 1);
+	return atlas ? MakeAtlases(argv[argc - 1]) : MakePictures(argv[argc - 1]);
 }

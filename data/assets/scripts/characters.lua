@@ -1,7 +1,8 @@
 -- The demo story's characters: their "init_", "runAI_", "chat_", "place_" and "dress_"
 -- functions, named after each character, each called with the character's name. Every init_
--- runs once at the start of a session, after all characters exist; the runAI_ functions run
--- as coroutines, resumed once a frame while the character's state allows it.
+-- runs once at the start of a session, after all characters exist, and dresses its character
+-- in its outfit (a bundle of charactermultipieces.xml); the runAI_ functions run as
+-- coroutines, resumed once a frame while the character's state allows it.
 gCharacters = {}
 
 -- Where the demo's characters stand in "france": around the hero's start (-9630, 17280),
@@ -13,6 +14,14 @@ gCharacterSpots = {
   margaux = {-9560, 17150},
   laundress = {-9700, 17480},
 }
+
+-- Dresses the character in a bundle of charactermultipieces.xml (nothing where the script
+-- host has no body layers to give).
+local function wear(name, outfit)
+  if addCharacterMultiPiece then
+    addCharacterMultiPiece(name, outfit)
+  end
+end
 
 -- Puts the character at its spot.
 local function placeAtSpot(name)
@@ -33,6 +42,7 @@ end
 -- The hero: the session places it and starts its AI once all characters exist.
 function init_corvellin(name)
   gCharacters[name] = true
+  wear(name, "outfit_corvellin")
 end
 
 function runAI_corvellin(name)
@@ -44,6 +54,7 @@ function init_vastro(name)
   placeAtSpot(name)
   setBaseFaceCharacter(name, "corvellin")
   setBaseChatString(name, "The road south is watched. Keep your sabre close.")
+  wear(name, "outfit_vastro")
 end
 
 function runAI_vastro(name)
@@ -62,6 +73,7 @@ function init_selvio(name)
   placeAtSpot(name)
   setBaseFaceDirection(name, -1, 0)
   setBaseChatString(name, "Nothing on the road since dawn.")
+  wear(name, "outfit_selvio")
 end
 
 function runAI_selvio(name)
@@ -78,6 +90,7 @@ function init_gurdane(name)
   placeAtSpot(name)
   setBaseFaceDirection(name, 0, 1)
   setBaseChatString(name, "A cart, a barrel of wine and no one to drink it. A shame.")
+  wear(name, "outfit_gurdane")
 end
 
 function runAI_gurdane(name)
@@ -94,6 +107,7 @@ function init_margaux(name)
   setWoman(name, true)
   placeAtSpot(name)
   setBaseFaceDirection(name, 0, 1)
+  wear(name, "outfit_margaux")
 end
 
 function runAI_margaux(name)
@@ -110,6 +124,7 @@ function init_laundress(name)
   setWoman(name, true)
   placeAtSpot(name)
   setBaseFaceDirection(name, -1, 0)
+  wear(name, "outfit_laundress")
 end
 
 function runAI_laundress(name)
