@@ -48,6 +48,16 @@ public:
 	int luaGetWidth(lua_State* L);
 	int luaGetHeight(lua_State* L);
 
+	// ---- STAND-IN operations for the options dialog until the settings are built in full
+	// (bodies in menus_profilestubs.cpp) ----
+	bool getFootprintGuideVisible() const;
+	void setFootprintGuideVisible(bool visible);
+	// The short version tag of the version line: "ov".
+	str getCurrentKeyShortVersion() const;
+	// Writes "options.xml" to the preferences folder.
+	void writeXML();
+	// ---- end of the stand-in operations ----
+
 private:
 	Options();
 
