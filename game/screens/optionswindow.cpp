@@ -188,12 +188,11 @@ void OptionsWindow::messageDeactivate()
 
 void OptionsWindow::messageBecomeVisible()
 {
-	// The sliders keep where they were left; only the two boxes are read again.
+	// The sliders keep where they were left; the two boxes show the settings as they are now
+	// (also when a setting was switched off meanwhile, or OK would store a stale mark).
 	Options* options = Options::instance();
-	if (!options->getWindowed())
-		fullScreenCheckBox->setSelected(true);
-	if (options->getFootprintGuideVisible())
-		footprintGuideCheckBox->setSelected(true);
+	fullScreenCheckBox->setSelected(!options->getWindowed());
+	footprintGuideCheckBox->setSelected(options->getFootprintGuideVisible());
 }
 
 void OptionsWindow::messageBecomeInvisible()

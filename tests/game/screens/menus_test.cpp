@@ -188,6 +188,16 @@ TEST_F(MenusTest, OptionsChangeTheSettingsAtOnceButOnlyOkWritesThemAndReturnsToT
 	run(0.8);
 	EXPECT_DOUBLE_EQ(options->getMusicVolumeSlider()->getSliderValue(), music);
 	EXPECT_FALSE(options->getFootprintGuideCheckBox()->getSelected());
+
+	// The boxes show the settings of each opening, a setting switched off meanwhile too.
+	click(options->getFootprintGuideCheckBox());
+	click(options->getOkButton());
+	run(0.8);
+	ASSERT_TRUE(Options::instance()->getFootprintGuideVisible());
+	Options::instance()->setFootprintGuideVisible(false);
+	click(menu->getOptionsButton());
+	run(0.8);
+	EXPECT_FALSE(options->getFootprintGuideCheckBox()->getSelected());
 }
 
 TEST_F(MenusTest, OptionsOpenedFromThePauseWindowGoBackThere)
