@@ -47,6 +47,10 @@ public:
 	static double defaultBackR;
 	static double defaultBackG;
 	static double defaultBackB;
+	// The colour with which dialogs dim the screens under them: the background colour.
+	static double defaultOverlayR;
+	static double defaultOverlayG;
+	static double defaultOverlayB;
 	static float textColourR;
 	static float textColourG;
 	static float textColourB;
@@ -118,6 +122,9 @@ public:
 	static double getDefaultBackR() { return defaultBackR; }
 	static double getDefaultBackG() { return defaultBackG; }
 	static double getDefaultBackB() { return defaultBackB; }
+	static double getDefaultOverlayR() { return defaultOverlayR; }
+	static double getDefaultOverlayG() { return defaultOverlayG; }
+	static double getDefaultOverlayB() { return defaultOverlayB; }
 
 	// ---- the window tree (forwarded to the root) ----
 	void addWindow(Window* w);

@@ -2,6 +2,7 @@
 
 #include "game/screens/loadingdisplay.h"
 #include "game/screens/options.h"
+#include "game/story/tutorialmanager.h"
 #include "toolkit/manager.h"
 #include "toolkit/shapes.h"
 #include "toolkit/stringtable.h"
@@ -51,13 +52,18 @@ void dimScreen(double opacity, double alpha)
 {
 	Options* options = Options::instance();
 	OvGUI::Shapes::instance()->drawFillRect(0, 0, options->getWidth(), options->getHeight(),
-		OvGUI::Manager::getDefaultBackR(), OvGUI::Manager::getDefaultBackG(),
-		OvGUI::Manager::getDefaultBackB(), alpha * opacity);
+		OvGUI::Manager::defaultOverlayR, OvGUI::Manager::defaultOverlayG,
+		OvGUI::Manager::defaultOverlayB, alpha * opacity);
 }
 
 bool isKeyDown(OvGUI::OvEvent const& e, int key)
 {
 	return e.type == OvGUI::OvEvent::kKeyPressed && e.key == key;
+}
+
+bool generalActionAllowed()
+{
+	return TutorialManager::instance()->allowGeneralAction(false);
 }
 
 str text(str key, str p1, str p2, str p3, str p4, str p5)

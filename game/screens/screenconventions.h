@@ -37,6 +37,9 @@ void dimScreen(double opacity, double alpha = 0.75);
 
 // Whether the event is the key-down of the toolkit key (OvGUI::Key).
 bool isKeyDown(OvGUI::OvEvent const& e, int key);
+// Whether the tutorial lets a screen's key carry out a general action now (a refusal is not
+// counted: the key is simply ignored).
+bool generalActionAllowed();
 
 // The string-table text of the key with up to five substitutions.
 str text(str key, str p1 = str(), str p2 = str(), str p3 = str(), str p4 = str(),

@@ -12,6 +12,7 @@
 #include "game/screens/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/sabrgamehooks.h"
+#include "toolkit/checkbox.h"
 #include "game/screens/sabrtooltip.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
@@ -50,13 +51,16 @@ TEST_F(GameHooksTest, LogoClickAndDisplaySwitchReachTheirScreens)
 	Event(TEvent::kMouseUp, 1, 1);
 	EXPECT_TRUE(logos->getMouseReleased());
 
+	// The options dialog's box follows the mode the settings took over from the platform.
 	Options::instance()->setWindowed(false);
+	options->getFullScreenCheckBox()->setSelected(true);
 	Event(TEvent::kDisplaySwitched);
 	EXPECT_TRUE(Options::instance()->getWindowed()) << "no platform: not full screen";
-	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
+	EXPECT_FALSE(options->getFullScreenCheckBox()->getSelected());
 	options->setVisible(false);
+	options->getFullScreenCheckBox()->setSelected(true);
 	Event(TEvent::kDisplaySwitched);
-	EXPECT_EQ(options->getCheckBoxUpdates(), 1);
+	EXPECT_TRUE(options->getFullScreenCheckBox()->getSelected()) << "not told while hidden";
 }
 
 TEST_F(GameHooksTest, FramesReachTheTutorialAndEventsTheCheatKeys)

@@ -18,6 +18,7 @@
 #include "game/screens/standinscreens.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
+#include "toolkit/textbutton.h"
 #include "toolkit/transition.h"
 
 #include <gtest/gtest.h>
@@ -323,7 +324,8 @@ TEST_F(GameWindowScreensTest, TheMainMenuFollowsAFadeToBlackUnlessTheGameIsPause
 	EXPECT_TRUE(shown("mainmenu"));
 	EXPECT_TRUE(game->isInitialized()) << "the session goes on underneath";
 
-	dynamic_cast<MainMenu*>(screen("mainmenu"))->playAction();
+	auto* menu = dynamic_cast<MainMenu*>(screen("mainmenu"));
+	menu->buttonReleased(menu->getPlayButton());
 	run(0.8);
 	EXPECT_TRUE(gameInFront());
 	EXPECT_FALSE(screen("mainmenu")->isVisible());
