@@ -42,6 +42,8 @@ protected:
 		if (HasFatalFailure())
 			return;
 		Options::instance()->setFootprintGuideVisible(true);
+		// The tests run in a window, as a windowed "options.xml" would have it.
+		Options::instance()->setWindowed(true);
 		// Hidden and inactive, as the start-up leaves every screen.
 		game->setVisible(false);
 		game->setAlwaysActive(false);
