@@ -66,6 +66,16 @@ public:
 	void writeCompletedPart1();
 	void clearCompletedPart1();
 
+	// ---- STUB BLOCK (profile dialogs): the session-changing operations, with stand-in
+	// bodies in dialogs_profilestubs.cpp until the profiles' own land. ----
+	// Ends the running session (saved) and starts the name's; nothing when already active.
+	void setActiveProfile(str name);
+	// Renames a profile and its files; the renamed profile becomes the active one.
+	void changeProfileName(str oldName, str newName);
+	// Removes a profile and deletes its files; removing the active one ends the session.
+	void removeProfile(str name);
+	// ---- END STUB BLOCK ----
+
 private:
 	struct CompletedPart1 {
 		str name;

@@ -1,11 +1,11 @@
 #include "game/screens/standinscreens.h"
 #include "game/screens/mainmenu.h"
 #include "game/screens/pausewindow.h"
+#include "game/screens/gameretrywindow.h"
 
 #include "game/economy/inventorywindow.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/levelupwindow.h"
-#include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/story/comicwindow.h"
 #include "toolkit/manager.h"
@@ -68,7 +68,7 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
 	screens.push_back(std::make_unique<PauseWindow>());
 	screens.push_back(std::make_unique<StandInScreen<LevelUpWindow>>(
 		"levelup", "Level up (stand-in): click to go on"));
-	screens.push_back(std::make_unique<StandInRetryWindow>());
+	screens.push_back(std::make_unique<GameRetryWindow>());
 	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>(
 		"comicwindow", "Comic (stand-in): click to go on"));
 	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>(
@@ -84,26 +84,3 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
 }
 
 } // namespace standin
-
-// ---- the retry screen ----
-
-StandInRetryWindow::StandInRetryWindow()
-	: StandInScreen("gameretrywindow", "")
-{
-}
-
-void StandInRetryWindow::updateSelf()
-{
-	getCaption().setText(getExplanation() + " (stand-in): click to try again");
-	StandInScreen::updateSelf();
-}
-
-void StandInRetryWindow::leave()
-{
-	if (GameWindow* game = findGameWindow()) {
-		str const profile = Profiles::instance()->getActiveProfile();
-		game->finish();
-		game->init(profile, "");
-	}
-	standin::backToGame(this);
-}

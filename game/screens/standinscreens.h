@@ -1,13 +1,12 @@
 #pragma once
 
 // STAND-INS until the game's own screens are built: the screens the game window changes to
-// ("pausewindow", "mainmenu", and "levelup", "gameretrywindow", "comicwindow", "gamemap",
-// "inventory", whose classes exist but neither draw nor lead anywhere yet). Each takes the
-// calls the game window makes on it, dims the screen under a line that names it, and goes
-// back to the game on a click or on Escape, Space or Enter, so that the game can be played
-// through them.
+// ("mainmenu", and "levelup", "comicwindow", "gamemap", "inventory", whose classes exist but
+// neither draw nor lead anywhere yet), beside the real pause and retry screens. Each stand-in
+// takes the calls the game window makes on it, dims the screen under a line that names it,
+// and goes back to the game on a click or on Escape, Space or Enter, so that the game can be
+// played through them.
 
-#include "game/screens/gameretrywindow.h"
 #include "toolkit/label.h"
 #include "toolkit/ovevent.h"
 #include "toolkit/window.h"
@@ -76,15 +75,4 @@ protected:
 
 private:
 	OvGUI::Label label;
-};
-
-// STAND-IN for the retry screen: "gameretrywindow" with its explanation as the caption. A
-// click or a key starts the session again from the active profile's saved progress.
-class StandInRetryWindow : public StandInScreen<GameRetryWindow> {
-public:
-	StandInRetryWindow();
-	void updateSelf() override;
-
-protected:
-	void leave() override;
 };
