@@ -70,10 +70,11 @@ void PauseWindow::resumeAction()
 
 void PauseWindow::optionsAction()
 {
-	setAlwaysActive(false);
 	OvGUI::Window* options = topScreen("optionswindow");
+	// Without an options window to take over, the pause stays in charge.
 	if (!options)
 		return;
+	setAlwaysActive(false);
 	if (auto* window = dynamic_cast<OptionsWindow*>(options))
 		window->setFromWindow(0);
 	options->setTransition(screens::makeTransition(8, 9, 90, kTime));

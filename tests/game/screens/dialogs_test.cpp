@@ -43,14 +43,14 @@ protected:
 		sessiontest::DemoSessionTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		menu = Add(std::make_unique<MainMenu>());
-		options = Add(std::make_unique<OptionsWindow>());
-		chooser = Add(std::make_unique<ChangePlayerWindow>());
-		deleter = Add(std::make_unique<DeletePlayerWindow>());
-		enterName = Add(std::make_unique<EnterNameWindow>());
-		exitDialog = Add(std::make_unique<ConfirmExitWindow>());
-		retry = Add(std::make_unique<GameRetryWindow>());
-		pause = Add(std::make_unique<PauseWindow>());
+		menu = AddScreen(std::make_unique<MainMenu>());
+		options = AddScreen(std::make_unique<OptionsWindow>());
+		chooser = AddScreen(std::make_unique<ChangePlayerWindow>());
+		deleter = AddScreen(std::make_unique<DeletePlayerWindow>());
+		enterName = AddScreen(std::make_unique<EnterNameWindow>());
+		exitDialog = AddScreen(std::make_unique<ConfirmExitWindow>());
+		retry = AddScreen(std::make_unique<GameRetryWindow>());
+		pause = AddScreen(std::make_unique<PauseWindow>());
 		for (OvGUI::Window* w : {static_cast<OvGUI::Window*>(menu),
 			     static_cast<OvGUI::Window*>(options)}) {
 			w->setVisible(false);
@@ -59,6 +59,26 @@ protected:
 		game->init(kProfile, "");
 		game->setAlwaysActive(true);
 		Layout();
+	}
+
+	// The screens go before the manager and the framework's window manager, as at shut-down
+	// (a text field tells the window manager when it goes).
+	void TearDown() override
+	{
+		if (M())
+			for (auto& w : screens)
+				M()->getRoot()->removeWindow(w.get());
+		screens.clear();
+		sessiontest::DemoSessionTest::TearDown();
+	}
+
+	template <class T>
+	T* AddScreen(std::unique_ptr<T> w)
+	{
+		T* raw = w.get();
+		M()->addWindow(raw);
+		screens.push_back(std::move(w));
+		return raw;
 	}
 
 	// Frames of 16 ms for the given time, each one drawn.
@@ -197,6 +217,7 @@ protected:
 		ASSERT_TRUE(Up(chooser));
 	}
 
+	std::vector<std::unique_ptr<OvGUI::Window>> screens;
 	MainMenu* menu = nullptr;
 	OptionsWindow* options = nullptr;
 	ChangePlayerWindow* chooser = nullptr;
