@@ -1,10 +1,43 @@
 #pragma once
 
-#include "toolkit/window.h"
+#include "game/screens/screenconventions.h"
+#include "toolkit/fancywindow.h"
+#include "toolkit/listener.h"
 
-// The dialog ("confirmexitwindow") that asks whether to quit the game.
-class ConfirmExitWindow : public OvGUI::Window {
+#include <memory>
+
+namespace OvGUI {
+class Label;
+class TextButton;
+} // namespace OvGUI
+
+// The dialog ("confirmexitwindow") over the main menu that asks whether to quit the game. No
+// returns to the menu; yes closes the dialog and, once its closing transition has finished,
+// asks the toolkit to end the main loop.
+class ConfirmExitWindow : public screens::ModalDialog<OvGUI::FancyWindow>,
+						  public OvGUI::Listener {
 public:
 	ConfirmExitWindow();
 	~ConfirmExitWindow() override;
+
+	bool getExitFlag() const { return exitFlag; }
+	OvGUI::TextButton* getYesButton() { return yesButton.get(); }
+	OvGUI::TextButton* getNoButton() { return noButton.get(); }
+
+	// ---- Window ----
+	void transitionFinished(bool in) override;
+	void updateSelf() override { FancyWindow::updateSelf(); }
+	void draw() override;
+	void messageBecomeVisible() override {}
+	void messageBecomeInvisible() override {}
+	void messageCallback(OvGUI::OvEvent& e) override { FancyWindow::messageCallback(e); }
+
+	// ---- Listener ----
+	void buttonReleased(OvGUI::Button* b) override;
+
+private:
+	std::unique_ptr<OvGUI::TextButton> yesButton;
+	std::unique_ptr<OvGUI::TextButton> noButton;
+	std::unique_ptr<OvGUI::Label> questionLabel;
+	bool exitFlag = false;
 };

@@ -1,27 +1,55 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/window.h"
+#include "game/screens/screenconventions.h"
+#include "toolkit/fancywindow.h"
+#include "toolkit/listener.h"
 
-// The failure screen ("gameretrywindow"): the explanation of why the game was lost on a
-// black screen and one button that restarts the session from its saved progress.
-class GameRetryWindow : public OvGUI::Window {
+#include <memory>
+
+namespace OvGUI {
+class TextBox;
+class TextButton;
+} // namespace OvGUI
+
+// The failure screen ("gameretrywindow"): why the game was lost, on a black screen, with one
+// button (or Enter) that ends the session and starts it again for the active profile from its
+// saved progress, behind the loading message.
+class GameRetryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
 public:
+	static constexpr int kMusicPriority = 10000;
+
 	GameRetryWindow();
 	~GameRetryWindow() override;
 
-	// The text under the failure title: the text of "youhavedied", or the reason a script
-	// gave. It starts as the text of "youhavefailed".
-	void setExplanation(str text) { explanation = text; }
-	str getExplanation() const { return explanation; }
+	// The game window's text of "youhavedied", or the reason a script gave. It starts as the
+	// text of "youhavefailed".
+	void setExplanation(str text);
+	str getExplanation() const;
+	bool isRetryRequested() const { return retry.isRequested(); }
+	// The id of the "sad" music request while shown, -1 otherwise.
+	int getMusicRequest() const { return musicRequest; }
+	OvGUI::TextButton* getRetryButton() { return retryButton.get(); }
 
-	// While shown, the window asks the music player for "sad" (priority 10000, kept by a
-	// clearing), above every other song.
+	// ---- Window ----
+	void updateSelf() override;
+	void draw() override;
+	void messageActivate() override { FancyWindow::messageActivate(); }
+	// While shown, the window asks the music player for "sad", above every other song and
+	// kept through a clearing.
 	void messageBecomeVisible() override;
 	void messageBecomeInvisible() override;
-	static constexpr int kMusicPriority = 10000;
+	// Enter retries, when the tutorial allows a general action.
+	void messageCallback(OvGUI::OvEvent& e) override;
+
+	// ---- Listener ----
+	void buttonReleased(OvGUI::Button* b) override;
 
 private:
+	void retryAction();
+
+	std::unique_ptr<OvGUI::TextButton> retryButton;
+	std::unique_ptr<OvGUI::TextBox> explanation;
+	screens::DeferredAction retry;
 	int musicRequest = -1;
-	str explanation;
 };

@@ -1,45 +1,140 @@
 #include "game/screens/pausewindow.h"
 
-#include "game/screens/screenconventions.h"
-#include "game/session/gamewindow.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/screens/dialoglayout.h"
+#include "game/screens/optionswindow.h"
+#include "game/story/tutorialmanager.h"
 #include "toolkit/manager.h"
+#include "toolkit/textbutton.h"
 #include "toolkit/transition.h"
 
 namespace {
 
-GameWindow* findGameWindow()
+constexpr int kWidth = 250;
+constexpr int kHeight = 260;
+constexpr int kButtonWidth = 130;
+constexpr int kButtonHeight = 30;
+constexpr double kTime = 0.3;
+
+OvGUI::Window* topScreen(char const* name)
 {
 	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
-}
-
-OvGUI::Transition* makeTransition(int type, int type2, double seconds)
-{
-	return screens::makeTransition(type, type2, 90, seconds);
+	return manager ? manager->getChild(name) : nullptr;
 }
 
 } // namespace
 
-// ---- the pause screen ----
-
 PauseWindow::PauseWindow()
-	: StandInScreen("pausewindow", "Paused (stand-in): click or press Escape, P or Space")
+	: ModalDialog(true, screens::text("gamepausedtitle")),
+	  resumeButton(std::make_unique<OvGUI::TextButton>()),
+	  optionsButton(std::make_unique<OvGUI::TextButton>()),
+	  mainMenuButton(std::make_unique<OvGUI::TextButton>())
 {
+	screens::setUpDialog(this, "pausewindow", kWidth, kHeight);
+	struct Row {
+		OvGUI::TextButton* button;
+		char const* text;
+		char const* tip;
+		int top;
+	};
+	Row const rows[] = {
+		{resumeButton.get(), "resume", "resumetip", 80},
+		{optionsButton.get(), "options", "optionstip", 130},
+		{mainMenuButton.get(), "mainmenu", "mainmenutip", 180},
+	};
+	for (Row const& row : rows) {
+		row.button->setText(screens::text(row.text));
+		row.button->setTooltip(true, screens::text(row.tip));
+		row.button->setListener(this);
+		screens::placeChild(this, row.button, kButtonWidth, kButtonHeight, 0, row.top,
+			kAlignCentre, kAlignTop);
+	}
 }
 
-void PauseWindow::messageCallback(OvGUI::OvEvent& e)
+PauseWindow::~PauseWindow()
 {
-	if (isUp() && e.type == OvGUI::OvEvent::kKeyPressed && e.key == OvGUI::Key::kP)
-		resumeAction();
-	StandInScreen::messageCallback(e);
+	removeWindow(resumeButton.get());
+	removeWindow(optionsButton.get());
+	removeWindow(mainMenuButton.get());
 }
 
 void PauseWindow::resumeAction()
 {
-	if (GameWindow* game = findGameWindow()) {
+	if (OvGUI::Window* game = topScreen("gamewindow")) {
 		game->setAlwaysActive(true);
-		game->setTransition(makeTransition(1, 0, 0.3));
+		game->setTransition(screens::makeTransition(1, 0, 0, kTime));
 	}
-	setTransition(makeTransition(7, 10, 0.3));
+	setTransition(screens::makeTransition(7, 10, 90, kTime));
 	setAlwaysActive(false);
+}
+
+void PauseWindow::optionsAction()
+{
+	OvGUI::Window* options = topScreen("optionswindow");
+	// Without an options window to take over, the pause stays in charge.
+	if (!options)
+		return;
+	setAlwaysActive(false);
+	if (auto* window = dynamic_cast<OptionsWindow*>(options))
+		window->setFromWindow(0);
+	options->setTransition(screens::makeTransition(8, 9, 90, kTime));
+	options->setAlwaysActive(true);
+	options->setAlwaysOnTop(true);
+	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(options);
+}
+
+void PauseWindow::quitAction()
+{
+	OvGUI::Window* menu = topScreen("mainmenu");
+	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kTime);
+	out->setColour(0, 0, 0);
+	OvGUI::Transition* in = screens::makeTransition(6, 0, 0, kTime);
+	in->setColour(0, 0, 0);
+	OvGUI::Transition* hideGame = screens::makeTransition(2, 0, 0, kTime);
+	out->setNextTransition(in);
+	out->setNextWindow(menu);
+	if (menu)
+		menu->setAlwaysActive(true);
+	setTransition(out);
+	setAlwaysActive(false);
+	if (OvGUI::Window* game = topScreen("gamewindow"))
+		game->setTransition(hideGame);
+	else
+		delete hideGame;
+}
+
+void PauseWindow::updateSelf()
+{
+	if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny())
+		manager->setFillBack(0, 0, 0);
+	SoundEffectSystem::instance()->stopLoopSounds();
+	FancyWindow::updateSelf();
+}
+
+void PauseWindow::draw()
+{
+	if (!isVisible() || !wasVisibleLastUpdate())
+		return;
+	screens::dimScreen(getOpacity());
+	if (!coveredInFront)
+		FancyWindow::draw();
+}
+
+void PauseWindow::messageCallback(OvGUI::OvEvent& e)
+{
+	bool const resumeKey = screens::isKeyDown(e, OvGUI::Key::kEscape) ||
+		screens::isKeyDown(e, OvGUI::Key::kP) || screens::isKeyDown(e, OvGUI::Key::kSpace);
+	if (resumeKey && TutorialManager::instance()->allowGeneralAction(false))
+		resumeAction();
+	FancyWindow::messageCallback(e);
+}
+
+void PauseWindow::buttonReleased(OvGUI::Button* b)
+{
+	if (b == resumeButton.get())
+		resumeAction();
+	else if (b == optionsButton.get())
+		optionsAction();
+	else if (b == mainMenuButton.get())
+		quitAction();
 }

@@ -1,7 +1,8 @@
 // The game window's changes to the other screens in a session over the demo data, with the
-// start-up's screens (their stand-ins) beside it: the overlays that pause the game, the
-// retry and main-menu chains, the cuts to the map, the inventory and the shops, the
-// conditions that refuse a change, and the way back that clears the pause.
+// start-up's screens beside it (the real pause and retry screens, stand-ins of the others):
+// the overlays that pause the game, the retry and main-menu chains, the cuts to the map, the
+// inventory and the shops, the conditions that refuse a change, and the way back that clears
+// the pause.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/charactermanager.h"
@@ -104,10 +105,13 @@ TEST_F(GameWindowScreensTest, PauseAndLevelUpLayTheirScreenOverThePausedGame)
 	struct Case {
 		char const* name;
 		std::function<void()> go;
+		std::function<void()> back;
 	};
 	Case const cases[] = {
-		{"pausewindow", [this] { game->goToPauseWindow(); }},
-		{"levelup", [this] { game->showLevelUpWindow(1, 2, 10, 11, 20, 21, 30, 31, 40, 41); }},
+		{"pausewindow", [this] { game->goToPauseWindow(); },
+			[this] { dynamic_cast<PauseWindow*>(screen("pausewindow"))->resumeAction(); }},
+		{"levelup", [this] { game->showLevelUpWindow(1, 2, 10, 11, 20, 21, 30, 31, 40, 41); },
+			[this] { standin::backToGame(screen("levelup")); }},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -122,7 +126,7 @@ TEST_F(GameWindowScreensTest, PauseAndLevelUpLayTheirScreenOverThePausedGame)
 		EXPECT_EQ(topmost(), overlay) << "moved to the top";
 
 		// Back into the game: the game window's arrival clears the pause when it ends.
-		standin::backToGame(overlay);
+		c.back();
 		EXPECT_TRUE(game->getPaused());
 		run(0.5);
 		EXPECT_FALSE(game->getPaused());
