@@ -9,6 +9,9 @@
 // inventory, main menu) are built hidden beside it, as stand-ins (game/screens/standinscreens.h).
 #include "game/screens/ovguimain.h"
 
+#include "game/characters/charactermultipieces.h"
+#include "game/characters/characterpieceanimtypes.h"
+#include "game/characters/characterpiecedefs.h"
 #include "game/levels/level.h"
 #include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -223,6 +226,10 @@ void OvGUImain()
 	// The level pages' definition tables point into the image maps and animations the manager
 	// deletes.
 	Level::deleteDefinitionTables();
+	// The body-layer definitions and bundles point into the animations as well.
+	CharacterPieceDefs::deleteInstance();
+	CharacterMultiPieces::deleteInstance();
+	CharacterPieceAnimTypes::deleteInstance();
 	// The effect samples are timers of the manager's timer list and plays of the platform's
 	// sound manager: they go before both.
 	SoundEffectSystem::deleteInstance();
