@@ -16,6 +16,7 @@
 #include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
+#include "game/screens/democharacterpage.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demopicturespage.h"
@@ -154,6 +155,7 @@ void OvGUImain()
 	pages.push_back(std::make_unique<DemoDialogsPage>());
 	pages.push_back(std::make_unique<DemoTilesPage>());
 	pages.push_back(std::make_unique<DemoLevelPage>());
+	pages.push_back(std::make_unique<DemoCharacterPage>());
 	for (auto& page : pages)
 		demo->addPage(page.get());
 	windows.insert(windows.end(), std::make_move_iterator(pages.begin()),
