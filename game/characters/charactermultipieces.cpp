@@ -46,7 +46,7 @@ void CharacterMultiPieces::readXML()
 	for (OvGUI::XmlElement e = root.iterateChildren("multipiece"); e.isValid();
 	     e = root.iterateChildren("multipiece")) {
 		str name;
-		if (!e.queryStringAttribute("name", name))
+		if (e.queryStringAttribute("name", name) != 0) // 0: read
 			continue;
 		auto bundle = std::make_unique<CharacterMultiPiece>();
 		float c[4] = {1, 1, 1, 1};
@@ -70,7 +70,7 @@ void CharacterMultiPieces::readXML()
 	for (OvGUI::XmlElement e = root.iterateChildren("multipiece"); e.isValid();
 	     e = root.iterateChildren("multipiece")) {
 		str name;
-		if (!e.queryStringAttribute("name", name))
+		if (e.queryStringAttribute("name", name) != 0) // 0: read
 			continue;
 		CharacterMultiPiece* bundle = get(name);
 		e.resetIterateChildren();

@@ -29,7 +29,7 @@ void CharacterPieceDef::readXML(OvGUI::XmlElement& element)
 		if (type < 0)
 			continue;
 		str animName;
-		if (!child.queryStringAttribute("anim", animName))
+		if (child.queryStringAttribute("anim", animName) != 0) // 0: read
 			continue;
 		if (OvGUI::AnimationDef* def = anims->get(animName))
 			animationDefs[type] = def;

@@ -40,7 +40,7 @@ void CharacterPieceDefs::readXML()
 	for (OvGUI::XmlElement e = root.iterateChildren("piecedef"); e.isValid();
 	     e = root.iterateChildren("piecedef")) {
 		str name;
-		if (!e.queryStringAttribute("name", name))
+		if (e.queryStringAttribute("name", name) != 0) // 0: read
 			continue;
 		auto def = std::make_unique<CharacterPieceDef>();
 		def->readXML(e);

@@ -58,14 +58,32 @@ namespace {
 using OvGUI::Vector2d;
 using Types = CharacterPieceAnimTypes;
 
-char const kEffects[] = R"(<soundeffects>
-  <sound name="footstep_soft"><sample filename="s"/></sound>
-  <sound name="footstep_hard"><sample filename="h"/></sound>
-  <sound name="footstep_firm"><sample filename="f"/></sound>
-  <sound name="footstep_wood"><sample filename="w"/></sound>
-  <sound name="horsestep_soft"><sample filename="hs"/></sound>
-  <sound name="horsestep_hard"><sample filename="hh"/></sound>
-</soundeffects>)";
+// Every effect has samples enough for the plays of a test: a sample counts as playing until
+// the egg timers run out its length, which they never do here.
+std::string Effects()
+{
+	std::string xml = "<soundeffects>";
+	for (char const* name : {"footstep_soft", "footstep_hard", "footstep_firm", "footstep_wood",
+	         "horsestep_soft", "horsestep_hard"}) {
+		xml += std::string("<sound name=\"") + name + "\">";
+		for (int i = 0; i < 16; ++i)
+			xml += "<sample filename=\"" + std::string(name) + std::to_string(i) + "\"/>";
+		xml += "</sound>";
+	}
+	return xml + "</soundeffects>";
+}
+
+// A state that leaves the body alone, standing in for the walking state: the test asks for
+// the walk itself after each update.
+class Moving : public CharacterState {
+public:
+	explicit Moving(CharacterElement* c) : CharacterState(c) {}
+	void initSelf() override {}
+	bool canRunAIScript() override { return false; }
+	str getDebugInfo() override { return "moving"; }
+	int getStateNum() override { return 3; }
+	Element* getGenericTarget() override { return nullptr; }
+};
 
 struct Play {
 	std::string effect;
@@ -128,9 +146,24 @@ protected:
 			c->updateCharacterPieces();
 		}
 	}
+	// The character's updates over that many seconds, in frames of 20 ms (the frame timer
+	// takes no frame longer than 40 ms).
+	void live(CharacterElement* c, double seconds)
+	{
+		for (int i = 0; i < int(seconds / 0.02 + 0.5); ++i) {
+			frame(20);
+			c->update();
+		}
+	}
+	// From now on nothing but the test asks for the body's animation.
+	static void hold(CharacterElement* c)
+	{
+		c->eraseActiveStateBeforeTransitionToOther();
+		c->setActiveState(new Moving(c));
+	}
 	void listen()
 	{
-		file("sounds/soundeffects.xml", kEffects);
+		file("sounds/soundeffects.xml", Effects());
 		{
 			TExpectLogErrors missing("No valid sound file found", TExpectLogErrors::kAnyNumber);
 			SoundEffectSystem::instance();
@@ -323,8 +356,10 @@ TEST_F(CharacterBodyTest, TheBodyDrawsShadowReticleThenLayersByPriorityInTheirCo
 	c->draw(&window);
 	q = quads();
 	ASSERT_EQ(q.size(), 4u);
-	EXPECT_EQ(q[1].colour.Green(), 255) << "the head before the arm";
-	EXPECT_EQ(q[2].colour.Blue(), 255);
+	EXPECT_NEAR(q[0].alpha, 0.65 * 255, 1) << "the shadow";
+	EXPECT_EQ(q[1].colour.Green(), 0);
+	EXPECT_EQ(q[2].colour.Green(), 255) << "the head before the arm";
+	EXPECT_EQ(q[3].colour.Blue(), 255);
 	EXPECT_EQ(layers[1]->getPriority(), 20);
 	EXPECT_EQ(layers[2]->getPriority(), 40);
 }
@@ -378,13 +413,14 @@ TEST_F(CharacterBodyTest, StandingAndWalkingPlayTheFacingsAnimationMirroredToThe
 		{0, "torso_stand_left", 337.6, "torso_walk_left", true},
 	};
 	CharacterPiece* torso = c->getCharacterPieces()[0];
+	hold(c);
 	for (Case const& cs : cases) {
 		SCOPED_TRACE(cs.walkAngle);
 		c->setFacingDirection(cs.facing);
 		c->playStandAnimation();
 		EXPECT_EQ(playing(torso), cs.stand);
 		EXPECT_EQ(torso->getFlipX(), cs.flipped);
-		frame(200);
+		live(c, 0.2);
 		Vector2d dir(0, 0);
 		dir.setPolar(1, cs.walkAngle);
 		c->playWalkAnimation(dir);
@@ -393,43 +429,48 @@ TEST_F(CharacterBodyTest, StandingAndWalkingPlayTheFacingsAnimationMirroredToThe
 		EXPECT_EQ(torso->getFlipX(), cs.flipped);
 		EXPECT_DOUBLE_EQ(torso->getAnimation()->getSpeedMult(), c->getWalkAnimSpeed());
 		EXPECT_EQ(playing(c->getCharacterPieces()[2]), std::string(cs.walk).replace(0, 5, "arm"));
-		// Time for the next choice.
-		frame(200);
-		c->update();
 	}
 	c->setFacingDirection(9);
 	c->playStandAnimation();
-	EXPECT_EQ(playing(torso), "torso_stand_left_up") << "no facing plays nothing new";
+	EXPECT_EQ(playing(torso), "torso_walk_left") << "no facing plays nothing new";
 }
 
 TEST_F(CharacterBodyTest, AWalkWaitsForTheStandAndChoosesItsDirectionAtMostEveryFifteenthSecond)
 {
 	CharacterElement* c = body();
 	CharacterPiece* torso = c->getCharacterPieces()[0];
+	hold(c);
 	c->playStandAnimation();
-	frame(50);
-	c->update();
+	live(c, 0.06);
 	c->playWalkAnimation(Vector2d(0, 1));
 	EXPECT_EQ(c->getAnimMode(), 1);
-	EXPECT_EQ(playing(torso), "torso_stand_down") << "0.05 s after the switch";
-	frame(50);
-	c->update();
+	EXPECT_EQ(playing(torso), "torso_stand_down") << "0.06 s after the switch";
+	live(c, 0.06);
 	c->playWalkAnimation(Vector2d(0, 1));
-	EXPECT_EQ(playing(torso), "torso_walk_down") << "0.1 s after the switch";
+	EXPECT_EQ(playing(torso), "torso_walk_down") << "0.12 s after the switch";
+	EXPECT_EQ(c->getFacingDirection(), 2);
 
-	// Turning every frame changes the walk once within 0.15 s.
-	int changes = 0;
-	std::string last = playing(torso);
-	for (int i = 0; i < 10; ++i) {
-		frame(30);
-		c->update();
-		c->playWalkAnimation(i % 2 ? Vector2d(1, 0) : Vector2d(-1, 0));
-		if (playing(torso) != last || c->getFacingDirection() == 0) {
-			changes += playing(torso) != last || torso->getFlipX() != (i % 2 == 0);
-		}
-		last = playing(torso);
+	// Turning every frame for 0.32 s changes the facing twice, 0.16 s apart.
+	std::vector<int> changedAt;
+	int facing = c->getFacingDirection();
+	for (int i = 0; i < 16; ++i) {
+		live(c, 0.02);
+		Vector2d const turns[3] = {Vector2d(1, 0), Vector2d(-1, 0), Vector2d(0, -1)};
+		c->playWalkAnimation(turns[i % 3]);
+		if (c->getFacingDirection() != facing)
+			changedAt.push_back(i);
+		facing = c->getFacingDirection();
 	}
-	EXPECT_LE(changes, 2 + 1);
+	ASSERT_EQ(changedAt.size(), 2u);
+	EXPECT_EQ(changedAt[1] - changedAt[0], 8);
+
+	// Mounting is taken up at the next request.
+	HorseElement horse(game.get());
+	horse.setPos(c->getPos());
+	c->setDrivingVehicle(&horse);
+	c->playWalkAnimation(Vector2d(-1, 0));
+	EXPECT_EQ(playing(torso), "torso_horse_rider_trot_left");
+	c->setDrivingVehicle(nullptr);
 
 	// Sitting, facing up, keeps the body's animation.
 	OvGUI::Animation* before = torso->getAnimation();
@@ -524,14 +565,13 @@ TEST_F(CharacterBodyTest, FootstepsSoundByGroundShoesAndRidingAtTheCamerasDistan
 		SCOPED_TRACE(std::to_string(cs.x) + (cs.riding ? " riding" : cs.shoes ? " shod" : " barefoot"));
 		CharacterElement* c = body(Vector2d(cs.x, 0));
 		c->setHasShoes(cs.shoes);
+		game->getCamera()->setCameraTo(cs.x, 0);
+		live(c, 0.3);
 		if (cs.riding) {
 			horse.setPos(Vector2d(cs.x, 0));
 			c->setDrivingVehicle(&horse);
 		}
-		game->getCamera()->setCameraTo(cs.x, 0);
 		plays.clear();
-		frame(300);
-		c->update();
 		c->playStepSound(0.2);
 		if (cs.effect) {
 			ASSERT_EQ(plays.size(), 1u);
@@ -553,9 +593,8 @@ TEST_F(CharacterBodyTest, FootstepsSoundByGroundShoesAndRidingAtTheCamerasDistan
 	};
 	for (Distance d : {Distance{100 + 325, 0.45f * 0.5f}, Distance{100 + 600, 0}}) {
 		game->getCamera()->setCameraTo(d.camera, 0);
+		live(far, 0.3);
 		plays.clear();
-		frame(300);
-		far->update();
 		far->playStepSound(0.2);
 		if (d.volume > 0) {
 			ASSERT_EQ(plays.size(), 1u);
@@ -567,9 +606,8 @@ TEST_F(CharacterBodyTest, FootstepsSoundByGroundShoesAndRidingAtTheCamerasDistan
 	auto elsewhere = level();
 	game->getCamera()->setCameraTo(100, 0);
 	far->setLevel(elsewhere.get(), Vector2d(100, 0));
+	live(far, 0.3);
 	plays.clear();
-	frame(300);
-	far->update();
 	far->playStepSound(0.2);
 	EXPECT_TRUE(plays.empty());
 	far->setLevel(town.get(), Vector2d(100, 0));
@@ -580,52 +618,48 @@ TEST_F(CharacterBodyTest, StepsFollowTheFootfallsTurnsStopsAndTheWalkSpeed)
 	grounds();
 	listen();
 	CharacterElement* c = body(Vector2d(100, 0));
+	hold(c);
 	game->getCamera()->setCameraTo(100, 0);
 	// A faster walk allows closer steps: 0.2 / 1.25 = 0.16 s.
 	c->setWalkSpeed(60 + 96 * 0.25);
 	ASSERT_DOUBLE_EQ(c->getWalkAnimSpeed(), 1.25);
-	frame(150);
-	c->update();
+	live(c, 0.3);
 	c->playStepSound(0.2);
-	EXPECT_TRUE(plays.empty()) << "0.15 s";
-	frame(10);
-	c->update();
+	ASSERT_EQ(plays.size(), 1u);
+	live(c, 0.14);
 	c->playStepSound(0.2);
-	EXPECT_EQ(plays.size(), 1u) << "0.16 s";
+	EXPECT_EQ(plays.size(), 1u) << "0.14 s";
+	live(c, 0.04);
+	c->playStepSound(0.2);
+	EXPECT_EQ(plays.size(), 2u) << "0.18 s";
 
 	// Footfalls at 0.126 and 0.626 of the walk's second (speed 1 here).
 	c->setWalkSpeed(60);
 	c->playStandAnimation();
-	frame(500);
-	c->update();
-	c->playWalkAnimation(Vector2d(0, 1));
+	live(c, 0.3);
 	plays.clear();
-	struct Step {
-		uint32_t ms;
-		size_t steps;
-	};
-	// The walk's first update only arms its clock; then 0.12, 0.13, 0.62, 0.63.
-	Step const steps[] = {{16, 0}, {120, 0}, {10, 1}, {490, 1}, {10, 2}};
-	for (Step const& s : steps) {
-		frame(s.ms);
-		c->update();
+	c->playWalkAnimation(Vector2d(0, 1));
+	OvGUI::Animation* walk = c->getCharacterPieces()[0]->getAnimation();
+	ASSERT_EQ(playing(c->getCharacterPieces()[0]), "torso_walk_down");
+	for (int i = 0; i < 36; ++i) {
+		live(c, 0.02);
 		c->playWalkAnimation(Vector2d(0, 1));
-		EXPECT_EQ(plays.size(), s.steps) << s.ms;
+		ASSERT_EQ(c->getCharacterPieces()[0]->getAnimation(), walk) << "runs on";
+		double const t = walk->getTimePosition();
+		size_t const want = t >= 0.626 ? 2 : t >= 0.126 ? 1 : 0;
+		EXPECT_EQ(plays.size(), want) << t;
 	}
 
-	// A turn (0.4 s after the last step), and one last step when stopping.
-	frame(400);
-	c->update();
+	// A turn, and one last step when stopping, but none while standing on.
+	live(c, 0.4);
 	plays.clear();
 	c->playWalkAnimation(Vector2d(1, 0));
 	EXPECT_EQ(plays.size(), 1u) << "the turn";
-	frame(250);
-	c->update();
+	live(c, 0.25);
 	plays.clear();
 	c->playStandAnimation();
 	EXPECT_EQ(plays.size(), 1u) << "the stop";
-	frame(250);
-	c->update();
+	live(c, 0.25);
 	plays.clear();
 	c->playStandAnimation();
 	EXPECT_TRUE(plays.empty()) << "standing on";

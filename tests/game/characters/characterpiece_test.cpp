@@ -167,13 +167,12 @@ TEST_F(BodyTest, PlayKeepsARunningLoopAndRestartsEverythingElse)
 		<charanim name="die_left_down" anim="torso_die_left_down"/></piecedef>)");
 	CharacterPiece p(&window);
 	p.setCharacterPieceDef(CharacterPieceDefs::instance()->get("half"));
-	auto advance = [&](uint32_t ms) {
-		frame(ms);
-		p.update();
-	};
 	p.play(94, false, 1.0);
-	advance(16);
-	advance(300);
+	// Frames of 20 ms: the frame timer takes no longer frame than 40 ms.
+	for (int i = 0; i < 16; ++i) {
+		frame(20);
+		p.update();
+	}
 	double const t = p.getAnimation()->getTimePosition();
 	ASSERT_GT(t, 0.2);
 
@@ -220,8 +219,8 @@ TEST_F(BodyTest, AMatchedLayerTakesTheOthersMirrorSpeedAndFrame)
 	CharacterPiece body(&window);
 	body.setCharacterPieceDef(defs->get("torso"));
 	body.play(94, true, 1.25);
-	for (int i = 0; i < 5; ++i) {
-		frame(100);
+	for (int i = 0; i < 20; ++i) {
+		frame(20);
 		body.update();
 	}
 	CharacterPiece added(&window);
@@ -244,7 +243,8 @@ TEST_F(BodyTest, AMatchedLayerTakesTheOthersMirrorSpeedAndFrame)
 	EXPECT_FALSE(added.matchAnimationWith(nullptr, 94));
 	CharacterPiece idle(&window);
 	EXPECT_FALSE(added.matchAnimationWith(&idle, 94));
-	EXPECT_DOUBLE_EQ(added.getAnimation()->getSpeedMult(), 1.25) << "an idle layer has speed 1";
+	EXPECT_FALSE(added.getFlipX()) << "the idle layer's mirror";
+	EXPECT_DOUBLE_EQ(added.getAnimation()->getSpeedMult(), 1.0) << "an idle layer has speed 1";
 }
 
 TEST_F(BodyTest, ShadowAndFadedDrawsLeaveTheLayersColour)
