@@ -159,13 +159,13 @@ protected:
 	{
 		OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 		auto cell = [&](std::string const& name) { return maps->getCell(str(name.c_str())); };
-		auto def = [&](int priority, bool loop, std::vector<std::string> const& cells) {
+		auto def = [&](int priority, bool loop, std::vector<std::string> const& cells, int oy = 0) {
 			auto a = std::make_unique<OvGUI::AnimationDef>();
 			a->setLooping(loop);
 			a->setPriority(priority);
 			a->setTime(1.0);
 			for (std::string const& c : cells)
-				a->addFrame(cell(c), 1.0, false, false, 0, 0, 0.0f, 1.0f, false, -1);
+				a->addFrame(cell(c), 1.0, false, false, 0, oy, 0.0f, 1.0f, false, -1);
 			a->normalizeTimes();
 			anims.push_back(std::move(a));
 			return anims.back().get();
@@ -177,13 +177,14 @@ protected:
 		CharacterPieceDef* head = defs[2].get();
 		for (int d = 0; d < 5; ++d) {
 			std::string const t = "fx_torso_" + std::to_string(d);
-			legs->setAnimationDef(Types::kStand + d, def(10, true, {"fx_legs_together"}));
+			// Legs below the torso, the head above it, overlapping a little.
+			legs->setAnimationDef(Types::kStand + d, def(10, true, {"fx_legs_together"}, 16));
 			legs->setAnimationDef(Types::kWalk + d,
-				def(10, true, {"fx_legs_apart", "fx_legs_together"}));
+				def(10, true, {"fx_legs_apart", "fx_legs_together"}, 16));
 			torso->setAnimationDef(Types::kStand + d, def(20, true, {t}));
 			torso->setAnimationDef(Types::kWalk + d, def(20, true, {t}));
-			head->setAnimationDef(Types::kStand + d, def(30, true, {"fx_head"}));
-			head->setAnimationDef(Types::kWalk + d, def(30, true, {"fx_head"}));
+			head->setAnimationDef(Types::kStand + d, def(30, true, {"fx_head"}, -16));
+			head->setAnimationDef(Types::kWalk + d, def(30, true, {"fx_head"}, -16));
 		}
 		torso->setAnimationDef(Types::kDieLeftDown, def(20, false, {"fx_lying"}));
 	}
@@ -244,8 +245,8 @@ TEST_F(CharacterBodyX11Test, StandingWalkingAndDeadBodiesMatchTheirPicture)
 	ASSERT_TRUE(dead->isDead());
 	GameWindowTestAccess::aim(*game, target);
 
-	// Half a second into the walk: the legs apart.
-	for (int i = 0; i < 32; ++i) {
+	// 0.3 s into the walk: the legs apart.
+	for (int i = 0; i < 20; ++i) {
 		frame();
 		for (CharacterElement* c : page->characters)
 			c->updateCharacterPieces();
