@@ -164,7 +164,8 @@ void CharacterElement::heartParticles()
 	colour(heart, 1, 1, 1, 0.8f);
 	heart->lifetime = 1.0f;
 	heart->rotation = 0;
-	heart->vel = polar(OvGUI::randomDouble(26, 28), OvGUI::randomAngle(90, 3));
+	double const speed = OvGUI::randomDouble(26, 28);
+	heart->vel = polar(speed, OvGUI::randomAngle(90, 3));
 	heart->pos = pos + getMouthPosOffset() + OvGUI::Vector2d(1, -13);
 	engine->pushActive(heart);
 }
