@@ -137,6 +137,7 @@ CharacterElement::~CharacterElement()
 	setBaseFaceCharacter(nullptr);
 	characterChangeTrackers.reset();
 	shadowSprite.reset();
+	clearCharacterPieces();
 	aiThread.reset();
 	statsCalculator.reset();
 	meleeWeapon.reset();
@@ -187,13 +188,6 @@ void CharacterElement::removeAllReferencesToSelf()
 		roster = gameWindow->getCharacterManager();
 	if (roster)
 		roster->removeCharacter(this);
-}
-
-double CharacterElement::getDrawPointY()
-{
-	if (isDead())
-		return pos.y - 50.0;
-	return pos.y + intersectionMaxY;
 }
 
 bool CharacterElement::isHighlightable()
@@ -316,9 +310,10 @@ void CharacterElement::update()
 		}
 	}
 
-	// 14. The body follows; the body layers update with the character pieces.
+	// 14. The body follows.
 	if (shadowSprite)
 		shadowSprite->update();
+	updateCharacterPieces();
 	if (drivingVehicle)
 		drivingVehicle->update();
 

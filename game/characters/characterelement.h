@@ -17,6 +17,8 @@ class XmlElement;
 
 class CharacterChangeTrackers;
 class CharacterGoals;
+class CharacterPiece;
+class CharacterPieceDef;
 class CharacterManager;
 class CharacterState;
 class ClickObjectElement;
@@ -144,7 +146,8 @@ public:
 	// grace, death test, weapons, the queued state requests around the active state's
 	// update, the AI coroutine, the body and the ridden vehicle.
 	void update() override;
-	// Until the body layers are drawn: a plainly marked stand-in (outline and name).
+	// A rider is drawn by its horse (between the horse's own layers); otherwise
+	// drawCharacter.
 	void draw(OvGUI::Window* w) override;
 
 	// ---- session ----
@@ -412,10 +415,87 @@ public:
 	// aim) and the seconds since the body last switched to standing.
 	int getAnimMode() const { return animMode; }
 	double getTimeInAnimMode() const { return timeInAnimMode; }
-	// The standing and dying animations of the body (animMode 2 and 4); the body layers
-	// themselves join with the character pieces.
+
+	// ---- body layers (characterelement_draw.cpp) ----
+	// A new layer in the character's window with the definition (may be null) and colour,
+	// appended to the list; it plays nothing until the caller makes it.
+	CharacterPiece* addCharacterPiece(CharacterPieceDef* def, float r, float g, float b, float a);
+	CharacterPiece* addCharacterPiece(str name, float r, float g, float b, float a);
+	// Deletes the first layer of that definition; nothing when there is none.
+	void removeCharacterPiece(CharacterPieceDef* def);
+	void removeCharacterPiece(str name);
+	// Some layer has the definition of that name (a name of no definition: some layer has
+	// none).
+	bool hasCharacterPiece(str name);
+	// Adds the layer in step with the body when it is missing (an existing one keeps its
+	// colour), or removes it.
+	void setHasCharacterPiece(str name, bool has, float r, float g, float b, float a);
+	void clearCharacterPieces();
+	virtual void updateCharacterPieces();
+	// Reads every layer's definition name and colour; shows nothing.
+	void outputCharacterPieces();
+	std::vector<CharacterPiece*> const& getCharacterPieces() const { return characterPieces; }
+	// The skin layers the equipment leaves bare: no arms under a shirt, no legs under pants
+	// with boots.
+	virtual void getNudeLayerNeeds(std::vector<ItemType*>& items, bool& needArms, bool& needLegs);
+	virtual void updateCharacterNudeLayer(std::vector<ItemType*>& items);
+	// Dressed previews: new layers (the caller's) standing left, mirrored, in the order the
+	// priorities give.
+	virtual void getCharacterPiecesIfEquip(OvGUI::Window* w, std::vector<ItemType*>& items,
+		std::vector<CharacterPiece*>& out);
+	virtual void drawStandDown(OvGUI::Window* w, std::vector<ItemType*>& items, int x, int y);
+	virtual void drawCharacterPieces(std::vector<CharacterPiece*>& layers, int x, int y);
+	// Shadow, target reticle, the layers in priority order, debug outlines, the state's own
+	// drawing.
+	virtual void drawCharacter(OvGUI::Window* w);
+	// In the active level and overlapping the view (edges count); all on screen: strictly
+	// inside it.
+	virtual bool isOnScreen();
+	virtual bool isAllOnScreen();
+	// Hurt, or an enemy 600 or nearer.
+	bool healthBarNeedsToBeShown();
+	// Fixed points in level coordinates: the mouth (speech bubbles, hearts), the marker
+	// arrow, and the rectangle bubbles keep clear of.
+	OvGUI::Vector2d getMouthPosOffset();
+	OvGUI::Vector2d getMouthPos();
+	virtual OvGUI::Vector2d getMarkerArrowPos();
+	virtual void getNoBubbleRect(double& x1, double& y1, double& x2, double& y2);
+
+	// ---- body animation (characterelement_anim.cpp) ----
+	// Plays the type on every layer.
+	void playCharAnimType(int type, bool flipX, double speedMult);
+	// The same, and on the ridden horse.
+	void playDriverAndVehicleAnimType(int type, bool flipX, double speedMult);
+	// A layer just added falls into step with the body's current animation.
+	void matchCurrentAnimation(CharacterPiece* piece);
+	// Some layer shows an animation.
+	bool isAnimationVisible();
 	virtual void playStandAnimation();
+	// Called every frame while moving: picks the facing and walk of the direction (at most
+	// every 0.15 s), and asks for footsteps at the animation's footfalls.
+	void playWalkAnimation(OvGUI::Vector2d direction, double speedMult);
+	void playWalkAnimation(OvGUI::Vector2d direction);
+	// Sits facing left or right (0 or 4); other facings keep the body's animation.
+	void playSitAnimation(int facing);
 	virtual void playDieAnimation();
+	void playAimRifleAnimation();
+	void playAimPistolAnimation();
+	void playEnGardeAnimation();
+	int getCurrentAnimType() const { return currentAnimType; }
+	bool getWasWalking() const { return wasWalking; }
+
+	// ---- particles and footsteps (characterelement_particles.cpp) ----
+	// A grey puff with sparks at the body (raised: at a rider rather than its horse).
+	void hitParticles(bool raised);
+	// Six drops flung from the head.
+	void sweatParticles();
+	// One heart rising from the mouth, above the interface.
+	void heartParticles();
+	// 0 silent, 1 soft, 2 hard, 3 firm, 4 wood.
+	int getTileSoundType();
+	// One footstep when minInterval (shortened by a faster walk) has passed since the last.
+	void playStepSound(double minInterval);
+	double getStepSoundTime() const { return stepSoundTime; }
 
 	// ---- enemies ----
 	// Appends c unless listed already.
@@ -477,9 +557,8 @@ public:
 	virtual Element* getGenericTarget();
 	// While walking through a door, that state's fade colour; otherwise all 0.
 	void getFadeColour(float& r, float& g, float& b, float& a);
-	// While the game is frozen: starts the standing animation when none shows. The body
-	// pieces it looks at come with the character pieces.
-	virtual void ensureVisibleCharacterPieces() {}
+	// While the game is frozen: starts the standing animation when no layer shows one.
+	virtual void ensureVisibleCharacterPieces();
 	// The element engine's frozen-game hook (ElementEngine::setFrozenPiecesHook, installed by
 	// the session): a character gets ensureVisibleCharacterPieces.
 	static void keepPiecesVisible(Element* e);
@@ -592,6 +671,12 @@ private:
 	void setWeapon(std::unique_ptr<Weapon>& slot, Weapon* w);
 	bool acceptsOrders();
 	void keepOrder(int kind, double x, double y, void const* target);
+	// The character's level, or its door's level while it is in a door.
+	bool inActiveLevel();
+	// The sector table of the walk: facing, type and mirror for an angle.
+	void chooseWalkAnimation(OvGUI::Vector2d direction, double speedMult);
+	// Plays group + the drawn direction of the facing, mirrored for the right-hand facings.
+	void playFacingGroup(int group, int facing, double speedMult, bool withVehicle);
 
 	OvGUI::Window* window;            // not owned
 	GameWindow* gameWindow = nullptr; // not owned
@@ -631,6 +716,12 @@ private:
 	bool deleteMe = false;
 	double diameter = 141.42135623730951;
 	double walkAnimChoiceTime = 1000.0;
+	int currentAnimType = -1;
+	bool walkAnimChosenRiding = false;
+	bool wasWalking = false;
+	bool wasWalkingRiding = false;
+	double lastWalkAnimTimePos = 0;
+	std::vector<CharacterPiece*> characterPieces; // owned; drawn first to last
 	CharacterState* activeState = nullptr; // owned; replaced only by transitions
 	std::unique_ptr<CharacterGoals> characterGoals;
 	float skinColour[4] = {1, 1, 1, 1};

@@ -104,6 +104,9 @@ public:
 	virtual bool isAnimationVisible();
 	// Called instead of update while the game is frozen.
 	virtual void ensureVisibleCharacterPieces();
+	// The rider's riding animation type, played on the horse's own layers once the horse
+	// has them; until then the horse shows no body.
+	virtual void playCharAnimType(int, bool, double) {}
 	virtual void drawHighlightedInfo(OvGUI::Window*) {}
 
 	bool getHasSaddle() const { return hasSaddle; }

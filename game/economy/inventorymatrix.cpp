@@ -1,5 +1,7 @@
 #include "game/economy/inventorymatrix.h"
 
+#include "game/characters/characterelement.h"
+
 #include <algorithm>
 
 #include "game/economy/itemtype.h"
@@ -270,7 +272,7 @@ void InventoryMatrix::updateCharacterNudeLayer(CharacterElement* character)
 		return;
 	std::vector<ItemType*> equipped;
 	getEquippedItems(equipped);
-	// CharacterElement::updateCharacterNudeLayer(equipped) is wired when CharacterElement exists.
+	character->updateCharacterNudeLayer(equipped);
 }
 
 int InventoryMatrix::getNumLikelySellingItems() const

@@ -2,6 +2,7 @@
 // page is one line there (its number key is its place in the list).
 #include "game/screens/demoscreen.h"
 
+#include "game/screens/democharacterpage.h"
 #include "game/screens/demodialogspage.h"
 #include "game/screens/demogallerypage.h"
 #include "game/screens/demolevelpage.h"
@@ -93,7 +94,7 @@ void DemoScreen::addDemoPages()
 	ownedPages.push_back(std::move(pictures));
 
 	// Pages 2 on: marked-up text, the image maps and animations, the widget gallery, the
-	// framework's dialogs, the level tiles and the demo level.
+	// framework's dialogs, the level tiles, the demo level and a character turning.
 	std::unique_ptr<OvGUI::Window> more[] = {
 		std::make_unique<DemoTextPage>(),
 		std::make_unique<DemoPicturesPage>(),
@@ -101,6 +102,7 @@ void DemoScreen::addDemoPages()
 		std::make_unique<DemoDialogsPage>(),
 		std::make_unique<DemoTilesPage>(),
 		std::make_unique<DemoLevelPage>(),
+		std::make_unique<DemoCharacterPage>(),
 	};
 	for (auto& page : more) {
 		addPage(page.get());

@@ -1,5 +1,8 @@
 #include "game/screens/ovguimain.h"
 
+#include "game/characters/charactermultipieces.h"
+#include "game/characters/characterpieceanimtypes.h"
+#include "game/characters/characterpiecedefs.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/experiencesystem.h"
 #include "game/characters/statemessages.h"
@@ -134,6 +137,9 @@ Singleton const kSingletons[] = {
 	{"PriorityMusicPlayer", &PriorityMusicPlayer::deleteInstance},
 	{"TileElementDefs", &TileElementDefs::deleteInstance},
 	{"ExperienceSystem", &ExperienceSystem::deleteInstance},
+	{"CharacterPieceDefs", &CharacterPieceDefs::deleteInstance},
+	{"CharacterMultiPieces", &CharacterMultiPieces::deleteInstance},
+	{"CharacterPieceAnimTypes", &CharacterPieceAnimTypes::deleteInstance},
 	{"EntityDefs", &EntityDefs::deleteInstance},
 	{"CombatEngine", &CombatEngine::deleteInstance},
 	{"TutorialManager", &TutorialManager::deleteInstance},

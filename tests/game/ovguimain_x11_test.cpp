@@ -181,7 +181,8 @@ TEST(OvGUImainX11Test, AFirstStartGoesFromTheLogosIntoTheGameAndLeavesItsFilesAt
 		"DeletePlayerWindow", "ConfirmExitWindow", "GameRetryWindow", "PauseWindow",
 		"MedalSubmitWindow", "MedalSubmitResult", "ScriptManager", "Profiles", "Options",
 		"Cheats", "RandomDresser", "LootCalculator", "PriorityMusicPlayer", "TileElementDefs",
-		"ExperienceSystem", "EntityDefs", "CombatEngine", "TutorialManager", "WaveMakerManager",
+		"ExperienceSystem", "CharacterPieceDefs", "CharacterMultiPieces", "CharacterPieceAnimTypes",
+		"EntityDefs", "CombatEngine", "TutorialManager", "WaveMakerManager",
 		"ItemTypes", "DoorTypes", "ChairTypes", "ClickObjectElementDefs", "PolyDrawer",
 		"StateMessages", "LoadingDisplay", "SoundEffectSystem", "OvGUI::Random",
 		"OvGUI::SaveReplay", "DebugVars", "OvGUI::Manager"};
