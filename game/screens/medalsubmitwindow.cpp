@@ -1,15 +1,273 @@
 #include "game/screens/medalsubmitwindow.h"
 
-MedalSubmitWindow::MedalSubmitWindow()
+#include "online/hiscores.h"
+#include "toolkit/checkbox.h"
+#include "toolkit/label.h"
+#include "toolkit/manager.h"
+#include "toolkit/ovevent.h"
+#include "toolkit/textbox.h"
+#include "toolkit/textbutton.h"
+#include "toolkit/textinput.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+constexpr int kEntryCharacterLimit = 26;
+constexpr double kDotInterval = 0.2;
+constexpr int kDotCycle = 6;
+constexpr unsigned kMessageSize = 512;
+
+// Places a child at pixel offsets from the edges its alignment names.
+template <class W>
+void place(OvGUI::Window* parent, W* child, int alignH, int alignV, int x, int y)
 {
-	setName("medalsubmitwindow");
+	child->setAlign(alignH, alignV);
+	child->setPixAlPos(x, y);
+	parent->addWindow(child);
 }
 
-MedalSubmitWindow::~MedalSubmitWindow() = default;
+void prepareDialog(OvGUI::Window* w, char const* name, int width, int height)
+{
+	w->setName(name);
+	w->setPixSize(width, height);
+	w->setAlign(OvGUI::Window::kAlignCentre, OvGUI::Window::kAlignMiddle);
+	w->setPixAlPos(0, 0);
+	w->setAlwaysActive(false);
+	w->setMouseMoveToTop(false);
+}
+
+} // namespace
+
+MedalSubmitWindow::MedalSubmitWindow()
+	: ModalDialog(true, "submitmedalsnotext")
+{
+	prepareDialog(this, "medalsubmitwindow", 350, 370);
+	using W = OvGUI::Window;
+
+	submitButton = std::make_unique<OvGUI::TextButton>();
+	submitButton->setText("submitnotext");
+	submitButton->setPixSize(100, 30);
+	submitButton->setListener(this);
+	place(this, submitButton.get(), W::kAlignRight, W::kAlignBottom, 140, 30);
+
+	cancelButton = std::make_unique<OvGUI::TextButton>();
+	cancelButton->setText(screens::text("cancel"));
+	cancelButton->setPixSize(100, 30);
+	cancelButton->setListener(this);
+	place(this, cancelButton.get(), W::kAlignRight, W::kAlignBottom, 30, 30);
+
+	description = std::make_unique<OvGUI::TextBox>(W::kAlignLeft, W::kAlignTop);
+	description->setText("medalsdescriptionnotext");
+	description->setPixSize(300, 140);
+	description->setBackColour(1, 1, 1, 0);
+	place(this, description.get(), W::kAlignLeft, W::kAlignTop, 30, 40);
+
+	nameLabel = std::make_unique<OvGUI::Label>();
+	nameLabel->setText("medalsnamenotext");
+	place(this, nameLabel.get(), W::kAlignLeft, W::kAlignTop, 30, 180);
+
+	nameEntry = std::make_unique<OvGUI::TextInput>();
+	nameEntry->setPixSize(150, 30);
+	nameEntry->setQuillmoorNameOnly(true);
+	nameEntry->setCharacterLimit(kEntryCharacterLimit);
+	nameEntry->setListener(this);
+	place(this, nameEntry.get(), W::kAlignLeft, W::kAlignTop, 110, 180);
+
+	passwordLabel = std::make_unique<OvGUI::Label>();
+	passwordLabel->setText(screens::text("medalspassword"));
+	place(this, passwordLabel.get(), W::kAlignLeft, W::kAlignTop, 30, 220);
+
+	passwordEntry = std::make_unique<OvGUI::TextInput>();
+	passwordEntry->setPixSize(150, 30);
+	passwordEntry->setQuillmoorPasswordOnly(true);
+	passwordEntry->setPasswordBox(true);
+	passwordEntry->setCharacterLimit(kEntryCharacterLimit);
+	passwordEntry->setListener(this);
+	place(this, passwordEntry.get(), W::kAlignLeft, W::kAlignTop, 110, 220);
+
+	rememberBox = std::make_unique<OvGUI::CheckBox>();
+	rememberBox->setText("medalsremembernotext");
+	place(this, rememberBox.get(), W::kAlignLeft, W::kAlignTop, 30, 260);
+
+	client = std::make_unique<TQmHiscores>(true);
+}
+
+MedalSubmitWindow::~MedalSubmitWindow()
+{
+	for (OvGUI::Window* child : {static_cast<OvGUI::Window*>(submitButton.get()),
+			 static_cast<OvGUI::Window*>(cancelButton.get()), static_cast<OvGUI::Window*>(description.get()),
+			 static_cast<OvGUI::Window*>(nameLabel.get()), static_cast<OvGUI::Window*>(nameEntry.get()),
+			 static_cast<OvGUI::Window*>(passwordLabel.get()), static_cast<OvGUI::Window*>(passwordEntry.get()),
+			 static_cast<OvGUI::Window*>(rememberBox.get())})
+		removeWindow(child);
+}
+
+str MedalSubmitWindow::getFinalMedalString()
+{
+	return str();
+}
+
+void MedalSubmitWindow::updateSelf()
+{
+	submitButton->setVisible(nameEntry->getText().length() > 0 && passwordEntry->getText().length() > 0);
+	FancyWindow::updateSelf();
+}
+
+void MedalSubmitWindow::draw()
+{
+	FancyWindow::draw();
+}
+
+void MedalSubmitWindow::messageCallback(OvGUI::OvEvent& e)
+{
+	if (e.type == OvGUI::OvEvent::kKeyPressed && e.key == OvGUI::Key::kTab) {
+		if (nameEntry->isActive()) {
+			nameEntry->setActive(false);
+			passwordEntry->setActive(true);
+		} else if (passwordEntry->isActive()) {
+			passwordEntry->setActive(false);
+			nameEntry->setActive(true);
+		}
+	} else if (e.type == OvGUI::OvEvent::kKeyPressed && e.key == OvGUI::Key::kEnter) {
+		if (submitButton->isVisible())
+			submit();
+	}
+	FancyWindow::messageCallback(e);
+}
+
+void MedalSubmitWindow::buttonReleased(OvGUI::Button* button)
+{
+	if (button == submitButton.get())
+		submit();
+	else if (button == cancelButton.get())
+		transitionToOptions();
+}
+
+void MedalSubmitWindow::submit()
+{
+	str const entries = getFinalMedalString();
+	bool const remember = rememberBox->getSelected();
+	str const password = passwordEntry->getText();
+	str const name = nameEntry->getText();
+	bool const started = client->SubmitMedals(entries.c_str(), name, password, remember);
+	transitionToResults(started);
+}
+
+void MedalSubmitWindow::transitionToResults(bool started)
+{
+	setTransition(screens::makeTransition(10, 7, 90, 0.3));
+	setAlwaysActive(false);
+	OvGUI::Manager* manager = OvGUI::Manager::instance();
+	auto* result = dynamic_cast<MedalSubmitResult*>(manager->getChild("medalsubmitresult"));
+	if (!result)
+		return;
+	manager->moveChildToTopMes(result);
+	result->initFields(client.get(), started);
+	result->setAlwaysActive(true);
+	result->setTransition(screens::makeTransition(9, 8, 90, 0.3));
+}
+
+void MedalSubmitWindow::transitionToOptions()
+{
+	setTransition(screens::makeTransition(10, 7, 90, 0.3));
+	setAlwaysActive(false);
+	if (OvGUI::Window* options = OvGUI::Manager::instance()->getChild("optionswindow"))
+		options->setAlwaysActive(true);
+}
 
 MedalSubmitResult::MedalSubmitResult()
+	: ModalDialog(true, "submitmedalsresultnotext")
 {
-	setName("medalsubmitresult");
+	prepareDialog(this, "medalsubmitresult", 250, 230);
+	using W = OvGUI::Window;
+
+	okButton = std::make_unique<OvGUI::TextButton>();
+	okButton->setText(screens::text("ok"));
+	okButton->setPixSize(100, 30);
+	okButton->setListener(this);
+	place(this, okButton.get(), W::kAlignCentre, W::kAlignBottom, 0, 30);
+
+	message = std::make_unique<OvGUI::TextBox>(W::kAlignLeft, W::kAlignTop);
+	message->setPixSize(220, 100);
+	message->setBackColour(1, 1, 1, 0);
+	place(this, message.get(), W::kAlignCentre, W::kAlignTop, 0, 40);
 }
 
-MedalSubmitResult::~MedalSubmitResult() = default;
+MedalSubmitResult::~MedalSubmitResult()
+{
+	removeWindow(okButton.get());
+	removeWindow(message.get());
+}
+
+str MedalSubmitResult::getMessage() const
+{
+	return message->getText();
+}
+
+void MedalSubmitResult::initFields(TQmHiscores* hiscores, bool started)
+{
+	okButton->setVisible(false);
+	waiting = true;
+	client = hiscores;
+	dotTimer = 0;
+	dotCount = 0;
+	if (started) {
+		message->setText(screens::text("submittingmedals"));
+	} else {
+		message->setText(screens::text("medalsubmitfailed"));
+		setMedalsSubmitted();
+	}
+}
+
+void MedalSubmitResult::setMedalsSubmitted()
+{
+	waiting = false;
+	okButton->setTransition(screens::makeTransition(9, 0, 0, 0.3));
+}
+
+void MedalSubmitResult::transitionToOptions()
+{
+	setTransition(screens::makeTransition(10, 7, 90, 0.3));
+	setAlwaysActive(false);
+	if (OvGUI::Window* options = OvGUI::Manager::instance()->getChild("optionswindow"))
+		options->setAlwaysActive(true);
+}
+
+void MedalSubmitResult::updateSelf()
+{
+	FancyWindow::updateSelf();
+	if (!waiting)
+		return;
+	dotTimer += OvGUI::Timer::instance()->getDeltaT();
+	if (dotTimer > kDotInterval) {
+		dotCount = (dotCount + 1) % kDotCycle;
+		dotTimer = 0;
+		message->setText(screens::text("submittingmedals") + str(std::string(size_t(dotCount), '.').c_str()));
+	}
+	if (!client)
+		return;
+	char buffer[kMessageSize] = "";
+	switch (client->GetServerRequestStatus(buffer, kMessageSize, nullptr)) {
+	case TQmHiscores::kFailed:
+		message->setText(buffer);
+		setMedalsSubmitted();
+		break;
+	case TQmHiscores::kDone:
+		message->setText(screens::text("medalssubmitsuccess"));
+		setMedalsSubmitted();
+		break;
+	default:
+		break;
+	}
+}
+
+void MedalSubmitResult::draw()
+{
+	FancyWindow::draw();
+}
+
+void MedalSubmitResult::buttonReleased(OvGUI::Button* button)
+{
+	if (button == okButton.get())
+		transitionToOptions();
+}

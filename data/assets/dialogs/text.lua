@@ -3,6 +3,18 @@
 -- the name of the button that closed the dialog.
 local W = ReadFile("dialogs/widgets.lua")
 
+-- Usage metrics: each opening is counted and reported as one status block. Only with
+-- "previsk" set to 1 in "settings.xml" does a handler listen: it appends the block to
+-- "metrics.txt" in the preferences folder; otherwise these are plain stored states.
+if _SetState then
+  SetState("userdatadir", "user:")
+  SetState("++textdialogopens", "")
+  SetState("begin-status", "textdialog")
+  SetState("add-value", "opened")
+  SetState("add-state", "textdialogopens")
+  SetState("end-status", "")
+end
+
 local function More()
   SetLabel("status", "The link pressed the button '" .. GetButtonName() .. "'.")
 end

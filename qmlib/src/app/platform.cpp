@@ -18,6 +18,8 @@
 #include "script/windowscript.h"
 #include "gl/gldisplaybackend.h"
 #include "platform/computerid.h"
+#include "platform/curlhttp.h"
+#include "online/simplehttp.h"
 #include "base/debug.h"
 #include "platform/oggdatasource.h"
 #include "platform/platformdata.h"
@@ -29,6 +31,8 @@ TPlatform* TPlatform::sInstance = nullptr;
 namespace {
 
 constexpr char kSystemCursorName[] = "__systemcursor__.png";
+// How long the exit waits for HTTP requests given up earlier.
+constexpr uint32_t kHttpExitBoundMs = 2000;
 
 // Merges every file directly in the folder of the prefix ("user:", "common:") whose name
 // begins with "string" and contains ".xml", in name order.
@@ -114,6 +118,9 @@ TPlatform::TPlatform(TPlatformData* data)
 	TOggDataSource::Register();
 	PlatformStep("sound source");
 
+	// HTTP requests (exit statistics, high scores) go through libcurl.
+	RegisterCurlHttpBackEnd();
+
 	// The game-state store, with its script functions in the window script, and at most one
 	// metrics handler.
 	TGameState::GetInstance();
@@ -162,7 +169,11 @@ TPlatform::~TPlatform()
 		PostMetrics();
 		PlatformStep("~post metrics");
 	}
-	TGameState::DeleteInstance();
+	// A request given up earlier is stopped and joined here, never waited for longer.
+	TSimpleHttp::JoinGivenUp(kHttpExitBoundMs);
+	// The store goes without its handlers' shut-down: nothing the player would see is written
+	// at exit (no session blocks, no play time).
+	TGameState::DiscardInstance();
 	ClearConfig();
 	PlatformStep("~configuration");
 	TFile::ShutDownFileSystem();

@@ -178,6 +178,11 @@ bool TDiskFileData::Close()
 	return ok;
 }
 
+bool TDiskFileData::MakePrivate()
+{
+	return mFile && fchmod(fileno(mFile), S_IRUSR | S_IWUSR) == 0;
+}
+
 void TDiskFileData::Unget()
 {
 	if (!mFile || mLastByte < 0)

@@ -28,6 +28,7 @@ public:
 	size_t Read(void* buffer, size_t count) override;
 	size_t Write(void const* data, size_t count) override;
 	bool AtEOF() override;
+	bool MakePrivate() override;
 
 private:
 	// Moves the finished temporary file over the target; false (and the temporary file

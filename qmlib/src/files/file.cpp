@@ -324,6 +324,11 @@ void TFile::Unget()
 		mData->Unget();
 }
 
+bool TFile::MakePrivate()
+{
+	return mData && mData->MakePrivate();
+}
+
 // --- Resource map ---
 
 void TFile::SetRegisterFilesHook(void (*hook)())

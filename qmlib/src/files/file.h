@@ -65,6 +65,9 @@ public:
 	bool AtEOF();
 	// Steps back over the last byte read.
 	void Unget();
+	// A file being written becomes readable and writable by its owner only (a whole-file
+	// write puts the new file in place with that mode); false without an open disk file.
+	bool MakePrivate();
 
 	// --- The resource map ---
 

@@ -46,4 +46,7 @@ public:
 	virtual size_t Read(void* buffer, size_t count) = 0;
 	virtual size_t Write(void const* data, size_t count) = 0;
 	virtual bool AtEOF() = 0;
+	// Makes the file being written readable and writable by its owner only; false when the
+	// file has no such permissions (memory files, archive entries).
+	virtual bool MakePrivate() { return false; }
 };

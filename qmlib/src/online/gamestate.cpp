@@ -107,6 +107,17 @@ void TGameState::RegisterHandler(TGameStateHandler* handler)
 		TGameStateData::mHandlers.push_back(handler);
 }
 
+void TGameState::DiscardInstance()
+{
+	std::vector<TGameStateHandler*> handlers;
+	handlers.swap(TGameStateData::mHandlers);
+	for (TGameStateHandler* handler : handlers) {
+		handler->Discard();
+		delete handler;
+	}
+	delete TGameStateData::mGameState;
+}
+
 TGameStateHandler* TGameState::GetHandler(size_t index)
 {
 	return index < TGameStateData::mHandlers.size() ? TGameStateData::mHandlers[index] : nullptr;

@@ -30,6 +30,9 @@ public:
 	static TGameState* GetInstance();
 	// Deletes the store: each handler is shut down and deleted, in order.
 	static void DeleteInstance();
+	// The program's tear-down: frees the handlers without shutting them down (they write
+	// nothing: no session blocks, no play time), then the store.
+	static void DiscardInstance();
 
 	// Keeps the handler (owned from now on); needs no store.
 	static void RegisterHandler(TGameStateHandler* handler);

@@ -23,7 +23,12 @@ public:
 	// The handler's class name.
 	virtual char const* GetTypeName() const = 0;
 	bool IsShutdown() const { return mShutdown; }
+	// Marks the handler as being freed at the program's tear-down without its shut-down: a
+	// discarded handler's destructor saves and writes nothing.
+	void Discard() { mDiscarded = true; }
+	bool IsDiscarded() const { return mDiscarded; }
 
 private:
 	bool mShutdown = false;
+	bool mDiscarded = false;
 };
