@@ -56,8 +56,8 @@ void CharacterManager::readXML()
 		bool player = false;
 		child.queryBoolAttribute("player", player);
 
-		// The game window becomes the character's drawing window when it exists.
-		auto* c = new CharacterElement(nullptr);
+		// The character's layers and shadow draw into the game window.
+		auto* c = new CharacterElement(gameWindow);
 		c->setGameWindow(gameWindow);
 		c->setName(name);
 		if (text != "#####")

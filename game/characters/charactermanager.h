@@ -125,6 +125,11 @@ public:
 	int luaDisableCharacterAI(lua_State* L);
 	int luaResetCharacterAI(lua_State* L);
 	int luaCharacterExists(lua_State* L);
+	int luaAddCharacterPiece(lua_State* L);
+	int luaAddCharacterMultiPiece(lua_State* L);
+	int luaRemoveCharacterPiece(lua_State* L);
+	int luaClearCharacterPieces(lua_State* L);
+	int luaSetSkinColour(lua_State* L);
 	int luaSetBaseFaceDirection(lua_State* L);
 	int luaSetBaseFaceCharacter(lua_State* L);
 	int luaSetBaseChatString(lua_State* L);

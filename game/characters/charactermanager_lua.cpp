@@ -5,12 +5,15 @@
 #include "game/characters/charactermanager.h"
 
 #include "game/characters/characterelement.h"
+#include "game/characters/charactermultipiece.h"
+#include "game/characters/charactermultipieces.h"
 #include "game/characters/statemessages.h"
 #include "game/levels/level.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 
 #include "script/luabind.h"
+#include "toolkit/utils.h"
 
 #include <lua.hpp>
 
@@ -270,5 +273,74 @@ int CharacterManager::luaSetBaseChatString(lua_State* L)
 {
 	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
 		c->setBaseChatString(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+// ---- body pieces ----
+
+// addCharacterPiece(name, piece, colour): the colour is either six hexadecimal digits as the
+// third argument (when the fourth is not a number), or up to four numbers r, g, b, a, each
+// missing one 1.
+int CharacterManager::luaAddCharacterPiece(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	if (!c)
+		return 0;
+	float rgba[4] = {1, 1, 1, 1};
+	if (!lua_isnumber(L, 4) && (lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER)) {
+		str hex = LuaBind::ToText(L, 3);
+		OvGUI::hexColourToFloat(hex, rgba[0], rgba[1], rgba[2]);
+	} else {
+		for (int i = 0; i < 4; ++i)
+			if (lua_type(L, 3 + i) == LUA_TNUMBER)
+				rgba[i] = float(LuaBind::GetNumber(L, 3 + i));
+	}
+	c->addCharacterPiece(LuaBind::GetString(L, 2), rgba[0], rgba[1], rgba[2], rgba[3]);
+	return 0;
+}
+
+// addCharacterMultiPiece(name, bundle [, r, g, b, a]): with any colour number given, the
+// bundle's own layers take that colour (missing values 1); else the bundle's own colours.
+int CharacterManager::luaAddCharacterMultiPiece(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	CharacterMultiPiece* bundle = CharacterMultiPieces::instance()->get(LuaBind::GetString(L, 2));
+	if (!c || !bundle)
+		return 0;
+	float rgba[4] = {1, 1, 1, 1};
+	bool coloured = false;
+	for (int i = 0; i < 4; ++i) {
+		if (lua_type(L, 3 + i) == LUA_TNUMBER) {
+			rgba[i] = float(LuaBind::GetNumber(L, 3 + i));
+			coloured = true;
+		}
+	}
+	if (coloured)
+		bundle->addToCharacter(c, rgba[0], rgba[1], rgba[2], rgba[3]);
+	else
+		bundle->addToCharacter(c);
+	return 0;
+}
+
+int CharacterManager::luaRemoveCharacterPiece(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->removeCharacterPiece(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaClearCharacterPieces(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->clearCharacterPieces();
+	return 0;
+}
+
+// setSkinColour(name, r, g, b, a): missing numbers read as 0.
+int CharacterManager::luaSetSkinColour(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setSkinColour(float(LuaBind::GetNumber(L, 2)), float(LuaBind::GetNumber(L, 3)),
+			float(LuaBind::GetNumber(L, 4)), float(LuaBind::GetNumber(L, 5)));
 	return 0;
 }

@@ -15,12 +15,9 @@ gCharacterSpots = {
   laundress = {-9700, 17480},
 }
 
--- Dresses the character in a bundle of charactermultipieces.xml (nothing where the script
--- host has no body layers to give).
+-- Dresses the character in a bundle of charactermultipieces.xml.
 local function wear(name, outfit)
-  if addCharacterMultiPiece then
-    addCharacterMultiPiece(name, outfit)
-  end
+  addCharacterMultiPiece(name, outfit)
 end
 
 -- Puts the character at its spot.

@@ -6,6 +6,8 @@
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
+#include "game/characters/characterpiece.h"
+#include "game/characters/characterpiecedefs.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statemessages.h"
 #include "game/session/camera.h"
@@ -270,7 +272,7 @@ TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBi
 		EXPECT_TRUE(lua_isfunction(L, -1));
 		lua_pop(L, 1);
 	}
-	EXPECT_EQ(count, 26);
+	EXPECT_EQ(count, 31);
 }
 
 // What the character keeps of the operations the script functions hand on to it.
@@ -285,6 +287,69 @@ std::string Snapshot(CharacterElement* c)
 
 // Each function that hands its arguments on to the character does to it what the direct call
 // with the read and rounded arguments does to its twin.
+// The body-piece functions: the demo characters wear their outfits from their init
+// functions, a piece's colour is six hex digits or up to four numbers, a bundle takes a colour
+// given to it, and removing, clearing and the skin colour act on the named character only.
+TEST_F(CharacterSessionTest, BodyPieceFunctionsDressTheNamedCharacter)
+{
+	startNewGame();
+	CharacterElement* hero = character("corvellin");
+	ASSERT_NE(hero, nullptr);
+	auto names = [](CharacterElement* c) {
+		std::vector<std::string> out;
+		for (CharacterPiece* p : c->getCharacterPieces())
+			out.push_back(CharacterPieceDefs::instance()->getName(p->getCharacterPieceDef()).c_str());
+		return out;
+	};
+	auto has = [&](CharacterElement* c, char const* name) {
+		auto all = names(c);
+		return std::count(all.begin(), all.end(), name);
+	};
+	EXPECT_GT(hero->getCharacterPieces().size(), 5u) << "dressed by init_corvellin";
+	EXPECT_EQ(has(hero, "doublet_plain_torso"), 1);
+	EXPECT_TRUE(hero->isAnimationVisible()) << "standing";
+	int playing = 0;
+	for (CharacterPiece* p : hero->getCharacterPieces())
+		playing += p->getAnimation() ? 1 : 0;
+	EXPECT_GT(playing, 5);
+
+	auto colourOf = [&](CharacterElement* c, char const* name) {
+		std::vector<float> rgba(4, -1);
+		for (CharacterPiece* p : c->getCharacterPieces())
+			if (CharacterPieceDefs::instance()->getName(p->getCharacterPieceDef()) == str(name))
+				p->getColour(rgba[0], rgba[1], rgba[2], rgba[3]);
+		return rgba;
+	};
+	struct Case {
+		char const* call;
+		std::vector<float> rgba;
+	} const cases[] = {
+		{"addCharacterPiece('selvio', 'hat_plain', 'ff0000')", {1, 0, 0, 1}},
+		{"addCharacterPiece('selvio', 'hat_plain', 0.5, 0.25, 0)", {0.5f, 0.25f, 0, 1}},
+		{"addCharacterPiece('selvio', 'hat_plain', 0.5, 0.25, 0, 0.75)", {0.5f, 0.25f, 0, 0.75f}},
+		{"addCharacterPiece('selvio', 'hat_plain')", {1, 1, 1, 1}},
+	};
+	for (Case const& k : cases) {
+		SCOPED_TRACE(k.call);
+		Run("clearCharacterPieces('selvio')");
+		EXPECT_TRUE(character("selvio")->getCharacterPieces().empty());
+		Run(k.call);
+		EXPECT_EQ(colourOf(character("selvio"), "hat_plain"), k.rgba);
+	}
+
+	Run("clearCharacterPieces('selvio') addCharacterMultiPiece('selvio', 'body_nude', 0.5)");
+	EXPECT_EQ(colourOf(character("selvio"), "nm_torso"), (std::vector<float>{0.5f, 1, 1, 1}));
+	size_t const before = character("selvio")->getCharacterPieces().size();
+	Run("removeCharacterPiece('selvio', 'nm_torso') addCharacterMultiPiece('selvio', 'nobundle')"
+	    "addCharacterMultiPiece('nobody', 'body_nude') setSkinColour('selvio', 0.9, 0.8)");
+	EXPECT_EQ(character("selvio")->getCharacterPieces().size(), before - 1);
+	EXPECT_EQ(has(character("selvio"), "nm_torso"), 0);
+	float r, g, b, a;
+	character("selvio")->getSkinColour(r, g, b, a);
+	EXPECT_EQ((std::vector<float>{r, g, b, a}), (std::vector<float>{0.9f, 0.8f, 0, 0}));
+	EXPECT_EQ(has(hero, "doublet_plain_torso"), 1) << "the others keep their pieces";
+}
+
 TEST_F(CharacterSessionTest, ForwardingFunctionsDoWhatTheDirectCallDoes)
 {
 	startNewGame();
