@@ -2,6 +2,7 @@
 
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
+#include "game/dresser/randomdresser.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -183,7 +184,15 @@ void ScriptManager::registerStartupFunctions()
 	registerMember("removeMusic", music, &PriorityMusicPlayer::luaRemoveMusic);
 	registerMember("getHighestPriorityMusic", music,
 		&PriorityMusicPlayer::luaGetHighestPriorityMusic);
-	// The loot calculator and the random dresser bring their own groups.
+	// The loot calculator brings its own group.
+	RandomDresser* dresser = RandomDresser::instance();
+	registerMember("randomDressEnemy", dresser, &RandomDresser::luaRandomDressEnemy);
+	registerMember("randomDressSabrenaut", dresser, &RandomDresser::luaRandomDressSabrenaut);
+	registerMember("randomDressCardinalsGuard", dresser,
+		&RandomDresser::luaRandomDressCardinalsGuard);
+	registerMember("randomDressGuardsman", dresser, &RandomDresser::luaRandomDressGuardsman);
+	registerMember("randomDressRochellais", dresser, &RandomDresser::luaRandomDressRochellais);
+	registerMember("randomDressHair", dresser, &RandomDresser::luaRandomDressHair);
 	// The session deletes the experience system before the script host goes, and a later
 	// use makes a new one: its functions find the current one at each call.
 	registerFunction("addExperience",
