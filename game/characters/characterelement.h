@@ -471,6 +471,10 @@ public:
 	// Some layer shows an animation.
 	bool isAnimationVisible();
 	virtual void playStandAnimation();
+	// The facing of an angle in degrees (0..360, counter-clockwise from the right, so 90 is
+	// up): 0 right, 1 down-right ... 7 up-right; each sector of 45 degrees includes its upper
+	// bound.
+	static int facingOfAngle(double angle);
 	// Called every frame while moving: picks the facing and walk of the direction (at most
 	// every 0.15 s), and asks for footsteps at the animation's footfalls.
 	void playWalkAnimation(OvGUI::Vector2d direction, double speedMult);

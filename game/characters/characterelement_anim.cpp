@@ -41,8 +41,10 @@ constexpr FacingAnim kFacingAnims[8] = {
 	{Types::kLeftUp, true},    // 7 up-right
 };
 
-// The facing of a walk's angle (degrees, 0..360); each sector includes its upper bound.
-int walkFacing(double angle)
+
+} // namespace
+
+int CharacterElement::facingOfAngle(double angle)
 {
 	if (angle <= 22.5 || angle > 337.5)
 		return 0;
@@ -60,8 +62,6 @@ int walkFacing(double angle)
 		return 2;
 	return 1;
 }
-
-} // namespace
 
 void CharacterElement::playCharAnimType(int type, bool flipX, double speedMult)
 {
@@ -139,7 +139,7 @@ void CharacterElement::chooseWalkAnimation(OvGUI::Vector2d direction, double spe
 {
 	double angle = direction.getTheta();
 	OvGUI::set0To360(angle);
-	int const facing = walkFacing(angle);
+	int const facing = facingOfAngle(angle);
 	facingDirection = facing;
 	if (drivingVehicle) {
 		drivingVehicle->setFacingDirection(facing);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/characters/characterelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/level.h"
@@ -21,21 +22,7 @@ int directionFromVector(OvGUI::Vector2d v)
 	double angle = std::atan2(-v.y, v.x) * 57.29577951307855;
 	if (angle < 0)
 		angle += 360.0;
-	if (angle <= 22.5 || angle > 337.5)
-		return 0;
-	if (angle <= 67.5)
-		return 7;
-	if (angle <= 112.5)
-		return 6;
-	if (angle <= 157.5)
-		return 5;
-	if (angle <= 202.5)
-		return 4;
-	if (angle <= 247.5)
-		return 3;
-	if (angle <= 292.5)
-		return 2;
-	return 1;
+	return CharacterElement::facingOfAngle(angle);
 }
 
 } // namespace
