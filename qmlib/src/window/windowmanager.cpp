@@ -17,6 +17,7 @@
 bool gIgnoreNextChar = false;
 
 TWindowManager* TWindowManager::sInstance = nullptr;
+std::vector<TWindowManager*> TWindowManager::sAlive;
 
 namespace {
 
@@ -96,8 +97,9 @@ bool ScreenRectOfInstance(TRect* rect)
 
 } // namespace
 
-TWindowManager::TWindowManager() : mPrevious(sInstance)
+TWindowManager::TWindowManager()
 {
+	sAlive.push_back(this);
 	sInstance = this;
 	TRenderer::SetScreenRectSource(&ScreenRectOfInstance);
 	TRenderer::SetScreenInvalidator([] {
@@ -115,8 +117,8 @@ TWindowManager::~TWindowManager()
 	for (TMessage* message : mMessageQueue)
 		delete message;
 	mMessageQueue.clear();
-	if (sInstance == this)
-		sInstance = mPrevious;
+	sAlive.erase(std::remove(sAlive.begin(), sAlive.end(), this), sAlive.end());
+	sInstance = sAlive.empty() ? nullptr : sAlive.back();
 }
 
 // ---- events ----

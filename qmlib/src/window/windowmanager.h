@@ -132,7 +132,9 @@ private:
 	TWindow* NextListener(TWindow* next);
 
 	static TWindowManager* sInstance; // not owned: the platform owns its manager
-	TWindowManager* mPrevious; // not owned: the manager made before this one
+	// Every manager alive, oldest first (not owned): when the newest goes, the newest of the
+	// others becomes the instance, whatever order they go in.
+	static std::vector<TWindowManager*> sAlive;
 
 	TScreen* mScreen = nullptr;
 	// Bottom first; the top is the back.

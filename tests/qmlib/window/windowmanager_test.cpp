@@ -3,6 +3,8 @@
 #include "qmlib/window/window_testutil.h"
 #include "support/logexpect.h"
 
+#include <memory>
+
 namespace {
 
 // A plain window that takes the focus when pressed, like a text edit.
@@ -73,6 +75,22 @@ protected:
 using Log = std::vector<std::string>;
 
 // ---- routing ----
+
+// The instance is the newest manager alive, whatever order managers go in: a manager that
+// is gone never becomes the instance again.
+TEST(WindowManagerInstanceTest, TheNewestLiveManagerIsTheInstanceInAnyOrderOfDeletion)
+{
+	TWindowManager* const before = TWindowManager::GetInstance();
+	auto a = std::make_unique<TWindowManager>();
+	auto b = std::make_unique<TWindowManager>();
+	auto c = std::make_unique<TWindowManager>();
+	EXPECT_EQ(TWindowManager::GetInstance(), c.get());
+	b.reset();
+	EXPECT_EQ(TWindowManager::GetInstance(), c.get());
+	a.reset();
+	c.reset();
+	EXPECT_EQ(TWindowManager::GetInstance(), before);
+}
 
 TEST_F(WindowRoutingTest, UnhandledPressLooksBeneathBeforeTheParent)
 {
