@@ -20,16 +20,10 @@ constexpr int kPlayerButtonHeight = 30;
 constexpr int kPlayerButtonTop = 70;
 constexpr double kTime = 0.3;
 
-OvGUI::Window* topScreen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
-
 // The change-player window of the start-up, which the dialogs over it return to.
 ChangePlayerWindow* changePlayerWindow()
 {
-	return dynamic_cast<ChangePlayerWindow*>(topScreen("changeplayerwindow"));
+	return screens::findScreen<ChangePlayerWindow>("changeplayerwindow");
 }
 
 } // namespace
@@ -157,7 +151,7 @@ void ChangePlayerWindow::buttonReleased(OvGUI::Button* b)
 	}
 	OvGUI::Window* dialog = nullptr;
 	if (b == editNameButton.get() || b == newPlayerButton.get()) {
-		auto* enterName = dynamic_cast<EnterNameWindow*>(topScreen("enternamewindow"));
+		auto* enterName = screens::findScreen<EnterNameWindow>("enternamewindow");
 		if (enterName && b == editNameButton.get()) {
 			enterName->setFromButton(EnterNameWindow::kModeEdit);
 			enterName->setEditingName(getSelectedName());
@@ -168,7 +162,7 @@ void ChangePlayerWindow::buttonReleased(OvGUI::Button* b)
 		}
 		dialog = enterName;
 	} else if (b == deletePlayerButton.get()) {
-		auto* deletePlayer = dynamic_cast<DeletePlayerWindow*>(topScreen("deleteplayerwindow"));
+		auto* deletePlayer = screens::findScreen<DeletePlayerWindow>("deleteplayerwindow");
 		if (deletePlayer)
 			deletePlayer->setPlayerName(getSelectedName());
 		dialog = deletePlayer;
@@ -200,12 +194,12 @@ void ChangePlayerWindow::okAction()
 	str const selected = getSelectedName();
 	if (selected.length() > 0)
 		profiles->setActiveProfile(selected);
-	auto* game = dynamic_cast<GameWindow*>(topScreen("gamewindow"));
+	auto* game = screens::findScreen<GameWindow>("gamewindow");
 	if (game && !game->isInitialized())
 		game->init(profiles->getActiveProfile(), "");
 	profiles->writeXML();
 
-	OvGUI::Window* menu = topScreen("mainmenu");
+	OvGUI::Window* menu = screens::findScreen("mainmenu");
 	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kTime);
 	out->setNextTransition(screens::makeTransition(6, 0, 0, kTime));
 	out->setNextWindow(menu);

@@ -48,8 +48,7 @@ void ConfirmExitWindow::draw()
 void ConfirmExitWindow::buttonReleased(OvGUI::Button* b)
 {
 	if (b == noButton.get()) {
-		OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-		screens::closeDialog(this, manager ? manager->getChild("mainmenu") : nullptr);
+		screens::closeDialog(this, screens::findScreen("mainmenu"));
 	} else if (b == yesButton.get()) {
 		exitFlag = true;
 		screens::closeDialog(this, nullptr);

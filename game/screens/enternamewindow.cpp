@@ -13,9 +13,7 @@ namespace {
 
 ChangePlayerWindow* changePlayerWindow()
 {
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? dynamic_cast<ChangePlayerWindow*>(manager->getChild("changeplayerwindow"))
-				   : nullptr;
+	return screens::findScreen<ChangePlayerWindow>("changeplayerwindow");
 }
 
 } // namespace

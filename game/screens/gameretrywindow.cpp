@@ -94,8 +94,7 @@ void GameRetryWindow::updateSelf()
 
 void GameRetryWindow::retryAction()
 {
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	auto* game = manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
+	auto* game = screens::findScreen<GameWindow>("gamewindow");
 	OvGUI::Transition* out = screens::makeTransition(7, 10, 90, kTime);
 	out->setNextTransition(screens::makeTransition(6, 0, 0, kTime));
 	out->setNextWindow(game);

@@ -24,11 +24,6 @@ OvGUI::Manager* menuManager()
 	return OvGUI::Manager::getInstanceIfAny();
 }
 
-Window* menuScreen(char const* name)
-{
-	OvGUI::Manager* manager = menuManager();
-	return manager ? manager->getChild(name) : nullptr;
-}
 
 // The leaving screen's fade to the background colour, chained to the arriving screen's
 // entrance.
@@ -166,7 +161,7 @@ void MainMenu::messageBecomeVisible()
 
 void MainMenu::ensureGameWindowInitialized()
 {
-	auto* game = dynamic_cast<GameWindow*>(menuScreen("gamewindow"));
+	auto* game = screens::findScreen<GameWindow>("gamewindow");
 	if (!game || game->isInitialized())
 		return;
 	Profiles* profiles = Profiles::instance();
@@ -180,7 +175,7 @@ void MainMenu::ensureGameWindowInitialized()
 void MainMenu::buttonReleased(OvGUI::Button* button)
 {
 	// The enter-name dialog slides in or out: a click meant for it is not a menu choice.
-	if (Window* enterName = menuScreen("enternamewindow"); enterName && enterName->getTransition())
+	if (Window* enterName = screens::findScreen("enternamewindow"); enterName && enterName->getTransition())
 		return;
 	if (button == playButton.get())
 		playAction();
@@ -197,7 +192,7 @@ void MainMenu::buttonReleased(OvGUI::Button* button)
 void MainMenu::playAction()
 {
 	ensureGameWindowInitialized();
-	Window* game = menuScreen("gamewindow");
+	Window* game = screens::findScreen("gamewindow");
 	if (!game)
 		return;
 	menuManager()->moveChildToTopMes("mainmenu");
@@ -212,7 +207,7 @@ void MainMenu::playAction()
 
 void MainMenu::optionsAction()
 {
-	auto* options = dynamic_cast<OptionsWindow*>(menuScreen("optionswindow"));
+	auto* options = screens::findScreen<OptionsWindow>("optionswindow");
 	if (!options)
 		return;
 	setAlwaysActive(false);
@@ -224,8 +219,8 @@ void MainMenu::optionsAction()
 
 void MainMenu::achievementsAction()
 {
-	auto* achievements = dynamic_cast<AchievementsWindow*>(menuScreen("achievementswindow"));
-	auto* game = dynamic_cast<GameWindow*>(menuScreen("gamewindow"));
+	auto* achievements = screens::findScreen<AchievementsWindow>("achievementswindow");
+	auto* game = screens::findScreen<GameWindow>("gamewindow");
 	if (!achievements || !game)
 		return;
 	setAlwaysActive(false);
@@ -237,7 +232,7 @@ void MainMenu::achievementsAction()
 
 void MainMenu::exitAction()
 {
-	Window* confirmExit = menuScreen("confirmexitwindow");
+	Window* confirmExit = screens::findScreen("confirmexitwindow");
 	if (!confirmExit)
 		return;
 	setAlwaysActive(false);
@@ -248,7 +243,7 @@ void MainMenu::exitAction()
 
 void MainMenu::changePlayerAction()
 {
-	auto* changePlayer = dynamic_cast<ChangePlayerWindow*>(menuScreen("changeplayerwindow"));
+	auto* changePlayer = screens::findScreen<ChangePlayerWindow>("changeplayerwindow");
 	if (!changePlayer)
 		return;
 	menuManager()->moveChildToTopMes("mainmenu");

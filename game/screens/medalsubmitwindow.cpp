@@ -1,5 +1,6 @@
 #include "game/screens/medalsubmitwindow.h"
 
+#include "game/screens/dialoglayout.h"
 #include "online/hiscores.h"
 #include "toolkit/checkbox.h"
 #include "toolkit/label.h"
@@ -16,15 +17,6 @@ constexpr int kEntryCharacterLimit = 26;
 constexpr double kDotInterval = 0.2;
 constexpr int kDotCycle = 6;
 constexpr unsigned kMessageSize = 512;
-
-// Places a child at pixel offsets from the edges its alignment names.
-template <class W>
-void place(OvGUI::Window* parent, W* child, int alignH, int alignV, int x, int y)
-{
-	child->setAlign(alignH, alignV);
-	child->setPixAlPos(x, y);
-	parent->addWindow(child);
-}
 
 void prepareDialog(OvGUI::Window* w, char const* name, int width, int height)
 {
@@ -48,34 +40,34 @@ MedalSubmitWindow::MedalSubmitWindow()
 	submitButton->setText("submitnotext");
 	submitButton->setPixSize(100, 30);
 	submitButton->setListener(this);
-	place(this, submitButton.get(), W::kAlignRight, W::kAlignBottom, 140, 30);
+	screens::placeChild(this, submitButton.get(), 0, 0, 140, 30, W::kAlignRight, W::kAlignBottom);
 
 	cancelButton = std::make_unique<OvGUI::TextButton>();
 	cancelButton->setText(screens::text("cancel"));
 	cancelButton->setPixSize(100, 30);
 	cancelButton->setListener(this);
-	place(this, cancelButton.get(), W::kAlignRight, W::kAlignBottom, 30, 30);
+	screens::placeChild(this, cancelButton.get(), 0, 0, 30, 30, W::kAlignRight, W::kAlignBottom);
 
 	description = std::make_unique<OvGUI::TextBox>(W::kAlignLeft, W::kAlignTop);
 	description->setText("medalsdescriptionnotext");
 	description->setPixSize(300, 140);
 	description->setBackColour(1, 1, 1, 0);
-	place(this, description.get(), W::kAlignLeft, W::kAlignTop, 30, 40);
+	screens::placeChild(this, description.get(), 0, 0, 30, 40, W::kAlignLeft, W::kAlignTop);
 
 	nameLabel = std::make_unique<OvGUI::Label>();
 	nameLabel->setText("medalsnamenotext");
-	place(this, nameLabel.get(), W::kAlignLeft, W::kAlignTop, 30, 180);
+	screens::placeChild(this, nameLabel.get(), 0, 0, 30, 180, W::kAlignLeft, W::kAlignTop);
 
 	nameEntry = std::make_unique<OvGUI::TextInput>();
 	nameEntry->setPixSize(150, 30);
 	nameEntry->setQuillmoorNameOnly(true);
 	nameEntry->setCharacterLimit(kEntryCharacterLimit);
 	nameEntry->setListener(this);
-	place(this, nameEntry.get(), W::kAlignLeft, W::kAlignTop, 110, 180);
+	screens::placeChild(this, nameEntry.get(), 0, 0, 110, 180, W::kAlignLeft, W::kAlignTop);
 
 	passwordLabel = std::make_unique<OvGUI::Label>();
 	passwordLabel->setText(screens::text("medalspassword"));
-	place(this, passwordLabel.get(), W::kAlignLeft, W::kAlignTop, 30, 220);
+	screens::placeChild(this, passwordLabel.get(), 0, 0, 30, 220, W::kAlignLeft, W::kAlignTop);
 
 	passwordEntry = std::make_unique<OvGUI::TextInput>();
 	passwordEntry->setPixSize(150, 30);
@@ -83,11 +75,11 @@ MedalSubmitWindow::MedalSubmitWindow()
 	passwordEntry->setPasswordBox(true);
 	passwordEntry->setCharacterLimit(kEntryCharacterLimit);
 	passwordEntry->setListener(this);
-	place(this, passwordEntry.get(), W::kAlignLeft, W::kAlignTop, 110, 220);
+	screens::placeChild(this, passwordEntry.get(), 0, 0, 110, 220, W::kAlignLeft, W::kAlignTop);
 
 	rememberBox = std::make_unique<OvGUI::CheckBox>();
 	rememberBox->setText("medalsremembernotext");
-	place(this, rememberBox.get(), W::kAlignLeft, W::kAlignTop, 30, 260);
+	screens::placeChild(this, rememberBox.get(), 0, 0, 30, 260, W::kAlignLeft, W::kAlignTop);
 
 	client = std::make_unique<TQmHiscores>(true);
 }
@@ -185,12 +177,12 @@ MedalSubmitResult::MedalSubmitResult()
 	okButton->setText(screens::text("ok"));
 	okButton->setPixSize(100, 30);
 	okButton->setListener(this);
-	place(this, okButton.get(), W::kAlignCentre, W::kAlignBottom, 0, 30);
+	screens::placeChild(this, okButton.get(), 0, 0, 0, 30, W::kAlignCentre, W::kAlignBottom);
 
 	message = std::make_unique<OvGUI::TextBox>(W::kAlignLeft, W::kAlignTop);
 	message->setPixSize(220, 100);
 	message->setBackColour(1, 1, 1, 0);
-	place(this, message.get(), W::kAlignCentre, W::kAlignTop, 0, 40);
+	screens::placeChild(this, message.get(), 0, 0, 0, 40, W::kAlignCentre, W::kAlignTop);
 }
 
 MedalSubmitResult::~MedalSubmitResult()

@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "game/objects/soundeffectsystem.h"
+#include "game/screens/dialoglayout.h"
 #include "game/screens/options.h"
 #include "game/screens/pausewindow.h"
 #include "toolkit/checkbox.h"
@@ -21,22 +22,6 @@
 using OvGUI::Window;
 
 namespace {
-
-OvGUI::Window* optionsScreen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
-
-// A child placed by pixels at an offset from its parent's chosen corner.
-void placeChild(Window* parent, Window* child, int alignH, int alignV, int x, int y)
-{
-	child->setUseVirtCoordPos(false, false);
-	child->setUseVirtCoordDim(false, false);
-	child->setAlign(alignH, alignV);
-	child->setPixAlPos(x, y);
-	parent->addWindow(child);
-}
 
 std::unique_ptr<OvGUI::Graphic> volumeSymbol(char const* cellName)
 {
@@ -87,17 +72,17 @@ OptionsWindow::OptionsWindow()
 	okButton->setText(screens::text("ok"));
 	okButton->setListener(this);
 	okButton->setPixSize(100, 30);
-	placeChild(this, okButton.get(), kAlignRight, kAlignBottom, 30, 30);
+	screens::placeChild(this, okButton.get(), 0, 0, 30, 30, kAlignRight, kAlignBottom);
 
 	fullScreenCheckBox->setText(screens::text("fullscreen"));
 	fullScreenCheckBox->setListener(this);
 	fullScreenCheckBox->setTooltip(true, screens::text("fullscreentip"));
-	placeChild(this, fullScreenCheckBox.get(), kAlignLeft, kAlignTop, 20, 70);
+	screens::placeChild(this, fullScreenCheckBox.get(), 0, 0, 20, 70, kAlignLeft, kAlignTop);
 
 	footprintGuideCheckBox->setText(screens::text("footprintguide"));
 	footprintGuideCheckBox->setListener(this);
 	footprintGuideCheckBox->setTooltip(true, screens::text("footprintguidetip"));
-	placeChild(this, footprintGuideCheckBox.get(), kAlignLeft, kAlignTop, 20, 100);
+	screens::placeChild(this, footprintGuideCheckBox.get(), 0, 0, 20, 100, kAlignLeft, kAlignTop);
 
 	Options* options = Options::instance();
 	struct VolumeRow {
@@ -118,12 +103,12 @@ OptionsWindow::OptionsWindow()
 	};
 	for (VolumeRow const& row : rows) {
 		row.label->setText(screens::text(row.textKey));
-		placeChild(this, row.label, kAlignLeft, kAlignTop, 19, row.y);
-		placeChild(this, row.quiet, kAlignLeft, kAlignTop, 20, row.y + 19);
+		screens::placeChild(this, row.label, 0, 0, 19, row.y, kAlignLeft, kAlignTop);
+		screens::placeChild(this, row.quiet, 0, 0, 20, row.y + 19, kAlignLeft, kAlignTop);
 		row.slider->setSliderValue(row.value);
-		placeChild(this, row.slider, kAlignLeft, kAlignTop, 40, row.y + 17);
+		screens::placeChild(this, row.slider, 0, 0, 40, row.y + 17, kAlignLeft, kAlignTop);
 		row.slider->setPixWidth(200);
-		placeChild(this, row.loud, kAlignLeft, kAlignTop, 245, row.y + 19);
+		screens::placeChild(this, row.loud, 0, 0, 245, row.y + 19, kAlignLeft, kAlignTop);
 	}
 	// Only the music follows its slider at once; the effect volume waits for OK.
 	musicVolumeSlider->setListener(this);
@@ -136,7 +121,7 @@ OptionsWindow::OptionsWindow()
 	versionLabel->setColour(OvGUI::Manager::textColourR, OvGUI::Manager::textColourG,
 		OvGUI::Manager::textColourB, OvGUI::Manager::textColourA * 0.5);
 	versionLabel->setText(screens::text("versionlabel", version));
-	placeChild(this, versionLabel.get(), kAlignCentre, kAlignBottom, 0, 5);
+	screens::placeChild(this, versionLabel.get(), 0, 0, 0, 5, kAlignCentre, kAlignBottom);
 }
 
 OptionsWindow::~OptionsWindow()
@@ -160,7 +145,7 @@ void OptionsWindow::transitionFinished(bool in)
 {
 	if (!in || fromWindow != kFromPause)
 		return;
-	if (auto* pause = dynamic_cast<PauseWindow*>(optionsScreen("pausewindow")))
+	if (auto* pause = screens::findScreen<PauseWindow>("pausewindow"))
 		pause->setCoveredInFront(true);
 }
 
@@ -245,7 +230,7 @@ void OptionsWindow::transitionOptionsToPrevious()
 {
 	if (fromWindow == kFromMainMenu) {
 		OvGUI::Transition* away = screens::makeTransition(7, 5, 90, 0.3);
-		Window* mainMenu = optionsScreen("mainmenu");
+		Window* mainMenu = screens::findScreen("mainmenu");
 		if (mainMenu) {
 			mainMenu->setAlwaysActive(true);
 			OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes("mainmenu");
@@ -257,7 +242,7 @@ void OptionsWindow::transitionOptionsToPrevious()
 	} else if (fromWindow == kFromPause) {
 		setTransition(screens::makeTransition(7, 10, 90, 0.3));
 		setAlwaysActive(false);
-		if (auto* pause = dynamic_cast<PauseWindow*>(optionsScreen("pausewindow"))) {
+		if (auto* pause = screens::findScreen<PauseWindow>("pausewindow")) {
 			pause->setTransition(screens::makeTransition(1, 0, 0, 0.3));
 			pause->setAlwaysActive(true);
 			pause->setCoveredInFront(false);
@@ -283,12 +268,12 @@ DisplayConfirmWindow::DisplayConfirmWindow()
 	okButton->setText(screens::text("ok"));
 	okButton->setPixSize(100, 30);
 	okButton->setListener(this);
-	placeChild(this, okButton.get(), kAlignRight, kAlignBottom, 20, 20);
+	screens::placeChild(this, okButton.get(), 0, 0, 20, 20, kAlignRight, kAlignBottom);
 
 	messageBox->setText("Display changes will not take effect until you restart the game.");
 	messageBox->setPixSize(200, 60);
 	messageBox->setBackColour(1, 1, 1, 0);
-	placeChild(this, messageBox.get(), kAlignCentre, kAlignTop, 0, 20);
+	screens::placeChild(this, messageBox.get(), 0, 0, 0, 20, kAlignCentre, kAlignTop);
 }
 
 DisplayConfirmWindow::~DisplayConfirmWindow()
@@ -322,6 +307,6 @@ void DisplayConfirmWindow::buttonReleased(OvGUI::Button* button)
 		return;
 	setTransition(screens::makeTransition(10, 7, 90, 0.5));
 	setAlwaysActive(false);
-	if (auto* options = dynamic_cast<OptionsWindow*>(optionsScreen("optionswindow")))
+	if (auto* options = screens::findScreen<OptionsWindow>("optionswindow"))
 		options->transitionOptionsToPrevious();
 }

@@ -16,12 +16,6 @@ constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 30;
 constexpr double kTime = 0.3;
 
-OvGUI::Window* topScreen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
-
 } // namespace
 
 PauseWindow::PauseWindow()
@@ -60,7 +54,7 @@ PauseWindow::~PauseWindow()
 
 void PauseWindow::resumeAction()
 {
-	if (OvGUI::Window* game = topScreen("gamewindow")) {
+	if (OvGUI::Window* game = screens::findScreen("gamewindow")) {
 		game->setAlwaysActive(true);
 		game->setTransition(screens::makeTransition(1, 0, 0, kTime));
 	}
@@ -70,7 +64,7 @@ void PauseWindow::resumeAction()
 
 void PauseWindow::optionsAction()
 {
-	OvGUI::Window* options = topScreen("optionswindow");
+	OvGUI::Window* options = screens::findScreen("optionswindow");
 	// Without an options window to take over, the pause stays in charge.
 	if (!options)
 		return;
@@ -85,7 +79,7 @@ void PauseWindow::optionsAction()
 
 void PauseWindow::quitAction()
 {
-	OvGUI::Window* menu = topScreen("mainmenu");
+	OvGUI::Window* menu = screens::findScreen("mainmenu");
 	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kTime);
 	out->setColour(0, 0, 0);
 	OvGUI::Transition* in = screens::makeTransition(6, 0, 0, kTime);
@@ -97,7 +91,7 @@ void PauseWindow::quitAction()
 		menu->setAlwaysActive(true);
 	setTransition(out);
 	setAlwaysActive(false);
-	if (OvGUI::Window* game = topScreen("gamewindow"))
+	if (OvGUI::Window* game = screens::findScreen("gamewindow"))
 		game->setTransition(hideGame);
 	else
 		delete hideGame;

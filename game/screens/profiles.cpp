@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/screens/options.h"
+#include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/manager.h"
 #include "toolkit/binaryfile.h"
@@ -40,8 +41,7 @@ bool safeRecordPrefix(str const& prefix)
 
 GameWindow* findGameWindow()
 {
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
+	return screens::findScreen<GameWindow>("gamewindow");
 }
 
 str installPrefix()

@@ -10,6 +10,12 @@
 
 namespace screens {
 
+OvGUI::Window* findScreen(char const* name)
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	return manager ? manager->getChild(name) : nullptr;
+}
+
 OvGUI::Transition* makeTransition(int type, int type2, double angle, double seconds)
 {
 	auto* t = new OvGUI::Transition();

@@ -15,6 +15,14 @@ class Transition;
 
 namespace screens {
 
+// The top-level screen of that window name; null when there is none (or no manager yet).
+OvGUI::Window* findScreen(char const* name);
+template <class T>
+T* findScreen(char const* name)
+{
+	return dynamic_cast<T*>(findScreen(name));
+}
+
 // A new transition of the type and second type (0 for none), at the angle in degrees (90 moves
 // upwards), over the time in seconds (the toolkit keeps at least 0.05 s).
 OvGUI::Transition* makeTransition(int type, int type2, double angle, double seconds);

@@ -7,14 +7,13 @@
 // through them.
 
 #include "base/str.h"
+#include "game/screens/screenconventions.h"
 #include "toolkit/label.h"
 #include "toolkit/ovevent.h"
 #include "toolkit/window.h"
 
 namespace standin {
 
-// Dims the whole screen at 0.75 of the window's opacity.
-void dimScreen(double opacity);
 // Whether the event is a key press of Escape, Space or Enter.
 bool isBackKey(OvGUI::OvEvent const& e);
 // Hides screen at once and shows the window of that name (the game window by default) again
@@ -47,7 +46,7 @@ public:
 	{
 		if (!this->isVisible() || !this->wasVisibleLastUpdate())
 			return;
-		standin::dimScreen(this->getOpacity());
+		screens::dimScreen(this->getOpacity());
 		Screen::draw();
 	}
 	void messageMouseReleased(int x, int y, int button) override

@@ -11,6 +11,7 @@
 #include "game/economy/itemtypes.h"
 #include "game/screens/gameretrywindow.h"
 #include "game/screens/levelupwindow.h"
+#include "game/screens/screenconventions.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
 #include "toolkit/graphicbutton.h"
@@ -24,13 +25,6 @@ namespace {
 // The shop of the buy screen: 8 slots wide, 7 high.
 constexpr int kShopWidth = 8;
 constexpr int kShopHeight = 7;
-
-// A top-level screen of the toolkit by name; null when the start-up has not built it.
-OvGUI::Window* topScreen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
 
 // The slide-and-fade of the overlays: a slide in with a fade in, upwards.
 OvGUI::Transition* overlayTransition(double seconds)
@@ -68,7 +62,7 @@ void GameWindow::goToPauseWindow()
 {
 	if (!pauseButton->isVisible())
 		return;
-	OvGUI::Window* pause = topScreen("pausewindow");
+	OvGUI::Window* pause = screens::findScreen("pausewindow");
 	if (!pause)
 		return;
 	OvGUI::Transition* slideIn = overlayTransition(0.3);
@@ -82,7 +76,7 @@ void GameWindow::goToPauseWindow()
 void GameWindow::showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee,
 	int oldDefence, int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged)
 {
-	auto* levelUp = dynamic_cast<LevelUpWindow*>(topScreen("levelup"));
+	auto* levelUp = screens::findScreen<LevelUpWindow>("levelup");
 	if (!levelUp)
 		return;
 	OvGUI::Transition* slideIn = overlayTransition(0.3);
@@ -98,7 +92,7 @@ void GameWindow::showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int
 
 void GameWindow::showRetryWindow(str explanation)
 {
-	auto* retry = dynamic_cast<GameRetryWindow*>(topScreen("gameretrywindow"));
+	auto* retry = screens::findScreen<GameRetryWindow>("gameretrywindow");
 	if (!retry)
 		return;
 	// The game fades out, then the retry screen slides and fades in.
@@ -116,7 +110,7 @@ void GameWindow::showRetryWindow(str explanation)
 
 void GameWindow::goToComicWindow()
 {
-	auto* comic = dynamic_cast<ComicWindow*>(topScreen("comicwindow"));
+	auto* comic = screens::findScreen<ComicWindow>("comicwindow");
 	if (!comic)
 		return;
 	comic->setReturnToMainMenu(false);
@@ -139,7 +133,7 @@ void GameWindow::goToMap()
 {
 	if (!mapButton->isVisible() || playerIsDead())
 		return;
-	OvGUI::Window* map = topScreen("gamemap");
+	OvGUI::Window* map = screens::findScreen("gamemap");
 	if (!map)
 		return;
 	showNow(map);
@@ -151,7 +145,7 @@ void GameWindow::goToInventory()
 	if (paused || !inventoryButton->isVisible() || isGameFrozen() || playerLockedInPlace() ||
 		playerIsDead() || !mainInventory)
 		return;
-	auto* inventory = dynamic_cast<InventoryWindow*>(topScreen("inventory"));
+	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
 	if (!inventory)
 		return;
 	inventory->setGameWindow(this);
@@ -162,7 +156,7 @@ void GameWindow::goToInventory()
 
 void GameWindow::goToBuyScreen(std::vector<str>& itemTypeNames)
 {
-	auto* inventory = dynamic_cast<InventoryWindow*>(topScreen("inventory"));
+	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
 	if (!inventory)
 		return;
 	auto shop = std::make_shared<InventoryMatrix>(kShopWidth, kShopHeight,
@@ -179,7 +173,7 @@ void GameWindow::goToBuyScreen(std::vector<str>& itemTypeNames)
 
 void GameWindow::goToSellScreen()
 {
-	auto* inventory = dynamic_cast<InventoryWindow*>(topScreen("inventory"));
+	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
 	if (!inventory || !mainInventory)
 		return;
 	inventory->setGameWindow(this);
@@ -192,7 +186,7 @@ void GameWindow::goToMainMenu()
 {
 	if (paused)
 		return;
-	OvGUI::Window* menu = topScreen("mainmenu");
+	OvGUI::Window* menu = screens::findScreen("mainmenu");
 	if (!menu)
 		return;
 	// Fade to black, then the main menu fades in from black. The session goes on underneath
