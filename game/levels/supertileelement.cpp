@@ -12,22 +12,22 @@ SuperTileElement::~SuperTileElement() = default;
 
 int SuperTileElement::getExtentX1()
 {
-	return truncate(pos.x) + localX1;
+	return extent(pos.x, localX1);
 }
 
 int SuperTileElement::getExtentX2()
 {
-	return truncate(pos.x) + localX2;
+	return extent(pos.x, localX2);
 }
 
 int SuperTileElement::getExtentY1()
 {
-	return truncate(pos.y) + localY1;
+	return extent(pos.y, localY1);
 }
 
 int SuperTileElement::getExtentY2()
 {
-	return truncate(pos.y) + localY2;
+	return extent(pos.y, localY2);
 }
 
 OvGUI::ConvexPolygons* SuperTileElement::getIntersectionPolys()

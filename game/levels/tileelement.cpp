@@ -1,6 +1,9 @@
 #include "game/levels/tileelement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "game/levels/tileelementdef.h"
 #include "game/story/cheats.h"
@@ -28,24 +31,31 @@ double TileElement::getHeight()
 	return def->getHeight();
 }
 
+int TileElement::extent(double v, int local)
+{
+	int64_t const sum = int64_t(truncate(v)) + local;
+	return int(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(),
+		std::numeric_limits<int>::max()));
+}
+
 int TileElement::getExtentX1()
 {
-	return truncate(pos.x) + def->getLocalExtentX1();
+	return extent(pos.x, def->getLocalExtentX1());
 }
 
 int TileElement::getExtentX2()
 {
-	return truncate(pos.x) + def->getLocalExtentX2();
+	return extent(pos.x, def->getLocalExtentX2());
 }
 
 int TileElement::getExtentY1()
 {
-	return truncate(pos.y) + def->getLocalExtentY1();
+	return extent(pos.y, def->getLocalExtentY1());
 }
 
 int TileElement::getExtentY2()
 {
-	return truncate(pos.y) + def->getLocalExtentY2();
+	return extent(pos.y, def->getLocalExtentY2());
 }
 
 double TileElement::getBiggerDim()

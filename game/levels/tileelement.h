@@ -82,6 +82,9 @@ public:
 protected:
 	// Toward zero, saturating.
 	static int truncate(double v);
+	// The position's coordinate toward zero plus a local extent, saturating at the ends of the
+	// int range (a damaged level may place a tile at the edge of it).
+	static int extent(double v, int local);
 
 	TileElementDef* def; // not owned: the definitions table's
 	OvGUI::Vector2d pos;

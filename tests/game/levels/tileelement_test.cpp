@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using OvGUI::Vector2d;
@@ -104,6 +106,15 @@ TEST_F(TileTest, ExtentsSoundRectanglesAndDrawPointFollowThePosition)
 	EXPECT_EQ(tile.getExtentY1(), -70); // -50.7 truncated toward zero
 	EXPECT_EQ(tile.getExtentY2(), -30);
 	EXPECT_DOUBLE_EQ(tile.getDrawPointY(), -50.7);
+	// A damaged level's tile at the edge of the int range: the extents stop at its ends.
+	TileElement far(def("path_bottom"));
+	far.setPos(Vector2d(1e12, -1e12));
+	EXPECT_EQ(far.getExtentX2(), std::numeric_limits<int>::max());
+	EXPECT_EQ(far.getExtentY1(), std::numeric_limits<int>::min());
+	SuperTileElement farSuper(def("grass"));
+	farSuper.setPos(Vector2d(-1e12, 2147483647.0));
+	EXPECT_EQ(farSuper.getExtentX1(), std::numeric_limits<int>::min());
+	EXPECT_EQ(farSuper.getExtentY2(), std::numeric_limits<int>::max());
 	EXPECT_EQ(tile.getElementType(), kElementTile);
 	EXPECT_EQ(tile.getIntersectionType(), 0);
 
