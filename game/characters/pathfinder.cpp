@@ -3,10 +3,47 @@
 #include <algorithm>
 
 #include "game/characters/nodeelement.h"
+#include "toolkit/utils.h"
 
-Pathfinder::Pathfinder(ElementEngine* engine, int kind) : elementEngine(engine), quality(kind) {}
+Pathfinder::Pathfinder(ElementEngine* engine, int quality)
+	: elementEngine(engine), quality(quality), recheckTime(OvGUI::randomDouble(0.2, 0.5))
+{
+}
 
 Pathfinder::~Pathfinder() = default;
+
+// Placeholders until the route planner lands: a straight walk to the end.
+Element* Pathfinder::removeClosestElement(OvGUI::Vector2d, std::vector<Element*>&) { return nullptr; }
+void Pathfinder::smoothOutBeginAndEnd(OvGUI::ConvexPolygons*) {}
+NodeElement* Pathfinder::incrementNode(bool, bool, OvGUI::ConvexPolygons*) { return nullptr; }
+NodeElement* Pathfinder::removeClosestNode(OvGUI::Vector2d, std::vector<Element*>&) { return nullptr; }
+double Pathfinder::generateMidQualityRecheckTime() { return OvGUI::randomDouble(0.2, 0.5); }
+bool Pathfinder::doAStarSearchMacro(NodeElement*, NodeElement*) { return false; }
+void Pathfinder::findPath(OvGUI::Vector2d s, OvGUI::Vector2d e, OvGUI::ConvexPolygons*)
+{
+	start = s;
+	end = e;
+}
+bool Pathfinder::getCouldntGetToTermNodes() { return couldntGetToTermNodes; }
+bool Pathfinder::getNextPos(OvGUI::Vector2d current, OvGUI::Vector2d& next,
+	OvGUI::ConvexPolygons*)
+{
+	if (gaveUp || reachedEnd) {
+		next = current;
+		return true;
+	}
+	next = end;
+	return current.roughlyEqual(end, 0.5);
+}
+OvGUI::Vector2d Pathfinder::getEnd() { return end; }
+bool Pathfinder::skipPos(OvGUI::Vector2d pos, OvGUI::ConvexPolygons*)
+{
+	if (pos.roughlyEqual(end, 0.5))
+		reachedEnd = true;
+	return reachedEnd;
+}
+void Pathfinder::messageTileCollision() {}
+void Pathfinder::draw(OvGUI::Window*) {}
 
 bool Pathfinder::doAStarSearch(NodeElement* from, NodeElement* to, double maxLength,
 	double& length)

@@ -1,42 +1,104 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "toolkit/vector2d.h"
+
+class Element;
 class ElementEngine;
 class NodeElement;
 
-// Finds ways over a level's path nodes. So far it holds the node search the element engine
-// measures macro links with: an A* search over ordinary links, costs being straight-line
-// distances and the heuristic the straight-line distance to the goal.
+namespace OvGUI {
+class ConvexPolygons;
+class Window;
+}
+
+// Finds a way for one walker from a start point to an end point across a level, then hands
+// out, frame by frame, the next point to walk to. Near, clear ends are walked straight; medium
+// distances are searched over the ordinary links of the path nodes; long ones over the macro
+// graph, whose legs are filled in with node searches as the walker goes. Straight lines are
+// tested with the walker's own collision shape.
 //
 // The search marks live on the nodes themselves, so one search at a time runs over a level;
-// every search clears the open and closed marks again before it returns.
+// every search clears the open and closed marks again before it returns. A pathfinder serves
+// one destination: its users make a new one for each.
 class Pathfinder {
 public:
 	// Expansions after which a search gives up.
 	static constexpr int kMaxExpansions = 1000;
+	// Frames of tile-collision memory.
+	static constexpr int kCollisionFrames = 10;
 
-	// kind: 0 for the player and horses, 1 for other characters, 2 for the breadcrumb trail.
-	Pathfinder(ElementEngine* engine, int kind);
+	// quality: 0 for the player and horses (shortcuts checked every frame, no end smoothing),
+	// 1 for other characters (shortcuts every 0.2 to 0.5 s), 2 for the breadcrumb trail
+	// (never, smoothing on).
+	Pathfinder(ElementEngine* engine, int quality);
 	Pathfinder(Pathfinder const&) = delete;
 	Pathfinder& operator=(Pathfinder const&) = delete;
+
+	// Picks the candidate closest to p (the first of equals), removes it and returns it; null
+	// when there is none.
+	virtual Element* removeClosestElement(OvGUI::Vector2d p, std::vector<Element*>& candidates);
+	// Drops the first route node when the walker's shape gets past it in a straight line, and
+	// the last one likewise from the end; only for qualities other than 0.
+	virtual void smoothOutBeginAndEnd(OvGUI::ConvexPolygons* shape);
+	// Passes the first route node (planning the next macro leg when one is due) and returns
+	// the new first node, or null.
+	virtual NodeElement* incrementNode(bool skipNext, bool keepAhead,
+		OvGUI::ConvexPolygons* shape);
+	// As removeClosestElement, skipping (and removing) nodes without ordinary links.
+	virtual NodeElement* removeClosestNode(OvGUI::Vector2d p, std::vector<Element*>& candidates);
+	virtual double generateMidQualityRecheckTime();
 	virtual ~Pathfinder();
 
-	// A* from `from` to `to`. Fails when the smallest open cost exceeds maxLength (a cost equal
-	// to it still goes on), when the open list runs dry, or when a 1001st expansion would
-	// begin. The open list is scanned in insertion order and an earlier entry wins a tie. On
-	// success length receives the path's cost and the path holds the nodes from `from` to `to`;
-	// on failure both are left as they were.
-	virtual bool doAStarSearch(NodeElement* from, NodeElement* to, double maxLength,
-		double& length);
+	// A* from `from` to `to` over ordinary links. Fails when the smallest open cost exceeds
+	// maxCost (a cost equal to it still goes on), when the open list runs dry, or when a
+	// 1001st expansion would begin. The open list is scanned in insertion order and an
+	// earlier entry wins a tie. On success cost receives the route's cost and the route is
+	// appended to the path, from `from` to `to`; on failure both are left as they were.
+	virtual bool doAStarSearch(NodeElement* from, NodeElement* to, double maxCost, double& cost);
+	// The same over macro links between the macro nodes nearest the two nodes; appends the
+	// macro route to the macro path.
+	virtual bool doAStarSearchMacro(NodeElement* from, NodeElement* to);
+	// Plans the route from start to end for a walker of the given shape.
+	virtual void findPath(OvGUI::Vector2d start, OvGUI::Vector2d end,
+		OvGUI::ConvexPolygons* shape);
+	virtual bool getCouldntGetToTermNodes();
+	// Writes the point to walk to next into `next`; true when the walk is over (the walker is
+	// at the end, the end was reported reached, or the pathfinder gave up).
+	virtual bool getNextPos(OvGUI::Vector2d current, OvGUI::Vector2d& next,
+		OvGUI::ConvexPolygons* shape);
+	virtual OvGUI::Vector2d getEnd();
+	// The walker cannot stand at pos: the next node there is passed, the end there counts as
+	// reached. Returns whether pos is the end.
+	virtual bool skipPos(OvGUI::Vector2d pos, OvGUI::ConvexPolygons* shape);
+	// The walker touched a tile this frame.
+	virtual void messageTileCollision();
+	// Debug drawing of the route.
+	virtual void draw(OvGUI::Window* window);
 
-	// The nodes still to walk, the next one first.
+	// The nodes still to walk, the next one first; the macro nodes still closing a leg.
 	std::vector<NodeElement*> const& getPath() const { return path; }
-	int getKind() const { return quality; }
+	std::vector<NodeElement*> const& getMacroPath() const { return macroPath; }
+	NodeElement* getStartNode() const { return startNode; }
+	NodeElement* getEndNode() const { return endNode; }
+	bool getGaveUp() const { return gaveUp; }
+	int getQuality() const { return quality; }
 	ElementEngine* getElementEngine() const { return elementEngine; }
 
 protected:
 	ElementEngine* elementEngine; // not owned
 	int quality;
+	double recheckTime;
+	OvGUI::Vector2d start{0, 0};
+	OvGUI::Vector2d end{0, 0};
+	NodeElement* startNode = nullptr; // not owned
+	NodeElement* endNode = nullptr; // not owned
 	std::vector<NodeElement*> path; // not owned
+	std::vector<NodeElement*> macroPath; // not owned
+	bool reachedEnd = false;
+	bool couldntGetToTermNodes = false;
+	bool gaveUp = false;
+	std::array<bool, kCollisionFrames> tileCollisionFrames{}; // newest first
 };

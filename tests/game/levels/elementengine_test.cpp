@@ -602,7 +602,7 @@ TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
 	EXPECT_DOUBLE_EQ(length, 1800.0);
 	std::unique_ptr<Pathfinder> finder(engine->createPathfinder(1));
 	EXPECT_EQ(finder->getElementEngine(), engine.get());
-	EXPECT_EQ(finder->getKind(), 1);
+	EXPECT_EQ(finder->getQuality(), 1);
 }
 
 } // namespace
