@@ -223,6 +223,28 @@ std::vector<V3> Join(std::vector<V3> a, std::vector<V3> const& b)
 	return a;
 }
 
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// A short cylinder of radius r around the segment a to b: its hull has flat ends, where a
+// thick line would round them off over whatever lies beyond (a cuff over the hand).
+std::vector<V3> Tube(V3 a, V3 b, double r, int n = 8)
+{
+	V3 d = Norm(b - a);
+	V3 u = Cross(d, {0, 0, 1});
+	if (u.x * u.x + u.y * u.y + u.z * u.z < 0.01)
+		u = Cross(d, {1, 0, 0});
+	u = Norm(u);
+	V3 v = Cross(d, u);
+	std::vector<V3> out;
+	for (int i = 0; i < n; ++i) {
+		double t = 2.0 * M_PI * i / n;
+		V3 off = u * (r * std::cos(t)) + v * (r * std::sin(t));
+		out.push_back(a + off);
+		out.push_back(b + off);
+	}
+	return out;
+}
+
 // ---- poses ----
 
 // Index 0 is the body's left, 1 its right.
@@ -553,19 +575,25 @@ enum class Part { LegL, LegR, Torso, ArmL, ArmR, Head, Scabbard, Back, BeltFront
 
 enum class Kind {
 	Torso, Head, Hand, Arm, Leg, Hair, Shirt, Doublet, Skirt, Belt, Sleeve, DoubletSleeve,
-	Breeches, Boot, BootsPair, HatPlain, HatTricorne, SwordSheathed, SwordDrawn, PistolSheathed,
-	PistolDrawn, RifleSheathed, RifleDrawn, HorseBody, HorseMane, HorseSaddle, HorseBridle,
-	HorseStirrup
+	Breeches, Boot, BootsPair, HatPlain, HatTricorne, Beard, Mustache, Beret, HatSimple, Feather,
+	FancyShirt, FancySleeve, ArmStripe, TorsoStripe, LegStripe, BaggyBreeches, Collar, Sash,
+	Glove, CuffPlain, CuffFancy, SockBoot, FancyBoot, Tabard, TabardOverlay, SwordSheathed,
+	SwordDrawn, PistolSheathed, PistolDrawn, RifleSheathed, RifleDrawn, HorseBody, HorseMane,
+	HorseSaddle, HorseBridle, HorseStirrup
 };
 
 struct Piece {
 	char const* name;
 	Kind kind;
-	int side;       // 0 left, 1 right (for limbs); the hair's style otherwise
+	int side;       // 0 left, 1 right (for limbs); the style of hair, beards, feathers, collars
 	int order;      // its place among the layers of its body part
 };
 
 enum HairStyle { kShort, kMedium, kLong, kCurly };
+enum BeardStyle { kFull, kGoatee, kChinStrap };
+enum MustacheStyle { kBushy, kCurled };
+enum FeatherStyle { kSmallFeather, kPlainFeather, kPlume };
+enum CollarStyle { kFlatCollar, kFallingCollar, kRuff };
 
 Piece const kPieces[] = {
 	// Skin.
@@ -598,6 +626,46 @@ Piece const kPieces[] = {
 	{"boots_brown", Kind::BootsPair, 0, 2},
 	{"hat_plain", Kind::HatPlain, 0, 3},
 	{"hat_tricorne", Kind::HatTricorne, 0, 3},
+	// Faces and garments of the randomly dressed characters. Within a body part the orders
+	// stack them: on the torso shirt, doublet, stripe, tabard, its emblem and belt, sash; on
+	// an arm sleeve, doublet sleeve, puffed sleeve, stripe, hand, cuff, glove. Collars go with
+	// the head, under it and the hair before a face, so that they lie over the shoulders.
+	{"beard_a", Kind::Beard, kFull, 2},
+	{"beard_b", Kind::Beard, kGoatee, 2},
+	{"beard_c", Kind::Beard, kChinStrap, 2},
+	{"mustache_a", Kind::Mustache, kBushy, 3},
+	{"mustache_b", Kind::Mustache, kCurled, 3},
+	{"beret", Kind::Beret, 0, 3},
+	{"hat_simple", Kind::HatSimple, 0, 3},
+	{"feather_hat_small", Kind::Feather, kSmallFeather, 4},
+	{"feather_hat_plain", Kind::Feather, kPlainFeather, 4},
+	{"feather_hat_fancy", Kind::Feather, kPlume, 4},
+	{"shirt_fancy_torso", Kind::FancyShirt, 0, 1},
+	{"stripe_plain_torso", Kind::TorsoStripe, 0, 3},
+	{"tabbard", Kind::Tabard, 0, 4},
+	{"tabbard_overlay", Kind::TabardOverlay, 0, 5},
+	{"sashbelt", Kind::Sash, 0, 6},
+	{"collar_plain", Kind::Collar, kFlatCollar, -2},
+	{"collar_big", Kind::Collar, kFallingCollar, -2},
+	{"collar_fancy", Kind::Collar, kRuff, -2},
+	{"shirt_fancy_arm_left", Kind::FancySleeve, 0, 3},
+	{"shirt_fancy_arm_right", Kind::FancySleeve, 1, 3},
+	{"stripe_plain_arm_left", Kind::ArmStripe, 0, 4},
+	{"stripe_plain_arm_right", Kind::ArmStripe, 1, 4},
+	{"cuff_plain_arm_left", Kind::CuffPlain, 0, 6},
+	{"cuff_plain_arm_right", Kind::CuffPlain, 1, 6},
+	{"cuff_fancy_arm_left", Kind::CuffFancy, 0, 6},
+	{"cuff_fancy_arm_right", Kind::CuffFancy, 1, 6},
+	{"glove_plain_left", Kind::Glove, 0, 7},
+	{"glove_plain_right", Kind::Glove, 1, 7},
+	{"pant_baggy_left", Kind::BaggyBreeches, 0, 1},
+	{"pant_baggy_right", Kind::BaggyBreeches, 1, 1},
+	{"stripe_plain_leg_left", Kind::LegStripe, 0, 2},
+	{"stripe_plain_leg_right", Kind::LegStripe, 1, 2},
+	{"boot_sock_left", Kind::SockBoot, 0, 2},
+	{"boot_sock_right", Kind::SockBoot, 1, 2},
+	{"boot_fancy_left", Kind::FancyBoot, 0, 2},
+	{"boot_fancy_right", Kind::FancyBoot, 1, 2},
 	// Weapons, sheathed and drawn.
 	{"sword_sheathed", Kind::SwordSheathed, 0, 0},
 	{"sword_drawn", Kind::SwordDrawn, 1, 3},
@@ -623,20 +691,40 @@ Part PartOf(Piece const& p, Body const& b, Canvas const& c)
 	case Kind::Doublet:
 	case Kind::Skirt:
 	case Kind::Belt:
+	case Kind::FancyShirt:
+	case Kind::TorsoStripe:
+	case Kind::Tabard:
+	case Kind::TabardOverlay:
+	case Kind::Sash:
 		return Part::Torso;
 	case Kind::Head:
 	case Kind::Hair:
 	case Kind::HatPlain:
 	case Kind::HatTricorne:
+	case Kind::Beard:
+	case Kind::Mustache:
+	case Kind::Beret:
+	case Kind::HatSimple:
+	case Kind::Feather:
+	case Kind::Collar: // over the shoulders and arms, under the chin
 		return Part::Head;
 	case Kind::Hand:
 	case Kind::Arm:
 	case Kind::Sleeve:
 	case Kind::DoubletSleeve:
+	case Kind::FancySleeve:
+	case Kind::ArmStripe:
+	case Kind::CuffPlain:
+	case Kind::CuffFancy:
+	case Kind::Glove:
 		return p.side == 0 ? Part::ArmL : Part::ArmR;
 	case Kind::Leg:
 	case Kind::Breeches:
 	case Kind::Boot:
+	case Kind::BaggyBreeches:
+	case Kind::LegStripe:
+	case Kind::SockBoot:
+	case Kind::FancyBoot:
 		return p.side == 0 ? Part::LegL : Part::LegR;
 	case Kind::BootsPair:
 		// With the nearer leg.
@@ -823,6 +911,236 @@ void DrawHuman(Piece const& p, Body const& b, Canvas& c)
 		}
 		if (p.kind == Kind::BootsPair)
 			c.sortByDepth();
+		break;
+	case Kind::Beard: {
+		// Only on a face turned to the viewer (down, left and the diagonal between).
+		V3 h = b.head, x = {1, 0, 0};
+		if (c.depth(h + b.fwd * 6.0) < c.depth(h) - 0.5)
+			break;
+		if (p.side == kFull) {
+			c.hull({h + x * -5.4 + b.up * -0.5 + b.fwd * 2.5, h + x * 5.4 + b.up * -0.5 + b.fwd * 2.5,
+			        h + x * -4.2 + b.up * -5.5 + b.fwd * 3.5, h + x * 4.2 + b.up * -5.5 + b.fwd * 3.5,
+			        h + b.up * -9.5 + b.fwd * 4.5, h + b.up * -2.5 + b.fwd * 6.0},
+			       kHair);
+			V3 mouth = h + b.up * -3.4 + b.fwd * 6.2;
+			if (c.faces(mouth, h + b.fwd * 3.0))
+				c.line(mouth + x * -1.1, mouth + x * 1.1, 0.9, kMouth);
+		} else if (p.side == kGoatee) {
+			c.disc(h + b.up * -5.2 + b.fwd * 5.4, 1.9, kHair);
+			c.line(h + b.up * -5.0 + b.fwd * 5.6, h + b.up * -9.0 + b.fwd * 5.0, 2.4, kHair);
+		} else {
+			// Along the jaw from ear to ear, the far side hidden behind the head.
+			for (int s = -1; s <= 1; s += 2) {
+				V3 ear = h + x * (s * 5.8) + b.up * 1.0 + b.fwd * 0.5;
+				V3 jaw = h + x * (s * 4.4) + b.up * -4.5 + b.fwd * 3.5;
+				if (c.depth(Lerp(ear, jaw, 0.5)) >= c.depth(h) - 0.5)
+					c.line(ear, jaw, 2.2, kHair);
+				c.line(jaw, h + b.up * -6.8 + b.fwd * 4.6, 2.6, kHair);
+			}
+		}
+		break;
+	}
+	case Kind::Mustache: {
+		V3 h = b.head, x = {1, 0, 0};
+		V3 middle = h + b.up * -2.3 + b.fwd * 6.4;
+		if (c.depth(middle) < c.depth(h) - 0.5)
+			break;
+		for (int s = -1; s <= 1; s += 2) {
+			if (p.side == kBushy) {
+				c.line(middle, h + x * (s * 2.9) + b.up * -3.6 + b.fwd * 5.5, 1.9, kHair);
+			} else {
+				V3 tip = h + x * (s * 3.0) + b.up * -2.6 + b.fwd * 5.4;
+				c.line(middle, tip, 1.2, kHair);
+				c.line(tip, tip + x * (s * 0.9) + b.up * 1.2, 0.9, kHair);
+			}
+		}
+		break;
+	}
+	case Kind::Beret: {
+		// A soft flat cap worn aslant.
+		V3 base = b.head + b.up * 4.5 + V3{0.8, 0, 0};
+		c.hull(Join(Join(Ring(base, 6.0, 6.0, b.fall), Ring(base + b.up * 2.2 + V3{1.0, 0, 0}, 7.2, 6.6, b.fall)),
+		            Ring(base + b.up * 3.6 + V3{0.6, 0, 0}, 4.8, 4.4, b.fall)),
+		       kCloth);
+		c.hull(Join(Ring(base, 6.1, 6.1, b.fall), Ring(base + b.up * 0.8, 6.1, 6.1, b.fall)), kClothShade);
+		c.disc(base + b.up * 4.2 + V3{0.6, 0, 0}, 0.9, kClothShade);
+		break;
+	}
+	case Kind::HatSimple: {
+		// A round crown over a narrow brim.
+		V3 brim = b.head + b.up * 4.8;
+		c.hull(Ring(brim, 7.2, 7.2, b.fall, 12), "#d8d8d8");
+		c.hull(Join(Join(Ring(brim, 5.1, 5.1, b.fall), Ring(brim + b.up * 2.6, 4.8, 4.8, b.fall)),
+		            Ring(brim + b.up * 4.0, 3.0, 3.0, b.fall)),
+		       kCloth);
+		break;
+	}
+	case Kind::Feather: {
+		// Tucked into the hat's left side, sweeping up and back.
+		V3 h = b.head, x = {1, 0, 0};
+		V3 root = h + x * -4.2 + b.up * 7.0 + b.fwd * -1.5;
+		if (p.side == kSmallFeather) {
+			V3 tip = h + x * -5.0 + b.up * 11.5 + b.fwd * -5.0;
+			c.line(root, Lerp(root, tip, 0.6), 2.8, kCloth);
+			c.line(Lerp(root, tip, 0.5), tip, 2.0, kCloth);
+			c.line(Lerp(root, tip, 0.2), tip, 0.7, kClothShade);
+		} else if (p.side == kPlainFeather) {
+			V3 bend = h + x * -5.4 + b.up * 12.0 + b.fwd * -4.0;
+			V3 tip = h + x * -5.2 + b.up * 12.5 + b.fwd * -10.0;
+			c.line(root, bend, 2.8, kCloth);
+			c.line(bend, tip, 2.2, kCloth);
+			c.line(Lerp(root, bend, 0.3), bend, 0.7, kClothShade);
+			c.line(bend, Lerp(bend, tip, 0.8), 0.7, kClothShade);
+		} else {
+			V3 const tips[3] = {h + x * -5.0 + b.up * 14.0 + b.fwd * -3.0,
+			                    h + x * -5.6 + b.up * 12.5 + b.fwd * -8.5,
+			                    h + x * -5.8 + b.up * 9.0 + b.fwd * -11.5};
+			for (V3 const& tip : tips) {
+				V3 bend = Lerp(root, tip, 0.5) + b.up * 1.2;
+				c.line(root, bend, 3.0, kCloth);
+				c.line(bend, tip, 2.6, kCloth);
+				c.disc(tip, 1.8, kCloth);
+			}
+			c.disc(root, 1.5, kGold);
+		}
+		break;
+	}
+	case Kind::FancyShirt: {
+		// A loose shirt with a ruffled front.
+		V3 top = Lerp(b.pelvis, b.chest, 1.12), bottom = Lerp(b.pelvis, b.chest, -0.08);
+		c.hull(Join(Join(Ring(top, 7.3, 4.6, b.fall), Ring(Lerp(b.pelvis, b.chest, 0.8), 8.0, 5.1, b.fall)),
+		            Ring(bottom, 7.2, 5.0, b.fall)),
+		       kCloth);
+		V3 front = b.chest + b.fwd * 5.0;
+		if (c.faces(front, b.chest)) {
+			c.line(front + b.up * 2.0, front + b.up * -5.0, 3.0, kClothShade);
+			for (int k = 0; k < 3; ++k)
+				c.disc(front + b.up * (1.5 - 2.6 * k), 1.3, kCloth);
+		}
+		break;
+	}
+	case Kind::TorsoStripe: {
+		// Down the middle of the chest or of the back, whichever the viewer sees; seen from
+		// the side it runs along the front.
+		V3 front = b.chest + b.fwd * 5.6, back = b.chest + b.fwd * -5.6;
+		V3 mid = c.depth(front) >= c.depth(back) ? front : back;
+		c.line(mid + b.up * 2.5, mid + b.up * -15.0, 2.2, kCloth);
+		break;
+	}
+	case Kind::Tabard: {
+		// A sleeveless panel front and back from the shoulders to the thighs, narrower than
+		// the body so the garment beneath shows at the sides.
+		V3 top = Lerp(b.pelvis, b.chest, 1.12), hem = Lerp(b.pelvis, b.chest, -0.55);
+		c.hull(Join(Join(Ring(top, 5.2, 5.0, b.fall), Ring(Lerp(b.pelvis, b.chest, 0.6), 5.8, 5.9, b.fall)),
+		            Ring(hem, 6.2, 6.2, b.fall)),
+		       kCloth);
+		break;
+	}
+	case Kind::TabardOverlay: {
+		// A cross on the tabard's front and back.
+		V3 front = b.chest + b.fwd * 6.2, back = b.chest + b.fwd * -6.2;
+		for (V3 mid : {front, back}) {
+			if (!c.faces(mid, b.chest))
+				continue;
+			c.line(mid + b.up * 2.0, mid + b.up * -8.0, 2.2, kCloth);
+			c.line(mid + b.up * -2.0 + V3{-3.2, 0, 0}, mid + b.up * -2.0 + V3{3.2, 0, 0}, 2.2, kCloth);
+		}
+		break;
+	}
+	case Kind::Sash: {
+		// A wide band above the belt, knotted at the left hip with its ends hanging.
+		V3 w = Lerp(b.pelvis, b.chest, 0.2);
+		c.hull(Join(Ring(w + b.up * -1.6, 7.2, 5.6, b.fall), Ring(w + b.up * 1.6, 7.0, 5.4, b.fall)), kCloth);
+		V3 knot = w + V3{-6.0, 0, 0} + b.fwd * 2.5;
+		if (c.depth(knot) >= c.depth(w) - 1.0) {
+			c.disc(knot, 1.9, kClothShade);
+			c.line(knot, knot + b.up * -8.0 + V3{-1.0, 0, 0}, 2.2, kCloth);
+			c.line(knot, knot + b.up * -6.5 + V3{0.8, 0, 0} + b.fwd * 0.5, 2.0, kCloth);
+		}
+		break;
+	}
+	case Kind::Collar: {
+		// Lying on the shoulders below the chin, which hides its back.
+		V3 n = b.neck;
+		if (p.side == kFlatCollar) {
+			c.hull(Join(Ring(n + b.up * -2.8, 7.4, 5.4, b.fall), Ring(n + b.up * 0.4, 4.2, 3.5, b.fall)), kCloth);
+		} else if (p.side == kFallingCollar) {
+			// Falls wide over the shoulders and in a point onto the chest.
+			c.hull(Join(Join(Ring(n + b.up * -3.8, 8.6, 6.0, b.fall), Ring(n + b.up * 0.4, 4.2, 3.5, b.fall)),
+			            {n + b.up * -7.0 + b.fwd * 5.2}),
+			       kCloth);
+			V3 front = n + b.fwd * 5.0 + b.up * -2.5;
+			if (c.faces(front, n))
+				c.line(front + b.up * 1.5, front + b.up * -3.5, 0.8, kClothShade);
+		} else {
+			// A ruff: a ring of folds round the neck.
+			c.hull(Ring(n + b.up * -1.6, 8.2, 6.4, b.fall, 12), kClothShade);
+			size_t first = c.prims.size();
+			for (V3 const& f : Ring(n + b.up * -1.6, 7.2, 5.5, b.fall, 14))
+				c.disc(f, 2.0, kCloth);
+			for (size_t k = first; k < c.prims.size(); ++k)
+				c.prims[k].depth += 10; // over the ring whatever their depth
+			c.sortByDepth();
+		}
+		break;
+	}
+	case Kind::FancySleeve: {
+		// A puffed, slashed upper sleeve and a puff below the elbow.
+		c.line(b.shoulder[i], b.elbow[i], 8.0, kCloth);
+		c.line(Lerp(b.shoulder[i], b.elbow[i], 0.25), Lerp(b.shoulder[i], b.elbow[i], 0.75), 1.4, kClothShade);
+		c.line(b.elbow[i], Lerp(b.elbow[i], b.hand[i], 0.4), 6.6, kCloth);
+		break;
+	}
+	case Kind::ArmStripe: {
+		// Down the outer side of the sleeve, hidden when that side faces away.
+		V3 out = {i == 0 ? -2.8 : 2.8, 0, 0};
+		if (c.depth(b.elbow[i] + out) < c.depth(b.elbow[i]) - 0.5)
+			break;
+		c.line(b.shoulder[i] + out * 1.1, b.elbow[i] + out, 1.6, kCloth);
+		c.line(b.elbow[i] + out, Lerp(b.elbow[i], b.hand[i], 0.7) + out * 0.9, 1.6, kCloth);
+		break;
+	}
+	case Kind::CuffPlain:
+		c.hull(Tube(Lerp(b.elbow[i], b.hand[i], 0.56), Lerp(b.elbow[i], b.hand[i], 0.74), 3.5), kCloth);
+		break;
+	case Kind::CuffFancy: {
+		// A wide turned-back cuff with a lace edge toward the hand.
+		c.hull(Tube(Lerp(b.elbow[i], b.hand[i], 0.46), Lerp(b.elbow[i], b.hand[i], 0.7), 4.1), kCloth);
+		c.hull(Tube(Lerp(b.elbow[i], b.hand[i], 0.68), Lerp(b.elbow[i], b.hand[i], 0.76), 4.6), kClothShade);
+		break;
+	}
+	case Kind::Glove:
+		c.hull(Tube(Lerp(b.elbow[i], b.hand[i], 0.55), Lerp(b.elbow[i], b.hand[i], 0.78), 3.6), kCloth);
+		c.disc(b.hand[i], 2.7, kCloth);
+		break;
+	case Kind::BaggyBreeches:
+		// Full breeches gathered below the knee.
+		c.line(b.pelvis, b.hip[i], 8.4, kCloth);
+		c.line(b.hip[i], Lerp(b.hip[i], b.knee[i], 0.9), 8.6, kCloth);
+		c.line(Lerp(b.hip[i], b.knee[i], 0.9), Lerp(b.knee[i], b.foot[i], 0.2), 7.4, kCloth);
+		c.hull(Tube(Lerp(b.knee[i], b.foot[i], 0.22), Lerp(b.knee[i], b.foot[i], 0.3), 3.1), kClothShade);
+		break;
+	case Kind::LegStripe: {
+		// Down the outer side of the breeches, ending above the boots.
+		V3 out = {i == 0 ? -2.9 : 2.9, 0, 0};
+		if (c.depth(b.knee[i] + out) < c.depth(b.knee[i]) - 0.5)
+			break;
+		c.line(b.hip[i] + out, b.knee[i] + out, 1.6, kCloth);
+		c.line(b.knee[i] + out, Lerp(b.knee[i], b.foot[i], 0.2) + out * 0.9, 1.6, kCloth);
+		break;
+	}
+	case Kind::SockBoot:
+		// A stocking to the knee in a low leather shoe.
+		c.line(Lerp(b.knee[i], b.foot[i], 0.2), b.foot[i], 5.0, kCloth);
+		c.hull(Tube(Lerp(b.knee[i], b.foot[i], 0.18), Lerp(b.knee[i], b.foot[i], 0.3), 2.9), kClothShade);
+		c.line(b.foot[i] + b.up * 0.3, b.foot[i] + b.toeDir * 3.4, 4.4, "#4a3626");
+		c.disc(b.foot[i] + b.toeDir * 2.0 + b.up * 1.0, 0.8, kGold);
+		break;
+	case Kind::FancyBoot:
+		// A riding boot with a wide bucket top below the knee.
+		c.line(Lerp(b.knee[i], b.foot[i], 0.2), b.foot[i], 6.0, kCloth);
+		c.line(b.foot[i], b.foot[i] + b.toeDir * 3.8, 4.6, kCloth);
+		c.hull(Tube(Lerp(b.knee[i], b.foot[i], 0.02), Lerp(b.knee[i], b.foot[i], 0.26), 4.4), "#d8d8d8");
 		break;
 	case Kind::SwordSheathed: {
 		V3 a = b.place({-6, b.hipY, 1});

@@ -11,11 +11,15 @@
 #include "game/dresser/randomdresser.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
+#include "support/sourcedir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +242,73 @@ TEST_F(RandomDresserTest, EveryPaletteFillsTheSlotsItsSetUsesAndUniformsDifferOn
 		if (wa[i].name.rfind("tabbard", 0) != 0)
 			EXPECT_EQ(wa[i], wb[i]) << wa[i].name;
 	}
+}
+
+// The tables against the demo's piece definitions: every piece any part can add, and every
+// hair, beard, moustache and skin piece the dressing adds by name, has a definition, so no
+// garment is worn invisibly for want of its drawing.
+class RandomDresserDemoPiecesTest : public RandomDresserTest {
+protected:
+	void SetUp() override
+	{
+		RandomDresserTest::SetUp();
+		std::ifstream in(std::string(QM_SOURCE_DIR) + "/data/assets/characterpiecedefs.xml",
+			std::ios::binary);
+		std::string const xml(std::istreambuf_iterator<char>(in), {});
+		ASSERT_FALSE(xml.empty()) << "data/assets/characterpiecedefs.xml";
+		file("characterpiecedefs.xml", xml);
+		RandomDresser::deleteInstance();
+		CharacterPieceDefs::deleteInstance();
+		dresser = RandomDresser::instance();
+	}
+};
+
+TEST_F(RandomDresserDemoPiecesTest, EveryPieceTheDressingCanAddIsDefined)
+{
+	struct Set {
+		char const* name;
+		RandomDresserCharacter* set;
+		double value;
+	} const sets[] = {{"enemy", dresser->getEnemySet(), 0.1666666},
+		{"enemy", dresser->getEnemySet(), 0.5}, {"enemy", dresser->getEnemySet(), 0.8333333},
+		{"sabrenaut", dresser->getSabrenautSet(), 0},
+		{"cardinal's guard", dresser->getCardinalsGuardSet(), 0},
+		{"guardsman", dresser->getGuardsmanSet(), 0},
+		{"Rochellais", dresser->getRochellaisSet(), 0.5}};
+	size_t tablePieces = 0;
+	for (Set const& s : sets) {
+		if (s.value != 0.5 && s.set == dresser->getEnemySet())
+			continue; // its lists are walked once
+		for (int list = RandomDresserCharacter::kHats; list < RandomDresserCharacter::kListCount;
+			 ++list) {
+			auto const& parts = s.set->getList(list);
+			for (size_t i = 0; i < parts.size(); ++i) {
+				auto const* part = static_cast<RandomDresserPart const*>(parts[i]);
+				for (size_t k = 0; k < part->getPieces().size(); ++k) {
+					EXPECT_NE(part->getPieces()[k].definition, nullptr)
+						<< s.name << " list " << list << " part " << i << " piece " << k;
+					++tablePieces;
+				}
+			}
+		}
+	}
+	EXPECT_GT(tablePieces, 0u);
+
+	// The names the dressing adds itself turn up across enough seeds, each defined.
+	std::set<std::string> worn;
+	CharacterElement c(&window);
+	for (Set const& s : sets)
+		for (int seed = 0; seed < 60; ++seed) {
+			dresser->dressCharacter(s.set, &c, s.value, seed);
+			for (CharacterPiece* p : c.getCharacterPieces()) {
+				ASSERT_NE(p->getCharacterPieceDef(), nullptr) << s.name << " seed " << seed;
+				worn.insert(CharacterPieceDefs::instance()->getName(p->getCharacterPieceDef()).c_str());
+			}
+		}
+	for (char const* name : {"hair_short", "hair_curly", "hair_medium", "hair_long", "beard_a",
+			 "beard_b", "beard_c", "mustache_a", "mustache_b", "nm_head", "nm_hand_left",
+			 "nm_hand_right", "nm_leg_left", "nm_leg_right"})
+		EXPECT_EQ(worn.count(name), 1u) << name;
 }
 
 // The six functions in a session over the demo data.
