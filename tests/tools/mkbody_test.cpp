@@ -204,6 +204,13 @@ TEST(MkBodyTest, EveryPieceTheGameNamesPlaysDrawnAnimations)
 		EXPECT_EQ(defs.at("nm_head").count(type), person ? 1u : 0u) << type;
 		EXPECT_EQ(defs.at("horse_body").count(type), horse ? 1u : 0u) << type;
 	}
+	// Beards and moustaches show only where the face does.
+	for (char const* face : {"beard_a", "beard_b", "beard_c", "mustache_a", "mustache_b"}) {
+		EXPECT_EQ(defs.at(face).count("stand_down"), 1u) << face;
+		EXPECT_EQ(defs.at(face).count("stand_left"), 1u) << face;
+		EXPECT_EQ(defs.at(face).count("stand_up"), 0u) << face;
+		EXPECT_EQ(defs.at(face).count("stand_left_up"), 0u) << face;
+	}
 	EXPECT_EQ(cells.count("character_shadow"), 1u);
 	EXPECT_EQ(cells.count("footprint"), 1u);
 }
@@ -242,7 +249,24 @@ TEST(MkBodyTest, PrioritiesOrderTheLayersByDepth)
 	                      Case{"fight_en_garde_up", "sword_drawn", "nm_torso"},
 	                      Case{"fight_en_garde_down", "nm_torso", "sword_drawn"},
 	                      Case{"fight_en_garde_left", "nm_arm_right", "nm_torso"},
-	                      Case{"horse_rider_stand_left", "nm_leg_right", "nm_leg_left"}}) {
+	                      Case{"horse_rider_stand_left", "nm_leg_right", "nm_leg_left"},
+	                      // The random dresser's garments stack over what they cover.
+	                      Case{"stand_down", "doublet_plain_torso", "stripe_plain_torso"},
+	                      Case{"stand_down", "stripe_plain_torso", "tabbard"},
+	                      Case{"stand_down", "tabbard", "tabbard_overlay"},
+	                      Case{"stand_down", "tabbard", "sashbelt"},
+	                      Case{"stand_down", "shirt_plain_arm_left", "shirt_fancy_arm_left"},
+	                      Case{"stand_down", "shirt_fancy_arm_left", "stripe_plain_arm_left"},
+	                      Case{"stand_down", "nm_hand_left", "cuff_fancy_arm_left"},
+	                      Case{"stand_down", "nm_hand_right", "glove_plain_right"},
+	                      Case{"stand_down", "pant_baggy_left", "stripe_plain_leg_left"},
+	                      Case{"stand_down", "pant_baggy_left", "boot_fancy_left"},
+	                      Case{"stand_down", "nm_head", "beard_a"},
+	                      Case{"stand_down", "beard_c", "mustache_b"},
+	                      Case{"stand_down", "hat_simple", "feather_hat_fancy"},
+	                      Case{"stand_down", "doublet_plain_arm_right", "collar_big"},
+	                      Case{"stand_down", "collar_fancy", "nm_head"},
+	                      Case{"stand_up", "collar_plain", "hair_short"}}) {
 		SCOPED_TRACE(std::string(c.type) + ": " + c.behind + " behind " + c.before);
 		for (size_t frame = 0; frame < 4; ++frame)
 			EXPECT_LT(priority(c.behind, c.type, frame), priority(c.before, c.type, frame));
@@ -258,7 +282,7 @@ TEST(MkBodyTest, PrioritiesOrderTheLayersByDepth)
 }
 
 // Every bundle names defined pieces and bundles without a cycle; the demo characters' scripts
-// dress them in bundles that exist.
+// dress them in bundles that exist or through the random dresser.
 TEST(MkBodyTest, BundlesNameDefinedPiecesAndTheDemoWearsThem)
 {
 	mkbody::Files const files = mkbody::MakeBodyFiles();
@@ -304,8 +328,16 @@ TEST(MkBodyTest, BundlesNameDefinedPiecesAndTheDemoWearsThem)
 		EXPECT_EQ(nested.count(m[1].str()), 1u) << m[1].str();
 		++worn;
 	}
-	for (auto const& m : Matches(characters, std::regex(R"re(<character name="(\w+)")re")))
-		EXPECT_NE(scripts.find("\"outfit_" + m[1].str() + "\""), std::string::npos) << m[1].str();
+	// Each character's init_ dresses it: in its own outfit or through the random dresser.
+	for (auto const& m : Matches(characters, std::regex(R"re(<character name="(\w+)")re"))) {
+		std::string const name = m[1].str();
+		size_t const from = scripts.find("function init_" + name + "(");
+		ASSERT_NE(from, std::string::npos) << name;
+		std::string const init = scripts.substr(from, scripts.find("\nend", from) - from);
+		EXPECT_TRUE(init.find("\"outfit_" + name + "\"") != std::string::npos ||
+		            init.find("randomDress") != std::string::npos)
+			<< name;
+	}
 	EXPECT_GT(worn, 0);
 }
 

@@ -1,8 +1,11 @@
 -- The demo story's characters: their "init_", "runAI_", "chat_", "place_" and "dress_"
 -- functions, named after each character, each called with the character's name. Every init_
--- runs once at the start of a session, after all characters exist, and dresses its character
--- in its outfit (a bundle of charactermultipieces.xml); the runAI_ functions run as
--- coroutines, resumed once a frame while the character's state allows it.
+-- runs once at the start of a session, after all characters exist, and dresses its character:
+-- the hero in its hand-made outfit (a bundle of charactermultipieces.xml), the others through
+-- the random dresser, each by its own seed, so that a seed always gives the same clothes (the
+-- companions in the sabrenauts' uniform, the townswomen in Rochellais clothes under a long
+-- skirt). The runAI_ functions run as coroutines, resumed once a frame while the character's
+-- state allows it.
 gCharacters = {}
 
 -- Where the demo's characters stand in "france": around the hero's start (-9630, 17280),
@@ -51,7 +54,7 @@ function init_vastro(name)
   placeAtSpot(name)
   setBaseFaceCharacter(name, "corvellin")
   setBaseChatString(name, "The road south is watched. Keep your sabre close.")
-  wear(name, "outfit_vastro")
+  randomDressSabrenaut(name, 0, 3)
 end
 
 function runAI_vastro(name)
@@ -70,7 +73,7 @@ function init_selvio(name)
   placeAtSpot(name)
   setBaseFaceDirection(name, -1, 0)
   setBaseChatString(name, "Nothing on the road since dawn.")
-  wear(name, "outfit_selvio")
+  randomDressSabrenaut(name, 0, 14)
 end
 
 function runAI_selvio(name)
@@ -87,7 +90,7 @@ function init_gurdane(name)
   placeAtSpot(name)
   setBaseFaceDirection(name, 0, 1)
   setBaseChatString(name, "A cart, a barrel of wine and no one to drink it. A shame.")
-  wear(name, "outfit_gurdane")
+  randomDressSabrenaut(name, 0, 27)
 end
 
 function runAI_gurdane(name)
@@ -104,7 +107,8 @@ function init_margaux(name)
   setWoman(name, true)
   placeAtSpot(name)
   setBaseFaceDirection(name, 0, 1)
-  wear(name, "outfit_margaux")
+  randomDressRochellais(name, 0.5, 122)
+  addCharacterPiece(name, "skirt_long", 0.55, 0.42, 0.3, 1)
 end
 
 function runAI_margaux(name)
@@ -121,7 +125,8 @@ function init_laundress(name)
   setWoman(name, true)
   placeAtSpot(name)
   setBaseFaceDirection(name, -1, 0)
-  wear(name, "outfit_laundress")
+  randomDressRochellais(name, 0.5, 139)
+  addCharacterPiece(name, "skirt_long", 0.35, 0.45, 0.7, 1)
 end
 
 function runAI_laundress(name)
