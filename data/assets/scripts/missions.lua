@@ -7,6 +7,18 @@
 function visElUpdateChange()
 end
 
+-- Shows the title at full opacity and fades it out over the given seconds, one step a frame
+-- (the calling thread yields in between).
+local function fadeOutTitle(seconds)
+	local left = seconds
+	while left > 0 do
+		setTitleOpacity(left / seconds)
+		coroutine.yield()
+		left = left - getDeltaT()
+	end
+	setTitleOpacity(0)
+end
+
 -- The first mission of a new game: the view follows the hero, a cannon salutes him from
 -- just beside him while the title fades and he says where he is; a marker stands on the inn's
 -- door, and once he is inside he says so, and the story goes on with the next mission.
@@ -15,8 +27,8 @@ function execute_missiontarbes1(name)
 	local x, y = getCameraPos()
 	createCannonParticles(x + 60, y + 20, true)
 	setQuickInfoTag(getString("demo_arrival"))
-	fadeOutTitle(3)
 	addMarkerDoor(name, true, getString("demo_marker_inn"), "france_inn_door")
+	fadeOutTitle(3)
 	while getCharacterLevel("corvellin") ~= "tarbesinn" do
 		coroutine.yield()
 	end
