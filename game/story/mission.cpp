@@ -24,6 +24,15 @@ void Mission::setActivate()
 	complete = false;
 }
 
+void Mission::setSavedFlags(bool isActive, bool isComplete)
+{
+	active = isActive;
+	complete = isComplete;
+	markers.clear();
+	if (!active)
+		thread.reset();
+}
+
 void Mission::setComplete()
 {
 	bool const wasComplete = complete;

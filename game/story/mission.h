@@ -41,12 +41,10 @@ public:
 	int getDiedDuringMission() const { return diedDuringMission; }
 	void addDiedDuringMission() { ++diedDuringMission; }
 	void setDiedDuringMission(int count) { diedDuringMission = count; }
-	// The two flags as a progress record holds them (no thread is made or deleted).
-	void setSavedFlags(bool isActive, bool isComplete)
-	{
-		active = isActive;
-		complete = isComplete;
-	}
+	// The two flags as a progress record holds them. Markers are not saved, so those of the
+	// running game go (the restarted script places them again); an inactive mission also
+	// loses its thread. The manager activates the active ones afterwards.
+	void setSavedFlags(bool isActive, bool isComplete);
 	// Null while inactive.
 	ScriptThread* getThread() const { return thread.get(); }
 

@@ -664,6 +664,26 @@ TEST_F(MissionFrameTest, ForThreeSecondsAfterALoadOnlyTheSavedTargetMissionTakes
 	EXPECT_EQ(Targets(), "alpha:2");
 }
 
+TEST_F(MissionFrameTest, ARecordReadIntoARunningGameTakesItsMarkersAndStopsWhatItEnds)
+{
+	missions->activateMission("alpha");
+	missions->activateMission("beta");
+	Mark("alpha", true);
+	Mark("beta", true);
+	Play(0.04);
+	OvGUI::BinaryFile f;
+	OpenBytes(f, Int(2) + Int(0) + String("alpha") + Int(1) + Int(0) + String("beta") + Int(0) +
+		Int(1));
+	missions->readProgressBinary(f, 0);
+	EXPECT_EQ(Marker("alpha", 0), nullptr) << "markers are not saved: the script places them";
+	EXPECT_EQ(Marker("beta", 0), nullptr);
+	EXPECT_EQ(missions->getMission("beta")->getThread(), nullptr);
+	EXPECT_TRUE(missions->isMissionComplete("beta"));
+	EXPECT_EQ(Mark("alpha", true), 0);
+	Play(0.04);
+	EXPECT_EQ(Starts("alpha"), "2") << "started again from the beginning";
+}
+
 TEST_F(MissionFrameTest, TheSavedTargetIsTheLastMissionInNameOrderWithTheTarget)
 {
 	missions->activateMission("alpha");
