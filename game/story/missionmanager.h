@@ -127,9 +127,9 @@ public:
 	void writeProgressBinary(OvGUI::BinaryFile& file, int version);
 	// A damaged record (a count that cannot fit, a short file) changes nothing and leaves the
 	// file marked damaged for its reader to report; a negative count is a record without
-	// entries. An entry of a mission that missions.xml
-	// no longer defines is dropped; one saved as active also writes a warning line. Then
-	// every mission saved as active is activated, in name order.
+	// entries. An entry of a mission that missions.xml no longer defines is dropped; one saved
+	// as active also writes a warning line. Then every mission saved as active is activated,
+	// in name order: its script starts from the beginning and places its markers again.
 	void readProgressBinary(OvGUI::BinaryFile& file, int version);
 	void writePersistentBinary(OvGUI::BinaryFile& file, int version);
 	// A damaged record changes nothing; entries of unknown missions are dropped; a negative
