@@ -23,6 +23,7 @@
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
+#include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "toolkit/convexpolygons.h"
@@ -557,9 +558,13 @@ void CharacterElement::removeMissionMarker(MissionMarker* m)
 
 void CharacterElement::removeAllMarkers()
 {
-	// Each marker is told to forget this character once mission markers exist.
-	while (!missionMarkers.empty())
+	// Taken out of the list before the marker is told, so the marker's own clean-up finds
+	// nothing left to remove.
+	while (!missionMarkers.empty()) {
+		MissionMarker* marker = missionMarkers.back();
 		missionMarkers.pop_back();
+		marker->removeCharacter(this);
+	}
 }
 
 void CharacterElement::removeAllReferencesForPickUp(PickUpElement* p)

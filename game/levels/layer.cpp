@@ -23,6 +23,7 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
@@ -234,6 +235,15 @@ ToggleVisElsManager* VisibilityGroups(GameWindow* game)
 	return view ? view->getToggleVisElsManager(game) : nullptr;
 }
 
+// The session's index of doors by name, which the reader fills; null outside a session.
+DoorManager* SessionDoors(GameWindow* game)
+{
+	if (!game)
+		return nullptr;
+	SessionView* view = SessionView::get();
+	return view ? view->getDoorManager(game) : nullptr;
+}
+
 // A count read from f that fits the bytes left at minBytes per record; false (and the file
 // marked damaged) otherwise.
 bool ReadCount(OvGUI::BinaryFile& f, int32_t minBytes, int32_t& count)
@@ -291,7 +301,9 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 			DoorElement* filed = door.release();
 			if (level)
 				level->addDoor(filed);
-			// The session's door manager takes the door here once the session has one.
+			// Scripts, locks and mission markers find the door by its name.
+			if (DoorManager* doors = SessionDoors(game))
+				doors->addDoor(filed);
 		} else if (kind == str("chair")) {
 			str typeName;
 			child.queryStringAttribute("chairtype", typeName);

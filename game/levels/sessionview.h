@@ -3,6 +3,7 @@
 #include "base/str.h"
 #include "toolkit/vector2d.h"
 
+class DoorManager;
 class Element;
 class GameWindow;
 class Level;
@@ -22,6 +23,8 @@ public:
 	virtual Element* getLapseEnemy() = 0;
 	// The session's visibility groups, which the layer reader fills; null when none.
 	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
+	// The session's index of doors by name, which the layer reader fills; null when none.
+	virtual DoorManager* getDoorManager(GameWindow*) { return nullptr; }
 	// The session's level of that file name; null when there is none.
 	virtual Level* getLevel(GameWindow*, str) { return nullptr; }
 	// Draws the footprint guide of the session's active level.

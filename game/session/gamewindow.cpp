@@ -119,6 +119,7 @@ public:
 	{
 		return game->getToggleVisElsManager();
 	}
+	DoorManager* getDoorManager(GameWindow*) override { return game->getDoorManager(); }
 	Level* getLevel(GameWindow*, str name) override { return game->getLevel(name); }
 	void drawBreadcrumbs(GameWindow*) override { game->drawBreadcrumbs(); }
 

@@ -1,5 +1,7 @@
 #include "game/story/mission.h"
 
+#include "game/characters/characterelement.h"
+#include "game/story/missionmarker.h"
 #include "game/story/scriptthread.h"
 #include "toolkit/binaryfile.h"
 
@@ -22,25 +24,143 @@ void Mission::setActivate()
 	complete = false;
 }
 
+void Mission::setSavedFlags(bool isActive, bool isComplete)
+{
+	active = isActive;
+	complete = isComplete;
+	markers.clear();
+	if (!active)
+		thread.reset();
+}
+
 void Mission::setComplete()
 {
-	bool wasComplete = complete;
+	bool const wasComplete = complete;
 	thread.reset();
 	active = false;
 	complete = true;
-	// The waiting change trackers of each character run here (in the order added) once
-	// characters carry them; the list is kept for them.
-	(void)wasComplete;
+	for (auto& marker : markers)
+		marker.reset();
+	if (wasComplete)
+		return;
+	// A tracker's change can make its character drop its entry here: walk a copy.
+	std::list<CharacterElement*> const changes = completionCharacterChanges;
+	for (CharacterElement* character : changes)
+		character->runCharacterChangeTrackers();
 }
 
-void Mission::update(CharacterElement*, double)
+void Mission::update(CharacterElement* player, double idleTime)
 {
-	if (!thread)
+	if (thread) {
+		if (!thread->isRunning())
+			thread->start(str("execute_") + name, name);
+		else
+			thread->resume();
+	}
+	// The script may have added or removed markers: the table is read again at every step.
+	for (size_t i = 0; i < markers.size(); ++i) {
+		MissionMarker* marker = markers[i].get();
+		if (!marker)
+			continue;
+		marker->update(player, idleTime);
+		if (marker->isDone())
+			removeMissionMarker(int(i));
+	}
+}
+
+int Mission::addMissionMarker(MissionMarker* marker)
+{
+	if (!marker)
+		return -1;
+	size_t slot = 0;
+	while (slot < markers.size() && markers[slot])
+		++slot;
+	if (slot == markers.size())
+		markers.emplace_back();
+	markers[slot].reset(marker);
+
+	std::vector<MissionMarker*> present;
+	getMissionMarkers(present);
+	int const n = int(present.size());
+	if (n >= kAllSmallMarkers) {
+		for (MissionMarker* m : present)
+			m->setSmallMarker(true);
+	} else if (n >= kPairSmallMarkers) {
+		struct Place {
+			Level* level = nullptr;
+			OvGUI::Vector2d pos{0, 0};
+		};
+		std::vector<Place> places(present.size());
+		for (size_t i = 0; i < present.size(); ++i)
+			present[i]->getActualLevelAndPos(places[i].level, places[i].pos);
+		for (size_t i = 0; i < present.size(); ++i) {
+			for (size_t j = i + 1; j < present.size(); ++j) {
+				if (places[i].level != places[j].level ||
+					(places[i].pos - places[j].pos).getR() > kSmallMarkerDistance)
+					continue;
+				present[i]->setSmallMarker(true);
+				present[j]->setSmallMarker(true);
+			}
+		}
+	}
+	return int(slot);
+}
+
+void Mission::removeMissionMarker(int id)
+{
+	if (id < 0 || size_t(id) >= markers.size() || !markers[size_t(id)])
 		return;
-	if (!thread->isRunning())
-		thread->start(str("execute_") + name, name);
-	else
-		thread->resume();
+	bool const wasTarget = markers[size_t(id)]->isTargetMission();
+	markers[size_t(id)].reset();
+	if (!wasTarget)
+		return;
+	for (auto& marker : markers) {
+		if (marker) {
+			marker->setTargetMission(true);
+			return;
+		}
+	}
+}
+
+MissionMarker* Mission::getMissionMarker(int id) const
+{
+	if (id < 0 || size_t(id) >= markers.size())
+		return nullptr;
+	return markers[size_t(id)].get();
+}
+
+bool Mission::existsTargetMarker() const
+{
+	for (auto const& marker : markers) {
+		if (marker && marker->isTargetMission())
+			return true;
+	}
+	return false;
+}
+
+void Mission::getMissionMarkers(std::vector<MissionMarker*>& out) const
+{
+	for (auto const& marker : markers) {
+		if (marker)
+			out.push_back(marker.get());
+	}
+}
+
+void Mission::drawMarkersInLevel(CharacterElement* player, OvGUI::Window* window, Level* level)
+{
+	for (auto const& marker : markers) {
+		if (marker)
+			marker->drawInLevel(player, window, level);
+	}
+}
+
+void Mission::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window,
+	Level* level)
+{
+	for (auto const& marker : markers) {
+		if (marker)
+			marker->drawBreadcrumbsInLevel(player, window, level);
+	}
 }
 
 void Mission::addCompletedCharacterChange(CharacterElement* character)

@@ -2,19 +2,25 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "base/str.h"
 
 namespace OvGUI {
 class BinaryFile;
-}
+class Window;
+} // namespace OvGUI
 
 class CharacterElement;
+class Level;
+class MissionMarker;
 class ScriptThread;
 
 // One named piece of the story. While active it runs the global Lua function
 // "execute_" + name (with the name) on a thread of its own, starting it again whenever it
-// returns; it counts the player's deaths while it is active. Completing it stops the script
+// returns; it owns the mission markers its script places (a marker's id is its slot in the
+// mission's table: a removed marker leaves its slot empty for the next one), and it counts
+// the player's deaths while it is active. Completing it stops the script, removes its markers
 // and applies the character changes that wait for it.
 class Mission {
 public:
@@ -35,26 +41,44 @@ public:
 	int getDiedDuringMission() const { return diedDuringMission; }
 	void addDiedDuringMission() { ++diedDuringMission; }
 	void setDiedDuringMission(int count) { diedDuringMission = count; }
-	// The two flags as a progress record holds them (no thread is made or deleted).
-	void setSavedFlags(bool isActive, bool isComplete)
-	{
-		active = isActive;
-		complete = isComplete;
-	}
+	// The two flags as a progress record holds them. Markers are not saved, so those of the
+	// running game go (the restarted script places them again); an inactive mission also
+	// loses its thread. The manager activates the active ones afterwards.
+	void setSavedFlags(bool isActive, bool isComplete);
 	// Null while inactive.
 	ScriptThread* getThread() const { return thread.get(); }
 
 	// A fresh thread (the script starts from the beginning at the next update); active, not
 	// complete.
 	void setActivate();
-	// No thread; inactive and complete. The first completion runs the waiting character
-	// changes.
+	// No thread and no markers; inactive and complete. The first completion runs the waiting
+	// character changes, in the order they were added.
 	void setComplete();
-	// Starts "execute_" + name when the thread is not running, else resumes it. The markers'
-	// update comes with the mission markers.
+	// Starts "execute_" + name when the thread is not running (never started, returned or
+	// failed), else resumes it; then updates the markers in slot order and deletes those
+	// that are done.
 	void update(CharacterElement* player, double idleTime);
-	// The markers (and so the target marker) come with the mission markers.
-	bool existsTargetMarker() const { return false; }
+
+	// Puts the marker (owned from now on) in the lowest empty slot and answers the slot, -1
+	// for a null marker. Crowded markers are made small: all of them from 6 markers on; from
+	// 3 to 5, the pairs in one level within kSmallMarkerDistance of each other. Markers never
+	// grow back.
+	int addMissionMarker(MissionMarker* marker);
+	// Deletes the marker of that id (nothing for an id out of range or an empty slot). When it
+	// was the target, the marker in the lowest slot becomes the target.
+	void removeMissionMarker(int id);
+	// The marker of that id; null for an empty slot or an id out of range.
+	MissionMarker* getMissionMarker(int id) const;
+	// One of its markers is the target.
+	bool existsTargetMarker() const;
+	// Appends its markers in slot order.
+	void getMissionMarkers(std::vector<MissionMarker*>& out) const;
+	void drawMarkersInLevel(CharacterElement* player, OvGUI::Window* window, Level* level);
+	void drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window, Level* level);
+
+	static constexpr int kAllSmallMarkers = 6;
+	static constexpr int kPairSmallMarkers = 3;
+	static constexpr double kSmallMarkerDistance = 600.0;
 
 	void addCompletedCharacterChange(CharacterElement* character);
 	void removeCompletedCharacterChange(CharacterElement* character);
@@ -74,6 +98,7 @@ private:
 	str overrideLoadLevel;
 	double overrideLoadX, overrideLoadY;
 	std::unique_ptr<ScriptThread> thread;
+	std::vector<std::unique_ptr<MissionMarker>> markers; // slots; empty ones are null
 	std::list<CharacterElement*> completionCharacterChanges; // not owned
 	bool active = false;
 	bool complete = false;

@@ -3,9 +3,17 @@
 #include "game/session/calltrace.h"
 
 #include "base/debug.h"
+#include "game/characters/charactermanager.h"
+#include "game/economy/pickupmanager.h"
+#include "game/economy/vehiclemanager.h"
+#include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/doormanager.h"
 #include "game/session/gamewindow.h"
 #include "game/story/mission.h"
+#include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
+#include "script/luabind.h"
+#include "toolkit/timer.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"
@@ -17,6 +25,20 @@
 
 #include <algorithm>
 #include <vector>
+
+char const* const MissionManager::kSideMissions[44] = {"missioncardguardgambling1",
+	"missionmarin1", "missionmarin2", "missionmarin3", "missioncheese1", "missioncheese2",
+	"missiongraveyard1", "missiongraveyard2", "missiongraveyard3", "missionfencers1",
+	"missionfencers2", "missionfencers3", "missionfencers4", "missionfathermessage1",
+	"missionfathermessage2", "missionfathermessage3", "missionfathermessage4",
+	"missiondungeon1", "missiondungeon2", "missiondungeon3", "missiondungeon4",
+	"missiondungeon5", "missiondungeon6", "missiondungeon7", "missiondungeon8",
+	"missiondungeon9", "missioninventor1", "missioninventor2", "missionmalkeur1",
+	"missionretirement1", "missionretirement2", "missionsinglepuppy1", "missionsinglepuppy2",
+	"missionsinglepuppy3", "missionsinglepuppy4", "missionmultipuppy1", "missionmultipuppy2",
+	"missionbaguettedelivery1", "missionbaguettedelivery2", "missionespionage1",
+	"missionespionage2", "missionguardsmanbounty1", "missionguardsmanbounty2",
+	"missionaquireflintlock1"};
 
 MissionManager::MissionManager(GameWindow* game)
 	: game(game), fileName(OvGUI::Pathnames::instance()->getEditableAssets() + str(kFileName))
@@ -49,11 +71,28 @@ void MissionManager::update(bool frozen)
 {
 	CallTrace::note("MissionManager::update");
 	autosavePending = false;
-	// The player and the player's idle time come from the session once it exists; so do the
-	// target-marker timers, which need the mission markers.
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	double const idleTime = game ? game->getPlayerIdleTime() : 0.0;
+	// Requests made by the scripts below wait in the queue, so the active map stays as it is
+	// while it is walked.
 	for (auto& [name, mission] : activeMissions) {
 		if (!frozen || inFreezeGameMissions(mission))
-			mission->update(nullptr, 0.0);
+			mission->update(player, idleTime);
+	}
+	if (!frozen && !(game && game->playerLockedInPlace())) {
+		double const dt = OvGUI::Timer::instance()->getDeltaT();
+		if (afterLoad) {
+			timeSinceLoad += dt;
+			if (timeSinceLoad > kAfterLoadTime)
+				afterLoad = false;
+		}
+		if (!existsTargetMarker()) {
+			noTargetTime += dt;
+			if (noTargetTime >= kNoTargetTime && !setTargetMarkerToAMission(true))
+				setTargetMarkerToAMission(false);
+		}
+		if (existsTargetMarker())
+			noTargetTime = 0;
 	}
 	processMessageQueue();
 	if (autosavePending) {
@@ -159,6 +198,70 @@ bool MissionManager::existsTargetMarker() const
 	return false;
 }
 
+void MissionManager::setTargetMissionMarker(MissionMarker* marker)
+{
+	if (!marker)
+		return;
+	std::vector<MissionMarker*> all;
+	getMissionMarkers(all);
+	for (MissionMarker* m : all)
+		m->setTargetMission(false);
+	marker->setTargetMission(true);
+}
+
+bool MissionManager::setTargetMarkerToAMission(bool mainOnly)
+{
+	std::vector<MissionMarker*> all;
+	getMissionMarkers(all);
+	for (MissionMarker* m : all) {
+		if (mainOnly && !m->isMainMission())
+			continue;
+		setTargetMissionMarker(m);
+		return true;
+	}
+	return false;
+}
+
+void MissionManager::missionBlockedPlayer(Mission* mission)
+{
+	if (!mission || !mission->isActive())
+		return;
+	std::vector<MissionMarker*> markers;
+	mission->getMissionMarkers(markers);
+	if (!markers.empty())
+		setTargetMissionMarker(markers.front());
+}
+
+MissionMarker* MissionManager::createMissionMarker(str missionName, bool isMain, str displayName)
+{
+	auto* marker = new MissionMarker(isMain, displayName, missionName);
+	if (!afterLoad || missionName == savedTargetMission)
+		setTargetMissionMarker(marker);
+	return marker;
+}
+
+void MissionManager::getMissionMarkers(std::vector<MissionMarker*>& out) const
+{
+	for (auto const& [name, mission] : activeMissions)
+		mission->getMissionMarkers(out);
+}
+
+void MissionManager::drawBreadcrumbs(CharacterElement* player, OvGUI::Window* window, Level* level)
+{
+	if (!markersVisible)
+		return;
+	for (auto const& [name, mission] : activeMissions)
+		mission->drawBreadcrumbsInLevel(player, window, level);
+}
+
+void MissionManager::drawMarkers(CharacterElement* player, OvGUI::Window* window, Level* level)
+{
+	if (!markersVisible)
+		return;
+	for (auto const& [name, mission] : activeMissions)
+		mission->drawMarkersInLevel(player, window, level);
+}
+
 void MissionManager::getOverridePlayerLoadPos(str& level, double& x, double& y) const
 {
 	for (auto const& [name, mission] : activeMissions) {
@@ -204,7 +307,8 @@ void MissionManager::writeProgressBinary(OvGUI::BinaryFile& file, int version)
 
 void MissionManager::readProgressBinary(OvGUI::BinaryFile& file, int)
 {
-	int count = file.readInt();
+	// A negative count cannot be a number of entries: the record ends there.
+	int count = std::max(file.readInt(), 0);
 	bool hasTarget = file.readBoolean();
 	str target;
 	if (hasTarget)
@@ -261,7 +365,7 @@ void MissionManager::writePersistentBinary(OvGUI::BinaryFile& file, int version)
 
 void MissionManager::readPersistentBinary(OvGUI::BinaryFile& file, int version)
 {
-	int count = file.readInt();
+	int count = std::max(file.readInt(), 0);
 	if (file.isDamaged() || !file.countFits(count, kMinPersistentEntryBytes))
 		return;
 	std::vector<std::pair<str, int>> entries;
@@ -278,4 +382,137 @@ void MissionManager::readPersistentBinary(OvGUI::BinaryFile& file, int version)
 		if (Mission* mission = getMission(name))
 			mission->setDiedDuringMission(died);
 	}
+}
+
+// ---- script functions ----
+
+template <class Attach>
+int MissionManager::addMarker(lua_State* L, bool targetFound, Attach attach)
+{
+	str const missionName = LuaBind::GetString(L, 1);
+	Mission* mission = getActiveMission(missionName);
+	if (!mission || !targetFound) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
+	MissionMarker* marker =
+		createMissionMarker(missionName, LuaBind::GetBool(L, 2), LuaBind::GetString(L, 3));
+	attach(marker);
+	lua_pushinteger(L, mission->addMissionMarker(marker));
+	return 1;
+}
+
+int MissionManager::luaActivateMission(lua_State* L)
+{
+	requestActivateMission(LuaBind::GetString(L, 1));
+	return 0;
+}
+
+int MissionManager::luaCompleteMission(lua_State* L)
+{
+	requestCompleteMission(LuaBind::GetString(L, 1));
+	return 0;
+}
+
+int MissionManager::luaIsMissionActive(lua_State* L)
+{
+	lua_pushboolean(L, isMissionActive(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int MissionManager::luaIsMissionComplete(lua_State* L)
+{
+	lua_pushboolean(L, isMissionComplete(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int MissionManager::luaAddMarkerPosition(lua_State* L)
+{
+	// An unknown level gives a marker in no level.
+	Level* level = game ? game->getLevel(LuaBind::GetString(L, 4)) : nullptr;
+	OvGUI::Vector2d const pos(
+		ScriptManager::luaRoundToInt(L, 5), ScriptManager::luaRoundToInt(L, 6));
+	return addMarker(L, true, [&](MissionMarker* m) { m->setPosition(pos, level); });
+}
+
+int MissionManager::luaAddMarkerCharacter(lua_State* L)
+{
+	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+	CharacterElement* target =
+		characters ? characters->getCharacter(LuaBind::GetString(L, 4)) : nullptr;
+	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setCharacter(target); });
+}
+
+int MissionManager::luaAddMarkerDoor(lua_State* L)
+{
+	DoorManager* doors = game ? game->getDoorManager() : nullptr;
+	DoorElement* target = doors ? doors->get(LuaBind::GetString(L, 4)) : nullptr;
+	return addMarker(L, true, [&](MissionMarker* m) { m->setDoor(target); });
+}
+
+int MissionManager::luaAddMarkerVehicle(lua_State* L)
+{
+	VehicleManager* vehicles = game ? game->getVehicleManager() : nullptr;
+	VehicleElement* target = vehicles ? vehicles->get(LuaBind::GetString(L, 4)) : nullptr;
+	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setVehicle(target); });
+}
+
+int MissionManager::luaAddMarkerPickUp(lua_State* L)
+{
+	PickUpManager* pickUps = game ? game->getPickUpManager() : nullptr;
+	PickUpElement* target = pickUps ? pickUps->get(LuaBind::GetString(L, 4)) : nullptr;
+	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setPickUp(target); });
+}
+
+int MissionManager::luaAddMarkerClickObject(lua_State* L)
+{
+	ClickObjectElementManager* objects = game ? game->getClickObjectElementManager() : nullptr;
+	ClickObjectElement* target =
+		objects ? objects->getClickObjectFromID(ScriptManager::luaRoundToInt(L, 4)) : nullptr;
+	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setClickObject(target); });
+}
+
+int MissionManager::luaRemoveMarker(lua_State* L)
+{
+	if (Mission* mission = getMission(LuaBind::GetString(L, 1)))
+		mission->removeMissionMarker(ScriptManager::luaRoundToInt(L, 2));
+	return 0;
+}
+
+int MissionManager::luaSetMarkersVisible(lua_State* L)
+{
+	setMarkersVisible(LuaBind::GetBool(L, 1));
+	return 0;
+}
+
+int MissionManager::luaSetMissionFreezeGame(lua_State* L)
+{
+	setMissionFreezeGame(LuaBind::GetString(L, 1), LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int MissionManager::luaGetDiedDuringMission(lua_State* L)
+{
+	Mission* mission = getMission(LuaBind::GetString(L, 1));
+	lua_pushinteger(L, mission ? mission->getDiedDuringMission() : 0);
+	return 1;
+}
+
+int MissionManager::luaGetTooManyActiveMissions(lua_State* L)
+{
+	lua_pushboolean(L, getActiveMissionCount() >= kTooManyActiveMissions);
+	return 1;
+}
+
+int MissionManager::luaAnySideMissionEverActive(lua_State* L)
+{
+	bool any = false;
+	for (char const* name : kSideMissions) {
+		if (isMissionActive(name) || isMissionComplete(name)) {
+			any = true;
+			break;
+		}
+	}
+	lua_pushboolean(L, any);
+	return 1;
 }

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "base/str.h"
 
@@ -15,11 +16,17 @@ class CharacterElement;
 class GameWindow;
 class Level;
 class Mission;
+class MissionMarker;
+struct lua_State;
 
 // All missions of the story by name (ascending str order: "name order" below), the active
 // ones, the queue of activate and complete requests that scripts make (carried out after the
 // missions' update in each frame), the missions that freeze the game, and the mission parts
-// of the progress and persistent-statistics files.
+// of the progress and persistent-statistics files. It also picks the target marker: one
+// marker of all active missions is the player's current target. A new marker becomes the
+// target (for the first seconds after a load only those of the mission that had the target
+// when the game was saved); after some time of unlocked play without a target, the first
+// main-mission marker, else the first marker, is taken.
 //
 // "missions.xml" in the editable assets folder: every child of the root is one mission,
 //   name        the key (empty when absent)
@@ -39,6 +46,15 @@ public:
 	// Smallest entries of the records: a string is at least its length and its zero byte.
 	static constexpr int kMinProgressEntryBytes = 5 + 4 + 4;
 	static constexpr int kMinPersistentEntryBytes = 5 + 4;
+	// Seconds of unlocked play without a target marker before one is chosen.
+	static constexpr double kNoTargetTime = 10.0;
+	// Seconds after a load during which only the saved target mission's new markers become
+	// the target.
+	static constexpr double kAfterLoadTime = 3.0;
+	// So many active missions are too many for the player to follow.
+	static constexpr int kTooManyActiveMissions = 7;
+	// The side missions of "anySideMissionEverActive", in the order they are tested.
+	static char const* const kSideMissions[44];
 
 	explicit MissionManager(GameWindow* game);
 	~MissionManager();
@@ -47,9 +63,11 @@ public:
 
 	void readXML();
 
-	// Once a frame. Not frozen: every active mission in name order; frozen: only those in the
-	// freeze list. Then the queued requests in arrival order; when one of their missions
-	// autosaves, the session autosaves (GameWindow::autosave) and visElUpdateChange runs.
+	// Once a frame. Not frozen: every active mission in name order, then (unless the player is
+	// locked in place) the after-load window and the no-target timer run on the frame time;
+	// frozen: only the missions in the freeze list, and no timer. Then the queued requests in
+	// arrival order; when one of their missions autosaves, the session autosaves
+	// (GameWindow::autosave) and visElUpdateChange runs.
 	void update(bool frozen);
 
 	// Carried out at once: a fresh thread, active, not complete.
@@ -80,10 +98,23 @@ public:
 	void addActiveDiedDuringMission();
 	// Some active mission has the target marker.
 	bool existsTargetMarker() const;
+	// Makes that marker the only target (nothing for null).
+	void setTargetMissionMarker(MissionMarker* marker);
+	// The first marker of the active missions (name order, then slot order), or with
+	// mainOnly the first main-mission marker, becomes the target; false when none qualifies.
+	bool setTargetMarkerToAMission(bool mainOnly);
+	// The marker in the lowest slot of an active mission becomes the target (a door lock or
+	// a trigger area stopped the player for the mission).
+	void missionBlockedPlayer(Mission* mission);
+	// A new marker (the caller adds it to its mission), made the target unless it is the
+	// first seconds after a load and the mission is not the saved target mission.
+	MissionMarker* createMissionMarker(str missionName, bool isMain, str displayName);
+	// Appends the markers of every active mission, in name order and then slot order.
+	void getMissionMarkers(std::vector<MissionMarker*>& out) const;
 
-	// The markers and their breadcrumb trails come with the mission markers.
-	void drawBreadcrumbs(CharacterElement*, OvGUI::Window*, Level*) {}
-	void drawMarkers(CharacterElement*, OvGUI::Window*, Level*) {}
+	// While markers are visible, every active mission's markers or trails, in name order.
+	void drawBreadcrumbs(CharacterElement* player, OvGUI::Window* window, Level* level);
+	void drawMarkers(CharacterElement* player, OvGUI::Window* window, Level* level);
 	void setMarkersVisible(bool on) { markersVisible = on; }
 	bool getMarkersVisible() const { return markersVisible; }
 
@@ -95,17 +126,41 @@ public:
 
 	void writeProgressBinary(OvGUI::BinaryFile& file, int version);
 	// A damaged record (a count that cannot fit, a short file) changes nothing and leaves the
-	// file marked damaged for its reader to report. An entry of a mission that missions.xml
-	// no longer defines is dropped; one saved as active also writes a warning line. Then
-	// every mission saved as active is activated, in name order.
+	// file marked damaged for its reader to report; a negative count is a record without
+	// entries. An entry of a mission that missions.xml no longer defines is dropped; one saved
+	// as active also writes a warning line. Then every mission saved as active is activated,
+	// in name order: its script starts from the beginning and places its markers again.
 	void readProgressBinary(OvGUI::BinaryFile& file, int version);
 	void writePersistentBinary(OvGUI::BinaryFile& file, int version);
-	// A damaged record changes nothing; entries of unknown missions are dropped.
+	// A damaged record changes nothing; entries of unknown missions are dropped; a negative
+	// count is a record without entries.
 	void readPersistentBinary(OvGUI::BinaryFile& file, int version);
 
 	bool getAfterLoad() const { return afterLoad; }
 	str getSavedTargetMission() const { return savedTargetMission; }
 	bool getAutosavePending() const { return autosavePending; }
+	double getNoTargetTime() const { return noTargetTime; }
+
+	// Script functions (arguments by position; numbers that stand for ids or coordinates are
+	// rounded). The marker functions answer the new marker's id, or -1 when the mission is not
+	// active or the target does not exist (a door is not checked: an unknown door gives a
+	// marker without a target element).
+	int luaActivateMission(lua_State* L);
+	int luaCompleteMission(lua_State* L);
+	int luaIsMissionActive(lua_State* L);
+	int luaIsMissionComplete(lua_State* L);
+	int luaAddMarkerPosition(lua_State* L);
+	int luaAddMarkerCharacter(lua_State* L);
+	int luaAddMarkerDoor(lua_State* L);
+	int luaAddMarkerVehicle(lua_State* L);
+	int luaAddMarkerPickUp(lua_State* L);
+	int luaAddMarkerClickObject(lua_State* L);
+	int luaRemoveMarker(lua_State* L);
+	int luaSetMarkersVisible(lua_State* L);
+	int luaSetMissionFreezeGame(lua_State* L);
+	int luaGetDiedDuringMission(lua_State* L);
+	int luaGetTooManyActiveMissions(lua_State* L);
+	int luaAnySideMissionEverActive(lua_State* L);
 
 private:
 	struct MissionMessage {
@@ -114,6 +169,11 @@ private:
 	};
 
 	void processMessageQueue();
+	// The marker functions' common part: with the mission (argument 1) active and the target
+	// found, makes the marker (is main and display name from arguments 2 and 3), attaches the
+	// target and adds it to the mission; pushes the id, or -1 when no marker was made.
+	template <class Attach>
+	int addMarker(lua_State* L, bool targetFound, Attach attach);
 
 	GameWindow* game; // not owned: the session
 	double noTargetTime = 0;

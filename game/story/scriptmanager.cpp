@@ -12,6 +12,7 @@
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
+#include "game/story/missionmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/manager.h"
@@ -274,7 +275,30 @@ void ScriptManager::setCamera(Camera* camera)
 
 void ScriptManager::setMissionManager(MissionManager* manager)
 {
-	missionManager = manager; // its functions come with the mission markers
+	missionManager = manager;
+	if (!manager)
+		return;
+	using M = MissionManager;
+	static constexpr std::pair<char const*, int (M::*)(lua_State*)> kFunctions[] = {
+		{"activateMission", &M::luaActivateMission},
+		{"completeMission", &M::luaCompleteMission},
+		{"isMissionActive", &M::luaIsMissionActive},
+		{"isMissionComplete", &M::luaIsMissionComplete},
+		{"addMarkerPosition", &M::luaAddMarkerPosition},
+		{"addMarkerCharacter", &M::luaAddMarkerCharacter},
+		{"addMarkerDoor", &M::luaAddMarkerDoor},
+		{"addMarkerVehicle", &M::luaAddMarkerVehicle},
+		{"addMarkerPickUp", &M::luaAddMarkerPickUp},
+		{"addMarkerClickObject", &M::luaAddMarkerClickObject},
+		{"removeMarker", &M::luaRemoveMarker},
+		{"setMarkersVisible", &M::luaSetMarkersVisible},
+		{"setMissionFreezeGame", &M::luaSetMissionFreezeGame},
+		{"getDiedDuringMission", &M::luaGetDiedDuringMission},
+		{"getTooManyActiveMissions", &M::luaGetTooManyActiveMissions},
+		{"anySideMissionEverActive", &M::luaAnySideMissionEverActive},
+	};
+	for (auto const& [name, member] : kFunctions)
+		registerMember(name, manager, member);
 }
 
 // The character functions that exist so far, in the table's order; the others come with the

@@ -26,7 +26,10 @@
 #include "game/session/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
+#include "game/screens/mouseovertag.h"
+#include "game/story/mission.h"
 #include "game/story/missionmanager.h"
+#include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "support/logexpect.h"
@@ -159,6 +162,40 @@ TEST_F(GameWindowTest, TheFirstMissionFiresACannonBesideTheHero)
 	TRenderer::GetInstance()->End2d();
 	TRenderer::GetInstance()->EndDraw(true);
 	EXPECT_EQ(blits, 53);
+}
+
+TEST_F(GameWindowTest, TheFirstMissionMarksTheInnsDoorAndEndsWhenTheHeroIsInside)
+{
+	game->init(kProfile, "");
+	Frame();
+	MissionManager* missions = game->getMissionManager();
+	Mission* first = missions->getMission("missiontarbes1");
+	ASSERT_NE(first, nullptr);
+	MissionMarker* marker = first->getMissionMarker(0);
+	ASSERT_NE(marker, nullptr);
+	EXPECT_EQ(marker->getTargetKind(), MissionMarker::kTargetDoor);
+	EXPECT_TRUE(marker->isTargetMission());
+	EXPECT_STREQ(marker->getDisplayName().c_str(), "The inn");
+	Level* level = nullptr;
+	OvGUI::Vector2d door(0, 0);
+	marker->getActualLevelAndPos(level, door);
+	EXPECT_EQ(level, game->getLevel("france"));
+	EXPECT_EQ(door.x, -9440);
+	EXPECT_EQ(door.y, 17060);
+	Frame();
+	EXPECT_EQ(present(), "0000") << "nothing changed: no autosave";
+
+	// The title fades over 3 s; then the script watches for the hero in the inn.
+	game->getCharacterManager()->placeCharacter(
+		game->getPlayerCharacter(), game->getLevel("tarbesinn"), 100, 100);
+	for (int i = 0; i < 80 && missions->isMissionActive("missiontarbes1"); ++i)
+		Frame(40);
+	EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
+	EXPECT_TRUE(missions->isMissionActive("missiontarbes3"));
+	EXPECT_EQ(first->getMissionMarker(0), nullptr);
+	EXPECT_STREQ(game->getMouseOverTag()->getText().c_str(),
+		"The inn of Tarbes. A warm fire, and news of the road to Paris.");
+	EXPECT_EQ(present(), "1111") << "the mission's autosave";
 }
 
 TEST_F(GameWindowTest, AnEmptySessionIsCompleteAndStartsNoMission)

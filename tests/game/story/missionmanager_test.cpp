@@ -1,17 +1,24 @@
 // Missions: the definitions file, activation and completion through the request queue, the
 // freeze list, the override load position, and the mission records of the progress and
 // persistent-statistics files (byte for byte, round trip, damaged and absurd counts, a saved
-// mission the story no longer has).
+// mission the story no longer has); then, frame by frame on the fake clock, the missions'
+// scripts, their markers and the choice of the target marker.
 #include "story_testutil.h"
 
 #include "base/byteorder.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/statemessages.h"
+#include "game/levels/level.h"
 #include "game/story/mission.h"
 #include "game/story/missionmanager.h"
+#include "game/story/missionmarker.h"
 #include "support/logexpect.h"
 #include "toolkit/binaryfile.h"
+#include "toolkit/window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -296,12 +303,10 @@ TEST_F(MissionTest, DamagedMissionRecordsChangeNothingAndMarkTheFile)
 	};
 	std::string const entry = String("alpha") + Int(1) + Int(1);
 	Case const cases[] = {
-		{"progress: a negative count", true, Int(-2) + Int(0) + entry},
 		{"progress: a count far beyond the file", true, Int(0x7fffffff) + Int(0) + entry},
 		{"progress: one entry more than the file holds", true, Int(2) + Int(0) + entry},
 		{"progress: a target name longer than the file", true, Int(1) + Int(1) + Int(1000000)},
 		{"progress: an entry cut short", true, Int(1) + Int(0) + entry.substr(0, entry.size() - 2)},
-		{"persistent: a negative count", false, Int(-1) + String("alpha") + Int(3)},
 		{"persistent: a count far beyond the file", false, Int(1 << 30) + String("alpha") + Int(3)},
 		{"persistent: a name longer than the file", false, Int(1) + Int(0x7ffffff0) + Int(3)},
 		{"persistent: an entry cut short", false, Int(1) + String("alpha") + "\x03"},
@@ -323,6 +328,37 @@ TEST_F(MissionTest, DamagedMissionRecordsChangeNothingAndMarkTheFile)
 	}
 }
 
+TEST_F(MissionTest, ANegativeCountIsARecordWithoutEntries)
+{
+	std::string const entry = String("alpha") + Int(1) + Int(1);
+	struct Case {
+		char const* what;
+		bool progress;
+		std::string bytes;
+		size_t rest; // bytes the record leaves unread
+	};
+	Case const cases[] = {
+		{"progress", true, Int(-2) + Int(0) + entry, entry.size()},
+		{"progress with a target", true, Int(-1) + Int(1) + String("alpha") + entry, entry.size()},
+		{"persistent", false, Int(-1) + String("alpha") + Int(3), String("alpha").size() + 4},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		MissionManager missions(nullptr);
+		OvGUI::BinaryFile f;
+		OpenBytes(f, c.bytes);
+		if (c.progress)
+			missions.readProgressBinary(f, 0);
+		else
+			missions.readPersistentBinary(f, 0);
+		EXPECT_FALSE(f.isDamaged());
+		EXPECT_EQ(f.bytesLeft(), int64_t(c.rest));
+		EXPECT_EQ(missions.getActiveMissionCount(), 0);
+		EXPECT_FALSE(missions.isMissionComplete("alpha"));
+		EXPECT_EQ(missions.getMission("alpha")->getDiedDuringMission(), 0);
+	}
+}
+
 TEST_F(MissionTest, VisibilityRefreshRunsOnlyWhenTheScriptsDefineIt)
 {
 	MissionManager missions(nullptr);
@@ -333,6 +369,368 @@ TEST_F(MissionTest, VisibilityRefreshRunsOnlyWhenTheScriptsDefineIt)
 	Run("visElUpdateChange = 5");
 	missions.visElUpdateChange();
 	EXPECT_EQ(G("changes"), "1");
+}
+
+} // namespace
+
+// ---- the frame: scripts, markers and the target ----
+
+namespace {
+
+// The manager with its script functions and a clock of 40 ms frames.
+class MissionFrameTest : public MissionTest {
+protected:
+	void SetUp() override
+	{
+		MissionTest::SetUp();
+		missions = std::make_unique<MissionManager>(nullptr);
+		SM()->setMissionManager(missions.get());
+		OvGUI::Timer::instance()->update();
+	}
+	void TearDown() override
+	{
+		missions.reset();
+		StateMessages::deleteInstance();
+		MissionTest::TearDown();
+	}
+	// Frames of 40 ms for the given seconds, each with the manager's update.
+	void Play(double seconds, bool frozen = false)
+	{
+		for (int i = 0; i < int(std::lround(seconds / 0.04)); ++i) {
+			mTime.AdvanceMs(40);
+			OvGUI::Timer::instance()->update();
+			missions->update(frozen);
+		}
+	}
+	// A marker through the script function at (x, y) of no level; its id.
+	int Mark(char const* mission, bool main, int x = 0, int y = 0)
+	{
+		Run(std::string("id = addMarkerPosition('") + mission + "', " + (main ? "true" : "false") +
+			", 'shown', 'nolevel', " + std::to_string(x) + ", " + std::to_string(y) + ")");
+		return std::stoi(G("id"));
+	}
+	MissionMarker* Marker(char const* mission, int id)
+	{
+		return missions->getMission(mission)->getMissionMarker(id);
+	}
+	// The missions' markers that are the target, as "mission:id" words.
+	std::string Targets()
+	{
+		std::string out;
+		for (auto const& [name, mission] : missions->getMissions()) {
+			for (int id = 0; id < 10; ++id) {
+				if (MissionMarker* m = mission->getMissionMarker(id); m && m->isTargetMission())
+					out += (out.empty() ? "" : " ") + std::string(name.c_str()) + ":" +
+						std::to_string(id);
+			}
+		}
+		return out;
+	}
+
+	std::unique_ptr<MissionManager> missions;
+};
+
+TEST_F(MissionFrameTest, AnExecuteFunctionThatEndsIsStartedAgainEveryFrame)
+{
+	struct Case {
+		char const* what;
+		char const* script; // execute_alpha
+		char const* starts; // after five frames
+		int errors;         // "lua_resume ERROR" lines
+	} const cases[] = {
+		{"returns at once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 end", "5", 0},
+		{"yields once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 "
+						"coroutine.yield() end", "3", 0},
+		{"fails", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 error('x') end",
+			"5", 5},
+		{"missing", "execute_alpha = nil", "0", 5},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Run("starts = {}");
+		Run(c.script);
+		TExpectLogErrors failed("lua_resume ERROR", c.errors); // one a frame
+		missions->activateMission("alpha");
+		Play(0.2);
+		EXPECT_EQ(Starts("alpha"), c.starts);
+		missions->completeMission("alpha");
+	}
+}
+
+TEST_F(MissionFrameTest, ActivatedAndCompletedInOneFrameTheMissionIsCompleteWithOneAutosave)
+{
+	// delta's script asks for both in its first frame; beta (no autosave) is only asked for.
+	Run("function execute_delta(n) activateMission('gamma') completeMission('gamma') "
+		"activateMission('beta') coroutine.yield() end");
+	missions->activateMission("delta");
+	Play(0.04);
+	EXPECT_TRUE(missions->isMissionComplete("gamma"));
+	EXPECT_FALSE(missions->isMissionActive("gamma"));
+	EXPECT_EQ(missions->getMission("gamma")->getThread(), nullptr);
+	EXPECT_TRUE(missions->isMissionActive("beta"));
+	EXPECT_TRUE(missions->getAutosavePending());
+	EXPECT_EQ(G("changes"), "1") << "one autosave for the frame";
+	Play(0.04);
+	EXPECT_FALSE(missions->getAutosavePending());
+	EXPECT_EQ(G("changes"), "1");
+	EXPECT_EQ(Starts("gamma"), "0") << "never updated while it was active";
+}
+
+TEST_F(MissionFrameTest, TheQueriesAndCountsOfTheScriptFunctions)
+{
+	missions->activateMission("alpha");
+	missions->activateMission("beta");
+	missions->addActiveDiedDuringMission();
+	missions->completeMission("delta");
+	Run("a = isMissionActive('alpha') c = isMissionComplete('delta') u = isMissionComplete('x') "
+		"d = getDiedDuringMission('beta') du = getDiedDuringMission('x') "
+		"many = getTooManyActiveMissions() side = anySideMissionEverActive()");
+	EXPECT_EQ(G("a"), "true");
+	EXPECT_EQ(G("c"), "true");
+	EXPECT_EQ(G("u"), "false");
+	EXPECT_EQ(G("d"), "1");
+	EXPECT_EQ(G("du"), "0");
+	EXPECT_EQ(G("many"), "false");
+	EXPECT_EQ(G("side"), "false");
+	Run("setMissionFreezeGame('alpha', true)");
+	EXPECT_TRUE(missions->isFrozen());
+	Run("setMarkersVisible(false)");
+	EXPECT_FALSE(missions->getMarkersVisible());
+}
+
+TEST_F(MissionFrameTest, SevenActiveMissionsAreTooManyAndASideMissionCountsOnceStarted)
+{
+	missions.reset();
+	std::string xml = "<missions>";
+	for (int i = 1; i <= 7; ++i)
+		xml += "<m name=\"m" + std::to_string(i) + "\"/>";
+	xml += "<m name=\"missionmalkeur1\"/></missions>";
+	AddFile("missions.xml", xml);
+	missions = std::make_unique<MissionManager>(nullptr);
+	SM()->setMissionManager(missions.get());
+	for (int i = 1; i <= 6; ++i)
+		missions->activateMission(("m" + std::to_string(i)).c_str());
+	Run("six = getTooManyActiveMissions()");
+	missions->activateMission("m7");
+	Run("seven = getTooManyActiveMissions() before = anySideMissionEverActive()");
+	missions->activateMission("missionmalkeur1");
+	Run("active = anySideMissionEverActive()");
+	missions->completeMission("missionmalkeur1");
+	Run("complete = anySideMissionEverActive()");
+	EXPECT_EQ(G("six"), "false");
+	EXPECT_EQ(G("seven"), "true");
+	EXPECT_EQ(G("before"), "false");
+	EXPECT_EQ(G("active"), "true");
+	EXPECT_EQ(G("complete"), "true");
+}
+
+TEST_F(MissionFrameTest, MarkersTakeTheLowestFreeSlotAndTheTargetPassesToTheLowest)
+{
+	missions->activateMission("alpha");
+	EXPECT_EQ(Mark("beta", true), -1) << "an inactive mission makes no marker";
+	EXPECT_EQ(Mark("alpha", false), 0);
+	EXPECT_EQ(Mark("alpha", false), 1);
+	EXPECT_EQ(Mark("alpha", false), 2);
+	EXPECT_EQ(Targets(), "alpha:2") << "the newest marker is the target";
+
+	Run("removeMarker('alpha', 0.6)"); // rounds to 1: not the target
+	EXPECT_EQ(Marker("alpha", 1), nullptr);
+	EXPECT_EQ(Targets(), "alpha:2");
+	Run("removeMarker('alpha', 2) removeMarker('alpha', 7) removeMarker('alpha', -1) "
+		"removeMarker('nosuchmission', 0)");
+	EXPECT_EQ(Targets(), "alpha:0") << "the target went: the lowest slot takes it";
+	EXPECT_EQ(Mark("alpha", false), 1) << "a freed slot is reused, lowest first";
+
+	// Completing the mission deletes its markers; activating it again starts with none.
+	missions->completeMission("alpha");
+	EXPECT_EQ(Marker("alpha", 0), nullptr);
+	missions->activateMission("alpha");
+	EXPECT_EQ(Mark("alpha", false), 0);
+}
+
+TEST_F(MissionFrameTest, MarkerFunctionsWithoutTheirTargetMakeNoMarkerButADoorIsNotChecked)
+{
+	missions->activateMission("alpha");
+	Run("c = addMarkerCharacter('alpha', true, 's', 'nobody') "
+		"v = addMarkerVehicle('alpha', true, 's', 'nohorse') "
+		"p = addMarkerPickUp('alpha', true, 's', 'nothing') "
+		"o = addMarkerClickObject('alpha', true, 's', 12) "
+		"d = addMarkerDoor('alpha', true, 'shown', 'nodoor') "
+		"x = addMarkerDoor('beta', true, 'shown', 'nodoor')");
+	for (char const* name : {"c", "v", "p", "o", "x"})
+		EXPECT_EQ(G(name), "-1") << name;
+	ASSERT_EQ(G("d"), "0");
+	MissionMarker* door = Marker("alpha", 0);
+	EXPECT_EQ(door->getTargetKind(), MissionMarker::kTargetDoor);
+	EXPECT_STREQ(door->getDisplayName().c_str(), "shown");
+	EXPECT_STREQ(door->getMissionName().c_str(), "alpha");
+	EXPECT_TRUE(door->isMainMission());
+	Play(1);
+	EXPECT_EQ(Marker("alpha", 0), door) << "a marker without its element is never done";
+}
+
+TEST_F(MissionFrameTest, CrowdedMarkersAreMadeSmall)
+{
+	OvGUI::Window window;
+	Level paris(&window, nullptr), rouen(&window, nullptr);
+	struct Place {
+		Level* level;
+		double x;
+	};
+	struct Case {
+		char const* what;
+		std::vector<Place> places;
+		char const* small; // one letter per marker, after the last was added
+	} const cases[] = {
+		{"two close ones", {{&paris, 0}, {&paris, 10}}, "--"},
+		{"three, two of them within 600", {{&paris, 0}, {&paris, 2000}, {&paris, 600}}, "S-S"},
+		{"three, 600.5 apart", {{&paris, 0}, {&paris, 2000}, {&paris, 600.5}}, "---"},
+		{"three at one point of two levels", {{&paris, 0}, {&rouen, 0}, {&rouen, 5000}}, "---"},
+		{"five spread", {{&paris, 0}, {&paris, 1000}, {&paris, 2000}, {&paris, 3000},
+							{&paris, 4000}}, "-----"},
+		{"six spread", {{&paris, 0}, {&paris, 1000}, {&paris, 2000}, {&paris, 3000},
+						   {&paris, 4000}, {&rouen, 0}}, "SSSSSS"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Mission mission("m", false, false, "", 0, 0);
+		std::vector<MissionMarker*> made;
+		for (Place const& p : c.places) {
+			auto* marker = new MissionMarker(false, "", "m");
+			marker->setPosition(OvGUI::Vector2d(p.x, 0), p.level);
+			mission.addMissionMarker(marker);
+			made.push_back(marker);
+		}
+		std::string small;
+		for (MissionMarker* m : made)
+			small += m->getSmallMarker() ? "S" : "-";
+		EXPECT_EQ(small, c.small);
+	}
+	// Small markers stay small when the crowd thins.
+	Mission mission("m", false, false, "", 0, 0);
+	for (int i = 0; i < 6; ++i)
+		mission.addMissionMarker(new MissionMarker(false, "", "m"));
+	for (int i = 1; i < 6; ++i)
+		mission.removeMissionMarker(i);
+	EXPECT_TRUE(mission.getMissionMarker(0)->getSmallMarker());
+}
+
+TEST_F(MissionFrameTest, WithoutATargetForTenSecondsAMainMarkerIsChosenFirst)
+{
+	missions->activateMission("alpha");
+	missions->activateMission("beta");
+	Mark("alpha", false);
+	Mark("beta", true);
+	Marker("beta", 0)->setTargetMission(false);
+	ASSERT_EQ(Targets(), "");
+	Play(5, true);
+	EXPECT_EQ(missions->getNoTargetTime(), 0) << "the timer stands while frozen";
+	// Sums of 40 ms frames are not exact: the test stays a frame off the 10 s mark.
+	Play(9.96);
+	EXPECT_EQ(Targets(), "");
+	Play(0.08);
+	EXPECT_EQ(Targets(), "beta:0") << "the main marker, though alpha comes first by name";
+	EXPECT_EQ(missions->getNoTargetTime(), 0);
+
+	// With no main marker left, the first marker of all is taken.
+	Run("removeMarker('beta', 0)");
+	EXPECT_EQ(Targets(), "");
+	Play(10.04);
+	EXPECT_EQ(Targets(), "alpha:0");
+}
+
+TEST_F(MissionFrameTest, ForThreeSecondsAfterALoadOnlyTheSavedTargetMissionTakesTheTarget)
+{
+	missions.reset();
+	missions = std::make_unique<MissionManager>(nullptr);
+	SM()->setMissionManager(missions.get());
+	OvGUI::BinaryFile f;
+	OpenBytes(f, Int(2) + Int(1) + String("delta") + String("alpha") + Int(1) + Int(0) +
+		String("delta") + Int(1) + Int(0));
+	missions->readProgressBinary(f, 0);
+	ASSERT_TRUE(missions->getAfterLoad());
+	EXPECT_EQ(Mark("alpha", true), 0);
+	EXPECT_EQ(Targets(), "") << "not the saved target's mission";
+	EXPECT_EQ(Mark("delta", false), 0);
+	EXPECT_EQ(Targets(), "delta:0");
+	// Sums of 40 ms frames are not exact: the test stays a frame off the 3 s mark.
+	Play(2.96);
+	EXPECT_TRUE(missions->getAfterLoad());
+	EXPECT_EQ(Mark("alpha", false), 1);
+	EXPECT_EQ(Targets(), "delta:0");
+	Play(0.08);
+	EXPECT_FALSE(missions->getAfterLoad());
+	EXPECT_EQ(Mark("alpha", false), 2);
+	EXPECT_EQ(Targets(), "alpha:2");
+}
+
+TEST_F(MissionFrameTest, ARecordReadIntoARunningGameTakesItsMarkersAndStopsWhatItEnds)
+{
+	missions->activateMission("alpha");
+	missions->activateMission("beta");
+	Mark("alpha", true);
+	Mark("beta", true);
+	Play(0.04);
+	OvGUI::BinaryFile f;
+	OpenBytes(f, Int(2) + Int(0) + String("alpha") + Int(1) + Int(0) + String("beta") + Int(0) +
+		Int(1));
+	missions->readProgressBinary(f, 0);
+	EXPECT_EQ(Marker("alpha", 0), nullptr) << "markers are not saved: the script places them";
+	EXPECT_EQ(Marker("beta", 0), nullptr);
+	EXPECT_EQ(missions->getMission("beta")->getThread(), nullptr);
+	EXPECT_TRUE(missions->isMissionComplete("beta"));
+	EXPECT_EQ(Mark("alpha", true), 0);
+	Play(0.04);
+	EXPECT_EQ(Starts("alpha"), "2") << "started again from the beginning";
+}
+
+TEST_F(MissionFrameTest, TheSavedTargetIsTheLastMissionInNameOrderWithTheTarget)
+{
+	missions->activateMission("alpha");
+	missions->activateMission("gamma");
+	Mark("alpha", true);
+	Mark("gamma", true);
+	std::string const golden = Int(4) + Int(1) + String("gamma") + String("alpha") + Int(1) +
+		Int(0) + String("beta") + Int(0) + Int(0) + String("delta") + Int(0) + Int(0) +
+		String("gamma") + Int(1) + Int(0);
+	EXPECT_EQ(Written([&](OvGUI::BinaryFile& f) { missions->writeProgressBinary(f, 0); }), golden);
+	missions->missionBlockedPlayer(missions->getMission("alpha"));
+	EXPECT_EQ(Targets(), "alpha:0");
+	missions->missionBlockedPlayer(missions->getMission("beta")); // not active
+	missions->missionBlockedPlayer(nullptr);
+	EXPECT_EQ(Targets(), "alpha:0");
+	std::vector<MissionMarker*> all;
+	missions->getMissionMarkers(all);
+	ASSERT_EQ(all.size(), 2u);
+	EXPECT_STREQ(all[0]->getMissionName().c_str(), "alpha");
+	missions->setTargetMissionMarker(all[1]);
+	EXPECT_EQ(Targets(), "gamma:0");
+}
+
+TEST_F(MissionFrameTest, AMarkedCharacterThatDiesEndsItsMarker)
+{
+	missions->activateMission("alpha");
+	auto hero = std::make_unique<CharacterElement>(nullptr);
+	auto* onHero = new MissionMarker(true, "", "alpha");
+	onHero->setCharacter(hero.get());
+	Mission* alpha = missions->getMission("alpha");
+	alpha->addMissionMarker(onHero);
+	Mark("alpha", false);
+	missions->setTargetMissionMarker(onHero);
+	ASSERT_EQ(hero->getMissionMarkers().size(), 1u);
+	hero->setDead();
+	EXPECT_TRUE(onHero->isDone());
+	EXPECT_TRUE(hero->getMissionMarkers().empty());
+	Play(0.04);
+	EXPECT_EQ(alpha->getMissionMarker(0), nullptr) << "a done marker goes after its update";
+	EXPECT_EQ(Targets(), "alpha:1");
+
+	// A marker deleted with its mission leaves the character's list.
+	auto* again = new MissionMarker(true, "", "alpha");
+	again->setCharacter(hero.get());
+	alpha->addMissionMarker(again);
+	missions->completeMission("alpha");
+	EXPECT_TRUE(hero->getMissionMarkers().empty());
 }
 
 } // namespace
