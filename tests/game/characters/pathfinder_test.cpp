@@ -11,6 +11,8 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
 #include "toolkit/convexpolygon.h"
+#include "toolkit/recording_testutil.h"
+#include "toolkit/shapes.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/random.h"
 #include "toolkit/savereplay.h"
@@ -23,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using OvGUI::Vector2d;
@@ -618,6 +621,46 @@ TEST_F(RouteTest, ReportedPositionsPassTheNextNodeOrReachTheEnd)
 		p->skipPos(Route(*p).front()->getPos(), &walker);
 	EXPECT_TRUE(p->getNextPos(Vector2d(10, 10), next, &walker));
 	EXPECT_EQ(next, Vector2d(10, 10));
+}
+
+TEST(RouteDrawing, EveryRouteNodeFilledGreenThenAYellowLineBetweenNeighbours)
+{
+	TRecordingRenderer* rec = tktest::OpenRecording();
+	OvGUI::Window window;
+	window.setSpriteLeft(100);
+	window.setSpriteTop(0);
+	NodeElement a, b, c;
+	a.setPos(Vector2d(100, 50));
+	b.setPos(Vector2d(300, 50));
+	c.setPos(Vector2d(300, 250));
+	a.addSibling(&b);
+	b.addSibling(&c);
+	Pathfinder finder(nullptr, 2);
+	double cost = 0;
+	ASSERT_TRUE(finder.doAStarSearch(&a, &c, 1000, cost));
+
+	// Each drawn vertex as its position and colour.
+	auto take = [rec]() {
+		std::vector<std::vector<std::tuple<float, float, uint32_t>>> out;
+		for (auto const& r : rec->GetRecords(TRecordingRenderer::kDrawVertices)) {
+			out.emplace_back();
+			for (auto const& v : r.mVertices)
+				out.back().emplace_back(v.mPos.x, v.mPos.y, v.mDiffuse.Value());
+		}
+		rec->Clear();
+		return out;
+	};
+	finder.draw(&window);
+	auto const drawn = take();
+	for (NodeElement* n : {&a, &b, &c})
+		n->draw(&window, true, 0, 1, 0, 0.5f);
+	OvGUI::Shapes::instance()->drawLineSprite(&window, 100, 50, 300, 50, 1, 1, 0, 0.5);
+	OvGUI::Shapes::instance()->drawLineSprite(&window, 300, 50, 300, 250, 1, 1, 0, 0.5);
+	EXPECT_EQ(drawn, take());
+	EXPECT_FALSE(drawn.empty());
+
+	tktest::CloseRecording();
+	OvGUI::Shapes::deleteInstance();
 }
 
 } // namespace

@@ -679,7 +679,7 @@ TEST_F(LevelRecordsTest, DamagedEngineRecordsStopTheReader)
 		                                Int(0) + Int(huge) + Int(0); }},
 		{"huge macro link count",
 		 [](EngineParts& p) { p.nodes = Int(1) + Node(true, 0, 10, 10, {}, {}).substr(0, 17) +
-		                                Int(0) + Int(huge); }},
+		                                Int(huge); }},
 		{"a grid that nests without end",
 		 [](EngineParts& p) {
 			 p.ground.grid = Int(0);
