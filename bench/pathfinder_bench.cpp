@@ -95,7 +95,7 @@ BENCHMARK(BM_NodeSearch1000Expansions)->Unit(benchmark::kMicrosecond);
 
 // An engine of one layer with 400 static walls (8 to 40 a side) over 4,000 x 4,000, and
 // sweeps of a walker's 10 x 10 square over 300 units in random directions (the length of the
-// longest ordinary link), half of them blocked.
+// longest ordinary link), about a quarter of them blocked.
 void BM_ClearPathBetween(benchmark::State& state)
 {
 	OvGUI::ConvexPolygon::setFrameClock([]() -> uint32_t { return 0; });
