@@ -191,8 +191,8 @@ void NodeElement::readBinary(std::vector<NodeElement*>& nodes, OvGUI::BinaryFile
 
 	if (skipped > 0 && !file.isDamaged()) {
 		auto self = std::find(nodes.begin(), nodes.end(), this);
-		WriteDbgError("path node %d at (%d, %d): %d links skipped (outside the block, to the "
-					  "node itself, repeated, or past 999)",
+		WriteDbgError("path node %d at (%d, %d): skipped %d of its links (outside the block, to "
+					  "the node itself, repeated, or past the 999th)",
 			static_cast<int>(self - nodes.begin()), x, y, skipped);
 	}
 }

@@ -246,7 +246,7 @@ TEST_F(NodeRecord, BadLinksAreSkippedAndTheRecordsAfterThemStayInStep)
 	auto n = MakeNodes(3);
 	std::vector<NodeElement*> all{n[0].get(), n[1].get(), n[2].get()};
 	{
-		TExpectLogErrors skipped("path node 0 at (5, 6): 7 links skipped", 1);
+		TExpectLogErrors skipped("path node 0 at (5, 6): skipped 7 of its links", 1);
 		n[0]->readBinary(all, f, 0);
 	}
 	n[1]->readBinary(all, f, 0);
@@ -276,7 +276,7 @@ TEST_F(NodeRecord, LinksPastTheNineHundredAndNinetyNinthAreSkipped)
 	std::vector<NodeElement*> all;
 	for (auto& node : n)
 		all.push_back(node.get());
-	TExpectLogErrors skipped("2 links skipped", 1);
+	TExpectLogErrors skipped("skipped 2 of its links", 1);
 	n[0]->readBinary(all, f, 0);
 	EXPECT_FALSE(f.isDamaged());
 	EXPECT_EQ(f.bytesLeft(), 0);

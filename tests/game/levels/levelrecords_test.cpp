@@ -757,7 +757,7 @@ TEST_F(LevelRecordsTest, BadNodeLinksAreSkippedAndEveryNodeIsRead)
 	OvGUI::BinaryFile f;
 	openBytes(f, parts.bytes());
 	{
-		TExpectLogErrors skipped("links skipped", 2);
+		TExpectLogErrors skipped("of its links", 2);
 		EXPECT_TRUE(engine->readBinary(false, f, 0, level.get()));
 	}
 	EXPECT_FALSE(f.isDamaged());
