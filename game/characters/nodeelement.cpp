@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/debug.h"
 #include "base/saturate.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/shapes.h"
@@ -146,15 +147,22 @@ void NodeElement::writeBinary(std::map<Element*, int>& index, OvGUI::BinaryFile&
 
 void NodeElement::readBinary(std::vector<NodeElement*>& nodes, OvGUI::BinaryFile& file, int)
 {
-	// A link names a node of the block or the file is damaged. A count beyond what a node can
-	// hold is damage too, and duplicate or self links are dropped: the two-way unlinking
-	// relies on each end listing the other once.
-	auto nodeAt = [&nodes, &file](int32_t i) -> NodeElement* {
-		if (i < 0 || static_cast<size_t>(i) >= nodes.size() || !nodes[static_cast<size_t>(i)]) {
-			file.countFits(-1, 1); // marks the file damaged
+	// A count beyond the bytes left marks the file damaged and stops. A link that names no
+	// node of the block, this node itself, a node already linked, or one past what a node can
+	// hold is skipped and the rest of the record read on: the record keeps its length, so the
+	// records after it stay in step, and the two-way unlinking relies on each end listing the
+	// other once.
+	int skipped = 0;
+	auto linkable = [&](int32_t i, std::vector<NodeElement*> const& have) -> NodeElement* {
+		NodeElement* n = i >= 0 && static_cast<size_t>(i) < nodes.size()
+			? nodes[static_cast<size_t>(i)]
+			: nullptr;
+		if (!n || n == this || have.size() >= kMaxLinks
+			|| std::find(have.begin(), have.end(), n) != have.end()) {
+			++skipped;
 			return nullptr;
 		}
-		return nodes[static_cast<size_t>(i)];
+		return n;
 	};
 	macroNode = file.readBoolean();
 	nodeKind = file.readUnsignedChar();
@@ -163,32 +171,29 @@ void NodeElement::readBinary(std::vector<NodeElement*>& nodes, OvGUI::BinaryFile
 	pos = OvGUI::Vector2d(x, y);
 
 	int32_t count = file.readInt();
-	if (file.isDamaged() || count > kMaxLinks || !file.countFits(count, 4)) {
-		file.countFits(-1, 1);
+	if (file.isDamaged() || !file.countFits(count, 4))
 		return;
-	}
-	for (int32_t i = 0; i < count; ++i) {
-		NodeElement* n = nodeAt(file.readInt());
-		if (file.isDamaged())
-			return;
-		if (n != this && !siblingExists(n))
+	for (int32_t i = 0; i < count; ++i)
+		if (NodeElement* n = linkable(file.readInt(), siblings))
 			siblings.push_back(n);
-	}
 
 	count = file.readInt();
-	if (file.isDamaged() || count > kMaxLinks || !file.countFits(count, 12)) {
-		file.countFits(-1, 1);
+	if (file.isDamaged() || !file.countFits(count, 12))
 		return;
-	}
 	for (int32_t i = 0; i < count; ++i) {
-		NodeElement* n = nodeAt(file.readInt());
+		NodeElement* n = linkable(file.readInt(), macroSiblings);
 		double distance = file.readDouble();
-		if (file.isDamaged())
-			return;
-		if (n != this && !macroSiblingExists(n)) {
+		if (n) {
 			macroSiblings.push_back(n);
 			macroSiblingDistances.push_back(distance);
 		}
+	}
+
+	if (skipped > 0 && !file.isDamaged()) {
+		auto self = std::find(nodes.begin(), nodes.end(), this);
+		WriteDbgError("path node %d at (%d, %d): skipped %d of its links (outside the block, to "
+					  "the node itself, repeated, or past the 999th)",
+			static_cast<int>(self - nodes.begin()), x, y, skipped);
 	}
 }
 

@@ -102,12 +102,14 @@ public:
 	std::vector<double> const& getMacroSiblingDistances() const { return macroSiblingDistances; }
 
 	// The record above; index gives every node of the level its block position. A link to a
-	// node missing from index is written as -1 (and reads back as damage).
+	// node missing from index is written as -1 (and is skipped when read back).
 	void writeBinary(std::map<Element*, int>& index, OvGUI::BinaryFile& file, int version);
 	// Reads one record into this node, resolving link indices in nodes (every node of the
 	// block, made before any record is read); links are set on this node only, since each
-	// record lists its own. A count or index that does not fit marks the file damaged and
-	// stops; the caller names the file in its one log line.
+	// record lists its own. A count beyond the bytes left marks the file damaged and stops
+	// (the caller names the file in its one log line). A link outside the block, to the node
+	// itself, repeated, or past the 999th is skipped with one error line for the record, and
+	// the record is read to its end so that the records after it stay in step.
 	void readBinary(std::vector<NodeElement*>& nodes, OvGUI::BinaryFile& file, int version);
 
 	// Search bookkeeping of the pathfinder: false outside a search.

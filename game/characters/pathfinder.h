@@ -101,4 +101,11 @@ protected:
 	bool couldntGetToTermNodes = false;
 	bool gaveUp = false;
 	std::array<bool, kCollisionFrames> tileCollisionFrames{}; // newest first
+
+private:
+	// Whether the walker's shape slides from a to b without touching anything solid; every
+	// line is clear without an engine.
+	bool clear(OvGUI::Vector2d a, OvGUI::Vector2d b, OvGUI::ConvexPolygons* shape);
+	// The path nodes around p from the engine's node tree, none without an engine.
+	void nodesNear(OvGUI::Vector2d p, double r, bool exact, std::vector<Element*>& out);
 };

@@ -1,6 +1,7 @@
 // Path nodes: two-way links with their limits, unlinking, the binary record (its layout, its
 // rounding, a round trip through a block, damaged records) and the debug drawing.
 #include "qmlib/files/file_testutil.h"
+#include "support/logexpect.h"
 #include "toolkit/recording_testutil.h"
 
 #include "game/characters/nodeelement.h"
@@ -202,7 +203,7 @@ TEST_F(NodeRecord, LaysOutFlagKindRoundedPositionAndLinksByBlockIndex)
 		bytes);
 }
 
-TEST_F(NodeRecord, ALinkOutsideTheBlockOrACountBeyondTheFileMarksItDamaged)
+TEST_F(NodeRecord, ACountBeyondTheFileMarksItDamaged)
 {
 	std::string const head = Int(0) + std::string(1, '\0') + Int(5) + Int(6);
 	struct Case {
@@ -210,11 +211,9 @@ TEST_F(NodeRecord, ALinkOutsideTheBlockOrACountBeyondTheFileMarksItDamaged)
 		std::string record;
 	};
 	Case const cases[] = {
-		{"sibling index past the block", head + Int(1) + Int(2) + Int(0)},
-		{"negative sibling index", head + Int(1) + Int(-1) + Int(0)},
-		{"macro index past the block", head + Int(0) + Int(1) + Int(7) + Double(1)},
 		{"sibling count past the file", head + Int(100000) + Int(1)},
-		{"more links than a node holds", head + Int(1000) + std::string(4000, '\0') + Int(0)},
+		{"negative sibling count", head + Int(-1) + Int(0)},
+		{"macro count past the file", head + Int(0) + Int(2) + Int(1) + Double(1)},
 		{"cut short", head + Int(1)},
 	};
 	for (Case const& c : cases) {
@@ -227,15 +226,62 @@ TEST_F(NodeRecord, ALinkOutsideTheBlockOrACountBeyondTheFileMarksItDamaged)
 		EXPECT_TRUE(f.isDamaged());
 		EXPECT_FALSE(n[1]->hasSiblings());
 	}
-	// Good indices, a self link and a repeated one: the links are kept once each.
+}
+
+TEST_F(NodeRecord, BadLinksAreSkippedAndTheRecordsAfterThemStayInStep)
+{
+	// Three records of a block of three; the first names a node past the block, a negative
+	// index, itself and its sibling twice, in both kinds of link. The second and third are
+	// sound and must read as written.
+	std::string const first = Int(1) + std::string(1, '\1') + Int(5) + Int(6)
+		+ Int(5) + Int(1) + Int(3) + Int(-1) + Int(0) + Int(1)
+		+ Int(4) + Int(2) + Double(7.5) + Int(2) + Double(8) + Int(0) + Double(9) + Int(99)
+		+ Double(1);
+	std::string const second = Int(0) + std::string(1, '\0') + Int(-7) + Int(8) + Int(1) + Int(0)
+		+ Int(0);
+	std::string const third = Int(1) + std::string(1, '\2') + Int(9) + Int(10) + Int(0) + Int(1)
+		+ Int(0) + Double(7.5);
 	OvGUI::BinaryFile f;
-	openBytes(f, head + Int(3) + Int(1) + Int(0) + Int(1) + Int(0));
-	auto n = MakeNodes(2);
-	std::vector<NodeElement*> all{n[0].get(), n[1].get()};
+	openBytes(f, first + second + third);
+	auto n = MakeNodes(3);
+	std::vector<NodeElement*> all{n[0].get(), n[1].get(), n[2].get()};
+	{
+		TExpectLogErrors skipped("path node 0 at (5, 6): skipped 7 of its links", 1);
+		n[0]->readBinary(all, f, 0);
+	}
+	n[1]->readBinary(all, f, 0);
+	n[2]->readBinary(all, f, 0);
+	EXPECT_FALSE(f.isDamaged());
+	EXPECT_EQ(f.bytesLeft(), 0);
+	EXPECT_EQ(n[0]->getSiblings(), (std::vector<NodeElement*>{n[1].get()}));
+	EXPECT_EQ(n[0]->getMacroSiblings(), (std::vector<NodeElement*>{n[2].get()}));
+	EXPECT_EQ(n[0]->getMacroSiblingDistances(), (std::vector<double>{7.5}));
+	EXPECT_EQ(n[1]->getPos(), Vector2d(-7, 8));
+	EXPECT_EQ(n[1]->getSiblings(), (std::vector<NodeElement*>{n[0].get()}));
+	EXPECT_TRUE(n[2]->isMacroNode());
+	EXPECT_EQ(n[2]->getNodeKind(), 2);
+	EXPECT_EQ(n[2]->getMacroSiblings(), (std::vector<NodeElement*>{n[0].get()}));
+}
+
+TEST_F(NodeRecord, LinksPastTheNineHundredAndNinetyNinthAreSkipped)
+{
+	// A hub listing 1001 links, each to a node of its own, reads the first 999 of them.
+	std::string record = Int(0) + std::string(1, '\0') + Int(0) + Int(0) + Int(1001);
+	for (int i = 1; i <= 1001; ++i)
+		record += Int(i);
+	record += Int(0);
+	OvGUI::BinaryFile f;
+	openBytes(f, record);
+	auto n = MakeNodes(1002);
+	std::vector<NodeElement*> all;
+	for (auto& node : n)
+		all.push_back(node.get());
+	TExpectLogErrors skipped("skipped 2 of its links", 1);
 	n[0]->readBinary(all, f, 0);
 	EXPECT_FALSE(f.isDamaged());
-	EXPECT_EQ(n[0]->getSiblings(), (std::vector<NodeElement*>{n[1].get()}));
-	EXPECT_EQ(n[0]->getPos().x, 5);
+	EXPECT_EQ(f.bytesLeft(), 0);
+	ASSERT_EQ(n[0]->getSiblings().size(), 999u);
+	EXPECT_EQ(n[0]->getSiblings().back(), all[999]);
 }
 
 TEST(NodeDrawing, CircleOfTheKindsColourAndALineToEveryLinkFromTheNode)

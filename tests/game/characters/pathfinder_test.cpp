@@ -1,8 +1,23 @@
 // The node search: shortest ways over ordinary links, the cost limit (a cost equal to it still
 // goes on), ties going to the node opened first, the 1000-expansion bound, and the search
-// marks left cleared.
+// marks left cleared. Then the route planner over a real element engine with static walls:
+// the straight walk and its 400 bound, the node route and its 1500 bound, macro routes walked
+// leg by leg, the end smoothing by quality, shortcuts, and giving up after tile collisions.
+#include "game/levels/testelement_testutil.h"
+
+#include "base/timesource.h"
 #include "game/characters/nodeelement.h"
 #include "game/characters/pathfinder.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/quadtree.h"
+#include "toolkit/convexpolygon.h"
+#include "toolkit/recording_testutil.h"
+#include "toolkit/shapes.h"
+#include "toolkit/convexpolygons.h"
+#include "toolkit/random.h"
+#include "toolkit/savereplay.h"
+#include "toolkit/timer.h"
+#include "toolkit/window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using OvGUI::Vector2d;
@@ -34,8 +50,17 @@ protected:
 		}
 	}
 
+	// A search on a pathfinder of its own, whose route is then that search's alone (a search
+	// appends to the route it finds there).
+	bool search(NodeElement* from, NodeElement* to, double maxCost, double& cost)
+	{
+		finder = std::make_unique<Pathfinder>(nullptr, 0);
+		return finder->doAStarSearch(from, to, maxCost, cost);
+	}
+	std::vector<NodeElement*> const& route() const { return finder->getPath(); }
+
 	std::vector<std::unique_ptr<NodeElement>> nodes;
-	Pathfinder finder{nullptr, 0};
+	std::unique_ptr<Pathfinder> finder = std::make_unique<Pathfinder>(nullptr, 0);
 };
 
 TEST_F(NodeSearch, FindsTheShortestWayThoughANearerLookingNodeLeadsAstray)
@@ -57,27 +82,33 @@ TEST_F(NodeSearch, FindsTheShortestWayThoughANearerLookingNodeLeadsAstray)
 	double const want = Dist(s, a) + Dist(a, g);
 
 	double length = -1;
-	ASSERT_TRUE(finder.doAStarSearch(s, g, 10000, length));
+	ASSERT_TRUE(search(s, g, 10000, length));
 	EXPECT_DOUBLE_EQ(length, want);
-	EXPECT_EQ(finder.getPath(), (std::vector<NodeElement*>{s, a, g}));
+	EXPECT_EQ(route(), (std::vector<NodeElement*>{s, a, g}));
 	expectMarksCleared();
 
 	// The limit: equal to the cost still succeeds, a hair below fails and leaves the results.
 	length = -1;
-	EXPECT_TRUE(finder.doAStarSearch(s, g, want, length));
+	EXPECT_TRUE(search(s, g, want, length));
 	EXPECT_EQ(length, want);
+	// On the same pathfinder a failed search leaves the route and the cost as they were; a
+	// successful one appends its route in walking order.
 	length = -1;
-	EXPECT_FALSE(finder.doAStarSearch(s, g, want - 1e-9, length));
+	EXPECT_FALSE(finder->doAStarSearch(s, g, want - 1e-9, length));
 	EXPECT_EQ(length, -1);
-	EXPECT_EQ(finder.getPath(), (std::vector<NodeElement*>{s, a, g}));
+	EXPECT_EQ(route(), (std::vector<NodeElement*>{s, a, g}));
+	ASSERT_TRUE(finder->doAStarSearch(g, b, 1e9, length));
+	EXPECT_DOUBLE_EQ(length, Dist(g, b));
+	EXPECT_EQ(route(), (std::vector<NodeElement*>{s, a, g, g, b}));
 	expectMarksCleared();
 
-	EXPECT_FALSE(finder.doAStarSearch(s, cut, 1e9, length)) << "the open list runs dry";
+	length = -1;
+	EXPECT_FALSE(search(s, cut, 1e9, length)) << "the open list runs dry";
 	EXPECT_EQ(length, -1);
 	expectMarksCleared();
-	ASSERT_TRUE(finder.doAStarSearch(b, b, 0, length));
+	ASSERT_TRUE(search(b, b, 0, length));
 	EXPECT_EQ(length, 0);
-	EXPECT_EQ(finder.getPath(), (std::vector<NodeElement*>{b}));
+	EXPECT_EQ(route(), (std::vector<NodeElement*>{b}));
 }
 
 TEST_F(NodeSearch, LengthsMatchTheShortestWaysOfRandomNetworks)
@@ -111,14 +142,14 @@ TEST_F(NodeSearch, LengthsMatchTheShortestWaysOfRandomNetworks)
 	for (int i = 0; i < n; ++i)
 		for (int k = 0; k < n; ++k) {
 			double length = -1;
-			bool const found = finder.doAStarSearch(nodes[size_t(i)].get(),
+			bool const found = search(nodes[size_t(i)].get(),
 				nodes[size_t(k)].get(), 1e9, length);
 			ASSERT_EQ(found, best[size_t(i)][size_t(k)] < inf) << i << " -> " << k;
 			if (!found)
 				continue;
 			++reachable;
 			EXPECT_NEAR(length, best[size_t(i)][size_t(k)], 1e-6) << i << " -> " << k;
-			auto const& path = finder.getPath();
+			auto const& path = route();
 			double walked = 0;
 			for (size_t p = 1; p < path.size(); ++p) {
 				ASSERT_TRUE(path[p - 1]->siblingExists(path[p]));
@@ -143,8 +174,8 @@ TEST_F(NodeSearch, OfTwoEqualWaysTheOneThroughTheNodeOpenedFirstWins)
 		link(up, g);
 		link(down, g);
 		double length = 0;
-		ASSERT_TRUE(finder.doAStarSearch(s, g, 1000, length));
-		EXPECT_EQ(finder.getPath()[1], upperFirst ? up : down) << upperFirst;
+		ASSERT_TRUE(search(s, g, 1000, length));
+		EXPECT_EQ(route()[1], upperFirst ? up : down) << upperFirst;
 	}
 }
 
@@ -157,13 +188,479 @@ TEST_F(NodeSearch, GivesUpRatherThanBeginAThousandAndFirstExpansion)
 			link(chain[size_t(i) - 1], chain.back());
 	}
 	double length = 0;
-	ASSERT_TRUE(finder.doAStarSearch(chain.front(), chain[999], 1e9, length))
+	ASSERT_TRUE(search(chain.front(), chain[999], 1e9, length))
 		<< "the goal is the 1000th node expanded";
 	EXPECT_DOUBLE_EQ(length, 999);
-	EXPECT_EQ(finder.getPath().size(), 1000u);
-	EXPECT_FALSE(finder.doAStarSearch(chain.front(), chain[1000], 1e9, length));
+	EXPECT_EQ(route().size(), 1000u);
+	EXPECT_FALSE(search(chain.front(), chain[1000], 1e9, length));
 	EXPECT_DOUBLE_EQ(length, 999);
 	expectMarksCleared();
+}
+
+// ---- the route planner ----
+
+// An element engine of one layer with static square walls, path nodes filed in its node tree
+// and linked by the engine as the level tool links them, and a walker of 10 x 10.
+class RouteTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		OvGUI::ConvexPolygon::setFrameClock([]() -> uint32_t { return 0; });
+		clock.SetMicroseconds(5000000);
+		OvGUI::Timer::instance()->update();
+		OvGUI::Random::instance()->seed(7);
+		engine = std::make_unique<ElementEngine>(&window, nullptr);
+		engine->addLayer();
+		walker.add(Rect(5));
+	}
+	void TearDown() override
+	{
+		engine.reset();
+		OvGUI::SaveReplay::deleteInstance();
+		OvGUI::Random::deleteInstance();
+		OvGUI::Timer::deleteInstance();
+		OvGUI::ConvexPolygon::setFrameClock(nullptr);
+	}
+	static OvGUI::ConvexPolygon* Rect(double h)
+	{
+		auto* p = new OvGUI::ConvexPolygon();
+		p->createRect(-h, -h, h, h);
+		return p;
+	}
+	void wall(int x, int y, int half)
+	{
+		outlines.push_back(std::make_unique<OvGUI::ConvexPolygons>());
+		outlines.back()->add(Rect(half));
+		auto* e = lvtest::TestElement::square(int(outlines.size()), x, y, half);
+		e->polys = outlines.back().get();
+		e->radius = half * 1.5;
+		e->intersectionType = kIntersectStatic;
+		ASSERT_TRUE(engine->addElement(e, 0));
+	}
+	NodeElement* node(double x, double y, bool macro = false)
+	{
+		auto* n = new NodeElement();
+		n->setPos(Vector2d(x, y));
+		n->setMacroNode(macro);
+		engine->getNodeQuadtree()->addElement(n);
+		all.push_back(n);
+		return n;
+	}
+	// Links every node as the level tool does: ordinary links first, then macro links.
+	void linkAll()
+	{
+		for (NodeElement* n : all)
+			engine->relinkNode(n);
+		for (NodeElement* n : all)
+			engine->relinkMacroNode(n);
+	}
+	std::unique_ptr<Pathfinder> plan(Vector2d from, Vector2d to, int quality = 0)
+	{
+		std::unique_ptr<Pathfinder> p(engine->createPathfinder(quality));
+		p->findPath(from, to, &walker);
+		return p;
+	}
+	// Walks the route as a walker that reaches every point it is sent to in one frame of
+	// 40 ms; the points it was sent to, the end last. At most `frames` frames.
+	std::vector<Vector2d> walk(Pathfinder& p, Vector2d from, int frames = 500)
+	{
+		std::vector<Vector2d> visited;
+		Vector2d at = from;
+		for (int i = 0; i < frames; ++i) {
+			clock.AdvanceMs(40);
+			OvGUI::Timer::instance()->update();
+			Vector2d next(0, 0);
+			if (p.getNextPos(at, next, &walker))
+				return visited;
+			visited.push_back(next);
+			at = next;
+		}
+		ADD_FAILURE() << "the walk did not end";
+		return visited;
+	}
+	static std::vector<NodeElement*> Route(Pathfinder const& p) { return p.getPath(); }
+
+	TManualTimeSource clock;
+	TScopedTimeSource scoped{clock};
+	OvGUI::Window window;
+	OvGUI::ConvexPolygons walker;
+	std::vector<std::unique_ptr<OvGUI::ConvexPolygons>> outlines; // outlive the engine
+	std::unique_ptr<ElementEngine> engine;
+	std::vector<NodeElement*> all; // owned by the engine
+};
+
+TEST_F(RouteTest, ClearEndsUnder400ApartAreWalkedStraightAndFrom400OnAlongTheNodes)
+{
+	// A line of nodes 100 apart along y = 0; the walker goes from (0, 50) to a point on
+	// y = 50, nothing between.
+	for (int x = 0; x <= 600; x += 100)
+		node(x, 0);
+	linkAll();
+	struct Case {
+		double endX;
+		bool nodes;
+	};
+	Case const cases[] = {{399, false}, {399.99, false}, {400, true}, {600, true}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.endX);
+		auto p = plan(Vector2d(0, 50), Vector2d(c.endX, 50));
+		EXPECT_EQ(p->getStartNode() != nullptr, c.nodes);
+		EXPECT_EQ(!Route(*p).empty(), c.nodes);
+		EXPECT_FALSE(p->getCouldntGetToTermNodes());
+		Vector2d next(0, 0);
+		EXPECT_EQ(p->getNextPos(Vector2d(0, 50), next, &walker), false);
+		if (!c.nodes) {
+			EXPECT_EQ(next, Vector2d(c.endX, 50)) << "straight to the end";
+		}
+	}
+
+	// The end counts as reached when both coordinates are within 0.5 of it.
+	auto p = plan(Vector2d(0, 50), Vector2d(399, 50));
+	Vector2d next(0, 0);
+	EXPECT_FALSE(p->getNextPos(Vector2d(398.5, 50), next, &walker));
+	EXPECT_TRUE(p->getNextPos(Vector2d(398.51, 50.49), next, &walker));
+	EXPECT_EQ(next, Vector2d(399, 50));
+
+	// A wall across the straight line sends even a short walk along the nodes.
+	wall(200, 50, 20);
+	p = plan(Vector2d(0, 50), Vector2d(300, 50));
+	EXPECT_FALSE(Route(*p).empty());
+}
+
+TEST_F(RouteTest, EndNodesUnder1500ApartAreSearchedDirectlyFartherOnesOverTheMacroGraph)
+{
+	// A chain of nodes 250 apart (the last gap making up the distance) from (0, 0) to
+	// (d, 0); the walker starts and ends 50 off the chain's ends. Without macro nodes a route
+	// of 1500 or more cannot be planned; with macro nodes at both ends it can.
+	struct Case {
+		double d;
+		bool macro;
+		bool planned;
+	};
+	Case const cases[] = {
+		{1499, false, true},
+		{1500, false, false},
+		{1500, true, true},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.d << (c.macro ? " with macro nodes" : ""));
+		engine = std::make_unique<ElementEngine>(&window, nullptr);
+		engine->addLayer();
+		all.clear();
+		std::vector<NodeElement*> chain;
+		for (double x = 0; x < c.d; x += 250)
+			chain.push_back(node(x, 0, c.macro && x == 0));
+		chain.push_back(node(c.d, 0, c.macro));
+		linkAll();
+
+		auto p = plan(Vector2d(-50, 0), Vector2d(c.d + 50, 0));
+		EXPECT_EQ(p->getStartNode(), chain.front());
+		EXPECT_EQ(p->getEndNode(), chain.back());
+		EXPECT_EQ(!p->getCouldntGetToTermNodes(), c.planned);
+		if (c.planned)
+			EXPECT_EQ(Route(*p), chain);
+		else
+			EXPECT_TRUE(Route(*p).empty());
+		EXPECT_TRUE(p->getMacroPath().empty()) << "macro nodes within 1700 of the ends drop";
+		std::vector<Vector2d> const steps = walk(*p, Vector2d(-50, 0));
+		ASSERT_FALSE(steps.empty());
+		EXPECT_EQ(steps.back(), Vector2d(c.d + 50, 0)) << "straight on to the end at last";
+	}
+}
+
+TEST_F(RouteTest, ANearRouteOverItsCostLimitFallsBackOnTheMacroGraph)
+{
+	// End nodes 1000 apart across a wall; the only way round is 3500 long, over the limit of
+	// the direct search (3000), so the macro graph plans it: macro nodes at both ends and
+	// halfway round.
+	wall(500, 0, 100);
+	std::vector<NodeElement*> detour;
+	for (int y = 0; y >= -1250; y -= 250)
+		detour.push_back(node(0, y, y == 0));
+	for (int x = 250; x <= 750; x += 250)
+		detour.push_back(node(x, -1250, x == 500));
+	for (int y = -1250; y <= 0; y += 250)
+		detour.push_back(node(1000, y, y == 0));
+	linkAll();
+	ASSERT_EQ(detour[0]->getMacroSiblings(), (std::vector<NodeElement*>{detour[7]}));
+
+	auto p = plan(Vector2d(-50, 0), Vector2d(1050, 0));
+	EXPECT_FALSE(p->getCouldntGetToTermNodes());
+	EXPECT_EQ(Route(*p), detour);
+	// Walked with shortcuts, every step stays clear of the wall.
+	Vector2d at(-50, 0);
+	for (Vector2d const& step : walk(*p, at)) {
+		EXPECT_TRUE(engine->clearPathBetween(at, step, &walker)) << step.x << "," << step.y;
+		at = step;
+	}
+	EXPECT_EQ(at, Vector2d(1050, 0));
+}
+
+TEST_F(RouteTest, MacroRoutesArePlannedOneLegAtATimeAsTheWalkerNearsEachMacroNode)
+{
+	// A road of nodes 200 apart from x = 0 to 6000 with a macro node every 1000.
+	for (int x = 0; x <= 6000; x += 200)
+		node(x, 0, x % 1000 == 0);
+	linkAll();
+	auto p = plan(Vector2d(0, 0), Vector2d(6050, 0));
+	ASSERT_FALSE(p->getCouldntGetToTermNodes());
+	auto xs = [](std::vector<NodeElement*> const& v) {
+		std::vector<double> out;
+		for (NodeElement* n : v)
+			out.push_back(n->getPos().x);
+		return out;
+	};
+	// Macro nodes within 1700 of the start node (0 and 1000) and the last one (6000, within
+	// 1700 of the end node) are dropped; the first leg runs to 2000.
+	EXPECT_EQ(xs(p->getMacroPath()), (std::vector<double>{2000, 3000, 4000, 5000}));
+	EXPECT_EQ(Route(*p).back()->getPos().x, 2000);
+
+	// Walking: each next leg is searched once the walker stands within 1000 of the leg's
+	// macro node, so the route never reaches past the next macro node but one.
+	Vector2d at(0, 0);
+	std::vector<double> xsVisited;
+	size_t longest = 0;
+	for (int i = 0; i < 200; ++i) {
+		Vector2d next(0, 0);
+		if (p->getNextPos(at, next, &walker))
+			break;
+		longest = std::max(longest, Route(*p).size());
+		if (!Route(*p).empty() && !p->getMacroPath().empty()) {
+			EXPECT_LE(Route(*p).back()->getPos().x, p->getMacroPath().front()->getPos().x);
+		}
+		xsVisited.push_back(next.x);
+		at = next;
+	}
+	std::vector<double> want;
+	// The last node is skipped: from 5800 the end lies 250 ahead, clear.
+	for (int x = 200; x <= 5800; x += 200)
+		want.push_back(x);
+	want.push_back(6050);
+	EXPECT_EQ(xsVisited, want);
+	EXPECT_LE(longest, 11u);
+	EXPECT_TRUE(p->getMacroPath().empty());
+	EXPECT_FALSE(p->getCouldntGetToTermNodes());
+}
+
+TEST_F(RouteTest, EndSmoothingDropsNodesTheWalkerGetsPastExceptForThePlayer)
+{
+	for (int x = 50; x <= 650; x += 200)
+		node(x, 0);
+	linkAll();
+	struct Case {
+		int quality;
+		std::vector<double> xs;
+	};
+	Case const cases[] = {
+		{0, {50, 250, 450, 650}},
+		{1, {250, 450}},
+		{2, {250, 450}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.quality);
+		auto p = plan(Vector2d(0, 0), Vector2d(700, 0), c.quality);
+		std::vector<double> xs;
+		for (NodeElement* n : Route(*p))
+			xs.push_back(n->getPos().x);
+		EXPECT_EQ(xs, c.xs);
+	}
+	// A wall between the start and the second node keeps the first.
+	wall(125, -45, 10);
+	auto p = plan(Vector2d(0, -80), Vector2d(700, 0), 2);
+	ASSERT_FALSE(Route(*p).empty());
+	EXPECT_EQ(Route(*p).front()->getPos().x, 50);
+}
+
+TEST_F(RouteTest, ShortcutsSkipANodeEveryFrameForThePlayerNowAndThenForOthersNeverForTheTrail)
+{
+	// Nodes 160 apart (so linked to their neighbours only): from the first node the second
+	// but one lies 320 ahead, clear.
+	for (int x = 0; x <= 960; x += 160)
+		node(x, 0);
+	linkAll();
+	for (int quality : {0, 1, 2}) {
+		SCOPED_TRACE(quality);
+		auto p = plan(Vector2d(0, 0), Vector2d(1060, 0), quality);
+		ASSERT_GE(Route(*p).size(), 3u);
+		Vector2d const second = Route(*p)[1]->getPos();
+		// The walker stands still 1 short of the first node: only a shortcut changes where
+		// it is sent.
+		Vector2d const at = Route(*p).front()->getPos() - Vector2d(0, 1);
+		int skippedAt = -1;
+		for (int frameNo = 1; frameNo <= 25 && skippedAt < 0; ++frameNo) {
+			clock.AdvanceMs(40);
+			OvGUI::Timer::instance()->update();
+			Vector2d next(0, 0);
+			p->getNextPos(at, next, &walker);
+			if (next == second)
+				skippedAt = frameNo;
+		}
+		if (quality == 0)
+			EXPECT_EQ(skippedAt, 1);
+		else if (quality == 1)
+			EXPECT_TRUE(skippedAt >= 5 && skippedAt <= 13) << skippedAt << " (0.2 to 0.5 s)";
+		else
+			EXPECT_EQ(skippedAt, -1);
+	}
+}
+
+TEST_F(RouteTest, EndsThatCannotBeTiedCleanlyToTheGraph)
+{
+	// A wall between start and end; the only node near them lies behind the start.
+	wall(150, 0, 20);
+	NodeElement* a = node(-50, 0);
+	node(-50, 150);
+	linkAll();
+	struct Case {
+		double startX;
+		NodeElement* endNode;
+	};
+	// From (0, 0) the end is 300 away and node a 350 from the end: no help, no route. From
+	// (-100, 0) the end is 400 away and a is used.
+	Case const cases[] = {{0, nullptr}, {-100, a}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.startX);
+		auto p = plan(Vector2d(c.startX, 0), Vector2d(300, 0));
+		EXPECT_EQ(p->getStartNode(), a);
+		EXPECT_EQ(p->getEndNode(), c.endNode);
+		EXPECT_TRUE(p->getCouldntGetToTermNodes());
+	}
+
+	// Nodes without links are never picked; an end node behind a wall is used all the same.
+	NodeElement* behind = node(300, 150);
+	NodeElement* lone = node(280, 0);
+	node(450, 150);
+	wall(300, 75, 20);
+	wall(400, 75, 20);
+	linkAll();
+	lone->clearSiblings();
+	auto p = plan(Vector2d(-100, 0), Vector2d(300, 0));
+	EXPECT_EQ(p->getEndNode(), behind);
+	EXPECT_TRUE(p->getCouldntGetToTermNodes());
+
+	// Without nodes the walker is sent straight to the end.
+	all.clear();
+	engine = std::make_unique<ElementEngine>(&window, nullptr);
+	engine->addLayer();
+	p = plan(Vector2d(0, 0), Vector2d(2000, 0));
+	EXPECT_TRUE(p->getCouldntGetToTermNodes());
+	Vector2d next(0, 0);
+	EXPECT_FALSE(p->getNextPos(Vector2d(0, 0), next, &walker));
+	EXPECT_EQ(next, Vector2d(2000, 0));
+}
+
+TEST_F(RouteTest, TileCollisionsIn3OfTheLast10FramesEndAWalkThatWasNotTiedToTheGraph)
+{
+	struct Case {
+		char const* what;
+		std::vector<int> collisionFrames; // reported after that frame's getNextPos
+		int gaveUpAfter;                  // 0: never within 15 frames
+		bool tied;
+	};
+	Case const cases[] = {
+		{"two in the window", {2, 9}, 0, false},
+		{"three in the window", {5, 6, 7}, 7, false},
+		{"the first dropped out of the window", {1, 11, 12}, 0, false},
+		{"the first still in it", {3, 11, 12}, 12, false},
+		{"several between two frames count once", {4, 4, 4, 5}, 0, false},
+		{"before the first frame", {0, 1, 2}, 2, false},
+		{"a route tied to the graph never gives up", {1, 2, 3, 4}, 0, true},
+	};
+	for (int x = 0; x <= 1000; x += 200)
+		node(x, 0);
+	linkAll();
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		// Far from every node, or along them.
+		auto p = c.tied ? plan(Vector2d(0, 50), Vector2d(1000, 50))
+						: plan(Vector2d(0, 5000), Vector2d(2000, 5000));
+		ASSERT_EQ(p->getCouldntGetToTermNodes(), !c.tied);
+		Vector2d const at = c.tied ? Vector2d(0, 50) : Vector2d(0, 5000);
+		int gaveUpAfter = 0;
+		auto report = [&](int frameNo) {
+			for (int f : c.collisionFrames)
+				if (f == frameNo)
+					p->messageTileCollision();
+		};
+		report(0);
+		for (int frameNo = 1; frameNo <= 15; ++frameNo) {
+			Vector2d next(0, 0);
+			bool const over = p->getNextPos(at, next, &walker);
+			if (gaveUpAfter) {
+				EXPECT_TRUE(over);
+				EXPECT_EQ(next, at) << "stands where it gave up";
+			} else {
+				EXPECT_FALSE(over);
+			}
+			report(frameNo);
+			if (!gaveUpAfter && p->getGaveUp())
+				gaveUpAfter = frameNo;
+		}
+		EXPECT_EQ(gaveUpAfter, c.gaveUpAfter);
+	}
+}
+
+TEST_F(RouteTest, ReportedPositionsPassTheNextNodeOrReachTheEnd)
+{
+	for (int x = 0; x <= 800; x += 200)
+		node(x, 0);
+	linkAll();
+	auto p = plan(Vector2d(-50, 0), Vector2d(850, 0), 2);
+	ASSERT_GE(Route(*p).size(), 2u);
+	NodeElement* first = Route(*p)[0];
+	NodeElement* second = Route(*p)[1];
+	EXPECT_FALSE(p->skipPos(Vector2d(123, 0), &walker)) << "neither node nor end";
+	EXPECT_EQ(Route(*p).front(), first);
+	EXPECT_FALSE(p->skipPos(first->getPos() + Vector2d(0.4, -0.4), &walker));
+	EXPECT_EQ(Route(*p).front(), second);
+	EXPECT_TRUE(p->skipPos(Vector2d(849.6, 0), &walker));
+	// The end counts as reached: once the nodes are passed, the walk is over wherever the
+	// walker stands.
+	Vector2d next(0, 0);
+	while (!Route(*p).empty())
+		p->skipPos(Route(*p).front()->getPos(), &walker);
+	EXPECT_TRUE(p->getNextPos(Vector2d(10, 10), next, &walker));
+	EXPECT_EQ(next, Vector2d(10, 10));
+}
+
+TEST(RouteDrawing, EveryRouteNodeFilledGreenThenAYellowLineBetweenNeighbours)
+{
+	TRecordingRenderer* rec = tktest::OpenRecording();
+	OvGUI::Window window;
+	window.setSpriteLeft(100);
+	window.setSpriteTop(0);
+	NodeElement a, b, c;
+	a.setPos(Vector2d(100, 50));
+	b.setPos(Vector2d(300, 50));
+	c.setPos(Vector2d(300, 250));
+	a.addSibling(&b);
+	b.addSibling(&c);
+	Pathfinder finder(nullptr, 2);
+	double cost = 0;
+	ASSERT_TRUE(finder.doAStarSearch(&a, &c, 1000, cost));
+
+	// Each drawn vertex as its position and colour.
+	auto take = [rec]() {
+		std::vector<std::vector<std::tuple<float, float, uint32_t>>> out;
+		for (auto const& r : rec->GetRecords(TRecordingRenderer::kDrawVertices)) {
+			out.emplace_back();
+			for (auto const& v : r.mVertices)
+				out.back().emplace_back(v.mPos.x, v.mPos.y, v.mDiffuse.Value());
+		}
+		rec->Clear();
+		return out;
+	};
+	finder.draw(&window);
+	auto const drawn = take();
+	for (NodeElement* n : {&a, &b, &c})
+		n->draw(&window, true, 0, 1, 0, 0.5f);
+	OvGUI::Shapes::instance()->drawLineSprite(&window, 100, 50, 300, 50, 1, 1, 0, 0.5);
+	OvGUI::Shapes::instance()->drawLineSprite(&window, 300, 50, 300, 250, 1, 1, 0, 0.5);
+	EXPECT_EQ(drawn, take());
+	EXPECT_FALSE(drawn.empty());
+
+	tktest::CloseRecording();
+	OvGUI::Shapes::deleteInstance();
 }
 
 } // namespace

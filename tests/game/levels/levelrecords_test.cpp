@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -676,11 +677,9 @@ TEST_F(LevelRecordsTest, DamagedEngineRecordsStopTheReader)
 		{"huge link count",
 		 [](EngineParts& p) { p.nodes = Int(1) + Bool(false) + std::string(1, '\0') + Int(0) +
 		                                Int(0) + Int(huge) + Int(0); }},
-		{"link to a node past the block",
-		 [](EngineParts& p) { p.nodes = Int(2) + Node(false, 0, 10, 10, {1}, {}) +
-		                                Node(false, 0, 60, 10, {2}, {}); }},
-		{"macro link to a negative index",
-		 [](EngineParts& p) { p.nodes = Int(1) + Node(true, 0, 10, 10, {}, {{-1, 1.0}}); }},
+		{"huge macro link count",
+		 [](EngineParts& p) { p.nodes = Int(1) + Node(true, 0, 10, 10, {}, {}).substr(0, 17) +
+		                                Int(huge); }},
 		{"a grid that nests without end",
 		 [](EngineParts& p) {
 			 p.ground.grid = Int(0);
@@ -728,7 +727,8 @@ TEST_F(LevelRecordsTest, NodesReadBeforeADamagedNodeKeepOnlyLinksAmongThemselves
 	EngineParts parts;
 	// The first two link to each other and to the third, whose record is damaged.
 	parts.nodes = Int(3) + Node(true, 0, 10, 10, {1, 2}, {{2, 9.0}, {1, 3.0}}) +
-	              Node(false, 0, 60, 10, {0, 2}, {}) + Node(false, 0, 110, 10, {7}, {});
+	              Node(false, 0, 60, 10, {0, 2}, {}) + Node(false, 0, 110, 10, {}, {}).substr(0, 13) +
+	              Int(0x7fffffff);
 	auto level = engineLevel();
 	ElementEngine* engine = level->getElementEngine();
 	OvGUI::BinaryFile f;
@@ -742,6 +742,36 @@ TEST_F(LevelRecordsTest, NodesReadBeforeADamagedNodeKeepOnlyLinksAmongThemselves
 	EXPECT_EQ(first->getMacroSiblings(), (std::vector<NodeElement*>{second}));
 	EXPECT_EQ(first->getMacroSiblingDistances(), (std::vector<double>{3.0}));
 	EXPECT_EQ(second->getSiblings(), (std::vector<NodeElement*>{first}));
+}
+
+TEST_F(LevelRecordsTest, BadNodeLinksAreSkippedAndEveryNodeIsRead)
+{
+	EngineParts parts;
+	// Links past the block, negative, to the node itself and repeated; the records after them
+	// read as written.
+	parts.nodes = Int(3) + Node(false, 0, 10, 10, {1, 3, 0, 1}, {{-1, 1.0}}) +
+	              Node(true, 0, 60, 10, {0}, {{2, 4.0}, {2, 5.0}}) +
+	              Node(true, 2, 110, 10, {}, {{1, 4.0}});
+	auto level = engineLevel();
+	ElementEngine* engine = level->getElementEngine();
+	OvGUI::BinaryFile f;
+	openBytes(f, parts.bytes());
+	{
+		TExpectLogErrors skipped("of its links", 2);
+		EXPECT_TRUE(engine->readBinary(false, f, 0, level.get()));
+	}
+	EXPECT_FALSE(f.isDamaged());
+	auto nodes = treeElements(engine->getNodeQuadtree());
+	ASSERT_EQ(nodes.size(), 3u);
+	std::map<double, NodeElement*> byX;
+	for (Element* e : nodes)
+		byX[e->getPos().x] = static_cast<NodeElement*>(e);
+	EXPECT_EQ(byX[10]->getSiblings(), (std::vector<NodeElement*>{byX[60]}));
+	EXPECT_FALSE(byX[10]->hasMacroSiblings());
+	EXPECT_EQ(byX[60]->getMacroSiblings(), (std::vector<NodeElement*>{byX[110]}));
+	EXPECT_EQ(byX[60]->getMacroSiblingDistances(), (std::vector<double>{4.0}));
+	EXPECT_EQ(byX[110]->getNodeKind(), 2);
+	EXPECT_EQ(byX[110]->getMacroSiblings(), (std::vector<NodeElement*>{byX[60]}));
 }
 
 TEST_F(LevelRecordsTest, MembersOfVisibilityGroupsJoinTheSessionsGroups)
