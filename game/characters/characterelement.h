@@ -70,9 +70,9 @@ public:
 	// getDistanceToCharacter between characters that do not share a level.
 	static constexpr double kFarAway = 10000000.0;
 
-	// The last player order given (getLastOrder), kept until the walking state carries
-	// orders out: its kind (a WalkKind, -1 before any), its point and the identity of its
-	// target (compared only, never followed).
+	// The last order given (getLastOrder), whether or not its walk has started: its kind (a
+	// WalkKind, -1 before any), its point and the identity of its target (compared only,
+	// never followed).
 	struct Order {
 		int kind = -1;
 		double x = 0;
