@@ -10,6 +10,7 @@
 #include "game/characters/statedead.h"
 #include "game/characters/stateidle.h"
 #include "game/characters/statemessages.h"
+#include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
 #include "game/characters/statscalculator.h"
 #include "game/characters/watchmanager.h"
@@ -168,6 +169,8 @@ void CharacterElement::setPos(OvGUI::Vector2d p)
 	pos = p;
 	if (quadtree)
 		putInRightQuad();
+	if (drivingVehicle)
+		drivingVehicle->setPos(pos);
 }
 
 int CharacterElement::getExtentX1() { return static_cast<int>(pos.x - 62); }
@@ -478,6 +481,12 @@ int CharacterElement::getStateType() { return activeState ? activeState->getStat
 StateIdle* CharacterElement::getStateIdle()
 {
 	return getStateType() == kStateIdle ? static_cast<StateIdle*>(activeState) : nullptr;
+}
+
+StateWalking* CharacterElement::getStateWalking()
+{
+	// Checked by type as well: a state of another class may answer number 3.
+	return getStateType() == kStateWalking ? dynamic_cast<StateWalking*>(activeState) : nullptr;
 }
 
 StateDead* CharacterElement::getStateDead()

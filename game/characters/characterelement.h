@@ -31,6 +31,7 @@ class MissionMarker;
 class PickUpElement;
 class StateDead;
 class StateIdle;
+class StateWalking;
 class StateWalkThroughDoor;
 class TScript;
 class VehicleElement;
@@ -69,9 +70,9 @@ public:
 	// getDistanceToCharacter between characters that do not share a level.
 	static constexpr double kFarAway = 10000000.0;
 
-	// The last player order given (getLastOrder), kept until the walking state carries
-	// orders out: its kind (a WalkKind, -1 before any), its point and the identity of its
-	// target (compared only, never followed).
+	// The last order given (getLastOrder), whether or not its walk has started: its kind (a
+	// WalkKind, -1 before any), its point and the identity of its target (compared only,
+	// never followed).
 	struct Order {
 		int kind = -1;
 		double x = 0;
@@ -90,9 +91,10 @@ public:
 	// ---- Element ----
 	str getDebugName() override { return name; }
 	OvGUI::Vector2d getPos() override { return pos; }
-	// A new position is re-filed in the level's quadtree; the same position, or one outside
-	// the level square (validPos), changes nothing.
+	// A new position is re-filed in the level's quadtree and moves a ridden vehicle along;
+	// the same position, or one outside the level square (validPos), changes nothing.
 	void setPos(OvGUI::Vector2d p) override;
+	// Always (0, 0): the movement a character made is its effective velocity.
 	OvGUI::Vector2d getVel() override { return OvGUI::Vector2d(0, 0); }
 	double getAngle() override { return 0; }
 	double getWidth() override { return 100; }
@@ -114,16 +116,21 @@ public:
 	double getBiggerDim() override { return 100; }
 	int getElementType() override { return kElementCharacter; }
 	int getIntersectionType() override { return kIntersectMoving; }
-	// Collisions with the level come with the character's movement.
-	void intersectAndAddToList(Element*, std::list<IntersectedElements*>&) override {}
-	void doReaction(Element*, OvGUI::Vector2d) override {}
-	OvGUI::ConvexPolygons* getIntersectionPolys() override { return intersectionPolys.get(); }
-	OvGUI::ConvexPolygons* getInnerMouseOverPolys() override { return innerMouseOverPolys.get(); }
-	OvGUI::ConvexPolygons* getOuterMouseOverPolys() override { return outerMouseOverPolys.get(); }
-	OvGUI::ConvexPolygons* getHighlightMouseOverPolys() override
-	{
-		return highlightMouseOverPolys.get();
-	}
+	// Records a pair with a tile, character, door, click object or chair that intersects,
+	// and one with a vehicle unless this character drives it; the character always reacts
+	// (characterelement_motion.cpp).
+	void intersectAndAddToList(Element* other, std::list<IntersectedElements*>& out) override;
+	// Pushed out of scenery (and the walk told of it); between characters and against
+	// vehicles the walkers sidestep, give way or push apart by the rules of the reactions
+	// below.
+	void doReaction(Element* other, OvGUI::Vector2d push) override;
+	// None while the active state takes no part in collisions; the vehicle's shape for a
+	// rider while riding; else the character's own.
+	OvGUI::ConvexPolygons* getIntersectionPolys() override;
+	// The vehicle's areas while riding, else the character's own.
+	OvGUI::ConvexPolygons* getInnerMouseOverPolys() override;
+	OvGUI::ConvexPolygons* getOuterMouseOverPolys() override;
+	OvGUI::ConvexPolygons* getHighlightMouseOverPolys() override;
 	// False while the bubble manager shows a bubble of this character.
 	bool showMouseOverText() override;
 	str getMouseOverText() override { return getDisplayName(); }
@@ -237,6 +244,22 @@ public:
 	bool lineOfSightTo(CharacterElement* other);
 	// The active state is the walking state.
 	bool isPathfinding();
+	// Forwarded to the walking state; nothing in any other state.
+	void hesitatePathfinding(double seconds);
+	void pathfinderSkipPos(OvGUI::Vector2d p);
+	// Walking, and not waiting to give way.
+	bool isMovingOnPath();
+	// Distance at which a talk walk stops: 25 for each of the two on foot, 50 for each
+	// riding (other may be null: this character's share alone).
+	double getTalkDistance(CharacterElement* other);
+	// Sidestepping a standing element (pushOtherToo: both give way by half) and two walkers
+	// meeting; push separates this character from the other.
+	void reactWeMoveOtherElemNot(OvGUI::Vector2d push, Element* other);
+	void reactWeMoveOtherElemNotPushOtherToo(OvGUI::Vector2d push, Element* other);
+	void reactWeMoveOtherElemNotHelper(OvGUI::Vector2d push, Element* other, bool pushOtherToo);
+	void reactBothCharsMove(OvGUI::Vector2d push, CharacterElement* other);
+	bool getSidestepSide() const { return sidestepSide; }
+	double getSidestepChoiceTime() const { return sidestepChoiceTime; }
 
 	// ---- facing (eight directions clockwise from the right, -1 none) ----
 	int getFacingDirection() const { return facingDirection; }
@@ -550,6 +573,7 @@ public:
 	int getStateType();
 	// The active state when it has that number, else null.
 	StateIdle* getStateIdle();
+	StateWalking* getStateWalking();
 	StateDead* getStateDead();
 	StateWalkThroughDoor* getStateWalkThroughDoor();
 	bool isDead();

@@ -7,6 +7,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterstate.h"
 #include "game/characters/statemessages.h"
+#include "game/characters/statewalking.h"
 #include "game/economy/vehicleelement.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
@@ -285,11 +286,10 @@ void CharacterElement::updateFacingController()
 		faceCharacter(partner);
 		return;
 	}
-	// The player walking up to talk to this character: it keeps its facing. Until the
-	// walking state tells its talk partner, the player's last order names the partner.
-	if (p && p->getStateType() == kStateWalking && p->getLastOrder().kind == kTalkWalk &&
-		p->getLastOrder().target == this)
-		return;
+	// The player walking up to talk to this character: it keeps its facing.
+	if (StateWalking* walk = p ? p->getStateWalking() : nullptr)
+		if (walk->getTalkCharacter() == this)
+			return;
 	if (missionFaceCharacter) {
 		faceCharacter(missionFaceCharacter);
 		return;

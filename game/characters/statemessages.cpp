@@ -3,6 +3,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/statedead.h"
 #include "game/characters/stateidle.h"
+#include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
 
 std::unique_ptr<StateMessages> StateMessages::sInstance;
@@ -74,8 +75,23 @@ void StateMessageUndefendedAttack::process()
 
 void StateMessageWalk::process()
 {
-	// The walking state, configured by kind, replaces the active state here once it exists;
-	// the order stays visible meanwhile through CharacterElement::getLastOrder.
+	if (character->isDead())
+		return;
+	character->eraseActiveStateBeforeTransitionToOther();
+	auto* s = new StateWalking(character);
+	switch (kind) {
+	case kFightWalk: s->setFightWalk(targetCharacter); break;
+	case kTalkWalk: s->setTalkWalk(targetCharacter); break;
+	case kPickUpWalk: s->setPickUpWalk(pickUp); break;
+	case kOpenDoorWalk: s->setOpenDoorWalk(door); break;
+	case kClickObjectWalk: s->setClickObjectWalk(clickObject); break;
+	case kMountVehicleWalk: s->setMountVehicleWalk(vehicle); break;
+	case kSitWalk: s->setSitWalk(chair); break;
+	case kContainWalk: s->setContainWalk(); break;
+	default: s->setWalkToPoint(x, y); break;
+	}
+	s->init();
+	character->setActiveState(s);
 }
 
 void StateMessageWalk::setWalkToPoint(double px, double py)

@@ -138,8 +138,7 @@ public:
 		return c == character || c == targetCharacter;
 	}
 	bool containsPickUpElement(PickUpElement* p) override { return p == pickUp; }
-	// Starts the walking state configured for the kind; until the walking state exists the
-	// request leaves the character's state as it is.
+	// Replaces the state by a walking state set up for the kind.
 	void process() override;
 
 	void setWalkToPoint(double px, double py);

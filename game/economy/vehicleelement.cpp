@@ -65,8 +65,8 @@ void VehicleElement::intersectAndAddToList(Element* other, std::list<Intersected
 		break;
 	}
 	case kElementCharacter:
-		// Unless it is the driver, the character's own rules decide: wired when
-		// CharacterElement exists.
+		// The character decides (never for its own vehicle) and reacts.
+		static_cast<CharacterElement*>(other)->intersectAndAddToList(this, out);
 		break;
 	default:
 		break;

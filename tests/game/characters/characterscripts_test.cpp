@@ -371,10 +371,12 @@ TEST_F(CharacterScriptsTest, FacingControllerOrder)
 		{"the player walking up to talk keeps the facing", [&] {
 			 c.setFacingDirection(7);
 			 player.playerSetTalkTarget(&c);
-			 enterState(&player, new NumberedState(&player, kStateWalking));
+			 StateMessages::instance()->processMessages();
 		 }, 7},
-		{"a talk walk to someone else does not", [&] { player.playerSetTalkTarget(&friendly); },
-			2},
+		{"a talk walk to someone else does not", [&] {
+			 player.playerSetTalkTarget(&friendly);
+			 StateMessages::instance()->processMessages();
+		 }, 2},
 		{"not idle: nothing", [&] {
 			 c.setFacingDirection(3);
 			 enterState(&c, new NumberedState(&c, kStateFighting));

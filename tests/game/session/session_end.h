@@ -3,6 +3,8 @@
 // The end of a test's or a fuzz target's game session, in the program's order: the session
 // ends, then what it leaves for the program to delete goes, before the manager's pictures.
 
+#include "game/characters/charactermultipieces.h"
+#include "game/characters/characterpiecedefs.h"
 #include "game/dresser/randomdresser.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
@@ -29,7 +31,10 @@ inline void EndSession(GameWindow& game)
 		     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
 		     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
 		     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance})
+		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance,
+		     // The body layer definitions point into the manager's animations, which go
+		     // with the manager.
+		     &CharacterMultiPieces::deleteInstance, &CharacterPieceDefs::deleteInstance})
 		drop();
 }
 

@@ -1,0 +1,450 @@
+#include "game/characters/statewalking.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/characters/characterelement.h"
+#include "game/characters/pathfinder.h"
+#include "game/characters/statemessages.h"
+#include "game/economy/vehicleelement.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
+#include "game/objects/chairelement.h"
+#include "game/objects/clickobjectelement.h"
+#include "game/objects/doorelement.h"
+#include "game/story/cheats.h"
+#include "toolkit/timer.h"
+#include "toolkit/utils.h"
+
+namespace {
+
+// A target this close may be searched for again every frame ...
+constexpr double kRepathNear = 30.0;
+// ... and the period grows by a second for every this many units beyond, up to kRepathMax.
+constexpr double kRepathUnitsPerSecond = 185.0;
+constexpr double kRepathMax = 2.0;
+// A point is the path's end when both coordinates differ by less than this.
+constexpr double kSameEnd = 1.0;
+
+// The debug names of the fight slots around a character.
+str slotName(int slot)
+{
+	static char const* const names[] = {"Right", "Right Bottom", "Bottom", "Left Bottom", "Left",
+		"Left Top", "Top", "Right Top"};
+	return slot >= 0 && slot < 8 ? str(names[slot]) : str("None");
+}
+
+double deltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
+
+} // namespace
+
+StateWalking::StateWalking(CharacterElement* owner) : CharacterState(owner), walkKind(kWalkToPoint)
+{
+}
+
+StateWalking::~StateWalking()
+{
+	setFightCharacter(nullptr);
+	setTalkCharacter(nullptr);
+	setPickUpTarget(nullptr);
+	setVehicleTarget(nullptr);
+	pathfinder.reset();
+}
+
+void StateWalking::initSelf()
+{
+	hesitateTime = 0;
+	retargetTime = 0;
+}
+
+bool StateWalking::canRunAIScript() { return walkKind == kWalkToPoint; }
+
+void StateWalking::removeAllReferencesFor(CharacterElement* c)
+{
+	if (c == fightCharacter)
+		setFightCharacter(nullptr);
+	if (c == talkCharacter)
+		setTalkCharacter(nullptr);
+}
+
+void StateWalking::removeAllReferencesForPickUp(PickUpElement* p)
+{
+	if (p == pickUpTarget)
+		setPickUpTarget(nullptr);
+}
+
+void StateWalking::removeAllReferencesForVehicle(VehicleElement* v)
+{
+	if (v == vehicleTarget)
+		setVehicleTarget(nullptr);
+}
+
+str StateWalking::getDebugInfo()
+{
+	str text;
+	switch (walkKind) {
+	case kWalkToPoint:
+		text = str("Walk to point - (") + OvGUI::intToString(static_cast<int>(targetPos.x)) +
+		       ", " + OvGUI::intToString(static_cast<int>(targetPos.y)) + ")";
+		break;
+	case kFightWalk:
+		text = str("Walk to fight - target: ") +
+		       (fightCharacter ? fightCharacter->getDisplayName() : str("none")) + " slot: " +
+		       slotName(slot);
+		break;
+	case kTalkWalk: text = "Talk walk"; break;
+	case kPickUpWalk: text = "Pick up walk"; break;
+	case kOpenDoorWalk: text = "Open door walk"; break;
+	case kClickObjectWalk: text = "Click object walk"; break;
+	case kMountVehicleWalk: text = "Mount vehicle walk"; break;
+	case kSitWalk: text = "Sit walk"; break;
+	case kContainWalk: text = "Contain walk"; break;
+	default: break;
+	}
+	if (isHesitating())
+		text += str("\nHesitate: ") + OvGUI::doubleToString(hesitateTime);
+	return text;
+}
+
+Element* StateWalking::getGenericTarget()
+{
+	switch (walkKind) {
+	case kFightWalk: return fightCharacter;
+	case kTalkWalk: return talkCharacter;
+	// A pick-up is a level element too, once pick-ups lie on the ground.
+	case kPickUpWalk: return nullptr;
+	case kOpenDoorWalk: return door;
+	case kClickObjectWalk: return clickObject;
+	case kMountVehicleWalk: return vehicleTarget;
+	case kSitWalk: return chair;
+	default: return nullptr;
+	}
+}
+
+void StateWalking::messageTileCollision()
+{
+	if (pathfinder)
+		pathfinder->messageTileCollision();
+}
+
+void StateWalking::draw(OvGUI::Window* window)
+{
+	if (pathfinder && Cheats::instance()->getShowPathfinding())
+		pathfinder->draw(window);
+}
+
+void StateWalking::pathfinderSkipPos(OvGUI::Vector2d pos)
+{
+	if (pathfinder)
+		pathfinder->skipPos(pos, owner->getIntersectionPolys());
+}
+
+void StateWalking::hesitatePathfinding(double seconds) { hesitateTime = seconds; }
+
+bool StateWalking::isHesitating() { return hesitateTime > 0; }
+
+// ---- set-up ----
+
+void StateWalking::setFightWalk(CharacterElement* opponent)
+{
+	setTalkCharacter(nullptr);
+	walkKind = kFightWalk;
+	setFightCharacter(opponent);
+	slot = -1;
+	pathfinder.reset();
+}
+
+void StateWalking::setTalkWalk(CharacterElement* partner)
+{
+	setFightCharacter(nullptr);
+	walkKind = kTalkWalk;
+	setTalkCharacter(partner);
+	pathfindToPos(getChatAccessPoint());
+}
+
+void StateWalking::setPickUpWalk(PickUpElement* pickUp)
+{
+	walkKind = kPickUpWalk;
+	setPickUpTarget(pickUp);
+}
+
+void StateWalking::setMountVehicleWalk(VehicleElement* vehicle)
+{
+	walkKind = kMountVehicleWalk;
+	setVehicleTarget(vehicle);
+}
+
+void StateWalking::setOpenDoorWalk(DoorElement* d)
+{
+	walkKind = kOpenDoorWalk;
+	door = d;
+}
+
+void StateWalking::setClickObjectWalk(ClickObjectElement* object)
+{
+	walkKind = kClickObjectWalk;
+	clickObject = object;
+}
+
+void StateWalking::setWalkToPoint(double x, double y)
+{
+	setFightCharacter(nullptr);
+	setTalkCharacter(nullptr);
+	walkKind = kWalkToPoint;
+	targetPos = OvGUI::Vector2d(x, y);
+	pathfindToPos(x, y);
+}
+
+void StateWalking::setSitWalk(ChairElement* c)
+{
+	walkKind = kSitWalk;
+	chair = c;
+}
+
+void StateWalking::setContainWalk()
+{
+	walkKind = kContainWalk;
+	pathfinder.reset();
+}
+
+bool StateWalking::isFightWalk() { return walkKind == kFightWalk; }
+CharacterElement* StateWalking::getFightCharacter() { return fightCharacter; }
+CharacterElement* StateWalking::getTalkCharacter() { return talkCharacter; }
+
+// ---- references ----
+
+void StateWalking::setFightCharacter(CharacterElement* c)
+{
+	if (c == fightCharacter)
+		return;
+	if (fightCharacter)
+		fightCharacter->removeReferencedByStateCharacter(owner);
+	fightCharacter = c;
+	if (fightCharacter)
+		fightCharacter->addReferencedByStateCharacter(owner);
+}
+
+void StateWalking::setTalkCharacter(CharacterElement* c)
+{
+	if (c == talkCharacter)
+		return;
+	if (talkCharacter)
+		talkCharacter->removeReferencedByStateCharacter(owner);
+	talkCharacter = c;
+	if (talkCharacter)
+		talkCharacter->addReferencedByStateCharacter(owner);
+}
+
+void StateWalking::setPickUpTarget(PickUpElement* p)
+{
+	// Pick-ups on the ground keep no list of the walks aimed at them yet: the pointer is
+	// cleared through removeAllReferencesForPickUp alone.
+	pickUpTarget = p;
+}
+
+void StateWalking::setVehicleTarget(VehicleElement* v)
+{
+	if (v == vehicleTarget)
+		return;
+	if (vehicleTarget)
+		vehicleTarget->removeReferencedByCharacter(owner);
+	vehicleTarget = v;
+	if (vehicleTarget)
+		vehicleTarget->addReferencedByCharacter(owner);
+}
+
+// ---- searching and following ----
+
+void StateWalking::pathfindToPos(double x, double y)
+{
+	Level* level = owner->getLevel();
+	if (!level)
+		return;
+	pathfinder.reset();
+	pathfinder.reset(level->getElementEngine()->createPathfinder(owner->isPlayer() ? 0 : 1));
+	if (pathfinder)
+		pathfinder->findPath(owner->getPos(), OvGUI::Vector2d(x, y), owner->getIntersectionPolys());
+	timeSincePathfind = 0;
+}
+
+void StateWalking::pathfindToPos(OvGUI::Vector2d p) { pathfindToPos(p.x, p.y); }
+
+bool StateWalking::pathfindPeriodMet(OvGUI::Vector2d target)
+{
+	double period = ((target - owner->getPos()).getR() - kRepathNear) / kRepathUnitsPerSecond;
+	OvGUI::boundDouble(period, 0, kRepathMax);
+	return timeSincePathfind >= period;
+}
+
+bool StateWalking::doPathfinder()
+{
+	if (isHesitating() || !pathfinder)
+		return false;
+	OvGUI::Vector2d const from = owner->getPos();
+	OvGUI::Vector2d next = owner->getNextPathPos();
+	bool const atEnd = pathfinder->getNextPos(from, next, owner->getIntersectionPolys());
+	owner->setNextPathPos(next);
+	if (atEnd)
+		return true;
+
+	OvGUI::Vector2d dir = next - from;
+	dir.normalize();
+	owner->playWalkAnimation(dir);
+	double const dt = deltaT();
+	OvGUI::Vector2d to = from + dir * (owner->getWalkSpeed() * dt);
+	// Never past the next point, on either axis: a long frame stops exactly on it.
+	to.x = next.x > from.x ? std::min(to.x, next.x) : std::max(to.x, next.x);
+	to.y = next.y > from.y ? std::min(to.y, next.y) : std::max(to.y, next.y);
+	owner->setPos(to);
+	if (dt > 0)
+		owner->setEffectiveVel((owner->getPos() - from) / dt);
+	return false;
+}
+
+OvGUI::Vector2d StateWalking::getChatAccessPoint()
+{
+	if (!talkCharacter)
+		return OvGUI::Vector2d(0, 0);
+	// A sitting partner is talked to from its chair's access point, once characters sit.
+	return talkCharacter->getPos();
+}
+
+OvGUI::Vector2d StateWalking::getLeadPos(CharacterElement* target)
+{
+	OvGUI::Vector2d const at = target->getPos();
+	double lead = ((at - owner->getPos()).getR() - 80) * 10 / 11;
+	OvGUI::boundDouble(lead, 0, 200);
+	OvGUI::Vector2d vel = target->getEffectiveVel();
+	if (vel.x == 0 && vel.y == 0)
+		return at;
+	vel.normalize();
+	return at + vel * lead;
+}
+
+// ---- the frame ----
+
+void StateWalking::queueIdle() { StateMessages::instance()->idle(owner); }
+
+void StateWalking::update()
+{
+	StateMessages* queue = StateMessages::instance();
+	if (owner->getLockRangedStill()) {
+		if (fightCharacter)
+			queue->undefendedAttack(owner, fightCharacter);
+		else
+			queue->idle(owner);
+		return;
+	}
+	double const dt = deltaT();
+	if (isHesitating())
+		hesitateTime -= dt;
+	if (retargetTime >= 0)
+		retargetTime -= dt;
+	timeSincePathfind += dt;
+
+	if (walkKind != kContainWalk) {
+		if (owner->activelyLookForTarget() && owner->hasLiveEnemy() && retargetTime <= 0) {
+			CharacterElement* target = nullptr;
+			int targetSlot = -1;
+			owner->findBestTargetSlot(target, targetSlot);
+			if (target && targetSlot >= 0 && target != fightCharacter &&
+				!owner->isOutsideContainZone(target->getPos()))
+				setFightWalk(target);
+			retargetTime = retargetPeriod;
+		}
+		if (owner->isOutsideContainZone(owner->getPos()))
+			setContainWalk();
+	}
+
+	owner->setEffectiveVel(OvGUI::Vector2d(0, 0));
+
+	switch (walkKind) {
+	case kWalkToPoint: walkToPoint(); break;
+	case kFightWalk: fightWalk(); break;
+	case kTalkWalk: talkWalk(); break;
+	case kPickUpWalk: pickUpWalk(); break;
+	case kOpenDoorWalk: openDoorWalk(); break;
+	case kClickObjectWalk: clickObjectWalk(); break;
+	case kMountVehicleWalk: mountVehicleWalk(); break;
+	case kSitWalk: sitWalk(); break;
+	case kContainWalk: containWalk(); break;
+	default: queueIdle(); break;
+	}
+}
+
+// ---- the steps ----
+
+void StateWalking::walkToPoint()
+{
+	if (!pathfinder)
+		pathfindToPos(targetPos);
+	if (doPathfinder())
+		queueIdle();
+}
+
+void StateWalking::containWalk()
+{
+	if (!owner->getContainZoneOn()) {
+		queueIdle();
+		return;
+	}
+	if (!pathfinder)
+		pathfindToPos(owner->getContainZoneX(), owner->getContainZoneY());
+	bool const arrived = doPathfinder();
+	if (!arrived && owner->isOutsideInnerContainZone(owner->getPos()))
+		return;
+	queueIdle();
+}
+
+void StateWalking::talkWalk()
+{
+	CharacterElement* partner = talkCharacter;
+	if (!partner) {
+		queueIdle();
+		return;
+	}
+	if (!pathfinder)
+		pathfindToPos(getChatAccessPoint());
+
+	// Keep the path aimed at a partner that moves.
+	if (partner->getStateType() == kStateWalking) {
+		OvGUI::Vector2d const lead = getLeadPos(partner);
+		if (pathfindPeriodMet(lead))
+			pathfindToPos(lead);
+	} else if (pathfinder) {
+		OvGUI::Vector2d const point = getChatAccessPoint();
+		OvGUI::Vector2d const end = pathfinder->getEnd();
+		if (std::fabs(end.x - point.x) >= kSameEnd || std::fabs(end.y - point.y) >= kSameEnd)
+			pathfindToPos(point);
+	}
+
+	double const reach = owner->getTalkDistance(partner);
+	if (owner->getDistanceToCharacter(partner) > reach)
+		doPathfinder();
+	if (partner->getStateType() == kStateIdle && owner->isPlayer())
+		partner->setOneFrameFacePlayer();
+	if (owner->getDistanceToCharacter(partner) > reach)
+		return;
+
+	owner->setFacingDirection(owner->getDirectionTo(partner->getPos()));
+	owner->playStandAnimation();
+	int const partnerState = partner->getStateType();
+	if (partnerState != kStateFighting && partnerState != kStateSitting) {
+		partner->setFacingDirection(partner->getDirectionTo(owner->getPos()));
+		partner->playStandAnimation();
+		if (owner->isPlayer())
+			partner->setOneFrameWalkButFacePlayerInstead();
+	}
+	queueIdle();
+	owner->talkActivate(partner);
+}
+
+// The steps below arrive with the fighting, pick-up, door, click-object, riding and sitting
+// walks; until then such a walk ends at once, leaving the walker idle where it stands.
+
+void StateWalking::fightWalk() { queueIdle(); }
+void StateWalking::pickUpWalk() { queueIdle(); }
+void StateWalking::openDoorWalk() { queueIdle(); }
+void StateWalking::clickObjectWalk() { queueIdle(); }
+void StateWalking::mountVehicleWalk() { queueIdle(); }
+void StateWalking::sitWalk() { queueIdle(); }

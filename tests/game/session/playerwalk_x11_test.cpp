@@ -1,0 +1,221 @@
+// A new game on a real window with the OpenGL back end and the demo data, run by the main
+// loop: xdotool clicks on open ground beside the hero, the way a player would, and a task
+// between frames reads the hero's position until the hero has walked towards the click.
+#include "game/realwindow_testutil.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/statemessages.h"
+#include "game/characters/statewalking.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
+#include "game/screens/profiles.h"
+#include "game/objects/particleengine.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
+#include "game/session/session_end.h"
+#include "base/task.h"
+#include "platform/soundmanagerdata.h"
+#include "sound/soundmanager.h"
+#include "support/poll.h"
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs a step of the test on the main loop's thread between frames, with the fake clock 16 ms
+// on; the step answers false once it is done, and the window is then closed, which ends the
+// loop.
+class StepTask : public TTask {
+public:
+	StepTask(TManualTimeSource& time, std::function<bool()> step)
+		: time(time), step(std::move(step))
+	{
+	}
+
+	bool DoTask() override
+	{
+		time.AdvanceMs(16);
+		if (!closing && !step()) {
+			closing = true;
+			SDL_Event e{};
+			e.type = SDL_WINDOWEVENT;
+			e.window.event = SDL_WINDOWEVENT_CLOSE;
+			e.window.windowID = SDL_GetWindowID(
+				TPlatform::GetInstance()->GetPlatformData()->GetWindow());
+			SDL_PushEvent(&e);
+		}
+		return true;
+	}
+
+private:
+	TManualTimeSource& time;
+	std::function<bool()> step;
+	bool closing = false;
+};
+
+class PlayerWalkX11Test : public gametest::DemoPageTest<GameWindow> {
+protected:
+	PlayerWalkX11Test() : DemoPageTest("gamewindow") {}
+
+	void SetUp() override
+	{
+		DemoPageTest::SetUp();
+		if (!platform)
+			return;
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		Profiles::instance()->addProfile("Player 1");
+		Profiles::instance()->forceActiveProfile();
+	}
+	void TearDown() override
+	{
+		if (page)
+			sessiontest::EndSession(*page);
+		DemoPageTest::TearDown();
+	}
+
+	TSoundManager* soundManager = nullptr; // the platform's
+};
+
+TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
+{
+	page->init("Player 1", "");
+	CharacterElement* hero = page->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	ASSERT_TRUE(testpoll::Poll([&] {
+		frame();
+		Camera* camera = page->getCamera();
+		return camera->getFollowCharacter() == hero &&
+			(camera->getPos() - hero->getCameraFollowPos()).getR() < 1.0 &&
+			page->getParticleEngine()->getActiveCount() == 0;
+	}, std::chrono::milliseconds(0)));
+
+	// Open ground near the hero: a free spot the pointer finds no element over.
+	ElementEngine* engine = hero->getLevel()->getElementEngine();
+	OvGUI::Vector2d const start = hero->getPos();
+	OvGUI::Vector2d target(0, 0);
+	bool found = false;
+	for (OvGUI::Vector2d offset : {OvGUI::Vector2d(160, 0), OvGUI::Vector2d(-160, 0),
+		     OvGUI::Vector2d(0, 130), OvGUI::Vector2d(0, -130), OvGUI::Vector2d(140, 100),
+		     OvGUI::Vector2d(-140, 100), OvGUI::Vector2d(140, -100),
+		     OvGUI::Vector2d(-140, -100)}) {
+		OvGUI::Vector2d p = start + offset;
+		std::list<Element*> over;
+		engine->getElementsWithPointInOuterMouseOver(p, over);
+		if (over.empty() && hero->isFreePosition(p) && engine->clearPathBetween(start, p,
+			hero->getIntersectionPolys())) {
+			target = p;
+			found = true;
+			break;
+		}
+	}
+	ASSERT_TRUE(found) << "no open ground beside the hero";
+	int const sx = page->spriteToScreenX(int(target.x)) - page->getAbsPixPosX();
+	int const sy = page->spriteToScreenY(int(target.y)) - page->getAbsPixPosY();
+	ASSERT_TRUE(sx > 0 && sx < kWidth && sy > 0 && sy < kHeight);
+
+	SDL_Window* sdlWindow = TPlatform::GetInstance()->GetPlatformData()->GetWindow();
+	SDL_SysWMinfo wm;
+	SDL_VERSION(&wm.version);
+	ASSERT_TRUE(SDL_GetWindowWMInfo(sdlWindow, &wm)) << SDL_GetError();
+	std::string window = std::to_string(static_cast<unsigned long>(wm.info.x11.window));
+	double const startDistance = (target - start).getR();
+	double closest = startDistance;
+	auto walking = [&] {
+		StateWalking* walk = hero->getStateWalking();
+		return walk && walk->getWalkKind() == kWalkToPoint &&
+		       walk->getTargetPos().roughlyEqual(target, 3.0);
+	};
+	struct Step {
+		std::vector<std::string> command;
+		std::function<bool()> done;
+	};
+	std::vector<Step> steps = {
+		{{"windowraise", window}, [] { return true; }},
+		{{"mousemove", "--window", window, std::to_string(sx), std::to_string(sy)},
+			[&] { return manager->getMouseX() == sx && manager->getMouseY() == sy; }},
+		// The toolkit looks at the button once a frame: the press is seen by its effect.
+		{{"mousedown", "1"}, walking},
+		{{"mouseup", "1"},
+			[] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0; }},
+		// The hero walks: a task between frames reads its position.
+		{{"mousemove", "--window", window, "5", "5"}, [&] {
+			 closest = std::min(closest, (target - hero->getPos()).getR());
+			 return closest < startDistance - 60;
+		 }},
+	};
+
+	// A loaded two-core machine under the sanitizers is slow, but not this slow.
+	constexpr auto kStepDeadline = std::chrono::seconds(60);
+	size_t next = 0;
+	pid_t child = -1;
+	bool commandDone = false;
+	auto stepStarted = std::chrono::steady_clock::now();
+	std::string stuck;
+	int frames = 0;
+	platform->AdoptTask(new StepTask(time, [&] {
+		if (++frames < 3)
+			return true;
+		if (next == steps.size())
+			return false;
+		Step& step = steps[next];
+		if (child < 0) {
+			std::vector<std::string> args = {"xdotool"};
+			args.insert(args.end(), step.command.begin(), step.command.end());
+			std::vector<char*> argv;
+			for (std::string& a : args)
+				argv.push_back(a.data());
+			argv.push_back(nullptr);
+			if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+				stuck = "xdotool could not be started";
+				return false;
+			}
+			commandDone = false;
+			stepStarted = std::chrono::steady_clock::now();
+		}
+		if (!commandDone) {
+			int status = 0;
+			if (waitpid(child, &status, WNOHANG) == child) {
+				commandDone = true;
+				if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+					stuck = "xdotool " + step.command[0] + " failed";
+					return false;
+				}
+			}
+		}
+		if (commandDone && step.done()) {
+			++next;
+			child = -1;
+			return true;
+		}
+		if (std::chrono::steady_clock::now() - stepStarted > kStepDeadline) {
+			stuck = "no effect seen of xdotool " + step.command[0] + " (step " +
+			        std::to_string(next) + ")";
+			if (!commandDone) {
+				kill(child, SIGKILL);
+				waitpid(child, nullptr, 0);
+			}
+			return false;
+		}
+		return true;
+	}));
+	manager->run();
+	ASSERT_EQ(next, steps.size()) << stuck;
+	EXPECT_LT(closest, startDistance - 60);
+}
+
+} // namespace
