@@ -2,7 +2,12 @@
 
 #include "game/session/calltrace.h"
 
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/timer.h"
+
+#include "script/luabind.h"
 
 void HeartMaker::update()
 {
@@ -12,7 +17,9 @@ void HeartMaker::update()
 		return;
 	heartTime += dt;
 	if (heartTime >= kHeartPeriod) {
-		++heartsDue;
+		CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+		if (CharacterElement* character = characters ? characters->getCharacter(name) : nullptr)
+			character->heartParticles();
 		heartTime = 0;
 	}
 }
@@ -55,4 +62,22 @@ void HeartMakerManager::update()
 		else
 			++it;
 	}
+}
+
+int HeartMakerManager::luaAddHeartMaker(lua_State* L)
+{
+	addHeartMaker(LuaBind::GetString(L, 1));
+	return 0;
+}
+
+int HeartMakerManager::luaAddTimedHeartMaker(lua_State* L)
+{
+	addTimedHeartMaker(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int HeartMakerManager::luaRemoveHeartMaker(lua_State* L)
+{
+	removeHeartMaker(LuaBind::GetString(L, 1));
+	return 0;
 }

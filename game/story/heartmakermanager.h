@@ -5,9 +5,13 @@
 
 #include "base/str.h"
 
+struct lua_State;
+
 class GameWindow;
 
-// Makes hearts rise from a named character every 1.1 s, without end or for a set time.
+// Makes hearts rise from a named character every 1.1 s (the first at its first update),
+// without end or for a set time. A name that names no character gives no hearts, but the
+// maker runs on and ends on time.
 class HeartMaker {
 public:
 	static constexpr double kHeartPeriod = 1.1;
@@ -19,18 +23,15 @@ public:
 	str getName() const { return name; }
 	void setDoneTime(double seconds) { timeLeft = seconds; }
 	bool isDone() const { return timeLeft <= 0; }
-	// Counts down the time left; every 1.1 s a heart is due (the first at the first update)
-	// and the count of hearts grows. The hearts over the character come with the character
-	// manager.
+	// Counts down the time left (a maker whose time is up makes no more hearts); every 1.1 s
+	// the character, looked up afresh, gives off a heart.
 	void update();
-	int getHeartsDue() const { return heartsDue; }
 
 private:
 	GameWindow* game; // not owned: the session
 	str name;
 	double timeLeft = kNoEnd;
 	double heartTime = 100000000.0;
-	int heartsDue = 0;
 };
 
 // The session's heart makers, in the order added; several may name the same character.
@@ -48,6 +49,12 @@ public:
 	// Updates every maker in order and deletes those that are done.
 	void update();
 	std::list<std::unique_ptr<HeartMaker>> const& getHeartMakers() const { return heartMakers; }
+
+	// Script functions addHeartMaker(name), addTimedHeartMaker(name, seconds) and
+	// removeHeartMaker(name).
+	int luaAddHeartMaker(lua_State* L);
+	int luaAddTimedHeartMaker(lua_State* L);
+	int luaRemoveHeartMaker(lua_State* L);
 
 private:
 	GameWindow* game; // not owned: the session

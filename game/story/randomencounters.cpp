@@ -2,6 +2,11 @@
 
 #include "game/session/calltrace.h"
 
+#include "base/debug.h"
+#include "game/characters/characterelement.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
+#include "game/session/gamewindow.h"
 #include "game/story/randomencounterspot.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/pathnames.h"
@@ -9,6 +14,7 @@
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
 
+#include "script/luabind.h"
 #include "script/script.h"
 
 #include <lua.hpp>
@@ -84,29 +90,36 @@ void RandomEncounters::initRandomEncounterSpots()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + str(kFileName);
 	OvGUI::XmlDocument::forEachRootChild(path, false, "spot", [&](OvGUI::XmlElement& child) {
-		auto spot = std::make_unique<RandomEncounterSpot>(game, this);
-		str level;
+		str levelName;
 		double x = 0, y = 0, chance = 0.1;
-		child.queryStringAttribute("level", level);
+		child.queryStringAttribute("level", levelName);
 		child.queryDoubleAttribute("posx", x);
 		child.queryDoubleAttribute("posy", y);
 		child.queryDoubleAttribute("encounterchance", chance);
+		Level* level = game ? game->getLevel(levelName) : nullptr;
+		if (!level) {
+			WriteDbgWarning("%s: the spot at (%g, %g) lies in the level \"%s\", which is not "
+							"loaded; it is skipped",
+				kFileName, x, y, levelName.c_str());
+			return;
+		}
+		auto spot = std::make_unique<RandomEncounterSpot>(game, this);
 		spot->setPos(OvGUI::Vector2d(x, y));
-		spot->setLevelName(level);
+		spot->setLevel(level);
 		spot->setEncounterChance(chance);
 		child.resetIterateChildren();
 		for (OvGUI::XmlElement part = child.iterateChildren(); part.isValid();
 			 part = child.iterateChildren()) {
 			if (part.getName() == str("require")) {
-				static char const* const kKinds[] = {"complete", "active", "incomplete", "inactive"};
-				for (int kind = 0; kind < 4; ++kind) {
-					str mission;
-					if (!part.queryStringAttribute(kKinds[kind], mission)) {
-						// The mission by name comes from the session's mission manager.
-						spot->addRequirement(nullptr, kind);
-						break;
-					}
-				}
+				str mission;
+				if (!part.queryStringAttribute("complete", mission))
+					spot->addRequireMissionComplete(mission);
+				else if (!part.queryStringAttribute("active", mission))
+					spot->addRequireMissionActive(mission);
+				else if (!part.queryStringAttribute("incomplete", mission))
+					spot->addRequireMissionIncomplete(mission);
+				else if (!part.queryStringAttribute("inactive", mission))
+					spot->addRequireMissionInactive(mission);
 			} else if (part.getName() == str("posenc")) {
 				str name;
 				double weight = 1.0;
@@ -116,25 +129,40 @@ void RandomEncounters::initRandomEncounterSpots()
 			}
 		}
 		spot->normalizePossibleEncounterChances();
-		spots.push_back(std::move(spot));
+		if (!level->getElementEngine()->addElement(spot.get(), kSpotLayer)) {
+			WriteDbgWarning("%s: the level \"%s\" has no layer %d for the spot at (%g, %g); it "
+							"is skipped",
+				kFileName, levelName.c_str(), kSpotLayer, x, y);
+			return;
+		}
+		spots.push_back(spot.release());
 	});
 }
 
 void RandomEncounters::update(bool frozen)
 {
 	CallTrace::note("RandomEncounters::update");
-	if (!activeEncounter)
-		return;
 	if (frozen) {
-		if (inFrozenList(activeEncounter->getName()))
+		if (activeEncounter && inFrozenList(activeEncounter->getName()))
 			activeEncounter->update();
 		return;
 	}
-	activeEncounter->update();
-	if (activeEncounter->isDone()) {
-		activeEncounter->finish();
-		activeEncounter.reset();
+	if (activeEncounter) {
+		activeEncounter->update();
+		if (activeEncounter->isDone()) {
+			activeEncounter->finish();
+			activeEncounter.reset();
+		}
 	}
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	if (!player)
+		return;
+	Level* level = player->getFunctionalLevel();
+	if (level != lastPlayerLevel) {
+		for (RandomEncounterSpot* spot : spots)
+			spot->messagePlayerLevelChanged();
+	}
+	lastPlayerLevel = level;
 }
 
 void RandomEncounters::activateEncounter(str name, str levelFile, OvGUI::Vector2d pos)
@@ -158,4 +186,10 @@ void RandomEncounters::setEncounterFreezeGame(str name, bool freeze)
 	} else {
 		frozenList.remove(name);
 	}
+}
+
+int RandomEncounters::luaSetEncounterFreezeGame(lua_State* L)
+{
+	setEncounterFreezeGame(LuaBind::GetString(L, 1), LuaBind::GetBool(L, 2));
+	return 0;
 }

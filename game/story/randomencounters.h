@@ -2,9 +2,12 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "base/str.h"
 #include "toolkit/vector2d.h"
+
+struct lua_State;
 
 class GameWindow;
 class Level;
@@ -45,23 +48,27 @@ private:
 //                                these decides; none: ignored)
 //     <posenc name="bandits" chance="1.0"/>   weight, default 1.0
 //   </spot>
-// A missing or unreadable file gives no spots.
+// A missing or unreadable file gives no spots. A spot whose level is not loaded is skipped
+// with a warning; a condition naming an unknown mission counts it as neither active nor
+// complete.
 class RandomEncounters {
 public:
 	static constexpr char const* kFileName = "randomencounterspots.xml";
+	// The layer of its level a spot lives in.
+	static constexpr int kSpotLayer = 0;
 
 	explicit RandomEncounters(GameWindow* game);
 	~RandomEncounters();
 	RandomEncounters(RandomEncounters const&) = delete;
 	RandomEncounters& operator=(RandomEncounters const&) = delete;
 
-	// Reads the spots. Their levels, the missions their conditions name and their place in
-	// the levels' element engines are looked up through the session once it exists; until
-	// then the spots are kept here, without level.
+	// Reads the spots and puts each into layer 0 of its level, which owns it from then on.
+	// Runs once the session's levels and missions exist.
 	void initRandomEncounterSpots();
-	// Not frozen: the running encounter is updated, and finished and deleted once done.
-	// Frozen: only a running encounter in the freeze list is updated. (The player's level
-	// change reaches the spots once the session hands out its player.)
+	// Not frozen: the running encounter is updated, and finished and deleted once done; then,
+	// when the player's functional level differs from the last one seen, every spot re-arms.
+	// Frozen: only a running encounter in the freeze list is updated (and not asked whether
+	// it is done).
 	void update(bool frozen);
 
 	// Nothing while another encounter runs.
@@ -71,12 +78,17 @@ public:
 	// What setEncounterFreezeGame does: true adds the name once, false removes every entry.
 	void setEncounterFreezeGame(str name, bool freeze);
 	bool isFrozen() const { return !frozenList.empty(); }
-	std::list<std::unique_ptr<RandomEncounterSpot>> const& getSpots() const { return spots; }
+	// The spots read, owned by their levels.
+	std::vector<RandomEncounterSpot*> const& getSpots() const { return spots; }
+	RandomEncounter* getActiveEncounter() const { return activeEncounter.get(); }
+
+	// Script function setEncounterFreezeGame(name, flag).
+	int luaSetEncounterFreezeGame(lua_State* L);
 
 private:
 	GameWindow* game; // not owned: the session
 	std::unique_ptr<RandomEncounter> activeEncounter;
 	Level* lastPlayerLevel = nullptr; // not owned
 	std::list<str> frozenList;
-	std::list<std::unique_ptr<RandomEncounterSpot>> spots;
+	std::vector<RandomEncounterSpot*> spots; // not owned: each belongs to its level
 };

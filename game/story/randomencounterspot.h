@@ -8,7 +8,7 @@
 
 class GameWindow;
 class Level;
-class Mission;
+class MissionManager;
 class RandomEncounters;
 
 // One encounter a spot may start, with its weight (normalised so a spot's weights sum to 1).
@@ -17,18 +17,26 @@ struct PossibleEncounter {
 	double chance = 1.0;
 };
 
-// A mission condition of a spot: 0 complete, 1 active, 2 not complete, 3 not active.
+// A mission condition of a spot.
 struct EncSpotRec {
-	Mission* mission = nullptr; // not owned; null when the name names no mission
-	int kind = 0;
-	bool met() const;
+	enum Kind { kComplete = 0, kActive = 1, kIncomplete = 2, kInactive = 3 };
+	str mission; // the mission's name, asked of the session's mission manager at each test
+	int kind = kComplete;
+	// A mission the manager does not know (or no manager) counts as neither active nor
+	// complete, so only the "incomplete" and "inactive" conditions hold for it.
+	bool met(MissionManager const* missions) const;
 };
 
 // An invisible square in a level that may start a random encounter when the player walks
-// into its inner box (1200 x 1200); it re-arms when the player leaves its outer box
-// (1400 x 1400) or the level. The walk-in test needs the player and comes with the session.
+// into its inner box (1200 x 1200 around it): once per entry, as the spot re-arms only when
+// the player leaves its outer box (1400 x 1400) or the level. A spot lives in layer 0 of its
+// level, which owns it; it keeps working while the game is frozen.
 class RandomEncounterSpot : public Element {
 public:
+	// The player nearer than this to a spot in the first frame after a load has just been
+	// loaded there, not walked in: the spot waits until the player has left it.
+	static constexpr double kLoadedNearDistance = 350.0;
+
 	RandomEncounterSpot(GameWindow* game, RandomEncounters* encounters)
 		: game(game), encounters(encounters)
 	{
@@ -36,6 +44,7 @@ public:
 	~RandomEncounterSpot() override = default;
 
 	OvGUI::Vector2d getPos() override { return pos; }
+	// Also places the inner and outer boxes around the new position.
 	void setPos(OvGUI::Vector2d p) override;
 	OvGUI::Vector2d getVel() override { return OvGUI::Vector2d(0, 0); }
 	double getAngle() override { return 0; }
@@ -57,30 +66,45 @@ public:
 	bool getDeleteMe() override { return false; }
 	double getDrawPointY() override { return 0; }
 	bool ignoreFreeze() override { return true; }
-	void update() override {}
-	void draw(OvGUI::Window*) override {}
+	// The walk-in test: see the class comment; a fresh entry that passes the load rule, finds
+	// no encounter running, has its missions met and wins the spot's chance starts the
+	// encounter picked by weight.
+	void update() override;
+	// With the collision overlay on: a square of 16 around the spot, green while its missions
+	// are met and red otherwise, and its position as text 20 below.
+	void draw(OvGUI::Window* window) override;
 
 	void setLevel(Level* l) { level = l; }
 	Level* getLevel() const { return level; }
-	void setLevelName(str n) { levelName = n; }
-	str getLevelName() const { return levelName; }
 	void setEncounterChance(double c) { encounterChance = c; }
 	double getEncounterChance() const { return encounterChance; }
+	bool willBeDeletedSoon() const { return false; }
 	void addPossibleEncounter(str name, double chance);
-	void addRequirement(Mission* mission, int kind);
 	// Scales the weights to sum to 1 (nothing when they sum to 0 or less).
 	void normalizePossibleEncounterChances();
+	void addRequireMissionComplete(str mission);
+	void addRequireMissionActive(str mission);
+	void addRequireMissionIncomplete(str mission);
+	void addRequireMissionInactive(str mission);
+	// True when every condition holds (also with none).
 	bool requiredMissionsMet() const;
+	// The possible encounter at which the running sum of the normalised weights reaches r
+	// (0..1); -1 when none does, and always when the weights sum to 0 or less.
+	int pickEncounter(double r) const;
 	std::vector<PossibleEncounter> const& getPossibleEncounters() const { return possible; }
 	std::vector<EncSpotRec> const& getRequirements() const { return requirements; }
+	// The player has changed level: the next walk-in counts as a fresh entry.
 	void messagePlayerLevelChanged() { entered = false; }
+	bool getEntered() const { return entered; }
 
 private:
+	void addRequirement(str mission, int kind);
+	MissionManager const* missionManager() const;
+
 	GameWindow* game;              // not owned: the session
 	RandomEncounters* encounters;  // not owned
 	OvGUI::Vector2d pos{0, 0};
 	Level* level = nullptr; // not owned
-	str levelName;
 	double width = 1600, height = 1600;
 	double innerWidth = 1200, innerHeight = 1200;
 	double outerWidth = 1400, outerHeight = 1400;

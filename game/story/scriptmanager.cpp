@@ -12,7 +12,9 @@
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
+#include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
+#include "game/story/randomencounters.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/manager.h"
@@ -463,7 +465,10 @@ void ScriptManager::setToggleVisElsManager(ToggleVisElsManager* manager)
 
 void ScriptManager::setRandomEncounters(RandomEncounters* encounters)
 {
-	randomEncounters = encounters; // setEncounterFreezeGame comes with the encounters' scripts
+	randomEncounters = encounters;
+	if (encounters)
+		registerMember("setEncounterFreezeGame", encounters,
+			&RandomEncounters::luaSetEncounterFreezeGame);
 }
 
 void ScriptManager::setScriptElementManager(ScriptElementManager* manager)
@@ -498,7 +503,12 @@ void ScriptManager::setComicManager(ComicManager* manager)
 
 void ScriptManager::setHeartMakerManager(HeartMakerManager* manager)
 {
-	heartMakerManager = manager; // its functions come with the characters' hearts
+	heartMakerManager = manager;
+	if (!manager)
+		return;
+	registerMember("addHeartMaker", manager, &HeartMakerManager::luaAddHeartMaker);
+	registerMember("removeHeartMaker", manager, &HeartMakerManager::luaRemoveHeartMaker);
+	registerMember("addTimedHeartMaker", manager, &HeartMakerManager::luaAddTimedHeartMaker);
 }
 
 void ScriptManager::setColourFader(ColourFader* fader)

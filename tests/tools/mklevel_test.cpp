@@ -97,6 +97,21 @@ TEST_F(MkLevelTest, RemakesTheCommittedDemoLevelsByteForByte)
 	}
 }
 
+// The spots file is the "spot" statements of the demo descriptions, in the order of the
+// levels_data target.
+TEST_F(MkLevelTest, RemakesTheCommittedSpotsFileFromTheDescriptions)
+{
+	std::vector<std::string> args = {"spots", (folder / "spots.xml").string()};
+	for (char const* name : kDemoLevels) {
+		args.push_back((kSource / "data-src" / "levels" / (std::string(name) + ".txt")).string());
+		args.push_back(name);
+	}
+	ASSERT_EQ(run(args), 0);
+	std::string const made = ReadFile(folder / "spots.xml");
+	EXPECT_EQ(made, ReadFile(kData / "assets" / "randomencounterspots.xml"));
+	EXPECT_NE(made.find("<spot level=\"france\""), std::string::npos) << "the demo spot";
+}
+
 // Built, saved, loaded for play and saved; loaded for editing (the grids dissolved) and saved;
 // and the tool's resave of the committed files: all give the same bytes.
 TEST_F(MkLevelTest, SavingALoadedDemoLevelAgainKeepsItsBytes)
@@ -208,6 +223,14 @@ TEST(MkLevelDescription, ABrokenDescriptionNamesTheLineAtFault)
 		{"node 1 2 kind=5", "line 1: a node kind is 0, 1 or 2"},
 		{"teleporter 1 2", "line 1: unknown statement 'teleporter'"},
 		{"layer a sorted\nlevel parentmap=france", "line 2: 'level' comes before the first layer"},
+		{"spot 1 2", "line 1: a spot names at least one encounter"},
+		{"spot 1 2 encounter=a chance=1.5", "line 1: a spot's chance lies in 0..1"},
+		{"spot 1 2 encounter=a:0", "line 1: an encounter's weight is above 0"},
+		{"spot 1 2 encounter=a:x", "line 1: 'x' is not a number"},
+		{"spot 1 2 encounter=road-side", "line 1: an encounter name is letters, digits and '_': 'road-side'"},
+		{"spot 1 2 encounter=a complete=", "line 1: a mission name is letters, digits and '_': ''"},
+		{"spot 1 2 encounter=a after=m1", "line 1: 'spot' takes no option 'after'"},
+		{"spot 1 encounter=a", "line 1: expected: spot <x> <y> [chance=<0..1>] [encounter=<name>[:<weight>]] [complete|active|incomplete|inactive=<mission>]"},
 	};
 	fs::path scratch = fs::temp_directory_path() / "mklevel-description-test";
 	mklevel::LevelFolders folders(kData, scratch);
@@ -220,6 +243,42 @@ TEST(MkLevelDescription, ABrokenDescriptionNamesTheLineAtFault)
 	}
 	std::error_code ignored;
 	fs::remove_all(scratch, ignored);
+}
+
+// A spot keeps its options in the order written; it is no part of the level itself.
+TEST(MkLevelDescription, SpotsBecomeTheSpotsFileInTheOrderWritten)
+{
+	char const description[] = "layer a sorted\n"
+							   "spot -8400 17400.5 chance=1 encounter=wolves:3 inactive=m2 encounter=bandits\n"
+							   "entity unicorn 0 0 # not checked by ReadSpots\n"
+							   "spot 0 0 encounter=pilgrims complete=m1 active=m3 incomplete=m4\n";
+	std::vector<mklevel::Spot> france, none;
+	std::string error;
+	ASSERT_TRUE(mklevel::ReadSpots(description, france, &error)) << error;
+	ASSERT_TRUE(mklevel::ReadSpots("layer a sorted\n", none, &error));
+	std::string const want =
+		"<randomencounterspots>\n"
+		"  <!-- Made by tools/mklevel from the \"spot\" statements of the level descriptions\n"
+		"       data-src/levels/NAME.txt (\"cmake --build <dir> --target levels_data\"); edit "
+		"those. -->\n"
+		"  <spot level=\"france\" posx=\"-8400\" posy=\"17400.5\" encounterchance=\"1\">\n"
+		"    <require inactive=\"m2\"/>\n"
+		"    <posenc name=\"wolves\" chance=\"3\"/>\n"
+		"    <posenc name=\"bandits\" chance=\"1\"/>\n"
+		"  </spot>\n"
+		"  <spot level=\"france\" posx=\"0\" posy=\"0\" encounterchance=\"0.1\">\n"
+		"    <require complete=\"m1\"/>\n"
+		"    <require active=\"m3\"/>\n"
+		"    <require incomplete=\"m4\"/>\n"
+		"    <posenc name=\"pilgrims\" chance=\"1\"/>\n"
+		"  </spot>\n"
+		"</randomencounterspots>\n";
+	EXPECT_EQ(mklevel::SpotsXml({{"inn", none}, {"france", france}}), want);
+
+	std::vector<mklevel::Spot> broken = france;
+	EXPECT_FALSE(mklevel::ReadSpots("\nspot 1 2", broken, &error));
+	EXPECT_EQ(error, "line 2: a spot names at least one encounter");
+	EXPECT_TRUE(broken.empty());
 }
 
 } // namespace

@@ -170,6 +170,51 @@ uint32_t CellHash(int column, int row)
 	return h;
 }
 
+// A name a spot's file carries as it stands and the game builds Lua function names from.
+bool PlainName(std::string const& w)
+{
+	return !w.empty() && w.size() <= 64 && std::all_of(w.begin(), w.end(), [](char c) {
+		return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+			c == '_';
+	});
+}
+
+Spot ParseSpot(Statement const& s)
+{
+	NeedWords(s, 3, "spot <x> <y> [chance=<0..1>] [encounter=<name>[:<weight>]] "
+					"[complete|active|incomplete|inactive=<mission>]");
+	AllowOptions(s, {"chance", "encounter", "complete", "active", "incomplete", "inactive"});
+	Spot spot;
+	spot.x = ToDouble(s, s.words[1]);
+	spot.y = ToDouble(s, s.words[2]);
+	spot.chance = ToDouble(s, Option(s, "chance", "0.1"));
+	if (spot.chance < 0 || spot.chance > 1)
+		throw Failure(s.line, "a spot's chance lies in 0..1");
+	for (auto const& [key, value] : s.options) {
+		if (key == "chance")
+			continue;
+		if (key == "encounter") {
+			size_t const colon = value.find(':');
+			std::string const name = value.substr(0, colon);
+			double weight = 1.0;
+			if (colon != std::string::npos)
+				weight = ToDouble(s, value.substr(colon + 1));
+			if (!PlainName(name))
+				throw Failure(s.line, "an encounter name is letters, digits and '_': '" + name + "'");
+			if (!(weight > 0))
+				throw Failure(s.line, "an encounter's weight is above 0");
+			spot.encounters.emplace_back(name, weight);
+		} else {
+			if (!PlainName(value))
+				throw Failure(s.line, "a mission name is letters, digits and '_': '" + value + "'");
+			spot.requirements.emplace_back(key, value);
+		}
+	}
+	if (spot.encounters.empty())
+		throw Failure(s.line, "a spot names at least one encounter");
+	return spot;
+}
+
 class Builder {
 public:
 	explicit Builder(Level& level) : level(level), engine(*level.getElementEngine()) {}
@@ -213,6 +258,8 @@ private:
 			node(s);
 		else if (word == "worldmap")
 			worldMap(s);
+		else if (word == "spot")
+			spots.push_back(ParseSpot(s));
 		else
 			throw Failure(s.line, "unknown statement '" + word + "'");
 	}
@@ -510,6 +557,8 @@ public:
 	};
 	Settings settings;
 	bool haveSettings = false;
+	// The level holds no spots: they go into the spots file (WriteSpotsXml).
+	std::vector<Spot> spots;
 
 private:
 	Level& level;
@@ -651,6 +700,12 @@ LevelFolders::~LevelFolders()
 
 bool BuildLevel(std::string const& text, Level& level, std::string* error)
 {
+	return BuildLevel(text, level, nullptr, error);
+}
+
+bool BuildLevel(std::string const& text, Level& level, std::vector<Spot>* spots,
+	std::string* error)
+{
 	if (level.getElementEngine()->getNumLayers() != 0) {
 		if (error)
 			*error = "the level is not new";
@@ -664,12 +719,51 @@ bool BuildLevel(std::string const& text, Level& level, std::string* error)
 			*error = f.text();
 		return false;
 	}
+	if (spots)
+		*spots = builder.spots;
 	if (builder.haveSettings) {
 		level.setParentMapLevelName(builder.settings.parentMap.c_str());
 		level.setParentMapPos(
 			OvGUI::Vector2d(builder.settings.parentMapX, builder.settings.parentMapY));
 	}
 	return true;
+}
+
+bool ReadSpots(std::string const& text, std::vector<Spot>& out, std::string* error)
+{
+	out.clear();
+	try {
+		for (Statement const& s : Tokenise(text))
+			if (s.words[0] == "spot")
+				out.push_back(ParseSpot(s));
+	} catch (Failure const& f) {
+		if (error)
+			*error = f.text();
+		out.clear();
+		return false;
+	}
+	return true;
+}
+
+std::string SpotsXml(std::vector<std::pair<std::string, std::vector<Spot>>> const& levels)
+{
+	std::string xml = "<randomencounterspots>\n"
+					  "  <!-- Made by tools/mklevel from the \"spot\" statements of the level "
+					  "descriptions\n"
+					  "       data-src/levels/NAME.txt (\"cmake --build <dir> --target "
+					  "levels_data\"); edit those. -->\n";
+	for (auto const& [level, spots] : levels) {
+		for (Spot const& spot : spots) {
+			xml += "  <spot level=\"" + level + "\" posx=\"" + Number(spot.x) + "\" posy=\"" +
+				Number(spot.y) + "\" encounterchance=\"" + Number(spot.chance) + "\">\n";
+			for (auto const& [kind, mission] : spot.requirements)
+				xml += "    <require " + kind + "=\"" + mission + "\"/>\n";
+			for (auto const& [name, weight] : spot.encounters)
+				xml += "    <posenc name=\"" + name + "\" chance=\"" + Number(weight) + "\"/>\n";
+			xml += "  </spot>\n";
+		}
+	}
+	return xml + "</randomencounterspots>\n";
 }
 
 std::string DumpLevel(Level& level)
@@ -752,12 +846,51 @@ std::string DumpLevel(Level& level)
 	return out.str();
 }
 
+namespace {
+
+// "spots <output> (<description> <name>)...": the spots file of those levels.
+int WriteSpots(std::vector<std::string> const& rest, std::ostream& err)
+{
+	std::vector<std::pair<std::string, std::vector<Spot>>> levels;
+	for (size_t k = 2; k + 1 < rest.size(); k += 2) {
+		std::string const& name = rest[k + 1];
+		if (!ValidName(name)) {
+			err << "mklevel: a level name is 1 to 64 letters, digits, '_' or '-': " << name << "\n";
+			return 2;
+		}
+		std::ifstream in(rest[k], std::ios::binary);
+		if (!in) {
+			err << "mklevel: cannot read " << rest[k] << "\n";
+			return 1;
+		}
+		std::string const text((std::istreambuf_iterator<char>(in)),
+			std::istreambuf_iterator<char>());
+		std::vector<Spot> spots;
+		std::string error;
+		if (!ReadSpots(text, spots, &error)) {
+			err << "mklevel: " << rest[k] << ": " << error << "\n";
+			return 1;
+		}
+		levels.emplace_back(name, std::move(spots));
+	}
+	std::ofstream out(rest[1], std::ios::binary);
+	out << SpotsXml(levels);
+	if (!out.flush()) {
+		err << "mklevel: cannot write " << rest[1] << "\n";
+		return 1;
+	}
+	return 0;
+}
+
+} // namespace
+
 int Run(std::vector<std::string> const& args, std::ostream& out, std::ostream& err)
 {
 	char const* const usage =
 		"usage: mklevel [--data <resources>] [--levels <folder>] build <description> <name>\n"
 		"       mklevel [--data <resources>] [--levels <folder>] dump <name>\n"
-		"       mklevel [--data <resources>] [--levels <folder>] resave <name>\n";
+		"       mklevel [--data <resources>] [--levels <folder>] resave <name>\n"
+		"       mklevel spots <output> <description> <name> [<description> <name> ...]\n";
 	char const* env = std::getenv("VELLUMKIT_RESOURCES");
 	fs::path resources = env && *env ? env : "data";
 	fs::path levels;
@@ -771,6 +904,13 @@ int Run(std::vector<std::string> const& args, std::ostream& out, std::ostream& e
 			break;
 	}
 	std::vector<std::string> const rest(args.begin() + std::ptrdiff_t(i), args.end());
+	if (!rest.empty() && rest[0] == "spots") {
+		if (rest.size() < 4 || rest.size() % 2 != 0) {
+			err << usage;
+			return 2;
+		}
+		return WriteSpots(rest, err);
+	}
 	bool const known = (rest.size() == 3 && rest[0] == "build")
 		|| (rest.size() == 2 && (rest[0] == "dump" || rest[0] == "resave"));
 	if (!known) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Level;
@@ -30,6 +31,11 @@ class Level;
 //   ambientsound <fireplace|ocean|river|forest> <x> <y>
 //   node <x> <y> [macro=1] [kind=<0..2>]
 //   worldmap <x> <y> <mapx> <mapy>
+//   spot <x> <y> [chance=<0..1>] [encounter=<name>[:<weight>]]...
+//        [complete=<mission>] [active=<mission>] [incomplete=<mission>] [inactive=<mission>]
+//
+// A spot is no part of the level pair: the "spots" command gathers the spots of every
+// description into the game's random-encounter spots file.
 //
 // Every definition name must be in the demo data's tables; a mistake fails the whole
 // description with the line number.
@@ -58,6 +64,25 @@ private:
 // False with a message naming the line on any error.
 bool BuildLevel(std::string const& text, Level& level, std::string* error);
 
+// A random-encounter spot of a description: its centre, the chance that entering it starts
+// anything (default 0.1), its mission conditions (kind "complete", "active", "incomplete" or
+// "inactive", and the mission) and its encounters with their weights (default 1), in the
+// order written.
+struct Spot {
+	double x = 0, y = 0;
+	double chance = 0.1;
+	std::vector<std::pair<std::string, std::string>> requirements;
+	std::vector<std::pair<std::string, double>> encounters;
+};
+// BuildLevel that also hands out the description's spots.
+bool BuildLevel(std::string const& text, Level& level, std::vector<Spot>* spots,
+	std::string* error);
+// Only the spot statements of a description (the others are not checked). False with a
+// message naming the line when one is broken.
+bool ReadSpots(std::string const& text, std::vector<Spot>& out, std::string* error);
+// The spots file ("randomencounterspots.xml") of the levels in order, each with its spots.
+std::string SpotsXml(std::vector<std::pair<std::string, std::vector<Spot>>> const& levels);
+
 // A readable listing of a loaded level: its settings, each layer with its elements (kind,
 // definition, position and what else identifies them) and its grid tiles counted by
 // definition and 640 x 640 block of the grid, the load positions, ambient sounds, world-map
@@ -68,6 +93,7 @@ std::string DumpLevel(Level& level);
 //   [--data <resources folder>] [--levels <levels folder>] build <description> <name>
 //   [--data <resources folder>] [--levels <levels folder>] dump <name>
 //   [--data <resources folder>] [--levels <levels folder>] resave <name>
+//   spots <output file> <description> <name> [<description> <name> ...]
 // The resources folder (default $VELLUMKIT_RESOURCES, else "data") holds the definition
 // tables; the levels folder (default <resources>/assets/levels) is where NAME.xml and
 // NAME.bin are read and written. Returns the exit code; the listing goes to out, messages

@@ -7,6 +7,8 @@
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "game/story/activescripts.h"
+#include "game/story/heartmakermanager.h"
+#include "game/story/randomencounters.h"
 #include "game/story/scriptbindingtable.h"
 #include "game/story/scriptthread.h"
 #include "support/logexpect.h"
@@ -332,8 +334,12 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 	SM()->setConsolePrompt(&console);
 	SM()->setParticleEngine(&particles);
 	SM()->setCamera(&camera);
+	RandomEncounters encounters(nullptr);
+	HeartMakerManager hearts(nullptr);
 	SM()->setToggleVisElsManager(&groups);
+	SM()->setRandomEncounters(&encounters);
 	SM()->setActiveScripts(&scripts);
+	SM()->setHeartMakerManager(&hearts);
 	SM()->setColourFader(&fader);
 	// Group of each name in the table (a name in two groups would be ambiguous: none is).
 	std::map<std::string, size_t> groupOf;

@@ -1,14 +1,13 @@
 // The session's other story managers: the bubble manager's click-tutorial count in the
-// persistent statistics, heart makers ending on time, the random-encounter spots file and an
-// encounter's run, done and finish functions, and the comic fade colours.
+// persistent statistics, an encounter's run, done and finish functions, and the comic fade
+// colours. (The spots and the heart makers are tried in a session of their own, in
+// randomencounters_test.cpp.)
 #include "story_testutil.h"
 
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
-#include "game/story/heartmakermanager.h"
 #include "game/story/randomencounters.h"
-#include "game/story/randomencounterspot.h"
 #include "game/story/scriptablewidgets.h"
 #include "game/story/scriptelementmanager.h"
 #include "toolkit/xmlelement.h"
@@ -39,57 +38,6 @@ TEST_F(StoryManagersTest, TheClickTutorialCountGoesIntoThePersistentStatistics)
 	EXPECT_EQ(again.getNumClickTutBubbles(), 5);
 	EXPECT_EQ(again.getDefaultClosableID(), -1);
 	EXPECT_FALSE(again.freezeGameDueToTalk());
-}
-
-TEST_F(StoryManagersTest, HeartMakersMakeAHeartEveryPeriodAndEndOnTime)
-{
-	// The frame time before any frame was measured is 0.01 s.
-	ASSERT_EQ(OvGUI::Timer::instance()->getDeltaT(), 0.01);
-	HeartMakerManager hearts(nullptr);
-	hearts.addHeartMaker("anne");
-	hearts.addTimedHeartMaker("anne", 0.255);
-	hearts.addTimedHeartMaker("bob", 0);
-	hearts.update();
-	ASSERT_EQ(hearts.getHeartMakers().size(), 2u) << "a time of 0 ends at the first update";
-	for (auto const& maker : hearts.getHeartMakers())
-		EXPECT_EQ(maker->getHeartsDue(), 1) << "the first heart comes at once";
-	for (int frame = 0; frame < 30; ++frame)
-		hearts.update();
-	ASSERT_EQ(hearts.getHeartMakers().size(), 1u) << "the timed one is over";
-	for (int frame = 0; frame < 110; ++frame)
-		hearts.update();
-	EXPECT_EQ(hearts.getHeartMakers().front()->getHeartsDue(), 2);
-	hearts.addHeartMaker("anne");
-	hearts.removeHeartMaker("anne");
-	EXPECT_TRUE(hearts.getHeartMakers().empty());
-}
-
-TEST_F(StoryManagersTest, TheSpotsFileGivesSpotsWithConditionsAndNormalisedChances)
-{
-	AddFile("randomencounterspots.xml", R"(<spots>
-  <spot level="france" posx="100" posy="-50" encounterchance="0.5">
-    <require incomplete="m1" active="m2"/>
-    <require other="m3"/>
-    <posenc name="bandits" chance="1"/>
-    <posenc name="wolves" chance="3"/>
-  </spot>
-  <spot/>
-  <notaspot/>
-</spots>)");
-	RandomEncounters encounters(nullptr);
-	EXPECT_TRUE(encounters.getSpots().empty());
-	encounters.initRandomEncounterSpots();
-	ASSERT_EQ(encounters.getSpots().size(), 2u);
-	RandomEncounterSpot* spot = encounters.getSpots().front().get();
-	EXPECT_STREQ(spot->getLevelName().c_str(), "france");
-	EXPECT_EQ(spot->getPos().x, 100);
-	EXPECT_EQ(spot->getEncounterChance(), 0.5);
-	ASSERT_EQ(spot->getRequirements().size(), 1u) << "a require without a kind is ignored";
-	EXPECT_EQ(spot->getRequirements()[0].kind, 1) << "active comes before incomplete";
-	ASSERT_EQ(spot->getPossibleEncounters().size(), 2u);
-	EXPECT_DOUBLE_EQ(spot->getPossibleEncounters()[1].chance, 0.75);
-	EXPECT_EQ(spot->getExtentX1(), 100 - 800);
-	EXPECT_EQ(encounters.getSpots().back()->getEncounterChance(), 0.1) << "the file's default";
 }
 
 TEST_F(StoryManagersTest, AnEncounterRunsUntilItsScriptSaysItIsDoneThenFinishes)
