@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 #include "support/sourcedir.h"
+#include "support/xdotoolsteps.h"
 
 extern char** environ;
 
@@ -175,19 +176,16 @@ TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 		return std::vector<std::string>{"mousemove", "--window", window, std::to_string(x),
 			std::to_string(y)};
 	};
-	struct Step {
-		std::vector<std::string> command;
-		std::function<bool()> done;
-	};
-	std::vector<Step> steps;
+	using xdotooltest::Step;
+	xdotooltest::StepRunner runner;
 	// Placed once the page has been laid out.
-	auto makeSteps = [&] {
+	auto makeSteps = [&]() -> std::vector<Step> {
 		int hx = handle->getAbsPixPosX() + handle->getPixWidth() / 2;
 		int hy = handle->getAbsPixPosY() + handle->getPixHeight() / 2;
 		int target = slider->getAbsPixPosX() + slider->getPixWidth() / 2;
 		int ix = input->getAbsPixPosX() + input->getPixWidth() / 2;
 		int iy = input->getAbsPixPosY() + input->getPixHeight() / 2;
-		steps = {
+		return {
 			{{"windowraise", window}, [] { return true; }},
 			{move(hx, hy), pointerAt(hx, hy)},
 			{{"mousedown", "1"}, buttonDown(true)},
@@ -206,65 +204,14 @@ TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 		};
 	};
 
-	// A loaded two-core machine under the sanitizers is slow, but not this slow.
-	constexpr auto kStepDeadline = std::chrono::seconds(60);
-	size_t next = 0;
-	pid_t child = -1;
-	bool commandDone = false;
-	int failedCommand = -1;
-	auto stepStarted = std::chrono::steady_clock::now();
-	std::string stuck;
 	Run([&] {
 		if (gFrames < 2)
 			return true;
-		if (steps.empty())
-			makeSteps();
-		if (next == steps.size())
-			return false;
-		Step& step = steps[next];
-		if (child < 0) {
-			std::vector<std::string> args = {"xdotool"};
-			args.insert(args.end(), step.command.begin(), step.command.end());
-			std::vector<char*> argv;
-			for (std::string& a : args)
-				argv.push_back(a.data());
-			argv.push_back(nullptr);
-			if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
-				stuck = "xdotool could not be started";
-				return false;
-			}
-			commandDone = false;
-			stepStarted = std::chrono::steady_clock::now();
-		}
-		if (!commandDone) {
-			int status = 0;
-			if (waitpid(child, &status, WNOHANG) == child) {
-				commandDone = true;
-				if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-					failedCommand = static_cast<int>(next);
-			}
-		}
-		if (commandDone && (failedCommand >= 0 || step.done())) {
-			if (failedCommand >= 0) {
-				stuck = "xdotool " + step.command[0] + " failed";
-				return false;
-			}
-			++next;
-			child = -1;
-			return true;
-		}
-		if (std::chrono::steady_clock::now() - stepStarted > kStepDeadline) {
-			stuck = "no effect seen of xdotool " + step.command[0] + " (step " +
-			        std::to_string(next) + ")";
-			if (!commandDone) {
-				kill(child, SIGKILL);
-				waitpid(child, nullptr, 0);
-			}
-			return false;
-		}
-		return true;
+		if (!runner.hasSteps())
+			runner.setSteps(makeSteps());
+		return runner.advance();
 	});
-	ASSERT_EQ(next, steps.size()) << stuck;
+	ASSERT_TRUE(runner.finished()) << runner.whyStuck();
 
 	double value = slider->getSliderValue();
 	EXPECT_GT(value, 0.35);

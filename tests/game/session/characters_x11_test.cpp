@@ -2,7 +2,7 @@
 // back, and every character of the demo is drawn as its body (its shadow and layers, from
 // the demo art) around the hero in the middle of the screen, no longer as the coloured box
 // with its name that stood in for it.
-#include "game/realwindow_testutil.h"
+#include "game/session/gamewindow_x11_testutil.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/screens/profiles.h"
@@ -21,34 +21,11 @@
 
 namespace {
 
-class CharactersX11Test : public gametest::DemoPageTest<GameWindow> {
+class CharactersX11Test : public sessiontest::GameWindowX11Test {
 protected:
-	CharactersX11Test() : DemoPageTest("gamewindow") {}
-
-	void SetUp() override
-	{
-		DemoPageTest::SetUp();
-		if (!platform)
-			return;
-		// The session's sounds mix into a loopback device.
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		Profiles::instance()->addProfile("Player 1");
-		Profiles::instance()->forceActiveProfile();
-	}
-	void TearDown() override
-	{
-		if (page)
-			sessiontest::EndSession(*page);
-		DemoPageTest::TearDown();
-	}
-
 	// The pixel at (x, y) of the frame.
 	TColor32 at(int x, int y) const { return pixels[size_t(y) * kWidth + size_t(x)]; }
 
-	TSoundManager* soundManager = nullptr; // the platform's
 	std::vector<TColor32> pixels;
 };
 

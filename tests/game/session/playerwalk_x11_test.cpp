@@ -1,7 +1,7 @@
 // A new game on a real window with the OpenGL back end and the demo data, run by the main
 // loop: xdotool clicks on open ground beside the hero, the way a player would, and a task
 // between frames reads the hero's position until the hero has walked towards the click.
-#include "game/realwindow_testutil.h"
+#include "game/session/gamewindow_x11_testutil.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalking.h"
@@ -16,15 +16,13 @@
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
 #include "support/poll.h"
+#include "support/xdotoolsteps.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
 #include <list>
 #include <string>
@@ -65,30 +63,8 @@ private:
 	bool closing = false;
 };
 
-class PlayerWalkX11Test : public gametest::DemoPageTest<GameWindow> {
+class PlayerWalkX11Test : public sessiontest::GameWindowX11Test {
 protected:
-	PlayerWalkX11Test() : DemoPageTest("gamewindow") {}
-
-	void SetUp() override
-	{
-		DemoPageTest::SetUp();
-		if (!platform)
-			return;
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		Profiles::instance()->addProfile("Player 1");
-		Profiles::instance()->forceActiveProfile();
-	}
-	void TearDown() override
-	{
-		if (page)
-			sessiontest::EndSession(*page);
-		DemoPageTest::TearDown();
-	}
-
-	TSoundManager* soundManager = nullptr; // the platform's
 };
 
 TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
@@ -140,11 +116,7 @@ TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
 		return walk && walk->getWalkKind() == kWalkToPoint &&
 		       walk->getTargetPos().roughlyEqual(target, 3.0);
 	};
-	struct Step {
-		std::vector<std::string> command;
-		std::function<bool()> done;
-	};
-	std::vector<Step> steps = {
+	xdotooltest::StepRunner steps({
 		{{"windowraise", window}, [] { return true; }},
 		{{"mousemove", "--window", window, std::to_string(sx), std::to_string(sy)},
 			[&] { return manager->getMouseX() == sx && manager->getMouseY() == sy; }},
@@ -157,64 +129,17 @@ TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
 			 closest = std::min(closest, (target - hero->getPos()).getR());
 			 return closest < startDistance - 60;
 		 }},
-	};
+	});
 
-	// A loaded two-core machine under the sanitizers is slow, but not this slow.
-	constexpr auto kStepDeadline = std::chrono::seconds(60);
-	size_t next = 0;
-	pid_t child = -1;
-	bool commandDone = false;
-	auto stepStarted = std::chrono::steady_clock::now();
-	std::string stuck;
+
 	int frames = 0;
 	platform->AdoptTask(new StepTask(time, [&] {
 		if (++frames < 3)
 			return true;
-		if (next == steps.size())
-			return false;
-		Step& step = steps[next];
-		if (child < 0) {
-			std::vector<std::string> args = {"xdotool"};
-			args.insert(args.end(), step.command.begin(), step.command.end());
-			std::vector<char*> argv;
-			for (std::string& a : args)
-				argv.push_back(a.data());
-			argv.push_back(nullptr);
-			if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
-				stuck = "xdotool could not be started";
-				return false;
-			}
-			commandDone = false;
-			stepStarted = std::chrono::steady_clock::now();
-		}
-		if (!commandDone) {
-			int status = 0;
-			if (waitpid(child, &status, WNOHANG) == child) {
-				commandDone = true;
-				if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-					stuck = "xdotool " + step.command[0] + " failed";
-					return false;
-				}
-			}
-		}
-		if (commandDone && step.done()) {
-			++next;
-			child = -1;
-			return true;
-		}
-		if (std::chrono::steady_clock::now() - stepStarted > kStepDeadline) {
-			stuck = "no effect seen of xdotool " + step.command[0] + " (step " +
-			        std::to_string(next) + ")";
-			if (!commandDone) {
-				kill(child, SIGKILL);
-				waitpid(child, nullptr, 0);
-			}
-			return false;
-		}
-		return true;
+		return steps.advance();
 	}));
 	manager->run();
-	ASSERT_EQ(next, steps.size()) << stuck;
+	ASSERT_TRUE(steps.finished()) << steps.whyStuck();
 	EXPECT_LT(closest, startDistance - 60);
 }
 
