@@ -43,30 +43,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 char const kTitle[] = "gallery x11 test";
 
-// Runs a step of the test on the main loop's thread between frames; the step answers false
-// once it is done, and the window is then closed, which ends the loop.
-class StepTask : public TTask {
-public:
-	explicit StepTask(std::function<bool()> step) : step(std::move(step)) {}
-
-	bool DoTask() override
-	{
-		if (!closing && !step()) {
-			closing = true;
-			SDL_Event e{};
-			e.type = SDL_WINDOWEVENT;
-			e.window.event = SDL_WINDOWEVENT_CLOSE;
-			e.window.windowID = SDL_GetWindowID(
-				TPlatform::GetInstance()->GetPlatformData()->GetWindow());
-			SDL_PushEvent(&e);
-		}
-		return true;
-	}
-
-private:
-	std::function<bool()> step;
-	bool closing = false;
-};
+using gametest::StepTask;
 
 int gFrames = 0;
 

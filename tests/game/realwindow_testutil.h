@@ -23,6 +23,7 @@
 #include "toolkit/window.h"
 
 #include "app/platform.h"
+#include "base/task.h"
 #include "base/timesource.h"
 #include "platform/platformdata.h"
 #include "window/windowmanager.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,39 @@
 #include "support/sourcedir.h"
 
 namespace gametest {
+
+// Runs a step of a test on the main loop's thread between frames; the step answers false
+// once it is done, and the window is then closed, which ends the loop. With a manual clock,
+// each frame advances it by 16 ms first.
+class StepTask : public TTask {
+public:
+	explicit StepTask(std::function<bool()> step, TManualTimeSource* time = nullptr)
+		: step(std::move(step)), time(time)
+	{
+	}
+
+	bool DoTask() override
+	{
+		if (time)
+			time->AdvanceMs(16);
+		if (!closing && !step()) {
+			closing = true;
+			SDL_Event e{};
+			e.type = SDL_WINDOWEVENT;
+			e.window.event = SDL_WINDOWEVENT_CLOSE;
+			e.window.windowID = SDL_GetWindowID(
+				TPlatform::GetInstance()->GetPlatformData()->GetWindow());
+			SDL_PushEvent(&e);
+		}
+		return true;
+	}
+
+private:
+	std::function<bool()> step;
+	TManualTimeSource* time; // not owned; null for the real clock
+	bool closing = false;
+};
+
 
 // Draws the manager's windows once over the background colour and reads the width x height
 // frame back (rows top first).

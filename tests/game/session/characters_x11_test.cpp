@@ -41,13 +41,7 @@ TEST_F(CharactersX11Test, ANewGameDrawsEveryCharacterAsItsBody)
 	ASSERT_NE(hero, nullptr);
 	// Frames until the camera has settled on the hero and the first mission's cannon smoke
 	// has cleared.
-	ASSERT_TRUE(testpoll::Poll([&] {
-		frame();
-		Camera* camera = page->getCamera();
-		return camera->getFollowCharacter() == hero &&
-			(camera->getPos() - hero->getCameraFollowPos()).getR() < 1.0 &&
-			page->getParticleEngine()->getActiveCount() == 0;
-	}, std::chrono::milliseconds(0)));
+	ASSERT_TRUE(settleOnHero(hero));
 	ASSERT_NO_FATAL_FAILURE(
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0, 0, 0, 1), &pixels));
 

@@ -4,12 +4,17 @@
 // mix into a loopback device and "Player 1" is the active profile.
 
 #include "game/realwindow_testutil.h"
+#include "game/characters/characterelement.h"
+#include "game/objects/particleengine.h"
+#include "game/session/camera.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
+#include "support/poll.h"
 
+#include <chrono>
 #include <memory>
 
 namespace sessiontest {
@@ -35,6 +40,19 @@ protected:
 		if (page)
 			EndSession(*page);
 		DemoPageTest::TearDown();
+	}
+
+	// Frames until the camera has settled on the hero and the first mission's cannon smoke
+	// has cleared.
+	bool settleOnHero(CharacterElement* hero)
+	{
+		return testpoll::Poll([&] {
+			frame();
+			Camera* camera = page->getCamera();
+			return camera->getFollowCharacter() == hero &&
+				(camera->getPos() - hero->getCameraFollowPos()).getR() < 1.0 &&
+				page->getParticleEngine()->getActiveCount() == 0;
+		}, std::chrono::milliseconds(0));
 	}
 
 	TSoundManager* soundManager = nullptr; // the platform's

@@ -32,53 +32,16 @@ extern char** environ;
 
 namespace {
 
-// Runs a step of the test on the main loop's thread between frames, with the fake clock 16 ms
-// on; the step answers false once it is done, and the window is then closed, which ends the
-// loop.
-class StepTask : public TTask {
-public:
-	StepTask(TManualTimeSource& time, std::function<bool()> step)
-		: time(time), step(std::move(step))
-	{
-	}
+using gametest::StepTask;
 
-	bool DoTask() override
-	{
-		time.AdvanceMs(16);
-		if (!closing && !step()) {
-			closing = true;
-			SDL_Event e{};
-			e.type = SDL_WINDOWEVENT;
-			e.window.event = SDL_WINDOWEVENT_CLOSE;
-			e.window.windowID = SDL_GetWindowID(
-				TPlatform::GetInstance()->GetPlatformData()->GetWindow());
-			SDL_PushEvent(&e);
-		}
-		return true;
-	}
-
-private:
-	TManualTimeSource& time;
-	std::function<bool()> step;
-	bool closing = false;
-};
-
-class PlayerWalkX11Test : public sessiontest::GameWindowX11Test {
-protected:
-};
+using PlayerWalkX11Test = sessiontest::GameWindowX11Test;
 
 TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
 {
 	page->init("Player 1", "");
 	CharacterElement* hero = page->getPlayerCharacter();
 	ASSERT_NE(hero, nullptr);
-	ASSERT_TRUE(testpoll::Poll([&] {
-		frame();
-		Camera* camera = page->getCamera();
-		return camera->getFollowCharacter() == hero &&
-			(camera->getPos() - hero->getCameraFollowPos()).getR() < 1.0 &&
-			page->getParticleEngine()->getActiveCount() == 0;
-	}, std::chrono::milliseconds(0)));
+	ASSERT_TRUE(settleOnHero(hero));
 
 	// Open ground near the hero: a free spot the pointer finds no element over.
 	ElementEngine* engine = hero->getLevel()->getElementEngine();
@@ -133,11 +96,12 @@ TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
 
 
 	int frames = 0;
-	platform->AdoptTask(new StepTask(time, [&] {
+	platform->AdoptTask(new StepTask([&] {
 		if (++frames < 3)
 			return true;
 		return steps.advance();
-	}));
+	}, &time));
+
 	manager->run();
 	ASSERT_TRUE(steps.finished()) << steps.whyStuck();
 	EXPECT_LT(closest, startDistance - 60);
