@@ -109,6 +109,16 @@ protected:
 		TFile::AddMemoryFile("mem.bin", memory.data(), uint32_t(memory.size()));
 		ASSERT_TRUE(f.openReadFile("mem.bin"));
 	}
+	// Reads the bytes as a progress record or as a persistent one.
+	void ReadRecord(MissionManager& missions, OvGUI::BinaryFile& f, std::string const& bytes,
+		bool progress)
+	{
+		OpenBytes(f, bytes);
+		if (progress)
+			missions.readProgressBinary(f, 0);
+		else
+			missions.readPersistentBinary(f, 0);
+	}
 	void TearDown() override
 	{
 		TFile::AddMemoryFile("mem.bin", nullptr, 0);
@@ -315,11 +325,7 @@ TEST_F(MissionTest, DamagedMissionRecordsChangeNothingAndMarkTheFile)
 		SCOPED_TRACE(c.what);
 		MissionManager missions(nullptr);
 		OvGUI::BinaryFile f;
-		OpenBytes(f, c.bytes);
-		if (c.progress)
-			missions.readProgressBinary(f, 0);
-		else
-			missions.readPersistentBinary(f, 0);
+		ReadRecord(missions, f, c.bytes, c.progress);
 		EXPECT_TRUE(f.isDamaged());
 		EXPECT_EQ(missions.getActiveMissionCount(), 0);
 		EXPECT_FALSE(missions.isMissionComplete("alpha"));
@@ -346,11 +352,7 @@ TEST_F(MissionTest, ANegativeCountIsARecordWithoutEntries)
 		SCOPED_TRACE(c.what);
 		MissionManager missions(nullptr);
 		OvGUI::BinaryFile f;
-		OpenBytes(f, c.bytes);
-		if (c.progress)
-			missions.readProgressBinary(f, 0);
-		else
-			missions.readPersistentBinary(f, 0);
+		ReadRecord(missions, f, c.bytes, c.progress);
 		EXPECT_FALSE(f.isDamaged());
 		EXPECT_EQ(f.bytesLeft(), int64_t(c.rest));
 		EXPECT_EQ(missions.getActiveMissionCount(), 0);
