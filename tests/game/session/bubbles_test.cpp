@@ -10,6 +10,7 @@
 #include "game/session/camera.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
+#include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "render/renderer.h"
@@ -147,6 +148,43 @@ TEST_F(SessionBubblesTest, TheOptionClickedIsTheAnswer)
 	EXPECT_EQ(Walks(), walks) << "the option took the click";
 	EXPECT_FALSE(b->isOpen()) << "closed at the next update";
 	EXPECT_EQ(plays.size(), 1u);
+}
+
+TEST_F(SessionBubblesTest, TheFirstMissionAsksTheHeroHisBusinessWhenHeWalksUpToMargaux)
+{
+	BubbleManager* bubbles = game->getBubbleManager();
+	CharacterElement* margaux = game->getCharacterManager()->getCharacter("margaux");
+	ASSERT_NE(margaux, nullptr);
+	game->getCharacterManager()->placeCharacter(margaux, france, -150, 0);
+	// A session without a profile starts no mission: start the first one as a new game does.
+	// It waits for the talk once the title has faded.
+	game->getMissionManager()->activateMission("missiontarbes1");
+	for (int f = 0; f < 200 && !bubbles->isWaitingTalk(player, margaux); ++f)
+		Step();
+	ASSERT_TRUE(bubbles->isWaitingTalk(player, margaux));
+	player->talkActivate(margaux);
+	EXPECT_FALSE(bubbles->isChatScriptActive()) << "her usual greeting does not run";
+	Step();
+	// Her question, with the hero's two answers.
+	auto question = [&]() -> Bubble* {
+		for (int id = 0; id < bubbles->getNumSlots(); ++id)
+			if (Bubble* b = bubbles->getBubble(id); b && b->isOpen() && b->getCharacter() == margaux)
+				return b;
+		return nullptr;
+	};
+	Bubble* b = question();
+	ASSERT_NE(b, nullptr);
+	ASSERT_EQ(b->getOptionLinks().size(), 2u);
+	for (int f = 0; f < 6; ++f)
+		Step();
+	OvGUI::TextLink* work = b->getOptionLinks()[0];
+	ClickAt(work->getAbsPixPosX() + work->getPixWidth() / 2,
+		work->getAbsPixPosY() + work->getPixHeight() / 2);
+	Step();
+	Bubble* reply = question();
+	ASSERT_NE(reply, nullptr);
+	EXPECT_EQ(reply->getText(), "Ask at the harbour. They always need hands.");
+	EXPECT_TRUE(reply->isClickable());
 }
 
 } // namespace
