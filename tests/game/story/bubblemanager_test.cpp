@@ -71,6 +71,12 @@ protected:
 	void TearDown() override
 	{
 		sClearing = nullptr;
+		// The test's characters leave the roster and the bubbles before they go.
+		if (game) {
+			bubbles->clear();
+			for (auto const& c : people)
+				game->getCharacterManager()->removeCharacter(c.get());
+		}
 		people.clear();
 		if (game) {
 			GameWindowTestAccess::stop(*game);
