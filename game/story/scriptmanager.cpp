@@ -12,6 +12,7 @@
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
+#include "game/story/bubblemanager.h"
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
@@ -429,7 +430,28 @@ void ScriptManager::setGameWindow(GameWindow* window)
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
 {
-	bubbleManager = manager; // its functions come with the bubbles
+	bubbleManager = manager;
+	if (!manager)
+		return;
+	registerMember("characterSay", manager, &BubbleManager::luaCharacterSay);
+	registerMember("characterThink", manager, &BubbleManager::luaCharacterThink);
+	registerMember("spritePosSay", manager, &BubbleManager::luaSpritePosSay);
+	registerMember("characterHasOpenBubble", manager, &BubbleManager::luaCharacterHasOpenBubble);
+	registerMember("closeCharacterBubble", manager, &BubbleManager::luaCloseCharacterBubble);
+	registerMember("isBubbleOpen", manager, &BubbleManager::luaIsBubbleOpen);
+	registerMember("bubbleOptionPressed", manager, &BubbleManager::luaBubbleOptionPressed);
+	registerMember("bubbleDone", manager, &BubbleManager::luaBubbleDone);
+	registerMember("setBubbleToBackgroundOpacity", manager,
+		&BubbleManager::luaSetBubbleToBackgroundOpacity);
+	registerMember("setBubbleToDefaultOpacity", manager,
+		&BubbleManager::luaSetBubbleToDefaultOpacity);
+	registerMember("deleteBubble", manager, &BubbleManager::luaDeleteBubble);
+	registerMember("autoDeleteBubble", manager, &BubbleManager::luaAutoDeleteBubble);
+	registerMember("setBubbleChatWith", manager, &BubbleManager::luaSetBubbleChatWith);
+	registerMember("setWaitingForTalk", manager, &BubbleManager::luaSetWaitingForTalk);
+	registerMember("hasWaitingTalkOccured", manager, &BubbleManager::luaHasWaitingTalkOccured);
+	registerMember("setDoneWaitingTalk", manager, &BubbleManager::luaSetDoneWaitingTalk);
+	registerMember("setNumClickTutBubbles", manager, &BubbleManager::luaSetNumClickTutBubbles);
 }
 
 void ScriptManager::setTriggerAreaManager(TriggerAreaManager* manager)

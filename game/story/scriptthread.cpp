@@ -43,6 +43,19 @@ void ScriptThread::start(str function, str text1, str text2)
 	run(2);
 }
 
+void ScriptThread::start(str function, str text1, str text2, str text3)
+{
+	if (!script)
+		return;
+	lua_State* L = script->GetState();
+	lua_checkstack(L, 4);
+	lua_getglobal(L, function.c_str());
+	lua_pushlstring(L, text1.c_str(), text1.length());
+	lua_pushlstring(L, text2.c_str(), text2.length());
+	lua_pushlstring(L, text3.c_str(), text3.length());
+	run(3);
+}
+
 void ScriptThread::start(str function, int number, str text)
 {
 	if (!script)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/str.h"
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct lua_State;
 
@@ -40,12 +44,20 @@ public:
 	void walkToPoint(int /*x*/, int /*y*/) { ++walksTold; }
 	bool allowElementClick(Element*, bool /*countRefusal*/) const { return true; }
 	void elementClicked(Element*) { ++elementClicks; }
+	// A click that closes the bubble of that id: always allowed; the tells are recorded.
+	bool allowBubbleClick(int /*bubbleId*/, bool /*countRefusal*/) const { return true; }
+	void bubbleClicked(int bubbleId) { bubblesClicked.push_back(bubbleId); }
+	// Starts the tutorial dialogue "tutorial_" + name with the number; the stand-in only
+	// records the request (no dialogue opens).
+	void setDialogueScript(str name, int number) { dialogueScripts.emplace_back(name, number); }
 
 	// What reached the stand-in, for the session's tests.
 	int getGeneralActionReactions() const { return generalActionReactions; }
 	int getWalksTold() const { return walksTold; }
 	int getElementClicks() const { return elementClicks; }
 	OvGUI::Button* getLastButtonUsed() const { return lastButtonUsed; }
+	std::vector<int> const& getBubblesClicked() const { return bubblesClicked; }
+	std::vector<std::pair<str, int>> const& getDialogueScripts() const { return dialogueScripts; }
 
 	int getUpdateCount() const { return updates; }
 
@@ -62,4 +74,6 @@ private:
 	int walksTold = 0;
 	int elementClicks = 0;
 	OvGUI::Button* lastButtonUsed = nullptr; // compared only, never followed
+	std::vector<int> bubblesClicked;
+	std::vector<std::pair<str, int>> dialogueScripts;
 };

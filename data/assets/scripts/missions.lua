@@ -29,8 +29,30 @@ function execute_missiontarbes1(name)
 	setQuickInfoTag(getString("demo_arrival"))
 	addMarkerDoor(name, true, getString("demo_marker_inn"), "france_inn_door")
 	fadeOutTitle(3)
+	-- Margaux asks the hero his business the first time he walks up to her on the way (in
+	-- place of her usual greeting); his answer decides what she tells him.
+	local talk = setWaitingForTalk("corvellin", "margaux", false)
+	local asked = talk < 0
 	while getCharacterLevel("corvellin") ~= "tarbesinn" do
+		if not asked and hasWaitingTalkOccured(talk) then
+			asked = true
+			setDoneWaitingTalk(talk)
+			local ask = characterSay("margaux", false, 0, 0, true, "What brings you to Tarbes, sir?",
+				"Work, if there is any.", "Only passing through.")
+			waitUntil(function() return bubbleDone(ask) end)
+			local answer = bubbleOptionPressed(ask)
+			deleteBubble(ask)
+			local reply = "Then the road south is yours. Safe travels."
+			if answer == 0 then
+				reply = "Ask at the harbour. They always need hands."
+			end
+			local said = characterSay("margaux", true, 5, 300, true, reply)
+			autoDeleteBubble(said)
+		end
 		coroutine.yield()
+	end
+	if not asked then
+		setDoneWaitingTalk(talk)
 	end
 	setQuickInfoTag(getString("demo_inn_reached"))
 	activateMission("missiontarbes3")
