@@ -94,8 +94,11 @@ TEST_F(ChatBubbleX11Test, TalkingToACharacterShowsItsChatBubble)
 		int(GameWindow::kNewGameX) - 220, int(GameWindow::kNewGameY) + 170);
 	margaux->setHasAIScript(false);
 	margaux->resetAI();
-	// The first mission's title has faded (3 s of game time on the fake clock).
+	// The first mission's title has faded (3 s of game time on the fake clock), and Margaux
+	// has taken up her new place: a chat freezes the others, so she must stand before it.
 	for (int f = 0; f < 400 && game->getTitleOpacity() > 0; ++f)
+		frame();
+	for (int f = 0; f < 2; ++f)
 		frame();
 	ASSERT_EQ(game->getTitleOpacity(), 0);
 
