@@ -188,3 +188,33 @@ TEST_F(SessionBubblesTest, TheFirstMissionAsksTheHeroHisBusinessWhenHeWalksUpToM
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SessionBubblesTest, AClickOnMargauxWalksUpToHerAndSheAsksTheHeroHisBusiness)
+{
+	BubbleManager* bubbles = game->getBubbleManager();
+	CharacterElement* margaux = game->getCharacterManager()->getCharacter("margaux");
+	ASSERT_NE(margaux, nullptr);
+	game->getCharacterManager()->placeCharacter(margaux, france, -150, 60);
+	// As in a new game, the first mission waits for the hero to walk up to her.
+	game->getMissionManager()->activateMission("missiontarbes1");
+	for (int f = 0; f < 200 && !bubbles->isWaitingTalk(player, margaux); ++f)
+		Step();
+	ASSERT_TRUE(bubbles->isWaitingTalk(player, margaux));
+	ClickAt(game->spriteToScreenX(margaux->getPos().x),
+		game->spriteToScreenY(margaux->getPos().y - 30));
+	auto chatBubble = [&]() -> Bubble* {
+		for (int id = 0; id < bubbles->getNumSlots(); ++id)
+			if (Bubble* b = bubbles->getBubble(id); b && b->getCharacter() == margaux)
+				return b;
+		return nullptr;
+	};
+	for (int f = 0; f < 400 && !chatBubble(); ++f)
+		Step();
+	ASSERT_NE(chatBubble(), nullptr) << "hero at " << player->getPos().x << ", "
+	                                 << player->getPos().y;
+	EXPECT_LE(player->getDistanceToCharacter(margaux), player->getTalkDistance(margaux) + 1);
+}
+
+} // namespace
