@@ -8,7 +8,11 @@
 #include <cmath>
 
 #include "game/characters/experiencesystem.h"
+#include "game/characters/charactermanager.h"
 #include "game/economy/horseelement.h"
+#include "game/story/scriptmanager.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -324,6 +328,54 @@ TEST_F(WeaponTest, ShotWithoutTargetOrWindowOnlyEmpties)
 	EXPECT_EQ(s->getRangedWeapon()->getLoadedRatio(), 0.0);
 	EXPECT_EQ(target->getHitPoints(), hp);
 	EXPECT_EQ(game->getParticleEngine()->getActiveCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeaponTest, ScriptsSetAndChooseWeapons)
+{
+	scripts("-- nothing\n");
+	file("characters.xml", "<c><c name=\"bandit\"/></c>");
+	CharacterManager manager(nullptr);
+	manager.readXML();
+	ScriptManager::instance()->setCharacterManager(&manager);
+	CharacterElement* bandit = manager.getCharacter("bandit");
+	ASSERT_NE(bandit, nullptr);
+	lua_State* L = ScriptManager::instance()->getState();
+	ASSERT_EQ(luaL_dostring(L,
+		          "setMeleeWeapon('bandit', 'sabre')\n"
+		          "setRangedWeapon('bandit', 'pistol')\n"
+		          "setUsingMeleeWeapon('bandit', false)\n"
+		          "setRangedAttackDist('bandit', 180)\n"
+		          "setLockRangedStill('bandit', true)\n"
+		          "removeMeleeWeapon('nobody')\n"
+		          "drawMeleeWeapon('bandit', true)\n"
+		          "defaultDist = getDefaultRangedAttackDist()\n"),
+		LUA_OK)
+		<< lua_tostring(L, -1);
+	ASSERT_NE(bandit->getMeleeWeapon(), nullptr);
+	ASSERT_NE(bandit->getRangedWeapon(), nullptr);
+	EXPECT_FALSE(bandit->isUsingMeleeWeapon());
+	EXPECT_FALSE(bandit->getMeleeWeapon()->isDrawn()) << "only the melee weapon in use is drawn";
+	EXPECT_DOUBLE_EQ(bandit->getRangedAttackDist(), 180.0);
+	EXPECT_TRUE(bandit->getLockRangedStill());
+	lua_getglobal(L, "defaultDist");
+	EXPECT_DOUBLE_EQ(lua_tonumber(L, -1), 250.0);
+	lua_pop(L, 1);
+
+	ASSERT_EQ(luaL_dostring(L,
+		          "setUsingMeleeWeapon('bandit', true)\n"
+		          "drawMeleeWeapon('bandit', true)\n"),
+		LUA_OK);
+	EXPECT_TRUE(bandit->getMeleeWeapon()->isDrawn());
+	ASSERT_EQ(luaL_dostring(L,
+		          "removeRangedWeapon('bandit')\n"
+		          "setMeleeWeapon('bandit', 'no such sword')\n"),
+		LUA_OK);
+	EXPECT_EQ(bandit->getRangedWeapon(), nullptr);
+	EXPECT_EQ(bandit->getMeleeWeapon(), nullptr);
 }
 
 } // namespace
