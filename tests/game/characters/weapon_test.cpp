@@ -379,3 +379,27 @@ TEST_F(WeaponTest, ScriptsSetAndChooseWeapons)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WeaponTest, DeadOwnerKeepsItsSwordDrawnAndDoesNotReload)
+{
+	CharacterElement* c = standing(0);
+	c->setGameWindow(nullptr);
+	c->setMeleeWeapon("sabre");
+	c->setRangedWeapon("pistol");
+	c->getMeleeWeapon()->drawWeapon(true);
+	c->setDead();
+	c->update();
+	ASSERT_TRUE(c->isDead());
+	double const loaded = c->getRangedWeapon()->getLoadedRatio();
+	for (int i = 0; i < 100; ++i) {
+		frame(40);
+		c->getMeleeWeapon()->update();
+		c->getRangedWeapon()->update();
+	}
+	EXPECT_TRUE(c->getMeleeWeapon()->isDrawn());
+	EXPECT_EQ(c->getRangedWeapon()->getLoadedRatio(), loaded);
+}
+
+} // namespace
