@@ -16,6 +16,7 @@
 #include "game/characters/watchmanager.h"
 #include "game/characters/weapon.h"
 #include "game/economy/horseelement.h"
+#include "game/economy/itemtypes.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
@@ -26,6 +27,7 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
+#include "base/debug.h"
 #include "script/script.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/imagemaps.h"
@@ -448,30 +450,94 @@ Weapon* CharacterElement::getActiveWeapon()
 	return usingMeleeWeapon ? meleeWeapon.get() : rangedWeapon.get();
 }
 
-void CharacterElement::setWeapon(std::unique_ptr<Weapon>& slot, Weapon* w)
+void CharacterElement::applyActiveWeaponRule()
 {
-	slot.reset(w);
 	if (usingMeleeWeapon && !meleeWeapon && rangedWeapon)
 		setUsingMeleeWeapon(false);
 	else if (!usingMeleeWeapon && !rangedWeapon && meleeWeapon)
 		setUsingMeleeWeapon(true);
 }
 
-void CharacterElement::takeMeleeWeapon(Weapon* w) { setWeapon(meleeWeapon, w); }
-void CharacterElement::takeRangedWeapon(Weapon* w) { setWeapon(rangedWeapon, w); }
+void CharacterElement::takeWeapon(std::unique_ptr<Weapon>& slot, Weapon* w)
+{
+	removeWeapon(slot);
+	slot.reset(w);
+	applyActiveWeaponRule();
+}
+
+void CharacterElement::takeMeleeWeapon(Weapon* w) { takeWeapon(meleeWeapon, w); }
+void CharacterElement::takeRangedWeapon(Weapon* w) { takeWeapon(rangedWeapon, w); }
+
+void CharacterElement::removeWeapon(std::unique_ptr<Weapon>& slot)
+{
+	if (!slot)
+		return;
+	slot->finish();
+	slot.reset();
+}
+
+void CharacterElement::setWeapon(std::unique_ptr<Weapon>& slot, str itemTypeName)
+{
+	removeWeapon(slot);
+	ItemType* type = ItemTypes::instance()->getItemTypeFromString(itemTypeName);
+	if (!type) {
+		WriteDbg("Character %s: no item type \"%s\", no weapon set", name.c_str(),
+			itemTypeName.c_str());
+		return;
+	}
+	slot = std::make_unique<Weapon>(this, type);
+	slot->init();
+}
+
+void CharacterElement::setMeleeWeapon(str itemTypeName)
+{
+	setWeapon(meleeWeapon, itemTypeName);
+	applyActiveWeaponRule();
+}
+
+void CharacterElement::setRangedWeapon(str itemTypeName)
+{
+	setWeapon(rangedWeapon, itemTypeName);
+	applyActiveWeaponRule();
+}
 
 void CharacterElement::removeMeleeWeapon()
 {
-	meleeWeapon.reset();
+	removeWeapon(meleeWeapon);
 	if (usingMeleeWeapon && rangedWeapon)
 		setUsingMeleeWeapon(false);
 }
 
 void CharacterElement::removeRangedWeapon()
 {
-	rangedWeapon.reset();
+	removeWeapon(rangedWeapon);
 	if (!usingMeleeWeapon && meleeWeapon)
 		setUsingMeleeWeapon(true);
+}
+
+bool CharacterElement::switchToOptimalWeapon(CharacterElement* opponent)
+{
+	bool const before = usingMeleeWeapon;
+	if (lockRangedStill) {
+		setUsingMeleeWeapon(false);
+		return usingMeleeWeapon != before;
+	}
+	if (player || !opponent || !meleeWeapon || !rangedWeapon)
+		return false;
+	double const d = getDistanceToCharacter(opponent);
+	if (usingMeleeWeapon) {
+		if (rangedWeapon->isLoaded() && d > kSwitchWeaponDistance)
+			setUsingMeleeWeapon(false);
+	} else if (!rangedWeapon->isLoaded() || d < kSwitchWeaponDistance) {
+		setUsingMeleeWeapon(true);
+	}
+	return usingMeleeWeapon != before;
+}
+
+void CharacterElement::drawMeleeWeapon(bool draw)
+{
+	if (meleeWeapon && usingMeleeWeapon)
+		meleeWeapon->drawWeapon(draw);
 }
 
 // ---- states ----

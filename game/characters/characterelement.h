@@ -67,6 +67,8 @@ public:
 	// distance plus kRangedDangerMargin.
 	static constexpr double kDangerDistance = 300.0;
 	static constexpr double kRangedDangerMargin = 50.0;
+	// A fighter with both weapons prefers its loaded firearm beyond this distance.
+	static constexpr double kSwitchWeaponDistance = 130.0;
 	// getDistanceToCharacter between characters that do not share a level.
 	static constexpr double kFarAway = 10000000.0;
 
@@ -418,15 +420,30 @@ public:
 	virtual Weapon* getRangedWeapon() { return rangedWeapon.get(); }
 	// The melee weapon while using melee, else the ranged one; either may be null.
 	Weapon* getActiveWeapon();
-	// Takes the weapon as the melee (ranged) weapon, deleting the one before, then: when the
-	// active kind has no weapon and the other kind has one, the other becomes active. What
-	// setMeleeWeapon(name) and setRangedWeapon(name) do once the item types make weapons.
+	// Takes the weapon as the melee (ranged) weapon, removing the one before, then: when the
+	// active kind has no weapon and the other kind has one, the other becomes active.
 	void takeMeleeWeapon(Weapon* w);
 	void takeRangedWeapon(Weapon* w);
-	// Deletes the weapon; when it was the active kind and the other kind has one, that one
+	// Removes the weapon in the slot, then puts there a new weapon of the named item type
+	// with its layer. A name no item type has is refused with a debug line and leaves the
+	// slot empty: a weapon without an item type has no kind and no layers.
+	virtual void setWeapon(std::unique_ptr<Weapon>& slot, str itemTypeName);
+	// Takes the weapon's layer off and deletes it; nothing for an empty slot.
+	virtual void removeWeapon(std::unique_ptr<Weapon>& slot);
+	// setWeapon on the melee (ranged) slot, then the active-kind rule of takeMeleeWeapon.
+	virtual void setMeleeWeapon(str itemTypeName);
+	virtual void setRangedWeapon(str itemTypeName);
+	// Removes the weapon; when it was the active kind and the other kind has one, that one
 	// becomes active.
 	virtual void removeMeleeWeapon();
 	virtual void removeRangedWeapon();
+	// Chooses the weapon against the opponent: locked to the ranged one while
+	// lockRangedStill; otherwise (not for the player, and only with both weapons and an
+	// opponent) melee gives way to a loaded firearm beyond 130 and the firearm to melee
+	// when unloaded or nearer than 130. True when the active kind changed.
+	virtual bool switchToOptimalWeapon(CharacterElement* opponent);
+	// Draws or puts away the melee weapon when it is the one in use.
+	virtual void drawMeleeWeapon(bool draw);
 	void setRangedAttackDist(double d) { rangedAttackDist = d; }
 	double getRangedAttackDist() const { return rangedAttackDist; }
 	void setLockRangedStill(bool b) { lockRangedStill = b; }
@@ -696,7 +713,9 @@ private:
 	void playCry(char const* effect, float factor);
 	void dropLoot();
 	void leaveQuadtree();
-	void setWeapon(std::unique_ptr<Weapon>& slot, Weapon* w);
+	void takeWeapon(std::unique_ptr<Weapon>& slot, Weapon* w);
+	// When the active kind has no weapon and the other kind has one, the other becomes active.
+	void applyActiveWeaponRule();
 	bool acceptsOrders();
 	void keepOrder(int kind, double x, double y, void const* target);
 	// The character's level, or its door's level while it is in a door.

@@ -133,6 +133,19 @@ public:
 	int luaSetBaseFaceDirection(lua_State* L);
 	int luaSetBaseFaceCharacter(lua_State* L);
 	int luaSetBaseChatString(lua_State* L);
+	// Weapons: setMeleeWeapon(name, item type), setRangedWeapon(name, item type),
+	// removeMeleeWeapon(name), removeRangedWeapon(name), setUsingMeleeWeapon(name, flag),
+	// drawMeleeWeapon(name, flag), setRangedAttackDist(name, distance),
+	// setLockRangedStill(name, flag), getDefaultRangedAttackDist().
+	int luaSetMeleeWeapon(lua_State* L);
+	int luaSetRangedWeapon(lua_State* L);
+	int luaRemoveMeleeWeapon(lua_State* L);
+	int luaRemoveRangedWeapon(lua_State* L);
+	int luaSetUsingMeleeWeapon(lua_State* L);
+	int luaDrawMeleeWeapon(lua_State* L);
+	int luaSetRangedAttackDist(lua_State* L);
+	int luaSetLockRangedStill(lua_State* L);
+	int luaGetDefaultRangedAttackDist(lua_State* L);
 
 private:
 	void placeOwnedHorse(CharacterElement* c);

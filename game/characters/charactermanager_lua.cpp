@@ -344,3 +344,67 @@ int CharacterManager::luaSetSkinColour(lua_State* L)
 			float(LuaBind::GetNumber(L, 4)), float(LuaBind::GetNumber(L, 5)));
 	return 0;
 }
+
+// ---- weapons ----
+
+int CharacterManager::luaSetMeleeWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setMeleeWeapon(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaSetRangedWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setRangedWeapon(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaRemoveMeleeWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->removeMeleeWeapon();
+	return 0;
+}
+
+int CharacterManager::luaRemoveRangedWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->removeRangedWeapon();
+	return 0;
+}
+
+int CharacterManager::luaSetUsingMeleeWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setUsingMeleeWeapon(LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaDrawMeleeWeapon(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->drawMeleeWeapon(LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaSetRangedAttackDist(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setRangedAttackDist(LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaSetLockRangedStill(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setLockRangedStill(LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaGetDefaultRangedAttackDist(lua_State* L)
+{
+	lua_pushnumber(L, CharacterElement::getDefaultRangedAttackDist());
+	return 1;
+}

@@ -6,6 +6,10 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/characterstate.h"
+#include "game/characters/experiencesystem.h"
+#include "game/characters/watchmanager.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
 
@@ -35,20 +39,123 @@ double CombatEngine::nextLapseTime()
 	return OvGUI::randomDouble(kMinLapseTime, kMaxLapseTime);
 }
 
-void CombatEngine::addCombatant(CharacterElement* c) { combatants.push_back({c, -1}); }
+void CombatEngine::addCombatant(CharacterElement* c)
+{
+	int watchId = -1;
+	GameWindow* game = c ? c->getGameWindow() : nullptr;
+	if (WatchManager* watches = game ? game->getWatchManager() : nullptr)
+		watchId = watches->addWatchUnlimited(c);
+	combatants.push_back({c, watchId});
+}
 
 void CombatEngine::removeCombatant(CharacterElement* c)
 {
 	auto it = std::find_if(combatants.begin(), combatants.end(),
 		[c](CombatCharacter const& cc) { return cc.character == c; });
-	// The entry's watch is given back to the session's watch manager here once it is
-	// reached through the game window.
-	if (it != combatants.end())
+	if (it != combatants.end()) {
+		GameWindow* game = c ? c->getGameWindow() : nullptr;
+		WatchManager* watches = game ? game->getWatchManager() : nullptr;
+		if (watches && it->watchId >= 0)
+			watches->removeWatched(c, it->watchId);
 		combatants.erase(it);
+	}
+	// The pending combat events of c are dropped here once the exchanges queue them.
 	if (lapseEnemy == c)
 		lapseEnemy = nullptr;
 	if (lapseHitTarget == c)
 		lapseHitTarget = nullptr;
+}
+
+void CombatEngine::doVirtualDamage(CharacterElement* attacker, CharacterElement* defender,
+	double minRandom, double multiplier)
+{
+	if (!attacker || !defender)
+		return;
+	double const amount = ExperienceSystem::instance()->getVirtualDamageAmount(
+		attacker->getMeleeAttack(), defender->getDefence(), minRandom);
+	defender->addVirtualDamage(amount * multiplier);
+}
+
+void CombatEngine::playerClickCombatant(CharacterElement* k)
+{
+	if (k && k == lapseHitTarget)
+		return;
+	if (k && k == lapseEnemy && lapseClickTimeLeft > 0) {
+		lapseHitTarget = k;
+		lapseEnemy = nullptr;
+		lapseHitAge = 0;
+		return;
+	}
+	timeUntilConcentrationLapse = nextLapseTime();
+	lapseEnemy = nullptr;
+	lapseHitTarget = nullptr;
+	lapseClickTimeLeft = 0;
+	lapseHitAge = 0;
+}
+
+void CombatEngine::startConcentrationLapse(std::vector<CharacterElement*> const& slotOccupants)
+{
+	if (timeUntilConcentrationLapse > 0)
+		return;
+	std::vector<CharacterElement*> candidates;
+	for (CharacterElement* c : slotOccupants)
+		if (c && c->getHitPointsRatioFull() > kMinLapseHealthRatio)
+			candidates.push_back(c);
+	if (candidates.empty()) {
+		timeUntilConcentrationLapse = nextLapseTime();
+		return;
+	}
+	lapseEnemy = candidates[OvGUI::randomInt(0, int(candidates.size()))];
+	if (!(overrideLapseEnemy.length() == 0))
+		for (CharacterElement* c : candidates)
+			if (c->getName() == overrideLapseEnemy)
+				lapseEnemy = c;
+	lapseClickTimeLeft = playerAllowClickTime;
+	sweatTime = 0;
+	timeUntilConcentrationLapse = nextLapseTime();
+}
+
+CombatEngine::ExchangeType CombatEngine::chooseExchangeType(double r, bool lapseHit,
+	bool defenderOverThreshold)
+{
+	if (!lapseHit && r < 0.1)
+		return kPause;
+	if (lapseHit || defenderOverThreshold)
+		return kLungeHit;
+	return r >= 0.2 ? kExtend : kLungeMiss;
+}
+
+bool CombatEngine::mayStrike(CharacterElement* a, CharacterElement* t, bool& lapseHit)
+{
+	lapseHit = false;
+	if (!a || !t)
+		return false;
+	if (lapseHitTarget && a->isPlayer() && t == lapseHitTarget) {
+		lapseHitTarget = nullptr;
+		lapseHit = true;
+		SoundEffectSystem::instance()->playSoundEffect("lapsehit", 1.0f, 0.0f);
+		return true;
+	}
+	if (lapseHitTarget && (t == lapseHitTarget || t->isPlayer()))
+		return false;
+	return true;
+}
+
+void CombatEngine::exchangeDamage(CharacterElement* a, CharacterElement* t, bool lapseHit)
+{
+	if (!lapseHit) {
+		doVirtualDamage(a, t, 0.0, 1.0);
+		return;
+	}
+	doVirtualDamage(a, t, 0.5, lapseDamageMultiplier);
+	if (GameWindow* game = a ? a->getGameWindow() : nullptr)
+		game->incrementLapseHits();
+}
+
+bool randAttackValueCmp(CombatEngine::CombatCharacter const& a,
+	CombatEngine::CombatCharacter const& b)
+{
+	return a.character->getRandAttackValue() > b.character->getRandAttackValue();
 }
 
 void CombatEngine::addFightMarker(OvGUI::Vector2d pos, Level* level)
@@ -160,7 +267,10 @@ void CombatEngine::updateConcentrationLapse(double dt)
 	if (lapseEnemy) {
 		sweatTime -= dt;
 		if (sweatTime <= 0 && lapseClickTimeLeft > 0.4)
-			sweatTime = OvGUI::randomDouble(0.3, 0.4); // the sweat particles join here
+		{
+			lapseEnemy->sweatParticles();
+			sweatTime = OvGUI::randomDouble(0.3, 0.4);
+		}
 		lapseClickTimeLeft -= dt;
 		if (lapseClickTimeLeft <= 0)
 			lapseEnemy = nullptr;
@@ -177,8 +287,8 @@ void CombatEngine::updateConcentrationLapse(double dt)
 		return;
 	}
 	timeUntilConcentrationLapse -= dt;
-	// Once the countdown has run out, an enemy in the player's fight slots is chosen to
-	// lapse; that choice comes with the fight slots of the fighting state.
+	// Once the countdown has run out, startConcentrationLapse chooses among the characters
+	// in the player's fight slots, which the player's fighting state hands over.
 }
 
 void CombatEngine::setTimeUntilConcentrationLapse(double t)

@@ -20,8 +20,9 @@ class Level;
 // with no combatants and the lapse settings at their defaults.
 //
 // The exchanges themselves (initiative, the pairings of attack and defend animations, the
-// combat events) and the choice of a lapsing enemy come with the fighting state; update()
-// ages what exists and runs the lapse timers.
+// combat events) come with the fighting state and its animations; update() ages the fight
+// markers and runs the lapse, whose enemy is chosen by startConcentrationLapse from the
+// characters in the player's fight slots.
 class CombatEngine {
 public:
 	static constexpr double kDefaultPlayerAllowClickTime = 1.5;
@@ -56,10 +57,12 @@ public:
 	CombatEngine& operator=(CombatEngine const&) = delete;
 	~CombatEngine();
 
-	// Appends the fighter (no duplicate test). The unlimited watch that keeps it updating
-	// is taken from the session's watch manager once the game window hands it out.
+	// Appends the fighter (no duplicate test) with an unlimited watch from its game
+	// window's watch manager, which keeps it updating outside the active level. Without a
+	// game window or watch manager no watch is taken (watchId -1).
 	void addCombatant(CharacterElement* c);
-	// Forgets the first entry of c, and c as the lapsing or clicked enemy.
+	// Forgets the first entry of c, giving its watch back, and c as the lapsing or clicked
+	// enemy.
 	void removeCombatant(CharacterElement* c);
 	void removeAllReferencesForCharacter(CharacterElement* c) { removeCombatant(c); }
 	std::vector<CombatCharacter> const& getCombatants() const { return combatants; }
@@ -81,10 +84,44 @@ public:
 	// timers; while the player is not among the combatants the countdown is drawn afresh.
 	void update();
 
+	// Adds the virtual damage amount of the attacker's melee attack against the defender's
+	// defence (with minRandom), times multiplier, to the defender. Nothing without both.
+	void doVirtualDamage(CharacterElement* attacker, CharacterElement* defender,
+		double minRandom, double multiplier);
+	// The player clicked combatant k while fighting it or it stands in the player's slots:
+	// a click on the lapsing enemy within its window makes it the lapse hit target; a click
+	// on the lapse hit target changes nothing; any other click ends the lapse and draws a
+	// new countdown.
+	void playerClickCombatant(CharacterElement* k);
+	// Once the countdown has run out, chooses the lapsing enemy among candidates (the
+	// characters in the player's fight slots in slot order; null entries skipped) holding
+	// more than 0.15 of their hit points: at random, or the last one named as the override
+	// enemy. Starts its click window, or, with no candidate, only draws a new countdown.
+	// Nothing while the countdown runs.
+	void startConcentrationLapse(std::vector<CharacterElement*> const& slotOccupants);
+
+	// The kinds of exchange, the first index of the pairing table; kPause holds both
+	// fighters en garde for a moment instead.
+	enum ExchangeType { kPause = -1, kLungeMiss = 0, kLungeHit = 1, kExtend = 2 };
+	static constexpr int kNumExchangeTypes = 3;
+	// The kind of exchange for the draw r (0..1): a pause below 0.1 unless it is a lapse
+	// hit; a hit when it is a lapse hit or the defender's virtual damage is over its
+	// threshold; else an extension from 0.2 and a miss below.
+	static ExchangeType chooseExchangeType(double r, bool lapseHit, bool defenderOverThreshold);
+	// Whether attacker a may start an exchange with t while a lapse hit may be pending.
+	// The player striking the clicked enemy uses up the lapse hit ("lapsehit" is heard) and
+	// lapseHit becomes true; nobody else strikes the clicked enemy, and nobody strikes the
+	// player while the lapse hit is pending.
+	bool mayStrike(CharacterElement* a, CharacterElement* t, bool& lapseHit);
+	// The virtual damage of one exchange of a against t: a lapse hit has minRandom 0.5 and
+	// the lapse multiplier and is counted by a's session.
+	void exchangeDamage(CharacterElement* a, CharacterElement* t, bool lapseHit);
+
 	// The enemy whose concentration lapses now, or null.
 	CharacterElement* getLapseEnemy() const { return lapseEnemy; }
 	CharacterElement* getLapseHitTarget() const { return lapseHitTarget; }
 	double getTimeUntilConcentrationLapse() const { return timeUntilConcentrationLapse; }
+	double getLapseClickTimeLeft() const { return lapseClickTimeLeft; }
 	// Sets the countdown and ends any lapse and pending lapse hit.
 	void setTimeUntilConcentrationLapse(double t);
 	// Takes effect the next time a countdown is drawn.
@@ -98,6 +135,9 @@ public:
 	// The name of the enemy preferred as the lapsing one; empty for none.
 	void setOverrideLapseEnemy(str name) { overrideLapseEnemy = name; }
 	str getOverrideLapseEnemy() const { return overrideLapseEnemy; }
+
+	// Only enemies above this share of their hit points lapse.
+	static constexpr float kMinLapseHealthRatio = 0.15f;
 
 private:
 	CombatEngine();
@@ -121,3 +161,7 @@ private:
 	double overrideLapseTime = 0;
 	str overrideLapseEnemy;
 };
+
+// The initiative order: true when a's character has the greater random attack value.
+bool randAttackValueCmp(CombatEngine::CombatCharacter const& a,
+	CombatEngine::CombatCharacter const& b);
