@@ -6,7 +6,7 @@
 //
 // The session's characters come from a list of the test's own: the hero and the innkeeper
 // Margaux, whose chat says her line through a clickable speech bubble.
-#include "game/realwindow_testutil.h"
+#include "game/session/gamewindow_x11_testutil.h"
 #include "game/session/session_end.h"
 
 #include "files/file.h"
@@ -32,50 +32,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SessionPage : public GameWindow {
-public:
-	SessionPage()
-	{
-		setVisible(true);
-		setAlwaysActive(true);
-	}
-};
-
-class ChatBubbleX11Test : public gametest::DemoPageTest<SessionPage> {
+class ChatBubbleX11Test : public sessiontest::OwnCharactersX11Test {
 protected:
-	ChatBubbleX11Test() : DemoPageTest("chat bubble x11 test") {}
-
-	void SetUp() override
+	ChatBubbleX11Test()
+		: OwnCharactersX11Test("chat bubble x11 test",
+			  "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n"
+			  "  <character name=\"margaux\"/>\n</characters>\n")
 	{
-		DemoPageTest::SetUp();
-		if (IsSkipped() || HasFatalFailure())
-			return;
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		std::string pattern = (fs::temp_directory_path() / "qmchatbubble-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		own = pattern;
-		std::ofstream(own / "characters.xml")
-			<< "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n"
-			   "  <character name=\"margaux\"/>\n</characters>\n";
-		TFile::ScanFolderForResources(own.c_str(), ".");
 	}
-
-	void TearDown() override
-	{
-		if (page)
-			sessiontest::EndSession(*page);
-		DemoPageTest::TearDown();
-		if (!own.empty()) {
-			std::error_code ignored;
-			fs::remove_all(own, ignored);
-		}
-	}
-
-	TSoundManager* soundManager = nullptr; // the platform's
-	fs::path own;
 };
 
 TEST_F(ChatBubbleX11Test, TalkingToACharacterShowsItsChatBubble)

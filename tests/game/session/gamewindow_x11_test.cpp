@@ -6,7 +6,7 @@
 // The session's characters come from a list of the test's own that holds only the player,
 // who is placed nowhere by an empty session: the picture shows the level and the HUD only,
 // whatever characters the demo data gains.
-#include "game/realwindow_testutil.h"
+#include "game/session/gamewindow_x11_testutil.h"
 #include "game/session/session_end.h"
 
 #include "files/file.h"
@@ -31,52 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game window as the start-up makes it, in front.
-class SessionPage : public GameWindow {
-public:
-	SessionPage()
-	{
-		setVisible(true);
-		setAlwaysActive(true);
-	}
-};
-
-class GameWindowX11Test : public gametest::DemoPageTest<SessionPage> {
+class GameWindowX11Test : public sessiontest::OwnCharactersX11Test {
 protected:
-	GameWindowX11Test() : DemoPageTest("game window x11 test") {}
-
-	void SetUp() override
+	GameWindowX11Test()
+		: OwnCharactersX11Test("game window x11 test",
+			  "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n</characters>\n")
 	{
-		DemoPageTest::SetUp();
-		if (IsSkipped() || HasFatalFailure())
-			return;
-		// The session's sounds mix into a device of their own.
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
-		// The test's own characters file, in place of the demo data's.
-		std::string pattern = (fs::temp_directory_path() / "qmgamewindow-XXXXXX").string();
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		own = pattern;
-		std::ofstream(own / "characters.xml")
-			<< "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n</characters>\n";
-		TFile::ScanFolderForResources(own.c_str(), ".");
 	}
-
-	void TearDown() override
-	{
-		if (page)
-			sessiontest::EndSession(*page);
-		DemoPageTest::TearDown();
-		if (!own.empty()) {
-			std::error_code ignored;
-			fs::remove_all(own, ignored);
-		}
-	}
-
-	TSoundManager* soundManager = nullptr; // the platform's
-	fs::path own;
 };
 
 TEST_F(GameWindowX11Test, TheStartLevelWithTheHudMatchesItsPicture)

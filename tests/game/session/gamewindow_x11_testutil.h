@@ -4,6 +4,7 @@
 // mix into a loopback device and "Player 1" is the active profile.
 
 #include "game/realwindow_testutil.h"
+#include "files/file.h"
 #include "game/characters/characterelement.h"
 #include "game/objects/particleengine.h"
 #include "game/session/camera.h"
@@ -15,7 +16,11 @@
 #include "support/poll.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace sessiontest {
 
@@ -56,6 +61,57 @@ protected:
 	}
 
 	TSoundManager* soundManager = nullptr; // the platform's
+};
+
+// The game window as the start-up makes it, in front, over the demo data but with the test's
+// own characters file (the given XML) in place of the demo's.
+class SessionPage : public GameWindow {
+public:
+	SessionPage()
+	{
+		setVisible(true);
+		setAlwaysActive(true);
+	}
+};
+
+class OwnCharactersX11Test : public gametest::DemoPageTest<SessionPage> {
+protected:
+	OwnCharactersX11Test(char const* title, std::string characters)
+		: DemoPageTest(title), characters(std::move(characters))
+	{
+	}
+
+	void SetUp() override
+	{
+		DemoPageTest::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+			return;
+		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+		soundManager = new TSoundManager(std::move(sound));
+		soundManager->InitWithoutThread();
+		platform->GetPlatformData()->mSoundManager = soundManager;
+		std::string pattern =
+			(std::filesystem::temp_directory_path() / "qmownchars-XXXXXX").string();
+		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+		own = pattern;
+		std::ofstream(own / "characters.xml") << characters;
+		TFile::ScanFolderForResources(own.c_str(), ".");
+	}
+
+	void TearDown() override
+	{
+		if (page)
+			EndSession(*page);
+		DemoPageTest::TearDown();
+		if (!own.empty()) {
+			std::error_code ignored;
+			std::filesystem::remove_all(own, ignored);
+		}
+	}
+
+	std::string characters;
+	TSoundManager* soundManager = nullptr; // the platform's
+	std::filesystem::path own;
 };
 
 } // namespace sessiontest
