@@ -24,6 +24,16 @@
 
 namespace sessiontest {
 
+// Gives the platform a sound manager that mixes into a loopback device; the platform owns it.
+inline TSoundManager* InstallLoopbackSound(TPlatform& platform)
+{
+	auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
+	auto* manager = new TSoundManager(std::move(sound));
+	manager->InitWithoutThread();
+	platform.GetPlatformData()->mSoundManager = manager;
+	return manager;
+}
+
 class GameWindowX11Test : public gametest::DemoPageTest<GameWindow> {
 protected:
 	GameWindowX11Test() : DemoPageTest("gamewindow") {}
@@ -33,10 +43,7 @@ protected:
 		DemoPageTest::SetUp();
 		if (!platform)
 			return;
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
+		soundManager = InstallLoopbackSound(*platform);
 		Profiles::instance()->addProfile("Player 1");
 		Profiles::instance()->forceActiveProfile();
 	}
@@ -86,10 +93,7 @@ protected:
 		DemoPageTest::SetUp();
 		if (IsSkipped() || HasFatalFailure())
 			return;
-		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
-		soundManager = new TSoundManager(std::move(sound));
-		soundManager->InitWithoutThread();
-		platform->GetPlatformData()->mSoundManager = soundManager;
+		soundManager = InstallLoopbackSound(*platform);
 		std::string pattern =
 			(std::filesystem::temp_directory_path() / "qmownchars-XXXXXX").string();
 		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
