@@ -8,6 +8,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/statedead.h"
+#include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalking.h"
@@ -474,6 +475,26 @@ void CharacterElement::removeRangedWeapon()
 		setUsingMeleeWeapon(true);
 }
 
+bool CharacterElement::switchToOptimalWeapon(CharacterElement* opponent)
+{
+	bool const before = usingMeleeWeapon;
+	if (lockRangedStill) {
+		setUsingMeleeWeapon(false);
+		return usingMeleeWeapon != before;
+	}
+	if (player || !opponent || !meleeWeapon || !rangedWeapon)
+		return false;
+	constexpr double kSwitchDistance = 130.0;
+	double const d = getDistanceToCharacter(opponent);
+	if (usingMeleeWeapon) {
+		if (rangedWeapon->isLoaded() && d > kSwitchDistance)
+			setUsingMeleeWeapon(false);
+	} else if (!rangedWeapon->isLoaded() || d < kSwitchDistance) {
+		setUsingMeleeWeapon(true);
+	}
+	return usingMeleeWeapon != before;
+}
+
 // ---- states ----
 
 int CharacterElement::getStateType() { return activeState ? activeState->getStateNum() : -1; }
@@ -487,6 +508,11 @@ StateWalking* CharacterElement::getStateWalking()
 {
 	// Checked by type as well: a state of another class may answer number 3.
 	return getStateType() == kStateWalking ? dynamic_cast<StateWalking*>(activeState) : nullptr;
+}
+
+StateFighting* CharacterElement::getStateFighting()
+{
+	return getStateType() == kStateFighting ? dynamic_cast<StateFighting*>(activeState) : nullptr;
 }
 
 StateDead* CharacterElement::getStateDead()
@@ -680,6 +706,17 @@ void CharacterElement::setDoorTarget(DoorElement* d)
 void CharacterElement::playerSetFightTarget(CharacterElement* c)
 {
 	if (!acceptsOrders())
+		return;
+	if (StateFighting* fighting = getStateFighting()) {
+		if (c && fighting->isInCombatSlot(c)) {
+			fighting->setTarget(c);
+			CombatEngine::instance()->playerClickCombatant(c);
+			return;
+		}
+	}
+	// An undefended attack already under way against c goes on.
+	if (c && getStateType() == kStateUndefendedAttack && getGenericTarget() == c &&
+		getDistanceToCharacter(c) <= getUndefendedAttackDistance())
 		return;
 	StateMessages::instance()->fightWalk(this, c);
 	keepOrder(kFightWalk, 0, 0, c);

@@ -32,6 +32,7 @@ class PickUpElement;
 class StateDead;
 class StateIdle;
 class StateWalking;
+class StateFighting;
 class StateWalkThroughDoor;
 class TScript;
 class VehicleElement;
@@ -427,6 +428,9 @@ public:
 	// becomes active.
 	virtual void removeMeleeWeapon();
 	virtual void removeRangedWeapon();
+	// Chooses the weapon against an opponent: the ranged one when it is loaded and the
+	// opponent is farther than 130, else the melee one; true when the active kind changed.
+	virtual bool switchToOptimalWeapon(CharacterElement* opponent);
 	void setRangedAttackDist(double d) { rangedAttackDist = d; }
 	double getRangedAttackDist() const { return rangedAttackDist; }
 	void setLockRangedStill(bool b) { lockRangedStill = b; }
@@ -556,6 +560,20 @@ public:
 	bool isSlotFree(int slot, CharacterElement* seeker);
 	// The fighting (2) or undefended-attack (4) state is active.
 	bool isFighting();
+	// The facing used in an exchange: while fighting, the slot its target stands in (a
+	// ridden vehicle turns with it); else the current facing.
+	int getFacingSlot();
+	// The active weapon exists and is ranged.
+	bool needLineOfSightForUndefended();
+	// Within the undefended-attack distance and, for a ranged weapon, in sight.
+	bool canDoUndefendedFromCurrentPos(CharacterElement* c);
+	// Asked of a victim: whether the attacker may strike it without a sword exchange. Two
+	// fencers fence, unless the victim lets that attacker strike (ignoreAttacker).
+	bool allowUndefendedAttackFrom(CharacterElement* attacker);
+	// Whether the player lets that attacker strike without fencing back; false for others.
+	bool ignoreAttacker(CharacterElement* attacker);
+	// A new initiative value 0..989 (the hero draws more often the more attackers he has).
+	int generateRandAttackValue();
 	// With a ranged active weapon its rangedAttackDist, with another weapon 70, without 150.
 	double getUndefendedAttackDistance();
 	bool withinUndefendedAttackDistance(CharacterElement* c);
@@ -574,6 +592,7 @@ public:
 	// The active state when it has that number, else null.
 	StateIdle* getStateIdle();
 	StateWalking* getStateWalking();
+	StateFighting* getStateFighting();
 	StateDead* getStateDead();
 	StateWalkThroughDoor* getStateWalkThroughDoor();
 	bool isDead();

@@ -36,10 +36,18 @@ public:
 	// the weapons' animations.
 	void update() {}
 
+	// The item type's fencing flag (false without an item type).
+	bool doesFencing() const;
+	// Draws (true) or puts away (false) the weapon. Drawing always restarts the time it
+	// stays out, and never draws while the owner drives a vehicle.
+	void drawWeapon(bool draw);
+	double getKeepDrawnTime() const { return keepDrawnTime; }
+
 private:
 	CharacterElement* owner; // not owned
 	ItemType* itemType;      // not owned
 	int itemKind = 0;
 	bool drawn = false;
 	double loadedRatio = 0;
+	double keepDrawnTime = 0;
 };
