@@ -7,10 +7,17 @@
 #include "game/characters/characterpieceanimtypes.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/combatevent.h"
+#include "game/objects/soundeffect.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
+#include "support/logexpect.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -240,6 +247,73 @@ TEST_F(CombatTest, AnAnimationEventSetsTheCombatMoveTime)
 		other.update();
 		EXPECT_TRUE(other.isDone());
 	}
+}
+
+} // namespace
+
+// The session parts a clash reaches: the camera and the level it shows, in a game window
+// assembled without init.
+struct GameWindowTestAccess {
+	static void show(GameWindow& g, Level* active)
+	{
+		g.camera = std::make_unique<Camera>(&g);
+		g.activeLevel = active;
+	}
+	static void stop(GameWindow& g)
+	{
+		g.camera.reset();
+		g.activeLevel = nullptr;
+	}
+};
+
+namespace {
+
+// The clash is heard with the camera's distance (full within 50, nothing from 600 on) and
+// only in the level the camera shows.
+TEST_F(CombatTest, TheClashIsHeardOnlyNearTheCameraInItsLevel)
+{
+	auto cellar = level();
+	GameWindow game;
+	GameWindowTestAccess::show(game, town.get());
+	game.getCamera()->setCameraTo(0, 0);
+	std::vector<float> heard;
+	SoundEffectSystem::setPlayListener(
+		[&](str const&, int, float volume, float) { heard.push_back(volume); });
+	struct Case {
+		char const* what;
+		double x;
+		Level* level;
+		int plays;
+		float volume;
+	};
+	Case const cases[] = {
+		{"beside the camera", 30, town.get(), 1, 1.0f},
+		{"300 away", 300, town.get(), 1, 1.0f - 250.0f / 550.0f},
+		{"600 away", 600, town.get(), 0, 0},
+		{"in another level", 0, cellar.get(), 0, 0},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		heard.clear();
+		// A fresh effect each time: a sample still playing would only yield to a louder one.
+		SoundEffect clash("swordclash");
+		{
+			TExpectLogErrors missing("No valid sound file found", TExpectLogErrors::kAnyNumber);
+			clash.addSample("swordclash", 1.0f);
+		}
+		CombatEventSound event(0.0, &game, &clash, c.level, OvGUI::Vector2d(c.x, 0));
+		EXPECT_FALSE(event.containsCharacter(nullptr));
+		frame(10);
+		{
+			TExpectLogErrors missing("No valid sound file found", TExpectLogErrors::kAnyNumber);
+			event.update();
+		}
+		ASSERT_EQ(int(heard.size()), c.plays);
+		if (c.plays)
+			EXPECT_NEAR(heard[0], c.volume, 1e-5);
+	}
+	SoundEffectSystem::setPlayListener({});
+	GameWindowTestAccess::stop(game);
 }
 
 } // namespace
