@@ -650,8 +650,9 @@ public:
 	void setClickObjectTarget(ClickObjectElement* o);
 	void playerSetDoorTarget(DoorElement* d);
 	void setDoorTarget(DoorElement* d);
-	// Fight: a fight walk. Switching target inside a running fight (and telling the combat
-	// engine of the click) joins with the fighting state.
+	// Fight: inside a fight, a click on a slot occupant makes it the target and tells the
+	// combat engine (the answer to a concentration lapse); an undefended attack already
+	// under way on c goes on while c is within reach; otherwise a fight walk.
 	void playerSetFightTarget(CharacterElement* c);
 	void playerSetMountVehicleTarget(VehicleElement* v);
 	void setMountVehicleTarget(VehicleElement* v);
