@@ -8,6 +8,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/statedead.h"
+#include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalking.h"
@@ -555,6 +556,11 @@ StateWalking* CharacterElement::getStateWalking()
 	return getStateType() == kStateWalking ? dynamic_cast<StateWalking*>(activeState) : nullptr;
 }
 
+StateFighting* CharacterElement::getStateFighting()
+{
+	return getStateType() == kStateFighting ? dynamic_cast<StateFighting*>(activeState) : nullptr;
+}
+
 StateDead* CharacterElement::getStateDead()
 {
 	return getStateType() == kStateDead ? static_cast<StateDead*>(activeState) : nullptr;
@@ -746,6 +752,17 @@ void CharacterElement::setDoorTarget(DoorElement* d)
 void CharacterElement::playerSetFightTarget(CharacterElement* c)
 {
 	if (!acceptsOrders())
+		return;
+	if (StateFighting* fighting = getStateFighting()) {
+		if (c && fighting->isInCombatSlot(c)) {
+			fighting->setTarget(c);
+			CombatEngine::instance()->playerClickCombatant(c);
+			return;
+		}
+	}
+	// An undefended attack already under way against c goes on.
+	if (c && getStateType() == kStateUndefendedAttack && getGenericTarget() == c &&
+		getDistanceToCharacter(c) <= getUndefendedAttackDistance())
 		return;
 	StateMessages::instance()->fightWalk(this, c);
 	keepOrder(kFightWalk, 0, 0, c);

@@ -32,6 +32,7 @@ class PickUpElement;
 class StateDead;
 class StateIdle;
 class StateWalking;
+class StateFighting;
 class StateWalkThroughDoor;
 class TScript;
 class VehicleElement;
@@ -573,6 +574,20 @@ public:
 	bool isSlotFree(int slot, CharacterElement* seeker);
 	// The fighting (2) or undefended-attack (4) state is active.
 	bool isFighting();
+	// The facing used in an exchange: while fighting, the slot its target stands in (a
+	// ridden vehicle turns with it); else the current facing.
+	int getFacingSlot();
+	// The active weapon exists and is ranged.
+	bool needLineOfSightForUndefended();
+	// Within the undefended-attack distance and, for a ranged weapon, in sight.
+	bool canDoUndefendedFromCurrentPos(CharacterElement* c);
+	// Asked of a victim: whether the attacker may strike it without a sword exchange. Two
+	// fencers fence, unless the victim lets that attacker strike (ignoreAttacker).
+	bool allowUndefendedAttackFrom(CharacterElement* attacker);
+	// Whether the player lets that attacker strike without fencing back; false for others.
+	bool ignoreAttacker(CharacterElement* attacker);
+	// A new initiative value 0..989 (the hero draws more often the more attackers he has).
+	int generateRandAttackValue();
 	// With a ranged active weapon its rangedAttackDist, with another weapon 70, without 150.
 	double getUndefendedAttackDistance();
 	bool withinUndefendedAttackDistance(CharacterElement* c);
@@ -591,6 +606,7 @@ public:
 	// The active state when it has that number, else null.
 	StateIdle* getStateIdle();
 	StateWalking* getStateWalking();
+	StateFighting* getStateFighting();
 	StateDead* getStateDead();
 	StateWalkThroughDoor* getStateWalkThroughDoor();
 	bool isDead();
@@ -648,8 +664,9 @@ public:
 	void setClickObjectTarget(ClickObjectElement* o);
 	void playerSetDoorTarget(DoorElement* d);
 	void setDoorTarget(DoorElement* d);
-	// Fight: a fight walk. Switching target inside a running fight (and telling the combat
-	// engine of the click) joins with the fighting state.
+	// Fight: inside a fight, a click on a slot occupant makes it the target and tells the
+	// combat engine (the answer to a concentration lapse); an undefended attack already
+	// under way on c goes on while c is within reach; otherwise a fight walk.
 	void playerSetFightTarget(CharacterElement* c);
 	void playerSetMountVehicleTarget(VehicleElement* v);
 	void setMountVehicleTarget(VehicleElement* v);

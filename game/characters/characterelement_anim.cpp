@@ -240,12 +240,12 @@ void CharacterElement::playDieAnimation()
 	wasWalkingRiding = false;
 }
 
-// The facing toward a fight slot is the fighting state's; outside a fight it is the
-// character's own facing.
+// Aim and guard face the fight slot of the character's target while it fights, otherwise
+// its own facing.
 void CharacterElement::playAimRifleAnimation()
 {
 	animMode = 7;
-	playFacingGroup(Types::kFightAimRifle, facingDirection, 1.0, false);
+	playFacingGroup(Types::kFightAimRifle, getFacingSlot(), 1.0, false);
 	wasWalking = false;
 	wasWalkingRiding = false;
 }
@@ -253,7 +253,7 @@ void CharacterElement::playAimRifleAnimation()
 void CharacterElement::playAimPistolAnimation()
 {
 	animMode = 6;
-	playFacingGroup(Types::kFightAimPistol, facingDirection, 1.0, false);
+	playFacingGroup(Types::kFightAimPistol, getFacingSlot(), 1.0, false);
 	wasWalking = false;
 	wasWalkingRiding = false;
 }
@@ -261,7 +261,7 @@ void CharacterElement::playAimPistolAnimation()
 void CharacterElement::playEnGardeAnimation()
 {
 	animMode = 5;
-	playFacingGroup(Types::kFightEnGarde, facingDirection, 1.0, false);
+	playFacingGroup(Types::kFightEnGarde, getFacingSlot(), 1.0, false);
 	wasWalking = false;
 	wasWalkingRiding = false;
 }

@@ -1,11 +1,16 @@
 #include "game/characters/characterelement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 
 #include "game/characters/characterstate.h"
 #include "game/characters/combatengine.h"
+#include "game/characters/charactergoals.h"
+#include "game/characters/statefighting.h"
+#include "game/characters/statewalking.h"
 #include "game/characters/weapon.h"
+#include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "toolkit/convexpolygons.h"
@@ -84,9 +89,16 @@ void CharacterElement::findBestTargetSlot(CharacterElement*& target, int& slot)
 {
 	target = nullptr;
 	slot = -1;
-	// A fighting character first takes the first occupant of its own fight slots; the slots
-	// are kept by the fighting state, so until it exists a fighter has no occupant and
-	// searches like anyone else.
+	// A fighter first takes the first occupant of its own fight slots.
+	if (StateFighting* fighting = getStateFighting()) {
+		for (int i = 0; i < StateFighting::kNumSlots; ++i) {
+			if (CharacterElement* c = fighting->getCombatSlot(i)) {
+				target = c;
+				slot = i;
+				return;
+			}
+		}
+	}
 	std::vector<CharacterElement*> tried;
 	for (CharacterElement* e : enemyCharacters)
 		if (e->isDead())
@@ -149,12 +161,13 @@ int CharacterElement::getClosestFreeSlot(CharacterElement* seeker)
 {
 	if (!level || !seeker || seeker->getLevel() != level)
 		return -1;
-	// A fighter's occupied slots are skipped; the fighting state keeps the occupants, so
-	// until it exists no slot is occupied.
+	StateFighting* fighting = getStateFighting();
 	ElementEngine* engine = level->getElementEngine();
 	int best = -1;
 	double bestDist = 10000000.0;
 	for (int i = 0; i < 8; ++i) {
+		if (fighting && fighting->getCombatSlot(i))
+			continue;
 		OvGUI::Vector2d s = getSlotPos(i);
 		double d = OvGUI::distanceBetweenPoints(seeker->getPos(), s);
 		if (d < bestDist && slotUsable(this, i, s, seeker, engine)) {
@@ -169,9 +182,11 @@ bool CharacterElement::isSlotFree(int slot, CharacterElement* seeker)
 {
 	if (slot == -1 || !seeker)
 		return false;
-	// A slot held by a character of a fighter stays free for the seeker (it takes the slot
-	// on arrival); the fighting state keeps the occupants, so until it exists no slot is
-	// held.
+	// A slot held around a fighter stays free for the seeker: it takes the slot on arrival,
+	// releasing the holder.
+	if (StateFighting* fighting = getStateFighting())
+		if (fighting->getCombatSlot(slot))
+			return true;
 	// Without a level there is nothing to test the slot against: nobody can take it.
 	if (!level)
 		return false;
@@ -182,6 +197,18 @@ bool CharacterElement::isFighting()
 {
 	int s = getStateType();
 	return s == kStateFighting || s == kStateUndefendedAttack;
+}
+
+int CharacterElement::getFacingSlot()
+{
+	if (StateFighting* fighting = getStateFighting()) {
+		int slot = fighting->getCombatSlotForCharacter(fighting->getTarget());
+		if (fighting->getTarget() && slot >= 0)
+			facingDirection = slot;
+		if (drivingVehicle)
+			drivingVehicle->setFacingDirection(facingDirection);
+	}
+	return facingDirection;
 }
 
 double CharacterElement::calcPeriodReactToCombat() { return OvGUI::randomDouble(0.5, 1.5); }
@@ -205,4 +232,75 @@ void CharacterElement::resetAfterUndefendedAttackDelay()
 {
 	afterUndefendedAttackDelay = true;
 	afterUndefendedAttackTime = 0.5;
+}
+
+bool CharacterElement::needLineOfSightForUndefended()
+{
+	Weapon* w = getActiveWeapon();
+	return w && w->isRangedWeapon();
+}
+
+bool CharacterElement::canDoUndefendedFromCurrentPos(CharacterElement* c)
+{
+	if (!withinUndefendedAttackDistance(c))
+		return false;
+	return !needLineOfSightForUndefended() || lineOfSightTo(c);
+}
+
+bool CharacterElement::allowUndefendedAttackFrom(CharacterElement* attacker)
+{
+	if (!attacker)
+		return false;
+	Weapon* mine = getActiveWeapon();
+	Weapon* theirs = attacker->getActiveWeapon();
+	if (mine && mine->doesFencing() && theirs && theirs->doesFencing())
+		return ignoreAttacker(attacker);
+	return true;
+}
+
+bool CharacterElement::ignoreAttacker(CharacterElement* attacker)
+{
+	if (!player)
+		return false;
+	if (characterGoals && characterGoals->hasGoals())
+		return true;
+	int const state = getStateType();
+	if (state == kStateIdle || state == kStateSitting) {
+		if (!drivingVehicle)
+			return false;
+		// Riding idle, the player stops ignoring blows 1.2 s after the first one.
+		return !(hitWhileRidingIdle && hitWhileRidingIdleTime >= 1.2);
+	}
+	if (state == kStateFighting)
+		return false;
+	if (state == kStateUndefendedAttack && getGenericTarget() == attacker)
+		return false;
+	if (StateWalking* walk = getStateWalking())
+		if (walk->isFightWalk() && walk->getFightCharacter() == attacker)
+			return false;
+	return true;
+}
+
+// ---- initiative ----
+
+int CharacterElement::generateRandAttackValue()
+{
+	constexpr int kDrawEnd = 990;
+	if (!(name == str("corvellin"))) {
+		randAttackValue = OvGUI::randomInt(0, kDrawEnd);
+		return randAttackValue;
+	}
+	// The hero draws more often the more attackers he has, keeping the best draw.
+	StateFighting* fighting = getStateFighting();
+	int const attackers = fighting ? fighting->getNumberOfAttackers() : 0;
+	int const extra = attackers > 0 ? attackers - 1 : 0;
+	double const n = 1.0 + 0.5 * extra;
+	int const whole = static_cast<int>(std::floor(n));
+	int value = 0;
+	for (int i = 0; i < whole; ++i)
+		value = std::max(value, OvGUI::randomInt(0, kDrawEnd));
+	if (n - whole >= OvGUI::randomDouble0to1())
+		value = std::max(value, OvGUI::randomInt(0, kDrawEnd));
+	randAttackValue = value;
+	return randAttackValue;
 }

@@ -2,6 +2,11 @@
 
 #include "game/session/calltrace.h"
 
+#include "base/debug.h"
+#include "toolkit/pathnames.h"
+#include "toolkit/xmldocument.h"
+#include "toolkit/xmlelement.h"
+
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
@@ -27,7 +32,7 @@ void CombatEngine::deleteInstance() { sInstance.reset(); }
 CombatEngine::CombatEngine()
 {
 	timeUntilConcentrationLapse = nextLapseTime();
-	// The attack/defend pairings are read here once the fighting animations exist.
+	readXML();
 }
 
 CombatEngine::~CombatEngine() = default;
@@ -306,3 +311,59 @@ void CombatEngine::setOverrideTimeUntilConcentrationLapse(bool on, double t)
 	overrideLapseTime = t;
 }
 
+
+int CombatEngine::facingStringToNum(str s)
+{
+	static char const* const names[kNumFacings] = {"right", "right_down", "down", "left_down",
+		"left", "left_up", "up", "right_up"};
+	for (int i = 0; i < kNumFacings; ++i)
+		if (s == str(names[i]))
+			return i;
+	return -1;
+}
+
+int CombatEngine::exchangeTypeStringToNum(str s)
+{
+	static char const* const names[kNumExchangeTypes] = {"lunge_miss", "lunge_hit", "extend"};
+	for (int i = 0; i < kNumExchangeTypes; ++i)
+		if (s == str(names[i]))
+			return i;
+	return -1;
+}
+
+void CombatEngine::readXML()
+{
+	str const path = OvGUI::Pathnames::instance()->getEditableAssets() + kAttackDefendFile;
+	int row = 0;
+	OvGUI::XmlDocument::forEachRootChild(path, false, "attackdefendanimation",
+		[&](OvGUI::XmlElement& e) {
+			++row;
+			str type, attackFacing, defendFacing;
+			e.queryStringAttribute("type", type);
+			e.queryStringAttribute("attackfacing", attackFacing);
+			e.queryStringAttribute("defendfacing", defendFacing);
+			auto pairing = std::make_unique<AttackDefendAnimation>();
+			if (!pairing->readXML(e)) {
+				WriteDbg("CombatEngine: %s row %d (%s %s %s) has no attack animation or fewer "
+				         "defend than attack animations: not used",
+					path.c_str(), row, type.c_str(), attackFacing.c_str(), defendFacing.c_str());
+				return;
+			}
+			int const t = exchangeTypeStringToNum(type);
+			int const a = facingStringToNum(attackFacing);
+			int const d = facingStringToNum(defendFacing);
+			// A row whose keys name no cell of the table can never be chosen.
+			if (t < 0 || a < 0 || d < 0)
+				return;
+			attackDefendAnimations[t][a][d] = std::move(pairing);
+		});
+}
+
+AttackDefendAnimation* CombatEngine::getAttackDefendAnimation(int type, int attackFacing,
+	int defendFacing) const
+{
+	if (type < 0 || type >= kNumExchangeTypes || attackFacing < 0 || attackFacing >= kNumFacings ||
+		defendFacing < 0 || defendFacing >= kNumFacings)
+		return nullptr;
+	return attackDefendAnimations[type][attackFacing][defendFacing].get();
+}

@@ -7,6 +7,8 @@
 #include "base/str.h"
 #include "toolkit/vector2d.h"
 
+#include "game/characters/attackdefendanimation.h"
+
 class CharacterElement;
 class Level;
 
@@ -139,7 +141,26 @@ public:
 	// Only enemies above this share of their hit points lapse.
 	static constexpr float kMinLapseHealthRatio = 0.15f;
 
+	// The pairings of attack and defend animations, by exchange type and the facings of
+	// attacker and defender.
+	static constexpr int kNumFacings = 8;
+	static constexpr char const* kAttackDefendFile = "attackdefendanimations.xml";
+	// Reads the pairings from the editable-assets folder; a missing file leaves none. A row
+	// that cannot be drawn from (no attack choice, or fewer defend than attack choices) is
+	// refused with a debug line; a later row for the same keys replaces the earlier one.
+	void readXML();
+	// "right" 0, "right_down" 1 ... "right_up" 7; anything else -1.
+	static int facingStringToNum(str s);
+	// "lunge_miss" 0, "lunge_hit" 1, "extend" 2; anything else -1.
+	static int exchangeTypeStringToNum(str s);
+	// The pairing, or null (none read, or a key out of range).
+	AttackDefendAnimation* getAttackDefendAnimation(int type, int attackFacing,
+		int defendFacing) const;
+
 private:
+	std::unique_ptr<AttackDefendAnimation> attackDefendAnimations[kNumExchangeTypes]
+		[kNumFacings][kNumFacings];
+
 	CombatEngine();
 	// The override when on, else a random time in kMinLapseTime..kMaxLapseTime.
 	double nextLapseTime();

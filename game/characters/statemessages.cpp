@@ -2,6 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/statedead.h"
+#include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
 #include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
@@ -44,19 +45,39 @@ void StateMessageFight::process()
 	attacker->eraseActiveStateBeforeTransitionToOther();
 	if (opponent)
 		attacker->setPos(opponent->getSlotPos(slot));
-	// With the fighting state: the attacker fights in the opposite slot when the opponent
-	// is fighting. No opponent fights yet, so the attacker stays at the slot, idle.
-	auto* idle = new StateIdle(attacker);
-	idle->init();
-	attacker->setActiveState(idle);
+	StateFighting* opponentState = opponent ? opponent->getStateFighting() : nullptr;
+	if (!opponentState) {
+		// The opponent stopped fighting on the way: the attacker stays at the slot, idle.
+		auto* idle = new StateIdle(attacker);
+		idle->init();
+		attacker->setActiveState(idle);
+		return;
+	}
+	auto* fighting = new StateFighting(attacker);
+	fighting->setCombatSlot(StateFighting::oppositeSlot(slot), opponent);
+	fighting->setTarget(opponent);
+	opponentState->setCombatSlot(slot, attacker);
+	fighting->init();
+	attacker->setActiveState(fighting);
 }
 
 void StateMessageFightEachOther::process()
 {
 	if (first->isDead() || second->isDead())
 		return;
-	// Both characters' fighting states replace their states here once the fighting state
-	// exists.
+	first->eraseActiveStateBeforeTransitionToOther();
+	second->eraseActiveStateBeforeTransitionToOther();
+	first->setPos(second->getSlotPos(secondSlot));
+	auto* firstState = new StateFighting(first);
+	auto* secondState = new StateFighting(second);
+	firstState->setCombatSlot(firstSlot, second);
+	firstState->setTarget(second);
+	secondState->setCombatSlot(secondSlot, first);
+	secondState->setTarget(first);
+	firstState->init();
+	secondState->init();
+	first->setActiveState(firstState);
+	second->setActiveState(secondState);
 }
 
 void StateMessageSitting::process()

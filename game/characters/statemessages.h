@@ -54,9 +54,8 @@ public:
 	CharacterElement* character;
 };
 
-// The attacker takes slot `slot` around the opponent and fights it. Until the fighting
-// state exists no opponent is ever fighting, so the attacker always ends idle at the slot's
-// position (what the request does when the opponent has stopped fighting).
+// The attacker takes slot `slot` around the fighting opponent and fights it. When the
+// opponent has stopped fighting, the attacker ends idle at the slot's position.
 class StateMessageFight : public StateMessage {
 public:
 	StateMessageFight(CharacterElement* attacker, CharacterElement* opponent, int slot)
@@ -71,8 +70,8 @@ public:
 	int slot;
 };
 
-// Two characters start a fight with each other in the given slots. Nothing happens until
-// the fighting state exists (but for the dead test).
+// Two characters start a fight with each other: first stands at slot secondSlot of second,
+// first holds second in firstSlot and second holds first in secondSlot.
 class StateMessageFightEachOther : public StateMessage {
 public:
 	StateMessageFightEachOther(CharacterElement* first, CharacterElement* second, int firstSlot,

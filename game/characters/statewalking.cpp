@@ -5,7 +5,9 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/pathfinder.h"
+#include "game/characters/statefighting.h"
 #include "game/characters/statemessages.h"
+#include "game/characters/weapon.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
@@ -26,13 +28,12 @@ constexpr double kRepathMax = 2.0;
 // A point is the path's end when both coordinates differ by less than this.
 constexpr double kSameEnd = 1.0;
 
-// The debug names of the fight slots around a character.
-str slotName(int slot)
-{
-	static char const* const names[] = {"Right", "Right Bottom", "Bottom", "Left Bottom", "Left",
-		"Left Top", "Top", "Right Top"};
-	return slot >= 0 && slot < 8 ? str(names[slot]) : str("None");
-}
+// A fighter this close to its slot point has reached it.
+constexpr double kSlotReach = 4.0;
+// A rider leaves its vehicle this close to the opponent.
+constexpr double kDismountDistance = 160.0;
+// A route to a slot is searched anew when its end is this far off the slot on an axis.
+constexpr double kSlotEndTolerance = 0.5;
 
 double deltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
 
@@ -90,7 +91,7 @@ str StateWalking::getDebugInfo()
 	case kFightWalk:
 		text = str("Walk to fight - target: ") +
 		       (fightCharacter ? fightCharacter->getDisplayName() : str("none")) + " slot: " +
-		       slotName(slot);
+		       StateFighting::slotNumToString(slot);
 		break;
 	case kTalkWalk: text = "Talk walk"; break;
 	case kPickUpWalk: text = "Pick up walk"; break;
@@ -439,12 +440,230 @@ void StateWalking::talkWalk()
 	owner->talkActivate(partner);
 }
 
-// The steps below arrive with the fighting, pick-up, door, click-object, riding and sitting
-// walks; until then such a walk ends at once, leaving the walker idle where it stands.
+// The steps below arrive with the pick-up, door, click-object, riding and sitting walks; until then such a walk ends at once, leaving the walker idle where it stands.
 
-void StateWalking::fightWalk() { queueIdle(); }
 void StateWalking::pickUpWalk() { queueIdle(); }
 void StateWalking::openDoorWalk() { queueIdle(); }
 void StateWalking::clickObjectWalk() { queueIdle(); }
 void StateWalking::mountVehicleWalk() { queueIdle(); }
 void StateWalking::sitWalk() { queueIdle(); }
+
+// ---- the fight walk ----
+
+namespace {
+
+bool fences(CharacterElement* c)
+{
+	Weapon* w = c->getActiveWeapon();
+	return w && w->doesFencing();
+}
+
+} // namespace
+
+int StateWalking::getFightWalkType()
+{
+	CharacterElement* opponent = fightCharacter;
+	if (StateWalking* walk = opponent->getStateWalking()) {
+		if (walk->isFightWalk() && walk->getFightCharacter() == owner && fences(owner) &&
+			fences(opponent))
+			return kFightWalkMutual;
+		return kFightWalkMoving;
+	}
+	if (opponent->getStateType() == kStateFighting)
+		return kFightWalkJoining;
+	return kFightWalkStanding;
+}
+
+bool StateWalking::undefendedAllowed() { return fightCharacter->allowUndefendedAttackFrom(owner); }
+
+bool StateWalking::takeClosestFreeSlot()
+{
+	slot = fightCharacter->getClosestFreeSlot(owner);
+	if (slot >= 0)
+		return true;
+	queueIdle();
+	return false;
+}
+
+bool StateWalking::startWalkTowardsSlot()
+{
+	if (!takeClosestFreeSlot())
+		return false;
+	pathfindToPos(fightCharacter->getSlotPos(slot));
+	return true;
+}
+
+void StateWalking::startWalkTowardsTargetCenter() { pathfindToPos(fightCharacter->getPos()); }
+
+void StateWalking::startLeadTarget() { pathfindToPos(getLeadPos(fightCharacter)); }
+
+void StateWalking::repathIfEndMoved(OvGUI::Vector2d point)
+{
+	if (!pathfinder) {
+		pathfindToPos(point);
+		return;
+	}
+	OvGUI::Vector2d const end = pathfinder->getEnd();
+	if (std::fabs(end.x - point.x) >= kSlotEndTolerance ||
+		std::fabs(end.y - point.y) >= kSlotEndTolerance)
+		pathfindToPos(point);
+}
+
+bool StateWalking::updateWalkTowardsSlotStationary()
+{
+	if (slot == -1 || !fightCharacter->isSlotFree(slot, owner))
+		if (!takeClosestFreeSlot())
+			return false;
+	repathIfEndMoved(fightCharacter->getSlotPos(slot));
+	return true;
+}
+
+void StateWalking::dismountIfCloseEnough()
+{
+	if (owner->getDrivingVehicle() &&
+		owner->getDistanceToCharacter(fightCharacter) <= kDismountDistance)
+		owner->removeFromVehicle();
+}
+
+void StateWalking::tellOpponentOppositeSlot()
+{
+	if (StateWalking* walk = fightCharacter->getStateWalking())
+		walk->setSlot(StateFighting::oppositeSlot(slot));
+}
+
+void StateWalking::fightWalk()
+{
+	CharacterElement* opponent = fightCharacter;
+	if (!opponent || (!owner->getMeleeWeapon() && !owner->getRangedWeapon())) {
+		queueIdle();
+		return;
+	}
+	StateMessages* queue = StateMessages::instance();
+	owner->switchToOptimalWeapon(opponent);
+	int const type = getFightWalkType();
+	bool const allowed = undefendedAllowed();
+
+	if (!pathfinder) {
+		switch (type) {
+		case kFightWalkMutual:
+			if (!startWalkTowardsSlot())
+				return;
+			tellOpponentOppositeSlot();
+			break;
+		case kFightWalkJoining:
+			if (!startWalkTowardsSlot())
+				return;
+			break;
+		case kFightWalkMoving:
+			if (allowed)
+				startLeadTarget();
+			else if (!startWalkTowardsSlot())
+				return;
+			break;
+		default:
+			if (allowed)
+				startWalkTowardsTargetCenter();
+			else if (!startWalkTowardsSlot())
+				return;
+			break;
+		}
+	}
+
+	if (pathfinder && pathfinder->getCouldntGetToTermNodes()) {
+		Weapon* weapon = owner->getActiveWeapon();
+		if (weapon && weapon->isRangedWeapon() && allowed &&
+			owner->canDoUndefendedFromCurrentPos(opponent))
+			queue->undefendedAttack(owner, opponent);
+		else
+			queueIdle();
+		return;
+	}
+
+	// Keep the route aimed at the opponent, or at a slot that is still free.
+	switch (type) {
+	case kFightWalkMutual: {
+		dismountIfCloseEnough();
+		if (!opponent->isSlotFree(slot, owner) && !takeClosestFreeSlot())
+			return;
+		tellOpponentOppositeSlot();
+		OvGUI::Vector2d const slotPos = opponent->getSlotPos(slot);
+		if (pathfindPeriodMet(slotPos))
+			pathfindToPos(slotPos);
+		break;
+	}
+	case kFightWalkMoving:
+		if (allowed) {
+			OvGUI::Vector2d const lead = getLeadPos(opponent);
+			if (pathfindPeriodMet(lead))
+				pathfindToPos(lead);
+		} else if (!updateWalkTowardsSlotStationary()) {
+			return;
+		}
+		break;
+	case kFightWalkJoining:
+		dismountIfCloseEnough();
+		if (!updateWalkTowardsSlotStationary())
+			return;
+		break;
+	default:
+		dismountIfCloseEnough();
+		if (allowed)
+			repathIfEndMoved(opponent->getPos());
+		else if (!updateWalkTowardsSlotStationary())
+			return;
+		break;
+	}
+
+	// Move; the end of the route, or coming within striking distance where a strike
+	// without an exchange is possible, is arrival.
+	if (!doPathfinder()) {
+		if (type != kFightWalkStanding && !allowed)
+			return;
+		if (owner->getDistanceToCharacter(opponent) > owner->getUndefendedAttackDistance())
+			return;
+	}
+
+	auto nearSlot = [&]() {
+		return slot >= 0 && OvGUI::distanceBetweenPoints(owner->getPos(),
+		                        opponent->getSlotPos(slot)) <= kSlotReach;
+	};
+	if (allowed && type != kFightWalkMutual) {
+		if (owner->canDoUndefendedFromCurrentPos(opponent))
+			queue->undefendedAttack(owner, opponent);
+		else
+			pathfindToPos(opponent->getPos());
+		return;
+	}
+	switch (type) {
+	case kFightWalkMutual:
+		if (nearSlot()) {
+			queue->fightEachOther(owner, StateFighting::oppositeSlot(slot), opponent, slot);
+			return;
+		}
+		if (!takeClosestFreeSlot())
+			return;
+		tellOpponentOppositeSlot();
+		pathfindToPos(opponent->getSlotPos(slot));
+		return;
+	case kFightWalkMoving:
+		// No fight starts while the opponent walks.
+		if ((slot == -1 || !opponent->isSlotFree(slot, owner)) && !takeClosestFreeSlot())
+			return;
+		pathfindToPos(opponent->getSlotPos(slot));
+		return;
+	case kFightWalkJoining:
+		if (nearSlot()) {
+			queue->fight(owner, opponent, slot);
+			return;
+		}
+		break;
+	default:
+		if (nearSlot()) {
+			queue->fightEachOther(owner, StateFighting::oppositeSlot(slot), opponent, slot);
+			return;
+		}
+		break;
+	}
+	if (takeClosestFreeSlot())
+		pathfindToPos(opponent->getSlotPos(slot));
+}

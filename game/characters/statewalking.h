@@ -23,6 +23,14 @@ class Pathfinder;
 // one leaving play can make it let go.
 class StateWalking : public CharacterState {
 public:
+	// How a fight walk approaches its opponent.
+	enum FightWalkType {
+		kFightWalkMutual = 0,   // both walk to fight each other and both fence
+		kFightWalkMoving = 1,   // the opponent walks
+		kFightWalkJoining = 2,  // the opponent fights already
+		kFightWalkStanding = 3, // the opponent stands in any other state
+	};
+
 	// Seconds between looks for a better fight target.
 	static constexpr double kRetargetPeriod = 2.0;
 	// Seconds a walker waits when it gives way to another (collision reactions).
@@ -115,6 +123,26 @@ private:
 	void sitWalk();
 	void containWalk();
 	void queueIdle();
+
+	// How the fight walk approaches its opponent (FightWalkType).
+	int getFightWalkType();
+	// Whether the opponent lets the owner strike it without a sword exchange.
+	bool undefendedAllowed();
+	// Heads for the opponent's closest free slot; false (idle queued) when there is none.
+	bool startWalkTowardsSlot();
+	void startWalkTowardsTargetCenter();
+	void startLeadTarget();
+	// Keeps the walk aimed at a free slot of a standing opponent; false (idle queued) when
+	// no slot is left.
+	bool updateWalkTowardsSlotStationary();
+	// A rider leaves its vehicle within 160 of the opponent.
+	void dismountIfCloseEnough();
+	// Takes the closest free slot around the opponent; false (idle queued) when none.
+	bool takeClosestFreeSlot();
+	// Searches anew when the route's end and the point differ by 0.5 or more on an axis.
+	void repathIfEndMoved(OvGUI::Vector2d point);
+	// The opponent's walk (when it walks) heads for the slot opposite to ours.
+	void tellOpponentOppositeSlot();
 
 	int walkKind;
 	OvGUI::Vector2d targetPos{0, 0};

@@ -222,7 +222,8 @@ TEST_F(StateWalkingTest, ABetterTargetIsLookedForEveryTwoSecondsAndOnlyInsideThe
 	CharacterElement* c = stand(0, 0);
 	giveSword(c);
 	CharacterElement* far = stand(300, 0);
-	CharacterElement* near = stand(0, 150);
+	// Nearer than far once the walker has gone 2 s towards far (at 70 a second).
+	CharacterElement* near = stand(250, 60);
 	c->addEnemyCharacter(far);
 	StateWalking* w = walkTo(c, -100, 0);
 	std::vector<std::pair<int, CharacterElement*>> switches;
