@@ -1,6 +1,10 @@
 #include "game/characters/characterchangetrackers.h"
 
+#include "base/debug.h"
 #include "game/characters/characterelement.h"
+#include "game/session/gamewindow.h"
+#include "game/story/mission.h"
+#include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "toolkit/xmlelement.h"
@@ -25,14 +29,42 @@ void CharacterChange::readXML(OvGUI::XmlElement& e)
 	     child = e.iterateChildren()) {
 		str tag = child.getName();
 		if (tag == "require") {
-			str mission;
-			child.queryStringAttribute("completed", mission);
-			// The mission manager lists the owner with the mission here once it exists.
-			requiredMissions.push_back(mission);
+			str name;
+			child.queryStringAttribute("completed", name);
+			GameWindow* game = owner ? owner->getGameWindow() : nullptr;
+			MissionManager* missions = game ? game->getMissionManager() : nullptr;
+			Mission* mission = missions ? missions->getMission(name) : nullptr;
+			if (!mission)
+				WriteDbgWarning("Change of %s requires unknown mission \"%s\": never met",
+					owner ? owner->getName().c_str() : "", name.c_str());
+			addRequiredMission(name, mission);
 		} else if (tag == "effect") {
 			child.queryStringAttribute("luaeffectfunction", luaEffectFunction);
 		}
 	}
+}
+
+void CharacterChange::addRequiredMission(str name, Mission* mission)
+{
+	requiredMissionNames.push_back(name);
+	requiredMissions.push_back(mission);
+	if (mission)
+		mission->addCompletedCharacterChange(owner);
+}
+
+bool CharacterChange::requirementsMet() const
+{
+	for (Mission* mission : requiredMissions)
+		if (!mission || !mission->isComplete())
+			return false;
+	return true;
+}
+
+void CharacterChange::removeAllReferencesForCharacter()
+{
+	for (Mission* mission : requiredMissions)
+		if (mission)
+			mission->removeCompletedCharacterChange(owner);
 }
 
 void CharacterChange::runChange()

@@ -10,6 +10,7 @@ class XmlElement;
 }
 
 class CharacterElement;
+class Mission;
 
 // How a character changes as the story moves on: each tracker holds an ordered list of
 // changes, each change the missions that must be complete and the script function that
@@ -34,20 +35,23 @@ public:
 	void readXML(OvGUI::XmlElement& e);
 	void setLuaEffectFunction(str f) { luaEffectFunction = f; }
 	str getLuaEffectFunction() const { return luaEffectFunction; }
-	void addRequiredMission(str mission) { requiredMissions.push_back(mission); }
-	// The missions by name as read; the mission manager resolves them.
-	std::vector<str> const& getRequiredMissions() const { return requiredMissions; }
-	// True without requirements. Required missions are tested once the mission manager
-	// answers whether a mission is complete; until then a change with any is not met.
-	bool requirementsMet() const { return requiredMissions.empty(); }
+	// Requires the mission (null: one that does not exist, never complete) and lists the
+	// owner with it, so that completing it runs the owner's trackers.
+	void addRequiredMission(str name, Mission* mission);
+	// The required missions' names as read.
+	std::vector<str> const& getRequiredMissions() const { return requiredMissionNames; }
+	// Every required mission is complete; true without requirements. A mission that does
+	// not exist is never complete.
+	bool requirementsMet() const;
 	// Calls the change's function with the owner's name on the session's script state (a
 	// missing function is logged by the script host).
 	void runChange();
-	// The missions listing the owner let go of it once missions keep such lists.
-	void removeAllReferencesForCharacter() {}
+	// The owner leaves the lists of every required mission.
+	void removeAllReferencesForCharacter();
 
 private:
-	std::vector<str> requiredMissions;
+	std::vector<str> requiredMissionNames;
+	std::vector<Mission*> requiredMissions; // not owned; null for an unknown name
 	str luaEffectFunction;
 	CharacterElement* owner; // not owned
 };

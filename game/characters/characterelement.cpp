@@ -818,7 +818,9 @@ void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1
 
 void CharacterElement::readCharacterChangeTrackersXml(OvGUI::XmlElement& e)
 {
-	characterChangeTrackers.reset();
+	// The old trackers' missions let go of this character before they go.
+	if (characterChangeTrackers)
+		characterChangeTrackers->removeAllReferencesForCharacter();
 	characterChangeTrackers = std::make_unique<CharacterChangeTrackers>(this);
 	characterChangeTrackers->readXML(e);
 }

@@ -82,6 +82,11 @@ public:
 
 	void addCompletedCharacterChange(CharacterElement* character);
 	void removeCompletedCharacterChange(CharacterElement* character);
+	// The characters whose trackers run when the mission is completed, once per listing.
+	std::list<CharacterElement*> const& getCompletedCharacterChanges() const
+	{
+		return completionCharacterChanges;
+	}
 
 	// One entry of the progress record: the writer includes the name, the reader starts
 	// after it (the manager has read it). Active and complete are stored as read.

@@ -8,6 +8,7 @@
 #include "game/characters/characterchangetrackers.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/stateidle.h"
+#include "game/story/mission.h"
 #include "game/levels/tileelementdefs.h"
 #include "script/script.h"
 #include "support/logexpect.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <lua.hpp>
 #include "support/sourcedir.h"
 
@@ -210,6 +212,105 @@ TEST_F(CharacterManagerTest, ChangeTrackersGoToTheCharactersTheyName)
 	EXPECT_STREQ(changes[1]->getLuaEffectFunction().c_str(), "a");
 	ASSERT_EQ(changes[1]->getRequiredMissions().size(), 2u);
 	EXPECT_STREQ(changes[1]->getRequiredMissions()[1].c_str(), "m2");
+}
+
+TEST_F(CharacterManagerTest, TrackersApplyTheLatestChangeWhoseMissionsAreCompleteOnce)
+{
+	scripts("log = ''\n"
+			"function early(n) log = log .. 'early ' .. n .. ';' end\n"
+			"function late(n) log = log .. 'late ' .. n .. ';' end\n");
+	file("characters.xml", "<c><c name=\"a\"/><c name=\"b\"/></c>");
+	CharacterManager manager(nullptr);
+	manager.readXML();
+	auto log = []() {
+		lua_State* L = ScriptManager::instance()->getState();
+		lua_getglobal(L, "log");
+		std::string text = lua_tostring(L, -1);
+		lua_pop(L, 1);
+		lua_pushstring(L, "");
+		lua_setglobal(L, "log");
+		return text;
+	};
+	Mission m("m", false, false, "", 0, 0);
+	Mission done("done", false, false, "", 0, 0);
+	done.setSavedFlags(false, true);
+	// A tracker [no requirement, requires m] for each named character; b's second change
+	// names m twice, and c's needs a mission that does not exist.
+	auto tracker = [&](CharacterElement* owner, std::vector<Mission*> late) {
+		auto t = std::make_unique<CharacterChangeTracker>(owner);
+		auto* first = new CharacterChange(owner);
+		first->setLuaEffectFunction("early");
+		t->addCharacterChange(first);
+		auto* second = new CharacterChange(owner);
+		second->setLuaEffectFunction("late");
+		for (Mission* mission : late)
+			second->addRequiredMission(mission ? mission->getName() : str("nowhere"), mission);
+		t->addCharacterChange(second);
+		return t;
+	};
+	CharacterElement* a = manager.getCharacter("a");
+	CharacterElement* b = manager.getCharacter("b");
+	auto ta = tracker(a, {&m});
+	auto tb = tracker(b, {&m, &m});
+	ta->runChange();
+	tb->runChange();
+	EXPECT_EQ(log(), "early a;early b;");
+	ta->runChange();
+	EXPECT_EQ(log(), "") << "applying again without a new mission changes nothing";
+
+	// m lists the characters whose trackers its completion runs, b once per requirement;
+	// b's second run changes nothing.
+	EXPECT_EQ(m.getCompletedCharacterChanges(), (std::list<CharacterElement*>{a, b, b}));
+	m.setComplete();
+	ta->runChange();
+	tb->runChange();
+	tb->runChange();
+	EXPECT_EQ(log(), "late a;late b;");
+	EXPECT_EQ(ta->getCurrentChange(), 1);
+
+	// With the mission already complete only the latest change is applied; with a mission
+	// that does not exist, or one never completed, nothing is.
+	auto fresh = tracker(a, {&done});
+	fresh->runChange();
+	EXPECT_EQ(log(), "late a;");
+	auto never = std::make_unique<CharacterChangeTracker>(a);
+	auto* onlyChange = new CharacterChange(a);
+	onlyChange->setLuaEffectFunction("late");
+	onlyChange->addRequiredMission("nowhere", nullptr);
+	never->addCharacterChange(onlyChange);
+	never->runChange();
+	EXPECT_EQ(log(), "");
+	EXPECT_EQ(never->getCurrentChange(), -1);
+
+	// A character leaving play leaves every listing of it.
+	tb->removeAllReferencesForCharacter();
+	Mission again("again", false, false, "", 0, 0);
+	auto tc = tracker(b, {&again});
+	tc->removeAllReferencesForCharacter();
+	EXPECT_TRUE(again.getCompletedCharacterChanges().empty());
+	ta->removeAllReferencesForCharacter();
+	fresh->removeAllReferencesForCharacter();
+	EXPECT_TRUE(m.getCompletedCharacterChanges().empty());
+	EXPECT_TRUE(done.getCompletedCharacterChanges().empty());
+}
+
+TEST_F(CharacterManagerTest, ARequirementNamingAnUnknownMissionIsLoggedAndNeverMet)
+{
+	file("characters.xml", "<c><c name=\"vastro\"/></c>");
+	file("characterchangetrackers.xml",
+		"<t><t name=\"vastro\"><tracker><change><require completed=\"nowhere\"/>"
+		"<effect luaeffectfunction=\"late\"/></change></tracker></t></t>");
+	CharacterManager manager(nullptr);
+	manager.readXML();
+	std::vector<std::string> lines;
+	SetDbgWatcher([&](EDbgLevel, char const* line) { lines.push_back(line); });
+	manager.readCharacterChangeTrackersXml();
+	SetDbgWatcher(nullptr);
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_NE(lines[0].find("nowhere"), std::string::npos) << lines[0];
+	auto const& change =
+		manager.getCharacter("vastro")->getCharacterChangeTrackers()->getTrackers()[0]->getChanges()[0];
+	EXPECT_FALSE(change->requirementsMet());
 }
 
 TEST_F(CharacterManagerTest, PostAddRunsEveryInitScriptBeforeAnyTrackerThenTheAIs)
