@@ -115,6 +115,9 @@ private:
 	void sitWalk();
 	void containWalk();
 	void queueIdle();
+	// A rider leaves its vehicle when closer than distance to point.
+	void dismountWithin(OvGUI::Vector2d point, double distance);
+	double distanceTo(OvGUI::Vector2d point);
 
 	int walkKind;
 	OvGUI::Vector2d targetPos{0, 0};
