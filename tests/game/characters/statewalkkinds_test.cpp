@@ -121,6 +121,18 @@ TEST_F(WalkKindsTest, AVehicleIsMountedWithin40AndARiderGetsOffNearItsTarget)
 	EXPECT_GT(offAt, 95.0);
 	queue()->processMessages();
 	c->removeFromVehicle();
+
+	// A vehicle that leaves play ends the walks to it.
+	auto gone = std::make_unique<TestVehicle>();
+	gone->setPos(Vector2d(0, 300));
+	queue()->mountVehicleWalk(c, gone.get());
+	queue()->processMessages();
+	step(20, {c});
+	ASSERT_EQ(c->getStateWalking()->getGenericTarget(), gone.get());
+	gone.reset();
+	EXPECT_EQ(c->getStateWalking()->getGenericTarget(), nullptr);
+	step(20, {c});
+	EXPECT_EQ(c->getStateType(), kStateIdle);
 }
 
 TEST_F(WalkKindsTest, ASitWalkEndsAtTheChairsAccessPointWithASitRequest)
