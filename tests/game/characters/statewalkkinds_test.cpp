@@ -1,8 +1,9 @@
 // The walks to things and their arrival: a pick-up taken within 30 even before the path
 // ends, a vehicle mounted within 40, a chair sat on from its access point, a click object
 // used only from within 20 of its access point, a door tried from its outer access point
-// (the lock's refusal turns the player to the door; others pass and go in), and riders
-// getting off on the way. Walks are short and clear, so that they go straight.
+// (the lock's refusal turns the player to the door; others pass and go in), riders getting
+// off on the way, and pick-ups and vehicles that leave play ending the walks aimed at them.
+// Walks are short and clear, so that they go straight.
 #include "doorwalk_testutil.h"
 
 #include "game/objects/chairelement.h"
