@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using doorwalktest::TestPickUp;
@@ -296,6 +298,51 @@ TEST_F(WalkKindsTest, AnUnlockedLockLetsThePlayerThroughALockedOneStopsIt)
 		EXPECT_EQ(heard("doorlocked"), 0);
 		queue()->processMessages();
 		c->setLevel(nullptr, Vector2d(0, 0));
+	}
+}
+
+TEST_F(WalkKindsTest, ARiderGetsOffBeforeADoorOrAClickObject)
+{
+	DoorElement* gate = door("doortop", town.get(), 0, 0);
+	OvGUI::XmlElement defXml("clickobjectdef");
+	defXml.setAttribute("name", "lever");
+	defXml.setAttribute("accesspointy", 20);
+	ClickObjectElementDef def;
+	def.readXML(defXml);
+	ClickObjectElement lever(&def, game.get());
+	lever.setPos(Vector2d(500, 0));
+	struct Case {
+		char const* what;
+		std::function<void(CharacterElement*)> order;
+		Vector2d goal;   // what the distance is measured to
+		double offUnder; // the distance under which the rider gets off
+	};
+	Case const cases[] = {
+		{"door", [&](CharacterElement* c) { queue()->openDoorWalk(c, gate); },
+			gate->getAccessPointOut(nullptr), 120},
+		{"click object", [&](CharacterElement* c) { queue()->clickObjectWalk(c, &lever); },
+			lever.getAccessPoint(), 100},
+	};
+	for (Case const& k : cases) {
+		SCOPED_TRACE(k.what);
+		CharacterElement* c = person(k.goal.x, k.goal.y + 300);
+		TestVehicle horse;
+		horse.setPos(c->getPos());
+		horse.addDriver(c);
+		k.order(c);
+		queue()->processMessages();
+		double offAt = -1;
+		for (int i = 0; i < 400 && offAt < 0; ++i) {
+			frame(20);
+			c->getActiveState()->update();
+			if (!c->getDrivingVehicle())
+				offAt = OvGUI::distanceBetweenPoints(c->getPos(), k.goal);
+		}
+		EXPECT_LT(offAt, k.offUnder);
+		EXPECT_GT(offAt, k.offUnder - 5);
+		c->removeFromVehicle();
+		queue()->idle(c);
+		queue()->processMessages();
 	}
 }
 
