@@ -18,6 +18,7 @@
 #include "game/characters/weapon.h"
 #include "game/economy/horseelement.h"
 #include "game/economy/itemtypes.h"
+#include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
@@ -804,12 +805,17 @@ void CharacterElement::playerSetTalkTarget(CharacterElement* c)
 	keepOrder(kTalkWalk, 0, 0, c);
 }
 
-void CharacterElement::groundToInventory(PickUpElement*)
+void CharacterElement::groundToInventory(PickUpElement* p)
 {
-	// For the player the pick-up plays its sound and goes into the main inventory
-	// (Inventory::add); for anyone it is then marked for deletion and drops every reference
-	// to itself. Carried out here once pick-up elements exist: until then there is nothing on
-	// the ground to take.
+	if (!p)
+		return;
+	if (player) {
+		p->playPickUpSound();
+		// The main inventory takes the pick-up (Inventory::add) once inventories hold
+		// pick-ups; until then only the ground gives it up.
+	}
+	p->setDeleteMe();
+	p->removeAllReferencesToSelf();
 }
 
 void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1; }

@@ -4,16 +4,21 @@
 #include <cmath>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/characters/pathfinder.h"
 #include "game/characters/statefighting.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/weapon.h"
+#include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
+#include "game/objects/doorlockmanager.h"
+#include "game/session/gamewindow.h"
+#include "game/story/activescripts.h"
 #include "game/story/cheats.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
@@ -34,6 +39,29 @@ constexpr double kSlotReach = 4.0;
 constexpr double kDismountDistance = 160.0;
 // A route to a slot is searched anew when its end is this far off the slot on an axis.
 constexpr double kSlotEndTolerance = 0.5;
+// Arrival distances of the walks to things: a pick-up is taken and a vehicle mounted this
+// close even before the path ends; a door is tried from this close to its outer access
+// point; a click object is used from the end of its path only this close to its access
+// point, and at once from kClickObjectNear; a chair is sat on this close to its position.
+constexpr double kPickUpReach = 30.0;
+constexpr double kMountReach = 40.0;
+constexpr double kDoorReach = 1.0;
+constexpr double kClickObjectReach = 20.0;
+constexpr double kClickObjectNear = 1.0;
+constexpr double kSitReach = 2.0;
+// A rider gets off its vehicle closer than these to where the walk leads.
+constexpr double kDoorDismountDistance = 120.0;
+constexpr double kClickObjectDismountDistance = 100.0;
+constexpr double kSitDismountDistance = 100.0;
+constexpr double kMountDismountDistance = 100.0;
+
+// The debug names of the fight slots around a character.
+str slotName(int slot)
+{
+	static char const* const names[] = {"Right", "Right Bottom", "Bottom", "Left Bottom", "Left",
+		"Left Top", "Top", "Right Top"};
+	return slot >= 0 && slot < 8 ? str(names[slot]) : str("None");
+}
 
 double deltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
 
@@ -112,8 +140,7 @@ Element* StateWalking::getGenericTarget()
 	switch (walkKind) {
 	case kFightWalk: return fightCharacter;
 	case kTalkWalk: return talkCharacter;
-	// A pick-up is a level element too, once pick-ups lie on the ground.
-	case kPickUpWalk: return nullptr;
+	case kPickUpWalk: return pickUpTarget;
 	case kOpenDoorWalk: return door;
 	case kClickObjectWalk: return clickObject;
 	case kMountVehicleWalk: return vehicleTarget;
@@ -238,9 +265,13 @@ void StateWalking::setTalkCharacter(CharacterElement* c)
 
 void StateWalking::setPickUpTarget(PickUpElement* p)
 {
-	// Pick-ups on the ground keep no list of the walks aimed at them yet: the pointer is
-	// cleared through removeAllReferencesForPickUp alone.
+	if (p == pickUpTarget)
+		return;
+	if (pickUpTarget)
+		pickUpTarget->removeReferencedByCharacter(owner);
 	pickUpTarget = p;
+	if (pickUpTarget)
+		pickUpTarget->addReferencedByCharacter(owner);
 }
 
 void StateWalking::setVehicleTarget(VehicleElement* v)
@@ -440,13 +471,126 @@ void StateWalking::talkWalk()
 	owner->talkActivate(partner);
 }
 
-// The steps below arrive with the pick-up, door, click-object, riding and sitting walks; until then such a walk ends at once, leaving the walker idle where it stands.
+void StateWalking::dismountWithin(OvGUI::Vector2d point, double distance)
+{
+	if (owner->getDrivingVehicle() && distanceTo(point) < distance)
+		owner->removeFromVehicle();
+}
 
-void StateWalking::pickUpWalk() { queueIdle(); }
-void StateWalking::openDoorWalk() { queueIdle(); }
-void StateWalking::clickObjectWalk() { queueIdle(); }
-void StateWalking::mountVehicleWalk() { queueIdle(); }
-void StateWalking::sitWalk() { queueIdle(); }
+double StateWalking::distanceTo(OvGUI::Vector2d point)
+{
+	return OvGUI::distanceBetweenPoints(owner->getPos(), point);
+}
+
+void StateWalking::pickUpWalk()
+{
+	PickUpElement* pickUp = pickUpTarget;
+	if (!pickUp) {
+		queueIdle();
+		return;
+	}
+	if (!pathfinder)
+		pathfindToPos(pickUp->getPos());
+	bool const arrived = doPathfinder();
+	if (!arrived && distanceTo(pickUp->getPos()) > kPickUpReach)
+		return;
+	// Taking it clears pickUpTarget through the pick-up's removal of every reference.
+	owner->groundToInventory(pickUp);
+	queueIdle();
+}
+
+void StateWalking::openDoorWalk()
+{
+	if (!door) {
+		queueIdle();
+		return;
+	}
+	OvGUI::Vector2d const goal = door->getAccessPointOut(owner);
+	if (!pathfinder)
+		pathfindToPos(goal);
+	bool const arrived = doPathfinder();
+	dismountWithin(goal, kDoorDismountDistance);
+	if (distanceTo(goal) <= kDoorReach) {
+		GameWindow* game = owner->getGameWindow();
+		DoorLockManager* locks = game ? game->getDoorLockManager() : nullptr;
+		CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+		// Without the session's lock manager the lock cannot be asked: the player stays out,
+		// as a locked door would keep it, and others pass.
+		bool const allowed = locks ? locks->attemptToUseDoor(door, owner) : !owner->isPlayer();
+		if (!allowed) {
+			owner->faceDirection(door->getEnterFaceDirection());
+			queueIdle();
+		} else {
+			door->openDoor();
+			// The walk through the door, queued by the placing, replaces this walk.
+			if (door->isOpen() && characters)
+				characters->placeCharacterInDoor(owner, door, true);
+			else
+				queueIdle();
+		}
+	}
+	// A path that ended short of the goal is searched again next frame.
+	if (arrived)
+		pathfinder.reset();
+}
+
+void StateWalking::clickObjectWalk()
+{
+	if (!clickObject) {
+		queueIdle();
+		return;
+	}
+	OvGUI::Vector2d const goal = clickObject->getAccessPoint();
+	if (!pathfinder)
+		pathfindToPos(goal);
+	bool const arrived = doPathfinder();
+	double const d = distanceTo(goal);
+	dismountWithin(goal, kClickObjectDismountDistance);
+	if ((arrived || d <= kClickObjectNear) && d <= kClickObjectReach) {
+		GameWindow* game = owner->getGameWindow();
+		if (ActiveScripts* scripts = game ? game->getActiveScripts() : nullptr)
+			scripts->activateScriptIntStringString(clickObject->getActivateFunctionName(),
+				clickObject->getClickObjectID(), clickObject->getParam2(), clickObject->getName());
+		queueIdle();
+		owner->faceDirection(clickObject->getGroundPoint() - owner->getPos());
+	}
+	// Never activated from farther than kClickObjectReach: a path that ends short of it is
+	// searched again next frame.
+	if (arrived)
+		pathfinder.reset();
+}
+
+void StateWalking::mountVehicleWalk()
+{
+	VehicleElement* vehicle = vehicleTarget;
+	if (!vehicle) {
+		queueIdle();
+		return;
+	}
+	if (!pathfinder)
+		pathfindToPos(vehicle->getPos());
+	dismountWithin(vehicle->getPos(), kMountDismountDistance);
+	bool const arrived = doPathfinder();
+	if (!arrived && distanceTo(vehicle->getPos()) > kMountReach)
+		return;
+	vehicle->addDriver(owner);
+	queueIdle();
+}
+
+void StateWalking::sitWalk()
+{
+	if (!chair) {
+		queueIdle();
+		return;
+	}
+	OvGUI::Vector2d const access = chair->getAccessPoint();
+	if (!pathfinder)
+		pathfindToPos(access);
+	dismountWithin(access, kSitDismountDistance);
+	bool const arrived = doPathfinder();
+	if (arrived || distanceTo(chair->getPos()) <= kSitReach)
+		StateMessages::instance()->sit(owner, chair);
+}
 
 // ---- the fight walk ----
 

@@ -123,6 +123,9 @@ private:
 	void sitWalk();
 	void containWalk();
 	void queueIdle();
+	// A rider leaves its vehicle when closer than distance to point.
+	void dismountWithin(OvGUI::Vector2d point, double distance);
+	double distanceTo(OvGUI::Vector2d point);
 
 	// How the fight walk approaches its opponent (FightWalkType).
 	int getFightWalkType();

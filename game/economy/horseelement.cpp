@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/statemessages.h"
 #include "game/economy/itemtype.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
@@ -12,6 +14,9 @@
 #include "toolkit/utils.h"
 
 namespace {
+
+// The horse's greeting when the player mounts.
+constexpr float kNeighVolume = 0.5f;
 
 struct QualityRow {
 	char const* key;
@@ -145,12 +150,17 @@ void HorseElement::draw(OvGUI::Window*)
 
 bool HorseElement::addDriver(CharacterElement* c)
 {
-	if (!c || driver)
+	if (!c || driver || c->getLevel() != getLevel())
 		return false;
-	// Mounting asks the character for its level and seats it (setDrivingVehicle, the idle
-	// state, "neigh" for the player): wired when CharacterElement exists. Until then no one
-	// can mount.
-	return false;
+	c->removeFromVehicle();
+	driver = c;
+	c->setDrivingVehicle(this);
+	StateMessages::instance()->idle(c);
+	if (c->isPlayer()) {
+		// The stirrup's colour on the rider comes with the riding itself.
+		SoundEffectSystem::instance()->playSoundEffect("neigh", kNeighVolume, 0);
+	}
+	return true;
 }
 
 bool HorseElement::removeDriver(CharacterElement* c)

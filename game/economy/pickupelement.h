@@ -4,6 +4,7 @@
 
 #include "game/levels/element.h"
 
+class CharacterElement;
 class Level;
 class MissionMarker;
 
@@ -26,9 +27,33 @@ public:
 	void removeMissionMarker(MissionMarker* marker);
 	// Tells every marker, last first, that this pick-up is going.
 	void removeAllMarkers();
-	void removeAllReferencesToSelf() override { removeAllMarkers(); }
+	// The markers and the characters whose walks aim here are told that the pick-up goes.
+	void removeAllReferencesToSelf() override
+	{
+		removeAllMarkers();
+		removeCharacterReferencesToSelf();
+	}
 
 private:
 	Level* level = nullptr;                     // not owned
 	std::vector<MissionMarker*> missionMarkers; // not owned
+
+public:
+	// ---- taken off the ground by a character ----
+	// The sound of being picked up: none for a pick-up without a type.
+	virtual void playPickUpSound() {}
+	// Marks the pick-up for removal by its level.
+	virtual void setDeleteMe() { deleteMe = true; }
+	bool getDeleteMe() override { return deleteMe; }
+	// The characters whose walks aim at this pick-up; each is told when it goes, so that no
+	// walk keeps it. Removing one not listed does nothing.
+	void addReferencedByCharacter(CharacterElement* c);
+	void removeReferencedByCharacter(CharacterElement* c);
+	// Every listed character drops the pick-up (its walk then ends idle), and so do the
+	// queued state requests.
+	void removeCharacterReferencesToSelf();
+
+private:
+	bool deleteMe = false;
+	std::vector<CharacterElement*> referencingCharacters; // not owned
 };

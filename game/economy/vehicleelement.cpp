@@ -113,10 +113,14 @@ bool VehicleElement::isHighlighted()
 
 void VehicleElement::removeCharacterReferencesToSelf()
 {
-	// Each character is told CharacterElement::removeAllReferencesForVehicle(this), which
-	// takes its entry out: wired when the walking states hold vehicles. Until then the
-	// references are only dropped.
-	referencingCharacters.clear();
+	// Each character's walk lets go through removeReferencedByCharacter, which shrinks the
+	// list; a character that does not remove itself is dropped here so that the loop ends.
+	while (!referencingCharacters.empty()) {
+		CharacterElement* c = referencingCharacters.back();
+		c->removeAllReferencesForVehicle(this);
+		if (!referencingCharacters.empty() && referencingCharacters.back() == c)
+			referencingCharacters.pop_back();
+	}
 	if (game)
 		game->removeAllReferencesForVehicle(this);
 }

@@ -5,6 +5,9 @@
 
 #include "base/saturate.h"
 #include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/objects/doormanager.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/doortype.h"
 #include "game/session/gamewindow.h"
@@ -488,4 +491,64 @@ void DoorElement::writeXML(OvGUI::XmlElement& xml)
 	xml.setAttribute("posx", OvGUI::roundToInt(pos.x));
 	xml.setAttribute("posy", OvGUI::roundToInt(pos.y));
 	xml.setAttribute("dispname", displayNameKey);
+}
+
+void DoorElement::openDoor()
+{
+	int const kind = type->getType();
+	if (kind != DoorType::kDoorTop && kind != DoorType::kDoorBottom)
+		return;
+	if (state != kOpen) {
+		state = kOpen;
+		if (game && level && level == game->getActiveLevel() && level == game->getLastActiveLevel()) {
+			Level* cameraLevel = nullptr;
+			OvGUI::Vector2d cameraPos(0, 0);
+			game->getCameraLevelPos(cameraLevel, cameraPos);
+			if (cameraLevel == level) {
+				float volume = 1.0f, panning = 0.0f;
+				OvGUI::getVolumeAndPan(cameraPos, pos, volume, panning);
+				SoundEffectSystem::instance()->playSoundEffect("opendoor", volume, panning);
+			}
+		}
+		if (game && game->getDoorManager())
+			game->getDoorManager()->addOpenDoor(this);
+	}
+	closerClock = 0;
+}
+
+void DoorElement::update()
+{
+	if (drawCharacters.empty())
+		return;
+	closerClock = 0;
+	openDoor();
+	// A copy: a character leaves the doorway during its own update when it is placed.
+	std::vector<CharacterElement*> const inside = drawCharacters;
+	bool const frozen = game && game->isGameFrozen();
+	for (CharacterElement* c : inside) {
+		if (c->isUpdatedElsewhere() || (frozen && !c->ignoreFreeze()))
+			continue;
+		c->update();
+	}
+}
+
+void DoorElement::putCharacterAtDestination(CharacterElement* character)
+{
+	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+	if (!characters)
+		return;
+	if (destinationDoor)
+		characters->placeCharacterInDoor(character, destinationDoor, false);
+	else if (destinationLevel)
+		characters->placeCharacter(character, destinationLevel, destinationX, destinationY);
+}
+
+void DoorElement::putCharacterAtSource(CharacterElement* character)
+{
+	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+	if (!characters || !level)
+		return;
+	OvGUI::Vector2d const out = getAccessPointOut(character);
+	characters->placeCharacter(character, level, SaturateToInt32(std::trunc(out.x)),
+		SaturateToInt32(std::trunc(out.y)));
 }

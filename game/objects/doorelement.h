@@ -92,7 +92,9 @@ public:
 	bool isHighlighted() override;
 	// Doors keep working while the game is frozen.
 	bool ignoreFreeze() override { return true; }
-	void update() override {}
+	// While characters are in the doorway the door stays open, and it updates each of them
+	// (unless the watch manager does, or the game is frozen for it).
+	void update() override;
 	// STAND-IN until the door's pictures are drawn: its outlines, position, character clip
 	// rectangle and extents as the collision overlay shows them.
 	void draw(OvGUI::Window* window) override;
@@ -187,6 +189,19 @@ public:
 	void addDrawCharacter(CharacterElement* c);
 	void removeDrawCharacter(CharacterElement* c);
 	std::vector<CharacterElement*> const& getDrawCharacters() const { return drawCharacters; }
+
+	// ---- passing through ----
+	// Doors open (once, with the "opendoor" sound where the camera hears it, and handed to
+	// the door manager's closer); an open door only restarts its closer clock. Stairs and
+	// boats are always open.
+	void openDoor();
+	// A character that went in and reached the inner access point comes out of the linked
+	// destination door, else stands at the destination position of the destination level;
+	// a door that leads nowhere keeps it. Nothing without a game window.
+	virtual void putCharacterAtDestination(CharacterElement* character);
+	// A character that came out and reached the outer access point stands there (truncated to
+	// whole units) in the door's level. Nothing without a game window or a level.
+	virtual void putCharacterAtSource(CharacterElement* character);
 
 	// "white", "black" and "blue" set the four components; any other text leaves them.
 	static void stringToColour(str text, float& r, float& g, float& b, float& a);

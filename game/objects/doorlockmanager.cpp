@@ -2,12 +2,64 @@
 
 #include <algorithm>
 
+#include "game/characters/characterelement.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/session/gamewindow.h"
+#include "game/story/missionmanager.h"
+#include "toolkit/stringtable.h"
+
+namespace {
+
+// The volume of the "doorlocked" refusal.
+constexpr float kLockedVolume = 0.5f;
+
+} // namespace
+
 bool DoorLock::hasDoor(DoorElement* door) const
 {
 	return std::find(doors.begin(), doors.end(), door) != doors.end();
 }
 
+bool DoorLock::attemptToUseDoor(DoorElement* door, CharacterElement*)
+{
+	if (!hasDoor(door))
+		return true;
+	triggered = true;
+	pending = true;
+	if (!locked)
+		return true;
+	if (mission && game) {
+		if (MissionManager* missions = game->getMissionManager())
+			missions->missionBlockedPlayer(mission);
+	}
+	return false;
+}
+
 DoorLockManager::~DoorLockManager() = default;
+
+bool DoorLockManager::attemptToUseDoor(DoorElement* door, CharacterElement* character)
+{
+	if (!character || !character->isPlayer())
+		return true;
+	for (auto const& lock : locks) {
+		if (lock && lock->isUnlocked(door))
+			return true;
+	}
+	if (door && door->isPermanentlyLocked()) {
+		if (game)
+			game->setQuickInfoTag(
+				OvGUI::StringTable::instance()->getString("doorlocked"));
+		SoundEffectSystem::instance()->playSoundEffect("doorlocked", kLockedVolume, 0);
+		return false;
+	}
+	bool allowed = true;
+	for (auto const& lock : locks) {
+		if (lock && !lock->attemptToUseDoor(door, character))
+			allowed = false;
+	}
+	return allowed;
+}
 
 std::vector<str> const& DoorLockManager::getAlwaysLockedDoorNames()
 {

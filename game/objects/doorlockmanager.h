@@ -7,6 +7,7 @@
 
 #include "base/str.h"
 
+class CharacterElement;
 class DoorElement;
 class GameWindow;
 class Mission;
@@ -28,6 +29,11 @@ public:
 	bool hasDoor(DoorElement* door) const;
 	// Not locked and one of its doors.
 	bool isUnlocked(DoorElement* door) const { return !locked && hasDoor(door); }
+	// The lock's vote on the player passing the door: yes for a door it does not hold;
+	// otherwise it is triggered (and its reaction pending for its update), and it says no
+	// while locked, telling its mission that the mission blocked the player.
+	bool attemptToUseDoor(DoorElement* door, CharacterElement* character);
+	bool isPending() const { return pending; }
 
 private:
 	GameWindow* game; // not owned: the session
@@ -36,6 +42,7 @@ private:
 	bool locked = true;
 	Mission* mission = nullptr; // not owned
 	bool triggered = false;
+	bool pending = false;
 };
 
 // The session's door locks by id (the slot index scripts use; freed slots are reused). It
@@ -62,6 +69,12 @@ public:
 
 	// The door names of the lock made at the start of every session.
 	static std::vector<str> const& getAlwaysLockedDoorNames();
+
+	// Whether the character may pass the door now. Others than the player always may; the
+	// player may through a door that an unlocked lock holds; a permanently locked door
+	// refuses it with the "doorlocked" text and sound; otherwise every lock votes (none is
+	// skipped, so that each one that refuses is triggered) and one no refuses.
+	bool attemptToUseDoor(DoorElement* door, CharacterElement* character);
 
 private:
 	GameWindow* game; // not owned: the session

@@ -522,6 +522,8 @@ TEST_F(GameWindowInputTest, PickUpWithinSixtyGoesStraightIntoTheInventory)
 	Row const rows[] = {{{60, 0}, false}, {{-60.5, 0}, true}, {{0, 60}, false}};
 	for (Row const& r : rows) {
 		SCOPED_TRACE(testing::Message() << "at " << r.at.x << ", " << r.at.y);
+		// Back at the origin: the walk of an earlier row may have taken the player on.
+		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
 		PickUpProbe* pickUp = Place(france,
 			std::make_unique<PickUpProbe>(game, "purse", kElementPickUp, r.at, 8));
 		PointAt(r.at.x, r.at.y);

@@ -1,0 +1,102 @@
+// The demo's inn door in a new game on the demo data: the player ordered to the door of the
+// inn walks up to it, goes in with the screen fading to black, comes out of the inn's door
+// into the inn, which the camera has made the active level, with the fade going, and stands
+// idle inside; locked for good, the door stops the player in front of it with its text.
+#include "game/session/session_testutil.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/characterstate.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
+#include "game/screens/mouseovertag.h"
+#include "game/session/camera.h"
+#include "toolkit/utils.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using OvGUI::Vector2d;
+
+class DemoDoorTest : public sessiontest::DemoSessionTest {};
+
+TEST_F(DemoDoorTest, ThePlayerWalksIntoTheInnThroughItsDoorWithAFade)
+{
+	game->init(kProfile, "");
+	Frame();
+	Level* france = game->getLevel("france");
+	Level* inn = game->getLevel("tarbesinn");
+	ASSERT_NE(france, nullptr);
+	ASSERT_NE(inn, nullptr);
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	DoorElement* exit = game->getDoorManager()->get("tarbesinn_exit");
+	ASSERT_NE(street, nullptr);
+	ASSERT_NE(exit, nullptr);
+	EXPECT_EQ(street->getDestinationDoor(), exit);
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+
+	// A few steps in front of the door, then the click on it.
+	Vector2d const front = street->getAccessPointOut(player);
+	game->getCharacterManager()->placeCharacter(player, france, int(front.x), int(front.y) + 80);
+	Frame(20);
+	EXPECT_EQ(game->getActiveLevel(), france);
+	player->playerSetDoorTarget(street);
+
+	std::vector<double> fade;
+	bool wentIn = false, cameOut = false;
+	for (int i = 0; i < 500 && !(player->getLevel() == inn && player->getStateType() == kStateIdle);
+		 ++i) {
+		Frame(20);
+		fade.push_back(game->getCamera()->getFadeOpacity());
+		wentIn = wentIn || player->getInDoor() == street;
+		cameOut = cameOut || player->getInDoor() == exit;
+	}
+	EXPECT_TRUE(wentIn);
+	EXPECT_TRUE(cameOut);
+	EXPECT_EQ(player->getLevel(), inn);
+	EXPECT_EQ(player->getStateType(), kStateIdle);
+	EXPECT_EQ(game->getActiveLevel(), inn);
+	Vector2d const inside = exit->getAccessPointOut(player);
+	EXPECT_LT(OvGUI::distanceBetweenPoints(player->getPos(), inside), 1.0);
+	// Dark at the turn, clear at both ends.
+	ASSERT_FALSE(fade.empty());
+	EXPECT_GT(*std::max_element(fade.begin(), fade.end()), 0.95);
+	EXPECT_EQ(fade.front(), 0.0);
+	EXPECT_EQ(fade.back(), 0.0);
+}
+
+TEST_F(DemoDoorTest, ALockedInnDoorStopsThePlayerInFrontOfItWithItsText)
+{
+	game->init(kProfile, "");
+	Frame();
+	Level* france = game->getLevel("france");
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(street, nullptr);
+	ASSERT_NE(player, nullptr);
+	street->setPermanentlyLocked(true);
+	Vector2d const front = street->getAccessPointOut(player);
+	game->getCharacterManager()->placeCharacter(player, france, int(front.x) - 60, int(front.y) + 60);
+	Frame(20);
+	player->playerSetDoorTarget(street);
+	Frame(20);
+	EXPECT_EQ(player->getStateType(), kStateWalking);
+	for (int i = 0; i < 300 && player->getStateType() != kStateIdle; ++i)
+		Frame(20);
+	EXPECT_EQ(player->getStateType(), kStateIdle);
+	EXPECT_EQ(player->getLevel(), france);
+	EXPECT_LE(OvGUI::distanceBetweenPoints(player->getPos(), front), 1.0);
+	EXPECT_EQ(player->getFacingDirection(), 6) << "up, at the door in the wall";
+	EXPECT_FALSE(street->isOpen());
+	MouseOverTag* tag = game->getMouseOverTag();
+	ASSERT_NE(tag, nullptr);
+	EXPECT_TRUE(tag->isVisible());
+	EXPECT_STREQ(tag->getText().c_str(), "It is locked.");
+}
+
+} // namespace
