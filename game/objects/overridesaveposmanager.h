@@ -5,6 +5,8 @@
 
 #include "base/str.h"
 
+struct lua_State;
+
 namespace OvGUI {
 class ConvexPolygon;
 }
@@ -37,6 +39,8 @@ public:
 	// An area in the level, placed at the origin, holds the point (strictly inside).
 	bool intersects(Level* level, double x, double y);
 	int getAreaCount() const { return int(areas.size()); }
+	// Debug overlay: the areas in the active level, filled.
+	void draw();
 
 private:
 	GameWindow* game; // not owned: the session
@@ -63,11 +67,23 @@ public:
 
 	// The first override, in slot order, with an area of the level holding the point gives
 	// found, its save level and position; otherwise found is false, the save level null and
-	// the position untouched.
+	// the position untouched. An override without a save level (its script named no loaded
+	// level) is passed over: a save needs a level to name.
 	void getInOverrideSaveArea(Level* level, double x, double y, bool& found, Level*& saveLevel,
 		double& saveX, double& saveY);
-	// The areas in the active level come with the session's view.
-	void draw() {}
+	// Debug overlay of the areas in the active level.
+	void draw();
+
+	// Script functions; ids are rounded to the nearest integer, and one that names no
+	// override is ignored. Polygon tables as ScriptPolygon reads them.
+	// createOverrideSavePos(save level name, x, y) -> id
+	int luaCreateOverrideSavePos(lua_State* L);
+	// setOverrideSaveArea(id, level name, polygon tables...): adds one area per table.
+	int luaSetOverrideSaveArea(lua_State* L);
+	// setOverrideSaveLevel(id, level name): adds an area covering the whole level.
+	int luaSetOverrideSaveLevel(lua_State* L);
+	// removeOverrideSavePos(id)
+	int luaRemoveOverrideSavePos(lua_State* L);
 
 private:
 	int getEmptySlot();
