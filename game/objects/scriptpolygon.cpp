@@ -5,9 +5,28 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace ScriptPolygon {
+
+namespace {
+
+// At least three corners around an area of more than a hundredth of a square unit.
+bool enclosesArea(std::vector<OvGUI::Vector2d> const& corners)
+{
+	if (corners.size() < 3)
+		return false;
+	double twice = 0;
+	for (size_t i = 0; i < corners.size(); ++i) {
+		OvGUI::Vector2d const& a = corners[i];
+		OvGUI::Vector2d const& b = corners[(i + 1) % corners.size()];
+		twice += a.x * b.y - b.x * a.y;
+	}
+	return std::fabs(twice) > 0.02;
+}
+
+} // namespace
 
 OvGUI::ConvexPolygon* fromTable(lua_State* L, int index)
 {
@@ -27,10 +46,10 @@ OvGUI::ConvexPolygon* fromTable(lua_State* L, int index)
 	} else if (points.size() > 2) {
 		for (OvGUI::Vector2d const& p : points)
 			polygon->addPoint(p);
-		if (polygon->getPoints().size() >= 3) {
+		if (enclosesArea(polygon->getPoints())) {
 			polygon->computeLocalCenterPosAndRadius();
 		} else {
-			// Two corners left (points on one line) would still overlap as a segment.
+			// Points on one line would still overlap as a segment.
 			delete polygon;
 			polygon = new OvGUI::ConvexPolygon();
 		}

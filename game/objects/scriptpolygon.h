@@ -10,8 +10,8 @@ class ConvexPolygon;
 // array x1, y1, x2, y2, ... in level coordinates. Two points make the axis-aligned rectangle
 // with those corners; three or more a convex polygon through them in order (a point that
 // would make it concave is left out); a trailing odd number is ignored. Fewer points, or
-// points that leave fewer than three corners, give a polygon without points, which contains
-// and overlaps nothing.
+// corners that enclose no area (all on one line), give a polygon without points, which
+// contains and overlaps nothing.
 namespace ScriptPolygon {
 
 // A new polygon from the table at index; the caller owns it. Never raises a Lua error.
