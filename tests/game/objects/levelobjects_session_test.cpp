@@ -12,10 +12,13 @@
 #include "game/objects/chairelementmanager.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/overridesaveposmanager.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/story/activescripts.h"
 #include "script/luabind.h"
 #include "script/script.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "toolkit/convexpolygons.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +389,69 @@ TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresWallDownAfterAReloa
 	run("pullLever(" + std::to_string(lever->getClickObjectID()) + ", '', 'square_lever')");
 	EXPECT_EQ(lever->getTileState(), 1);
 	EXPECT_NE(eval("gSquareWall"), "-1");
+}
+
+TEST_F(LevelObjectsSessionTest, TheDebugOverlayShowsOnlyTheAreasOfTheActiveLevel)
+{
+	start();
+	ASSERT_EQ(game->getActiveLevel(), france);
+	TRenderer::GetInstance()->BeginDraw(false);
+	TRenderer::GetInstance()->Begin2d();
+	auto drawn = [this](auto draw) {
+		mRecorder->Clear();
+		draw();
+		return mRecorder->Count(TRecordingRenderer::kDrawVertices);
+	};
+	auto areas = [&] { return drawn([this] { game->getTriggerAreaManager()->draw(); }); };
+	auto overrides = [&] { return drawn([this] { game->getOverrideSavePosManager()->draw(); }); };
+	uint32_t const wall = areas(); // the demo's wall north of the square
+	EXPECT_GT(wall, 0u);
+	run("addTriggerArea('', '', true, 'tarbesinn', {0, 0, 100, 100})");
+	run("addTriggerArea('', '', true, 'nosuchlevel', {0, 0, 100, 100})");
+	EXPECT_EQ(areas(), wall);
+	run("addTriggerArea('', '', false, 'france', {0, 0, 100, 100}, {200, 0, 300, 100})");
+	EXPECT_EQ(areas(), 3 * wall) << "each rectangle as the wall";
+
+	EXPECT_EQ(overrides(), 0u);
+	run("gSave = createOverrideSavePos('france', 0, 0)");
+	run("setOverrideSaveArea(gSave, 'tarbesinn', {0, 0, 100, 100})");
+	EXPECT_EQ(overrides(), 0u);
+	run("setOverrideSaveLevel(gSave, 'france')");
+	EXPECT_EQ(overrides(), wall);
+	TRenderer::GetInstance()->End2d();
+	TRenderer::GetInstance()->EndDraw(true);
+}
+
+TEST_F(LevelObjectsSessionTest, ASeatNamedTwiceIsMarkedWithWhereTheOtherStands)
+{
+	start();
+	ChairElementManager* chairs = game->getChairElementManager();
+	ChairElement* bench = chairs->get("start_bench");
+	ASSERT_NE(bench, nullptr);
+	TRenderer::GetInstance()->BeginDraw(false);
+	TRenderer::GetInstance()->Begin2d();
+	auto drawn = [&] {
+		mRecorder->Clear();
+		bench->draw(game);
+		return mRecorder->Count(TRecordingRenderer::kDrawVertices);
+	};
+	uint32_t const alone = drawn();
+	// A second seat of the name: the first keeps it, and shows a red disc...
+	ChairElement twin(bench->getChairType(), game);
+	twin.setName("start_bench");
+	twin.setPos(OvGUI::Vector2d(40, -20));
+	chairs->addChair(&twin);
+	EXPECT_EQ(chairs->get("start_bench"), bench);
+	EXPECT_EQ(bench->getDuplicate(), &twin);
+	EXPECT_EQ(twin.getDuplicate(), bench);
+	uint32_t const marked = drawn();
+	EXPECT_GT(marked, alone);
+	// ...and, once the other stands in a level, the level's name and its place as text.
+	twin.setLevel(inn);
+	EXPECT_GT(drawn(), marked);
+	TRenderer::GetInstance()->End2d();
+	TRenderer::GetInstance()->EndDraw(true);
+	bench->setDuplicateName(nullptr);
 }
 
 } // namespace
