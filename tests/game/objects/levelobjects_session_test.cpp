@@ -256,14 +256,14 @@ TEST_F(LevelObjectsSessionTest, ClickObjectScriptFunctionsAnswerForKnownAndUnkno
 	ASSERT_NE(barrel, nullptr);
 	run("gBarrel = getClickObjectID('start_barrel')");
 	EXPECT_EQ(eval("gBarrel"), std::to_string(barrel->getClickObjectID()));
-	place(france, -9600, 17540);
+	place(france, -10080, 17540);
 	struct Case {
 		char const* expression;
 		char const* known;   // with gBarrel
 		char const* unknown; // with an id that names nothing
 	} const cases[] = {
 		{"getClickObjectTileState(%)", "1", "0"},
-		{"select(1, getClickObjectPos(%))", "-9600", "0"},
+		{"select(1, getClickObjectPos(%))", "-10080", "0"},
 		{"select(2, getClickObjectPos(%))", "17440", "0"},
 		{"getClickObjectLevel(%)", "france", ""},
 		{"distanceToClickObject('player', %)", "100", "1000000"},
