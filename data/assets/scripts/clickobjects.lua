@@ -10,37 +10,40 @@ end
 -- ---- click objects: each kind's activate function gets the object's id, its param2 and its
 -- name ----
 
--- The lever on the square of "france" raises and lowers an invisible wall across the meadow
--- north of the square (a collision area). The lever's position is saved with the progress;
--- the wall is a script-made object that no save keeps, so it is raised again at the start of
--- every session unless the lever stands pulled.
-gSquareWall = -1
+-- Each named lever raises and lowers an invisible wall (a collision area): the one west of
+-- the start of "france" closes off the far west of the meadow, the one on the square the
+-- meadow north of the square. A lever's position is saved with the progress; a wall is a
+-- script-made object that no save keeps, so it is raised again at the start of every session
+-- unless its lever stands pulled.
+gLeverWalls = {
+	start_lever = {level = "france", rect = {-10420, 16600, -10400, 17960}},
+	square_lever = {level = "france", rect = {640, 2290, 2560, 2310}},
+}
+-- The trigger area of each lever's wall; -1 while the wall is down.
+gLeverWall = {start_lever = -1, square_lever = -1}
 
-local function raiseSquareWall()
-	if gSquareWall < 0 then
-		gSquareWall = addTriggerArea("", "", true, "france", {640, 2290, 2560, 2310})
+local function raiseWall(lever)
+	local wall = gLeverWalls[lever]
+	if wall and gLeverWall[lever] < 0 then
+		gLeverWall[lever] = addTriggerArea("", "", true, wall.level, wall.rect)
 	end
 end
 
-local function lowerSquareWall()
-	if gSquareWall >= 0 then
-		removeTriggerArea(gSquareWall)
-		gSquareWall = -1
+local function lowerWall(lever)
+	if gLeverWalls[lever] and gLeverWall[lever] >= 0 then
+		removeTriggerArea(gLeverWall[lever])
+		gLeverWall[lever] = -1
 	end
 end
 
--- Throws a lever over: state 1 is up, state 2 pulled down.
+-- Throws a lever over: state 1 is up (its wall stands), state 2 pulled down.
 function pullLever(id, param2, name)
 	if getClickObjectTileState(id) == 2 then
 		setClickObjectTileState(id, 1)
-		if name == "square_lever" then
-			raiseSquareWall()
-		end
+		raiseWall(name)
 	else
 		setClickObjectTileState(id, 2)
-		if name == "square_lever" then
-			lowerSquareWall()
-		end
+		lowerWall(name)
 	end
 end
 
@@ -62,9 +65,11 @@ end
 local levelObjectsMade = false
 
 local function makeLevelObjects()
-	local lever = getClickObjectID("square_lever")
-	if lever < 0 or getClickObjectTileState(lever) ~= 2 then
-		raiseSquareWall()
+	for lever in pairs(gLeverWalls) do
+		local id = getClickObjectID(lever)
+		if id < 0 or getClickObjectTileState(id) ~= 2 then
+			raiseWall(lever)
+		end
 	end
 end
 

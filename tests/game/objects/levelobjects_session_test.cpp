@@ -345,7 +345,8 @@ TEST_F(LevelObjectsSessionTest, TheDemoSeatsAndObjectsAreIndexedByTheSession)
 	ClickObjectElementManager* objects = game->getClickObjectElementManager();
 	for (int id = 0; id < objects->getCount(); ++id)
 		EXPECT_EQ(objects->getClickObjectFromID(id)->getClickObjectID(), id);
-	for (char const* name : {"roadside_chest", "square_lever", "start_barrel", "inn_chest"})
+	for (char const* name :
+		{"roadside_chest", "square_lever", "start_barrel", "start_lever", "inn_chest"})
 		EXPECT_NE(objects->getClickObjectFromName(name), nullptr) << name;
 }
 
@@ -355,21 +356,22 @@ TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresWallDownAfterAReloa
 	ClickObjectElement* lever =
 		game->getClickObjectElementManager()->getClickObjectFromName("square_lever");
 	ASSERT_NE(lever, nullptr);
-	// The wall across the meadow north of the square stands from the start.
-	std::string const wall = eval("gSquareWall");
-	ASSERT_NE(wall, "-1");
+	// The walls stand from the start: across the meadow north of the square, and west of the
+	// seats by the start.
+	ASSERT_NE(eval("gLeverWall.square_lever"), "-1");
+	EXPECT_NE(eval("gLeverWall.start_lever"), "-1");
 	place(france, 1500, 2340);
 	for (int i = 0; i < 40; ++i) {
 		player->setPos(player->getPos() + Vector2d(0, -5));
 		Frame();
 	}
 	EXPECT_GT(player->getPos().y, 2300) << "the wall held the player back";
-	EXPECT_EQ(eval("triggerAreaTriggered(gSquareWall)"), "true");
+	EXPECT_EQ(eval("triggerAreaTriggered(gLeverWall.square_lever)"), "true");
 
 	// Pulled: down goes the wall, and the lever shows it.
 	run("pullLever(" + std::to_string(lever->getClickObjectID()) + ", '', 'square_lever')");
 	EXPECT_EQ(lever->getTileState(), 2);
-	EXPECT_EQ(eval("gSquareWall"), "-1");
+	EXPECT_EQ(eval("gLeverWall.square_lever"), "-1");
 
 	// The next session restores the lever from the progress and raises no wall.
 	game->finish();
@@ -377,7 +379,7 @@ TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresWallDownAfterAReloa
 	lever = game->getClickObjectElementManager()->getClickObjectFromName("square_lever");
 	ASSERT_NE(lever, nullptr);
 	EXPECT_EQ(lever->getTileState(), 2);
-	EXPECT_EQ(eval("gSquareWall"), "-1");
+	EXPECT_EQ(eval("gLeverWall.square_lever"), "-1");
 	place(france, 1500, 2340);
 	for (int i = 0; i < 40; ++i) {
 		player->setPos(player->getPos() + Vector2d(0, -5));
@@ -388,7 +390,7 @@ TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresWallDownAfterAReloa
 	// Thrown back, the wall is raised again.
 	run("pullLever(" + std::to_string(lever->getClickObjectID()) + ", '', 'square_lever')");
 	EXPECT_EQ(lever->getTileState(), 1);
-	EXPECT_NE(eval("gSquareWall"), "-1");
+	EXPECT_NE(eval("gLeverWall.square_lever"), "-1");
 }
 
 TEST_F(LevelObjectsSessionTest, TheDebugOverlayShowsOnlyTheAreasOfTheActiveLevel)
@@ -404,20 +406,23 @@ TEST_F(LevelObjectsSessionTest, TheDebugOverlayShowsOnlyTheAreasOfTheActiveLevel
 	};
 	auto areas = [&] { return drawn([this] { game->getTriggerAreaManager()->draw(); }); };
 	auto overrides = [&] { return drawn([this] { game->getOverrideSavePosManager()->draw(); }); };
-	uint32_t const wall = areas(); // the demo's wall north of the square
-	EXPECT_GT(wall, 0u);
+	uint32_t const walls = areas(); // the demo's walls, both in "france"
+	EXPECT_GT(walls, 0u);
 	run("addTriggerArea('', '', true, 'tarbesinn', {0, 0, 100, 100})");
 	run("addTriggerArea('', '', true, 'nosuchlevel', {0, 0, 100, 100})");
-	EXPECT_EQ(areas(), wall);
+	EXPECT_EQ(areas(), walls);
+	run("addTriggerArea('', '', false, 'france', {0, 0, 100, 100})");
+	uint32_t const one = areas() - walls;
+	EXPECT_GT(one, 0u);
 	run("addTriggerArea('', '', false, 'france', {0, 0, 100, 100}, {200, 0, 300, 100})");
-	EXPECT_EQ(areas(), 3 * wall) << "each rectangle as the wall";
+	EXPECT_EQ(areas(), walls + 3 * one) << "each rectangle alike";
 
 	EXPECT_EQ(overrides(), 0u);
 	run("gSave = createOverrideSavePos('france', 0, 0)");
 	run("setOverrideSaveArea(gSave, 'tarbesinn', {0, 0, 100, 100})");
 	EXPECT_EQ(overrides(), 0u);
 	run("setOverrideSaveLevel(gSave, 'france')");
-	EXPECT_EQ(overrides(), wall);
+	EXPECT_EQ(overrides(), one);
 	TRenderer::GetInstance()->End2d();
 	TRenderer::GetInstance()->EndDraw(true);
 }
