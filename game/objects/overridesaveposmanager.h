@@ -22,7 +22,9 @@ struct LevelPoly {
 };
 
 // A fixed level and position stored in place of the player's when progress is saved while
-// the player stands in one of the override's areas.
+// the player stands in one of the override's areas. Scripts make overrides again in every
+// session; nothing of them is saved. An area whose level is null (the script named no
+// loaded level) never holds the player, nor does a polygon without points.
 class OverrideSavePos {
 public:
 	// saveLevel is the level the script named (null when it named none that is loaded).
@@ -58,8 +60,8 @@ public:
 	OverrideSavePosManager(OverrideSavePosManager const&) = delete;
 	OverrideSavePosManager& operator=(OverrideSavePosManager const&) = delete;
 
-	// A new override without areas; its id. The level by name is looked up by the script
-	// function once the session's level lookup exists.
+	// A new override without areas in the lowest free slot; its id (the script function
+	// looks the save level up by name).
 	int createOverrideSavePos(Level* saveLevel, double x, double y);
 	// Null for an id that names no override.
 	OverrideSavePos* getOverrideSavePos(int id) const;
