@@ -15,6 +15,9 @@
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/story/activescripts.h"
+#include "game/story/mission.h"
+#include "game/story/missionmanager.h"
+#include "game/story/missionmarker.h"
 #include "script/luabind.h"
 #include "script/script.h"
 #include "render/recordingrenderer.h"
@@ -98,7 +101,13 @@ TEST_F(LevelObjectsSessionTest, ACollisionAreaPushesThePlayerBackInTheSameFrame)
 	run("gWall = addTriggerArea('missiontarbes1', '', true, 'france', " + rect + ")");
 	run("gElsewhere = addTriggerArea('', '', true, 'tarbesinn', " + rect + ")");
 	EXPECT_EQ(eval("triggerAreaTriggered(gWall)"), "false");
+	// The wall names the first mission: being stopped by it points the player at its marker.
+	MissionMarker* marker =
+		game->getMissionManager()->getMission("missiontarbes1")->getMissionMarker(0);
+	ASSERT_NE(marker, nullptr);
+	marker->setTargetMission(false);
 	Frame();
+	EXPECT_TRUE(marker->isTargetMission());
 	// Out by the overlap, to the left: the outline now touches the wall's edge.
 	EXPECT_NEAR(player->getPos().x, kX - 6, 0.01);
 	EXPECT_NEAR(player->getPos().y, kY, 0.01);
