@@ -19,8 +19,10 @@
 #include "game/levels/tilegridnode.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/chairelement.h"
+#include "game/objects/chairelementmanager.h"
 #include "game/objects/chairtypes.h"
 #include "game/objects/clickobjectelement.h"
+#include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
@@ -235,6 +237,24 @@ ToggleVisElsManager* VisibilityGroups(GameWindow* game)
 	return view ? view->getToggleVisElsManager(game) : nullptr;
 }
 
+// The session's indexes of chairs and click objects, which the reader fills; null outside a
+// session.
+ChairElementManager* SessionChairs(GameWindow* game)
+{
+	if (!game)
+		return nullptr;
+	SessionView* view = SessionView::get();
+	return view ? view->getChairElementManager(game) : nullptr;
+}
+
+ClickObjectElementManager* SessionClickObjects(GameWindow* game)
+{
+	if (!game)
+		return nullptr;
+	SessionView* view = SessionView::get();
+	return view ? view->getClickObjectElementManager(game) : nullptr;
+}
+
 // The session's index of doors by name, which the reader fills; null outside a session.
 DoorManager* SessionDoors(GameWindow* game)
 {
@@ -313,9 +333,12 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 			auto chair = std::make_unique<ChairElement>(type, game);
 			chair->readXML(child);
 			chair->setLevel(level);
-			if (fileRead(chair.get()))
-				chair.release();
-			// The session's chair manager takes the chair here once the session has one.
+			if (!fileRead(chair.get()))
+				continue;
+			ChairElement* filed = chair.release();
+			// Scripts seat characters on chairs by name.
+			if (ChairElementManager* chairs = SessionChairs(game))
+				chairs->addChair(filed);
 		}
 		// Super tiles, click objects and wave makers live in the binary file; any other
 		// child is not ours.
@@ -410,6 +433,8 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		ClickObjectElementDef* def =
 			ClickObjectElementDefs::instance()->getClickObjectDefFromString(defName);
 		if (!def) {
+			WriteDbg("Layer %s: click object of unknown kind \"%s\" skipped", name.c_str(),
+				defName.c_str());
 			ClickObjectElement::skipBinary(f, version);
 			if (f.isDamaged())
 				return false;
@@ -425,7 +450,9 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		if (!fileRead(clickObject.get()))
 			continue;
 		ClickObjectElement* filed = clickObject.release();
-		// The session's click-object manager takes the object here once the session has one.
+		// Scripts, tutorials and mission markers know the object by its global id.
+		if (ClickObjectElementManager* objects = SessionClickObjects(game))
+			objects->addClickObject(filed);
 		if (groups && filed->getToggleVis().length() != 0)
 			groups->addClickObject(filed, level);
 	}

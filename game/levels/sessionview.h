@@ -3,6 +3,8 @@
 #include "base/str.h"
 #include "toolkit/vector2d.h"
 
+class ChairElementManager;
+class ClickObjectElementManager;
 class DoorManager;
 class Element;
 class GameWindow;
@@ -25,6 +27,13 @@ public:
 	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
 	// The session's index of doors by name, which the layer reader fills; null when none.
 	virtual DoorManager* getDoorManager(GameWindow*) { return nullptr; }
+	// The session's indexes of chairs and click objects, which the layer reader fills; null
+	// when none.
+	virtual ChairElementManager* getChairElementManager(GameWindow*) { return nullptr; }
+	virtual ClickObjectElementManager* getClickObjectElementManager(GameWindow*)
+	{
+		return nullptr;
+	}
 	// The session's level of that file name; null when there is none.
 	virtual Level* getLevel(GameWindow*, str) { return nullptr; }
 	// Draws the footprint guide of the session's active level.

@@ -5,9 +5,13 @@
 
 #include "base/saturate.h"
 #include "game/levels/tileelement.h"
+#include "game/levels/level.h"
 #include "game/levels/tileelementdef.h"
 #include "game/objects/chairtype.h"
+#include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
+#include "toolkit/font.h"
+#include "toolkit/fonts.h"
 #include "toolkit/shapes.h"
 #include "toolkit/utils.h"
 #include "toolkit/xmlelement.h"
@@ -111,16 +115,41 @@ void ChairElement::draw(OvGUI::Window* window)
 {
 	if (!window)
 		return;
-	if (tile)
+	if (tile) {
 		tile->draw(window);
+		if (isHighlighted())
+			tile->drawHighlight(window);
+	}
 	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
 	// Shown in normal play too: a name two chairs share finds only the first.
-	if (duplicate)
+	if (duplicate) {
 		shapes->drawFillCircleSprite(window, SaturateToInt32(pos.x),
 			SaturateToInt32(pos.y), 30, 1, 0.2, 0.2, 0.5);
+		if (Level* where = duplicate->getLevel()) {
+			OvGUI::Vector2d const at = duplicate->getPos();
+			str const text = where->getFilename() + str(": ") +
+				OvGUI::intToString(OvGUI::roundToInt(at.x)) + str(", ") +
+				OvGUI::intToString(OvGUI::roundToInt(at.y));
+			if (OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0)) {
+				int const x = window->spriteToScreenX(at.x);
+				font->setColour(1, 1, 1, 1);
+				font->drawStringCentered(text, x, x, window->spriteToScreenY(at.y));
+			}
+		}
+	}
 	if (Cheats::instance()->getShowCollisionInfo())
 		shapes->drawRectEdgeSprite(window, getExtentX1(), getExtentY1(), getExtentX2(),
 			getExtentY2(), 1, 1, 1, 0.5);
+}
+
+bool ChairElement::isPlayersTarget()
+{
+	return game && game->getPlayersTargetElement() == this;
+}
+
+bool ChairElement::isHighlighted()
+{
+	return game && game->getHighlightedElement() == this;
 }
 
 OvGUI::Vector2d ChairElement::getAccessPoint()

@@ -63,10 +63,13 @@ public:
 	// The tile's draw point.
 	double getDrawPointY() override;
 	bool isHighlightable() override { return highlightable; }
+	// Whether the game window's player target, or highlighted element, is this chair.
+	bool isPlayersTarget() override;
+	bool isHighlighted() override;
 	// Updates the tile, then puts it back at the chair's position.
 	void update() override;
-	// The tile; a red disc when another chair has the same name; the extents with the
-	// collision overlay.
+	// The tile (and its highlight); a red disc, and where the other chair stands, when another
+	// chair has the same name; the extents with the collision overlay.
 	void draw(OvGUI::Window* window) override;
 
 	virtual void setLevel(Level* l) { level = l; }

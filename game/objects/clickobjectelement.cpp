@@ -9,6 +9,7 @@
 #include "game/levels/tileelement.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/session/gamewindow.h"
+#include "game/screens/targetreticle.h"
 #include "game/story/cheats.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/convexpolygons.h"
@@ -129,6 +130,10 @@ bool ClickObjectElement::isHighlighted()
 
 void ClickObjectElement::update()
 {
+	// A reset that is due waits until the object is out of sight.
+	if (resetting && game && game->getGameTime() > resetTime &&
+	    Element::offscreenDeletable(game, this))
+		reset();
 	if (tile)
 		tile->update();
 	setTilePosToThis();
@@ -141,6 +146,18 @@ void ClickObjectElement::draw(OvGUI::Window* window)
 		OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
 		if (manager && window == manager->getGameWindow())
 			return;
+	}
+	if (game && isPlayersTarget()) {
+		if (TargetReticle* reticle = game->getTargetReticle()) {
+			reticle->setColour(1, 1, 0.5f, 0.85f);
+			reticle->setDimensions(def->getReticleWidth(), def->getReticleHeight(),
+			                       def->getReticleAngle());
+			reticle->setNumIcons(def->getReticleNumIcons());
+			reticle->setRotationalVel(def->getReticleRotationalVel());
+			reticle->setPos(pos + OvGUI::Vector2d(def->getReticleOffsetX(),
+			                                      def->getReticleOffsetY()));
+			reticle->draw(window);
+		}
 	}
 	if (tile) {
 		tile->draw(window);
@@ -245,6 +262,14 @@ void ClickObjectElement::skipBinary(OvGUI::BinaryFile& file, int)
 	file.readInt(); // id within level
 	for (int i = 0; i < 4; ++i) // name, activate function, param2, visibility group
 		file.readString();
+}
+
+void ClickObjectElement::setTimeToReset(double seconds)
+{
+	if (!game)
+		return;
+	resetting = true;
+	resetTime = game->getGameTime() + seconds;
 }
 
 void ClickObjectElement::reset()

@@ -68,10 +68,12 @@ public:
 	bool isHighlightable() override;
 	bool isPlayersTarget() override;
 	bool isHighlighted() override;
-	// Advances the tile's animation and places it again.
+	// Resets when the reset time has passed and the object is out of sight, then advances the
+	// tile's animation and places it again.
 	void update() override;
-	// Nothing in the game window while hidden; else the tile, and the mouse-over areas, the
-	// extent and the drop rectangle while the collision view is on.
+	// Nothing in the game window while hidden; else the target reticle when the object is
+	// the player's target, the tile (highlighted), and the mouse-over areas, the extent and
+	// the drop rectangle while the collision view is on.
 	void draw(OvGUI::Window* window) override;
 	void setQuadtree(Quadtree* node) override { quadtree = node; }
 	Quadtree* getQuadtree() override { return quadtree; }
@@ -117,6 +119,9 @@ public:
 	void setTileState(int state);
 	int getTileState() const { return tileState; }
 	TileElement* getTile() const { return tile.get(); }
+	// Resets after the game window's game time passes now + seconds, once the object is out
+	// of sight; nothing without a game window.
+	void setTimeToReset(double seconds);
 	void setResetting(bool on) { resetting = on; }
 	bool getResetting() const { return resetting; }
 	void setResetAtTime(double t) { resetTime = t; }

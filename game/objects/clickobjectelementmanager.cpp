@@ -1,9 +1,17 @@
 #include "game/objects/clickobjectelementmanager.h"
 
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/levels/level.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementdef.h"
+#include "game/session/gamewindow.h"
+#include "game/story/scriptmanager.h"
+#include "script/luabind.h"
 #include "toolkit/binaryfile.h"
+#include "toolkit/utils.h"
+
+#include <lua.hpp>
 
 #include <utility>
 
@@ -113,4 +121,120 @@ void ClickObjectElementManager::readVarsBinary(OvGUI::BinaryFile& file, int)
 		object->setResetting(it->second.resetting);
 		object->setResetAtTime(it->second.resetTime);
 	}
+}
+
+// ---- script functions ----
+
+ClickObjectElement* ClickObjectElementManager::argObject(lua_State* L, int index) const
+{
+	return getClickObjectFromID(ScriptManager::luaRoundToInt(L, index));
+}
+
+int ClickObjectElementManager::luaGetClickObjectID(lua_State* L)
+{
+	ClickObjectElement* object = getClickObjectFromName(LuaBind::GetString(L, 1));
+	lua_pushinteger(L, object ? object->getClickObjectID() : -1);
+	return 1;
+}
+
+int ClickObjectElementManager::luaSetClickObjectTileState(lua_State* L)
+{
+	if (ClickObjectElement* object = argObject(L, 1))
+		object->setTileState(ScriptManager::luaRoundToInt(L, 2));
+	return 0;
+}
+
+int ClickObjectElementManager::luaGetClickObjectTileState(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	lua_pushinteger(L, object ? object->getTileState() : 0);
+	return 1;
+}
+
+int ClickObjectElementManager::luaSetTimeToReset(lua_State* L)
+{
+	if (ClickObjectElement* object = argObject(L, 1))
+		object->setTimeToReset(LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int ClickObjectElementManager::luaResetClickObject(lua_State* L)
+{
+	if (ClickObjectElement* object = argObject(L, 1))
+		object->reset();
+	return 0;
+}
+
+int ClickObjectElementManager::luaSetNoResetClickObject(lua_State* L)
+{
+	if (ClickObjectElement* object = argObject(L, 1))
+		object->setNoReset();
+	return 0;
+}
+
+int ClickObjectElementManager::luaGetClickObjectPos(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	OvGUI::Vector2d const pos = object ? object->getPos() : OvGUI::Vector2d(0, 0);
+	lua_pushnumber(L, pos.x);
+	lua_pushnumber(L, pos.y);
+	return 2;
+}
+
+int ClickObjectElementManager::luaGetClickObjectLevel(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	Level* level = object ? object->getLevel() : nullptr;
+	str const name = level ? level->getFilename() : str();
+	lua_pushlstring(L, name.c_str(), name.length());
+	return 1;
+}
+
+int ClickObjectElementManager::luaSetClickObjectHighlightable(lua_State* L)
+{
+	if (ClickObjectElement* object = argObject(L, 1))
+		object->setHighlightable(LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+int ClickObjectElementManager::luaDistanceToClickObject(lua_State* L)
+{
+	double distance = 1000000;
+	ClickObjectElement* object = argObject(L, 2);
+	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+	CharacterElement* character =
+		characters ? characters->getCharacter(LuaBind::GetString(L, 1)) : nullptr;
+	if (object && character && character->getLevel() &&
+	    character->getLevel() == object->getLevel())
+		distance = OvGUI::distanceBetweenPoints(character->getPos(), object->getPos());
+	lua_pushnumber(L, distance);
+	return 1;
+}
+
+int ClickObjectElementManager::luaGetDropOffsetX(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	lua_pushinteger(L, object ? object->getClickObjectDef()->getDropOffsetX() : 0);
+	return 1;
+}
+
+int ClickObjectElementManager::luaGetDropOffsetY(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	lua_pushinteger(L, object ? object->getClickObjectDef()->getDropOffsetY() : 0);
+	return 1;
+}
+
+int ClickObjectElementManager::luaGetDropWidth(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	lua_pushinteger(L, object ? object->getClickObjectDef()->getDropWidth() : 0);
+	return 1;
+}
+
+int ClickObjectElementManager::luaGetDropHeight(lua_State* L)
+{
+	ClickObjectElement* object = argObject(L, 1);
+	lua_pushinteger(L, object ? object->getClickObjectDef()->getDropHeight() : 0);
+	return 1;
 }

@@ -5,6 +5,8 @@
 
 #include "base/str.h"
 
+struct lua_State;
+
 namespace OvGUI {
 class BinaryFile;
 }
@@ -50,7 +52,42 @@ public:
 
 	GameWindow* getGameWindow() const { return game; }
 
+	// Script functions. Ids are numbers rounded to the nearest integer; an id outside the
+	// slots is ignored by the setters and answered with 0, (0, 0) or the empty string by the
+	// getters.
+	// getClickObjectID(name) -> id, -1 when no object has the name
+	int luaGetClickObjectID(lua_State* L);
+	// setClickObjectTileState(id, state)
+	int luaSetClickObjectTileState(lua_State* L);
+	// getClickObjectTileState(id) -> state
+	int luaGetClickObjectTileState(lua_State* L);
+	// setTimeToReset(id, seconds): resets once the game time passes now + seconds and the
+	// object is out of sight.
+	int luaSetTimeToReset(lua_State* L);
+	// resetClickObject(id): tile state 1, highlightable, no reset timer.
+	int luaResetClickObject(lua_State* L);
+	// setNoResetClickObject(id)
+	int luaSetNoResetClickObject(lua_State* L);
+	// getClickObjectPos(id) -> x, y
+	int luaGetClickObjectPos(lua_State* L);
+	// getClickObjectLevel(id) -> the level's file name, empty without one
+	int luaGetClickObjectLevel(lua_State* L);
+	// setClickObjectHighlightable(id, flag)
+	int luaSetClickObjectHighlightable(lua_State* L);
+	// distanceToClickObject(character name, id) -> distance; 1000000 for an unknown
+	// character or id, or a character outside the object's level
+	int luaDistanceToClickObject(lua_State* L);
+	// getDropOffsetX(id), getDropOffsetY(id), getDropWidth(id), getDropHeight(id): the
+	// kind's drop rectangle
+	int luaGetDropOffsetX(lua_State* L);
+	int luaGetDropOffsetY(lua_State* L);
+	int luaGetDropWidth(lua_State* L);
+	int luaGetDropHeight(lua_State* L);
+
 private:
+	// The object of the id argument at index; null for an unknown id.
+	ClickObjectElement* argObject(lua_State* L, int index) const;
+
 	GameWindow* game; // not owned: the session
 	std::map<str, ClickObjectElement*> names; // not owning
 	std::vector<ClickObjectElement*> objects;  // not owning; the index is the id

@@ -1,7 +1,13 @@
 #include "game/objects/overridesaveposmanager.h"
 
 #include "game/levels/elementposition.h"
+#include "game/objects/scriptpolygon.h"
+#include "game/session/gamewindow.h"
+#include "game/story/scriptmanager.h"
+#include "script/luabind.h"
 #include "toolkit/convexpolygon.h"
+
+#include <lua.hpp>
 
 OverrideSavePos::OverrideSavePos(GameWindow* game, Level* saveLevel, double x, double y)
 	: game(game), saveLevel(saveLevel), saveX(x), saveY(y),
@@ -31,6 +37,17 @@ bool OverrideSavePos::intersects(Level* level, double x, double y)
 			return true;
 	}
 	return false;
+}
+
+void OverrideSavePos::draw()
+{
+	Level* active = game ? game->getActiveLevel() : nullptr;
+	if (!active)
+		return;
+	for (LevelPoly& area : areas) {
+		if (area.level == active)
+			area.polygon->draw(game, true, 0.1, 0.9, 0.9, 0.3);
+	}
 }
 
 OverrideSavePosManager::~OverrideSavePosManager() = default;
@@ -71,7 +88,7 @@ void OverrideSavePosManager::getInOverrideSaveArea(Level* level, double x, doubl
 	found = false;
 	saveLevel = nullptr;
 	for (auto& entry : overrides) {
-		if (entry && entry->intersects(level, x, y)) {
+		if (entry && entry->getSaveLevel() && entry->intersects(level, x, y)) {
 			found = true;
 			saveLevel = entry->getSaveLevel();
 			saveX = entry->getSaveX();
@@ -79,4 +96,51 @@ void OverrideSavePosManager::getInOverrideSaveArea(Level* level, double x, doubl
 			return;
 		}
 	}
+}
+
+void OverrideSavePosManager::draw()
+{
+	for (auto& entry : overrides) {
+		if (entry)
+			entry->draw();
+	}
+}
+
+int OverrideSavePosManager::luaCreateOverrideSavePos(lua_State* L)
+{
+	Level* saveLevel = game ? game->getLevel(LuaBind::GetString(L, 1)) : nullptr;
+	int const id =
+		createOverrideSavePos(saveLevel, LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3));
+	lua_pushinteger(L, id);
+	return 1;
+}
+
+int OverrideSavePosManager::luaSetOverrideSaveArea(lua_State* L)
+{
+	OverrideSavePos* entry = getOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	if (!entry)
+		return 0;
+	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
+	int const top = lua_gettop(L);
+	for (int i = 3; i <= top && lua_istable(L, i); ++i)
+		entry->addConvexPolygon(level, ScriptPolygon::fromTable(L, i));
+	return 0;
+}
+
+int OverrideSavePosManager::luaSetOverrideSaveLevel(lua_State* L)
+{
+	OverrideSavePos* entry = getOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	if (!entry)
+		return 0;
+	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
+	auto* whole = new OvGUI::ConvexPolygon();
+	whole->createRect(-100000, -100000, 100000, 100000);
+	entry->addConvexPolygon(level, whole);
+	return 0;
+}
+
+int OverrideSavePosManager::luaRemoveOverrideSavePos(lua_State* L)
+{
+	removeOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "base/str.h"
 
+struct lua_State;
+
 namespace OvGUI {
 class ConvexPolygon;
 }
@@ -20,7 +22,9 @@ struct LevelPoly {
 };
 
 // A fixed level and position stored in place of the player's when progress is saved while
-// the player stands in one of the override's areas.
+// the player stands in one of the override's areas. Scripts make overrides again in every
+// session; nothing of them is saved. An area whose level is null (the script named no
+// loaded level) never holds the player, nor does a polygon without points.
 class OverrideSavePos {
 public:
 	// saveLevel is the level the script named (null when it named none that is loaded).
@@ -37,6 +41,8 @@ public:
 	// An area in the level, placed at the origin, holds the point (strictly inside).
 	bool intersects(Level* level, double x, double y);
 	int getAreaCount() const { return int(areas.size()); }
+	// Debug overlay: the areas in the active level, filled.
+	void draw();
 
 private:
 	GameWindow* game; // not owned: the session
@@ -54,8 +60,8 @@ public:
 	OverrideSavePosManager(OverrideSavePosManager const&) = delete;
 	OverrideSavePosManager& operator=(OverrideSavePosManager const&) = delete;
 
-	// A new override without areas; its id. The level by name is looked up by the script
-	// function once the session's level lookup exists.
+	// A new override without areas in the lowest free slot; its id (the script function
+	// looks the save level up by name).
 	int createOverrideSavePos(Level* saveLevel, double x, double y);
 	// Null for an id that names no override.
 	OverrideSavePos* getOverrideSavePos(int id) const;
@@ -63,11 +69,23 @@ public:
 
 	// The first override, in slot order, with an area of the level holding the point gives
 	// found, its save level and position; otherwise found is false, the save level null and
-	// the position untouched.
+	// the position untouched. An override without a save level (its script named no loaded
+	// level) is passed over: a save needs a level to name.
 	void getInOverrideSaveArea(Level* level, double x, double y, bool& found, Level*& saveLevel,
 		double& saveX, double& saveY);
-	// The areas in the active level come with the session's view.
-	void draw() {}
+	// Debug overlay of the areas in the active level.
+	void draw();
+
+	// Script functions; ids are rounded to the nearest integer, and one that names no
+	// override is ignored. Polygon tables as ScriptPolygon reads them.
+	// createOverrideSavePos(save level name, x, y) -> id
+	int luaCreateOverrideSavePos(lua_State* L);
+	// setOverrideSaveArea(id, level name, polygon tables...): adds one area per table.
+	int luaSetOverrideSaveArea(lua_State* L);
+	// setOverrideSaveLevel(id, level name): adds an area covering the whole level.
+	int luaSetOverrideSaveLevel(lua_State* L);
+	// removeOverrideSavePos(id)
+	int luaRemoveOverrideSavePos(lua_State* L);
 
 private:
 	int getEmptySlot();

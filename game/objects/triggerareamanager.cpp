@@ -1,6 +1,106 @@
 #include "game/objects/triggerareamanager.h"
 
+#include "game/characters/characterelement.h"
+#include "game/characters/statemessages.h"
+#include "game/levels/elementposition.h"
+#include "game/objects/scriptpolygon.h"
+#include "game/session/calltrace.h"
+#include "game/session/gamewindow.h"
+#include "game/story/missionmanager.h"
+#include "game/story/scriptmanager.h"
+
+#include "script/luabind.h"
+#include "script/script.h"
+
+#include <lua.hpp>
+
+// ---- one area ----
+
+TriggerArea::TriggerArea() : origin(std::make_unique<ElementPosition>()) {}
+
+TriggerArea::~TriggerArea() = default;
+
+void TriggerArea::addConvexPolygon(OvGUI::ConvexPolygon* polygon)
+{
+	if (!polygon)
+		return;
+	polygon->setElement(origin.get());
+	polygons.add(polygon);
+}
+
+void TriggerArea::startCallback()
+{
+	if (thread && thread->CoroutineActive())
+		return; // still waiting: resumed once a frame, never started twice
+	if (!thread)
+		thread = ScriptManager::instance()->getCharacterScriptThread();
+	if (!thread)
+		return;
+	lua_State* L = thread->GetState();
+	lua_checkstack(L, 1);
+	lua_getglobal(L, callback.c_str());
+	thread->Resume(0);
+}
+
+void TriggerArea::update(GameWindow* game)
+{
+	if (thread && thread->CoroutineActive())
+		thread->Resume(0);
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	if (!player || !level || player->getLevel() != level)
+		return;
+	OvGUI::ConvexPolygons* outline = player->getIntersectionPolys();
+	if (!outline)
+		return;
+	OvGUI::Vector2d push(0, 0);
+	if (!outline->checkIntersection(&polygons, player, origin.get(), push))
+		return;
+	triggered = true;
+	if (callback.length() != 0)
+		startCallback();
+	if (!collisionArea)
+		return;
+	player->setPos(player->getPos() + push);
+	StateMessages::instance()->idle(player);
+	if (mission) {
+		if (MissionManager* missions = game->getMissionManager())
+			missions->missionBlockedPlayer(mission);
+	}
+}
+
+void TriggerArea::draw(GameWindow* game)
+{
+	if (!game || !level || level != game->getActiveLevel())
+		return;
+	polygons.draw(origin.get(), game, true, 1, 1, 0.5, 0.5);
+}
+
+// ---- the manager ----
+
+TriggerAreaManager::TriggerAreaManager(GameWindow* game) : game(game) {}
+
 TriggerAreaManager::~TriggerAreaManager() = default;
+
+void TriggerAreaManager::update()
+{
+	CallTrace::note("TriggerAreaManager::update");
+	++updating;
+	// By index, re-reading the size: a callback may add or remove areas.
+	for (size_t i = 0; i < areas.size(); ++i) {
+		if (TriggerArea* area = areas[i].get())
+			area->update(game);
+	}
+	if (--updating == 0)
+		removed.clear();
+}
+
+void TriggerAreaManager::draw()
+{
+	for (auto const& area : areas) {
+		if (area)
+			area->draw(game);
+	}
+}
 
 int TriggerAreaManager::getNewTriggerAreaID()
 {
@@ -28,6 +128,47 @@ TriggerArea* TriggerAreaManager::getTriggerArea(int id) const
 
 void TriggerAreaManager::removeTriggerArea(int id)
 {
-	if (id >= 0 && id < int(areas.size()))
-		areas[size_t(id)].reset();
+	if (!getTriggerArea(id))
+		return;
+	// The area may be the one whose callback is running right now.
+	if (updating > 0)
+		removed.push_back(std::move(areas[size_t(id)]));
+	areas[size_t(id)].reset();
+}
+
+int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
+{
+	Mission* mission = nullptr;
+	str const missionName = LuaBind::GetString(L, 1);
+	if (missionName.length() != 0 && game && game->getMissionManager())
+		mission = game->getMissionManager()->getMission(missionName);
+	str const callback = LuaBind::GetString(L, 2);
+	bool const collision = LuaBind::GetBool(L, 3);
+	Level* level = game ? game->getLevel(LuaBind::GetString(L, 4)) : nullptr;
+
+	auto area = std::make_unique<TriggerArea>();
+	area->setMission(mission);
+	area->setLuaFunctionCallback(callback);
+	area->setCollisionArea(collision);
+	area->setLevel(level);
+	int const top = lua_gettop(L);
+	for (int i = 5; i <= top && lua_istable(L, i); ++i)
+		area->addConvexPolygon(ScriptPolygon::fromTable(L, i));
+	int const id = getNewTriggerAreaID();
+	areas[size_t(id)] = std::move(area);
+	lua_pushinteger(L, id);
+	return 1;
+}
+
+int TriggerAreaManager::luaRemoveTriggerArea(lua_State* L)
+{
+	removeTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int TriggerAreaManager::luaTriggerAreaTriggered(lua_State* L)
+{
+	TriggerArea* area = getTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	lua_pushboolean(L, area && area->wasTriggered());
+	return 1;
 }

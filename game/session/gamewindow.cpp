@@ -120,6 +120,14 @@ public:
 		return game->getToggleVisElsManager();
 	}
 	DoorManager* getDoorManager(GameWindow*) override { return game->getDoorManager(); }
+	ChairElementManager* getChairElementManager(GameWindow*) override
+	{
+		return game->getChairElementManager();
+	}
+	ClickObjectElementManager* getClickObjectElementManager(GameWindow*) override
+	{
+		return game->getClickObjectElementManager();
+	}
 	Level* getLevel(GameWindow*, str name) override { return game->getLevel(name); }
 	void drawBreadcrumbs(GameWindow*) override { game->drawBreadcrumbs(); }
 

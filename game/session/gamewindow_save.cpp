@@ -328,12 +328,10 @@ void GameWindow::getSavePos(str& level, OvGUI::Vector2d& position)
 		if (overrideSavePosManager)
 			overrideSavePosManager->getInOverrideSaveArea(playerLevel, at.x, at.y, inArea,
 				overrideLevel, overrideX, overrideY);
-		if (inArea) {
-			// An override naming no loaded level saves the fallback below.
-			if (overrideLevel) {
-				level = overrideLevel->getFilename();
-				position = OvGUI::Vector2d(overrideX, overrideY);
-			}
+		// The overrides pass over those that name no loaded level.
+		if (inArea && overrideLevel) {
+			level = overrideLevel->getFilename();
+			position = OvGUI::Vector2d(overrideX, overrideY);
 		} else if (ElementEngine* engine = playerLevel->getElementEngine()) {
 			// The engine's query may answer a position a little beyond the radius.
 			Element* load = engine->findClosestLoadPosition(at, kLoadPositionRadius);

@@ -4,9 +4,12 @@
 #include "game/characters/experiencesystem.h"
 #include "game/dresser/randomdresser.h"
 #include "game/levels/togglevisels.h"
+#include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
+#include "game/objects/triggerareamanager.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "game/screens/options.h"
@@ -465,12 +468,27 @@ void ScriptManager::setBubbleManager(BubbleManager* manager)
 
 void ScriptManager::setTriggerAreaManager(TriggerAreaManager* manager)
 {
-	triggerAreaManager = manager; // its functions come with the areas' player test
+	triggerAreaManager = manager;
+	if (!manager)
+		return;
+	registerMember("addTriggerArea", manager, &TriggerAreaManager::luaAddTriggerArea);
+	registerMember("removeTriggerArea", manager, &TriggerAreaManager::luaRemoveTriggerArea);
+	registerMember("triggerAreaTriggered", manager,
+		&TriggerAreaManager::luaTriggerAreaTriggered);
 }
 
 void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager* manager)
 {
-	overrideSavePosManager = manager; // its functions come with the session's level lookup
+	overrideSavePosManager = manager;
+	if (!manager)
+		return;
+	registerMember("createOverrideSavePos", manager,
+		&OverrideSavePosManager::luaCreateOverrideSavePos);
+	registerMember("setOverrideSaveArea", manager, &OverrideSavePosManager::luaSetOverrideSaveArea);
+	registerMember("setOverrideSaveLevel", manager,
+		&OverrideSavePosManager::luaSetOverrideSaveLevel);
+	registerMember("removeOverrideSavePos", manager,
+		&OverrideSavePosManager::luaRemoveOverrideSavePos);
 }
 
 void ScriptManager::setDoorLockManager(DoorLockManager* manager)
@@ -485,7 +503,24 @@ void ScriptManager::setScriptableWidgets(ScriptableWidgets* widgets)
 
 void ScriptManager::setClickObjectElementManager(ClickObjectElementManager* manager)
 {
-	clickObjectElementManager = manager; // its functions come with the click-object scripts
+	clickObjectElementManager = manager;
+	if (!manager)
+		return;
+	using M = ClickObjectElementManager;
+	registerMember("getClickObjectID", manager, &M::luaGetClickObjectID);
+	registerMember("setClickObjectTileState", manager, &M::luaSetClickObjectTileState);
+	registerMember("getClickObjectTileState", manager, &M::luaGetClickObjectTileState);
+	registerMember("setTimeToReset", manager, &M::luaSetTimeToReset);
+	registerMember("resetClickObject", manager, &M::luaResetClickObject);
+	registerMember("setNoResetClickObject", manager, &M::luaSetNoResetClickObject);
+	registerMember("getClickObjectPos", manager, &M::luaGetClickObjectPos);
+	registerMember("getClickObjectLevel", manager, &M::luaGetClickObjectLevel);
+	registerMember("setClickObjectHighlightable", manager, &M::luaSetClickObjectHighlightable);
+	registerMember("distanceToClickObject", manager, &M::luaDistanceToClickObject);
+	registerMember("getDropOffsetX", manager, &M::luaGetDropOffsetX);
+	registerMember("getDropOffsetY", manager, &M::luaGetDropOffsetY);
+	registerMember("getDropWidth", manager, &M::luaGetDropWidth);
+	registerMember("getDropHeight", manager, &M::luaGetDropHeight);
 }
 
 void ScriptManager::setToggleVisElsManager(ToggleVisElsManager* manager)

@@ -6,3 +6,81 @@ function buyHorseScript(dealer, horse)
   setStringVar("lastHorseOffered", horse)
   setInt("lastHorseDealer", dealer)
 end
+
+-- ---- click objects: each kind's activate function gets the object's id, its param2 and its
+-- name ----
+
+-- Each named lever raises and lowers an invisible wall (a collision area): the one west of
+-- the start of "france" closes off the far west of the meadow, the one on the square the
+-- meadow north of the square. A lever's position is saved with the progress; a wall is a
+-- script-made object that no save keeps, so it is raised again at the start of every session
+-- unless its lever stands pulled.
+gLeverWalls = {
+	start_lever = {level = "france", rect = {-10420, 16600, -10400, 17960}},
+	square_lever = {level = "france", rect = {640, 2290, 2560, 2310}},
+}
+-- The trigger area of each lever's wall; -1 while the wall is down.
+gLeverWall = {start_lever = -1, square_lever = -1}
+
+local function raiseWall(lever)
+	local wall = gLeverWalls[lever]
+	if wall and gLeverWall[lever] < 0 then
+		gLeverWall[lever] = addTriggerArea("", "", true, wall.level, wall.rect)
+	end
+end
+
+local function lowerWall(lever)
+	if gLeverWalls[lever] and gLeverWall[lever] >= 0 then
+		removeTriggerArea(gLeverWall[lever])
+		gLeverWall[lever] = -1
+	end
+end
+
+-- Throws a lever over: state 1 is up (its wall stands), state 2 pulled down.
+function pullLever(id, param2, name)
+	if getClickObjectTileState(id) == 2 then
+		setClickObjectTileState(id, 1)
+		raiseWall(name)
+	else
+		setClickObjectTileState(id, 2)
+		lowerWall(name)
+	end
+end
+
+-- A chest opens once and stays open.
+function openChest(id, param2, name)
+	setClickObjectTileState(id, 2)
+	setClickObjectHighlightable(id, false)
+end
+
+-- Knocking a barrel lifts its lid; the lid is back on a minute later, once nobody looks.
+function knockBarrel(id, param2, name)
+	setClickObjectTileState(id, 2)
+	setClickObjectHighlightable(id, false)
+	setTimeToReset(id, 60)
+end
+
+-- The script-made level objects of every session, made once the levels and the saved
+-- progress are in (the session's first call of visElUpdateChange).
+local levelObjectsMade = false
+
+local function makeLevelObjects()
+	for lever in pairs(gLeverWalls) do
+		local id = getClickObjectID(lever)
+		if id < 0 or getClickObjectTileState(id) ~= 2 then
+			raiseWall(lever)
+		end
+	end
+end
+
+local visElUpdateChangeOfTheStory = visElUpdateChange
+
+function visElUpdateChange()
+	if visElUpdateChangeOfTheStory then
+		visElUpdateChangeOfTheStory()
+	end
+	if not levelObjectsMade then
+		levelObjectsMade = true
+		makeLevelObjects()
+	end
+end

@@ -53,8 +53,8 @@ protected:
 TEST_F(DemoObjectsTest, ClickObjectKindsShowBothStates)
 {
 	ClickObjectElementDefs* defs = ClickObjectElementDefs::instance();
-	ASSERT_GE(defs->size(), 2u);
-	for (char const* name : {"lever", "chest"}) {
+	ASSERT_GE(defs->size(), 3u);
+	for (char const* name : {"lever", "chest", "barrel"}) {
 		SCOPED_TRACE(name);
 		ClickObjectElementDef* def = defs->getClickObjectDefFromString(name);
 		ASSERT_NE(def, nullptr);

@@ -12,6 +12,7 @@
 #include "game/objects/doortype.h"
 #include "game/objects/doortypes.h"
 #include "qmlib/files/file_testutil.h"
+#include "toolkit/convexpolygons.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/stringtable.h"
@@ -68,17 +69,28 @@ TEST_F(DemoTypesTest, EveryDoorKindHasATemplateWithItsShownName)
 TEST_F(DemoTypesTest, EverySeatStandsOnADemoTile)
 {
 	ChairTypes* chairs = ChairTypes::instance();
-	EXPECT_EQ(chairs->size(), 2u);
-	for (char const* name : {"crate_seat", "crate_seat_left"}) {
-		ChairType* type = chairs->getChairTypeFromString(name);
-		ASSERT_NE(type, nullptr) << name;
-		EXPECT_NE(type->getTileDef(), nullptr) << name;
-		EXPECT_NE(type->getIntersectionPolys(), nullptr) << name;
+	EXPECT_EQ(chairs->size(), 5u);
+	struct Seat {
+		char const* name;
+		int direction;
+	} const seats[] = {
+		{"crate_seat", ChairType::kFaceRight},
+		{"crate_seat_left", ChairType::kFaceLeft},
+		{"chair_right", ChairType::kFaceRight},
+		{"chair_left", ChairType::kFaceLeft},
+		{"bench", ChairType::kFaceLeft},
+	};
+	for (Seat const& seat : seats) {
+		SCOPED_TRACE(seat.name);
+		ChairType* type = chairs->getChairTypeFromString(seat.name);
+		ASSERT_NE(type, nullptr);
+		EXPECT_NE(type->getTileDef(), nullptr);
+		ASSERT_NE(type->getIntersectionPolys(), nullptr);
+		EXPECT_EQ(type->getSitDirection(), seat.direction);
+		// A character getting up stands below the seat's outline, not in it.
+		EXPECT_GT(type->getAccessPointLocal().y,
+			type->getIntersectionPolys()->getLocalMaxExtentY());
 	}
-	EXPECT_EQ(chairs->getChairTypeFromString("crate_seat")->getSitDirection(),
-		ChairType::kFaceRight);
-	EXPECT_EQ(chairs->getChairTypeFromString("crate_seat_left")->getSitDirection(),
-		ChairType::kFaceLeft);
 }
 
 } // namespace
