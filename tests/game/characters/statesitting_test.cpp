@@ -171,6 +171,7 @@ TEST_F(SittingTest, OnlyAnArmedCharacterThatLooksForTargetsGetsUpToFight)
 		CharacterElement* enemy = fencer(400, y + 400);
 		CharacterElement* c = k.armed ? fencer(0, y, k.player) : stand(0, y, k.player);
 		c->addEnemyCharacter(enemy);
+		enemy->addEnemyCharacter(c);
 		sit(c, bench(200, y + 200, town.get()));
 		for (int i = 0; i < 125 && c->getStateSitting(); ++i)
 			step(40, {c});
@@ -191,6 +192,7 @@ TEST_F(SittingTest, AnArmedSitterLooksForATargetEveryTwoSeconds)
 	CharacterElement* c = fencer(0, 0);
 	CharacterElement* enemy = fencer(400, 400);
 	c->addEnemyCharacter(enemy);
+	enemy->addEnemyCharacter(c);
 	// Out of every level the enemy has no slot to offer.
 	enemy->setLevel(nullptr, Vector2d(0, 0));
 	sit(c, bench(200, 200, town.get()));
