@@ -10,6 +10,8 @@
 #include "game/characters/statedead.h"
 #include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
+#include "game/characters/statesitting.h"
+#include "game/characters/stateundefendedattack.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
@@ -551,6 +553,11 @@ StateIdle* CharacterElement::getStateIdle()
 	return getStateType() == kStateIdle ? static_cast<StateIdle*>(activeState) : nullptr;
 }
 
+StateSitting* CharacterElement::getStateSitting()
+{
+	return getStateType() == kStateSitting ? dynamic_cast<StateSitting*>(activeState) : nullptr;
+}
+
 StateWalking* CharacterElement::getStateWalking()
 {
 	// Checked by type as well: a state of another class may answer number 3.
@@ -560,6 +567,13 @@ StateWalking* CharacterElement::getStateWalking()
 StateFighting* CharacterElement::getStateFighting()
 {
 	return getStateType() == kStateFighting ? dynamic_cast<StateFighting*>(activeState) : nullptr;
+}
+
+StateUndefendedAttack* CharacterElement::getStateUndefendedAttack()
+{
+	return getStateType() == kStateUndefendedAttack
+	           ? dynamic_cast<StateUndefendedAttack*>(activeState)
+	           : nullptr;
 }
 
 StateDead* CharacterElement::getStateDead()

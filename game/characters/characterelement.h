@@ -31,8 +31,10 @@ class MissionMarker;
 class PickUpElement;
 class StateDead;
 class StateIdle;
+class StateSitting;
 class StateWalking;
 class StateFighting;
+class StateUndefendedAttack;
 class StateWalkThroughDoor;
 class TScript;
 class VehicleElement;
@@ -605,8 +607,10 @@ public:
 	int getStateType();
 	// The active state when it has that number, else null.
 	StateIdle* getStateIdle();
+	StateSitting* getStateSitting();
 	StateWalking* getStateWalking();
 	StateFighting* getStateFighting();
+	StateUndefendedAttack* getStateUndefendedAttack();
 	StateDead* getStateDead();
 	StateWalkThroughDoor* getStateWalkThroughDoor();
 	bool isDead();

@@ -367,3 +367,44 @@ AttackDefendAnimation* CombatEngine::getAttackDefendAnimation(int type, int atta
 		return nullptr;
 	return attackDefendAnimations[type][attackFacing][defendFacing].get();
 }
+
+// ---- the undefended lunge ----
+// Until the engine queues combat events, the lunge's animation, clash and hit come at once,
+// whatever the pairing's delays.
+
+#include "game/characters/characterpieceanimtypes.h"
+#include "game/characters/combatevent.h"
+
+double CombatEngine::undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim)
+{
+	if (!attacker || !victim)
+		return 0;
+	OvGUI::Vector2d const ahead = victim->getPos() + victim->getEffectiveVel() * kLungeLookAhead;
+	int const facing = CharacterElement::getFacingForAngle((ahead - attacker->getPos()).getTheta());
+	attacker->setFacingDirection(facing);
+	OvGUI::Vector2d const middle = (attacker->getPos() + victim->getPos()) * 0.5;
+
+	double attackLength = 0;
+	if (AttackDefendAnimation* pairing = getAttackDefendAnimation(kLungeHit, facing, 0)) {
+		int attackAnim = -1, defendAnim = -1;
+		bool attackFlip = false, defendFlip = false;
+		double attackDelay = 0, defendDelay = 0, soundDelay = 0, resultDelay = 0;
+		SoundEffect* sound = nullptr;
+		pairing->getAttackDefend(attackAnim, attackFlip, attackDelay, defendAnim, defendFlip,
+			defendDelay, sound, soundDelay, resultDelay);
+		CharacterPieceAnimTypes* types = CharacterPieceAnimTypes::instance();
+		attackLength = attackAnim >= 0 ? types->getAnimTypeLength(attackAnim) : 0;
+		double const defendLength = defendAnim >= 0 ? types->getAnimTypeLength(defendAnim) : 0;
+		double total = attackAnim >= 0 ? std::max(0.0, attackLength + attackDelay) : 0;
+		if (defendAnim >= 0)
+			total = std::max(total, defendLength + defendDelay);
+		CombatEventAnimation(0, attacker, attackAnim, attackFlip, total).updateSub();
+		CombatEventSound(0, attacker->getGameWindow(), sound, attacker->getFunctionalLevel(),
+			middle)
+			.updateSub();
+	}
+	doVirtualDamage(attacker, victim, 0.2, attacker->isPlayer() ? 6.0 : 3.0);
+	CombatEventResult(0, attacker, victim).updateSub();
+	addFightMarker(middle, attacker->getLevel());
+	return attackLength;
+}

@@ -181,6 +181,17 @@ private:
 	bool overrideLapseTimeOn = false;
 	double overrideLapseTime = 0;
 	str overrideLapseEnemy;
+
+public:
+	// ---- the undefended lunge ----
+	// The lunge that ends an undefended attack of attacker on victim: the attacker turns to
+	// where the victim will be in 0.184 s and plays the "lunge_hit" pairing of that facing
+	// (defender facing right); the victim always takes the lunge's virtual damage (minRandom
+	// 0.2, times 6 for the player and 3 for others) as real damage, and a fight marker is
+	// left between them. Without a pairing the lunge shows nothing but still hits. Returns
+	// the length in seconds of the attack animation played (0 when none).
+	double undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim);
+	static constexpr double kLungeLookAhead = 0.184;
 };
 
 // The initiative order: true when a's character has the greater random attack value.

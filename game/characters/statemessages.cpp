@@ -4,6 +4,8 @@
 #include "game/characters/statedead.h"
 #include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
+#include "game/characters/statesitting.h"
+#include "game/characters/stateundefendedattack.h"
 #include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
 
@@ -84,14 +86,22 @@ void StateMessageSitting::process()
 {
 	if (character->isDead())
 		return;
-	// The sitting state, with its chair, replaces the state here once it exists.
+	character->eraseActiveStateBeforeTransitionToOther();
+	auto* s = new StateSitting(character);
+	s->setChair(chair);
+	s->init();
+	character->setActiveState(s);
 }
 
 void StateMessageUndefendedAttack::process()
 {
 	if (attacker->isDead())
 		return;
-	// The undefended-attack state, with its target, replaces the state here once it exists.
+	attacker->eraseActiveStateBeforeTransitionToOther();
+	auto* s = new StateUndefendedAttack(attacker);
+	s->setTarget(target);
+	s->init();
+	attacker->setActiveState(s);
 }
 
 void StateMessageWalk::process()

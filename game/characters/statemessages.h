@@ -88,8 +88,7 @@ public:
 	int secondSlot;
 };
 
-// Sits the character in the chair. Until the sitting state exists the request leaves the
-// character's state as it is.
+// Sits the character in the chair (the sitting state).
 class StateMessageSitting : public StateMessage {
 public:
 	StateMessageSitting(CharacterElement* c, ChairElement* chair) : character(c), chair(chair) {}
@@ -100,8 +99,7 @@ public:
 	ChairElement* chair;
 };
 
-// An attack on a target that does not defend itself. Until the undefended-attack state
-// exists the request leaves the attacker's state as it is.
+// An attack on a target that does not defend itself (the undefended-attack state).
 class StateMessageUndefendedAttack : public StateMessage {
 public:
 	StateMessageUndefendedAttack(CharacterElement* attacker, CharacterElement* target)

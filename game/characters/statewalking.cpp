@@ -8,6 +8,7 @@
 #include "game/characters/pathfinder.h"
 #include "game/characters/statefighting.h"
 #include "game/characters/statemessages.h"
+#include "game/characters/statesitting.h"
 #include "game/characters/weapon.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
@@ -337,7 +338,10 @@ OvGUI::Vector2d StateWalking::getChatAccessPoint()
 {
 	if (!talkCharacter)
 		return OvGUI::Vector2d(0, 0);
-	// A sitting partner is talked to from its chair's access point, once characters sit.
+	// A sitting partner is talked to from its chair's access point.
+	if (StateSitting* sitting = talkCharacter->getStateSitting())
+		if (ChairElement* chair = sitting->getChair())
+			return chair->getAccessPoint();
 	return talkCharacter->getPos();
 }
 

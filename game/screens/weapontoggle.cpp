@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/stateundefendedattack.h"
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/graphic.h"
@@ -86,9 +87,12 @@ void WeaponToggle::setWeaponRatioFull(double ratio)
 {
 	ratioFull = ratio >= 0.0 ? std::min(ratio, 1.0) : 0.0;
 	if (ratioFull < 1.0) {
-		// A player still inside an undefended attack's animation keeps its weapon this frame:
-		// wired when CharacterElement exists.
-		if (isMeleeAvailable()) {
+		// A player still inside an undefended attack's animation keeps its weapon: the shot
+		// that emptied the firearm must not swap the aim pose for the sword mid-attack.
+		CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+		StateUndefendedAttack* attack = player ? player->getStateUndefendedAttack() : nullptr;
+		bool const attackRuns = attack && attack->stillInAttackAnimation();
+		if (!attackRuns && isMeleeAvailable()) {
 			loading->setVisible(true);
 			ranged->setVisible(false);
 			setSelectedButton(melee);

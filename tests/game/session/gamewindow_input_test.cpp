@@ -9,6 +9,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statemessages.h"
+#include "game/characters/stateundefendedattack.h"
 #include "game/characters/weapon.h"
 #include "game/economy/horseelement.h"
 #include "game/economy/pickupelement.h"
@@ -792,6 +793,36 @@ TEST_F(GameWindowInputTest, WeaponChangeSoundsOnlyWhenTheWeaponChanges)
 		EXPECT_EQ(player->isUsingMeleeWeapon(), melee);
 		EXPECT_EQ(toggle->getSelectedButton(), button);
 	}
+}
+
+// The shot of the player's undefended attack empties the firearm half way through the aim;
+// the toggle must not hand the player its sword while the aim still runs.
+TEST_F(GameWindowInputTest, TheShotOfAnAimKeepsTheFirearmUntilTheAimIsOver)
+{
+	player->takeMeleeWeapon(new Weapon(player, nullptr, Weapon::kMeleeKind));
+	player->takeRangedWeapon(new Weapon(player, nullptr, Weapon::kRangedKind));
+	player->setUsingMeleeWeapon(false);
+	Weapon* firearm = player->getRangedWeapon();
+	firearm->setLoaded();
+	CharacterElement* target = AddCharacter("target", france, 100, 0);
+	target->setMaxHitPoints(1000000);
+	target->setHitPoints(1000000);
+	WeaponToggle* toggle = game->getWeaponToggle();
+	toggle->setSelectedButton(toggle->getWeaponRangedButton());
+	StateMessages::instance()->undefendedAttack(player, target);
+
+	int frames = 0;
+	while (firearm->isLoaded() && frames < 200) {
+		Frame(kFrameMs);
+		++frames;
+	}
+	ASSERT_FALSE(firearm->isLoaded()) << "the shot was fired";
+	ASSERT_TRUE(player->getStateUndefendedAttack());
+	ASSERT_TRUE(player->getStateUndefendedAttack()->stillInAttackAnimation());
+	// The toggle reads the empty firearm in the next frame.
+	Frame(kFrameMs);
+	EXPECT_FALSE(player->isUsingMeleeWeapon());
+	EXPECT_EQ(toggle->getSelectedButton(), toggle->getWeaponRangedButton());
 }
 
 TEST_F(GameWindowInputTest, DismountButtonPlaceAndWhatTheDismountDoes)
