@@ -34,9 +34,11 @@ PickUpElement::PickUpElement(GameWindow* game)
 PickUpElement::~PickUpElement()
 {
 	removeCharacterReferencesToSelf();
-	// A level that goes away deletes its elements without the engine's clean-up: the markers
-	// and the name would be left pointing at freed memory.
+	// A level that goes away deletes its elements without the engine's clean-up: the markers,
+	// queued requests and the name would be left pointing at freed memory.
 	removeAllMarkers();
+	if (StateMessages* queue = StateMessages::getInstanceIfAny())
+		queue->removeAllReferencesForPickUp(this);
 	if (PickUpManager* manager = gameWindow ? gameWindow->getPickUpManager() : nullptr)
 		manager->removeElement(this);
 }

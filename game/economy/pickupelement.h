@@ -41,7 +41,7 @@ public:
 	// session).
 	explicit PickUpElement(GameWindow* game);
 	// Lets go of the characters that target it and, as the engine may delete it without
-	// asking (a level going away), of its mission markers and its name too.
+	// asking (a level going away), of its mission markers, queued requests and name too.
 	~PickUpElement() override;
 
 	// ---- Element ----

@@ -417,3 +417,27 @@ TEST_F(PickUpTest, APickUpThatGoesLeavesNothingPointingAtIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PickUpTest, ALevelThatGoesAwayTakesItsPickUpsAndLeavesNothingPointingAtThem)
+{
+	pickUps()->createMoneyRef("coin", 3, "attic", 10, 10, true);
+	PickUpElement* coin = pickUps()->get("coin");
+	ASSERT_NE(coin, nullptr);
+	CharacterElement walker(nullptr);
+	StateMessages::instance()->pickUpWalk(&walker, coin);
+	auto marker = std::make_unique<MissionMarker>(false, "coin", "count the coins");
+	marker->setPickUp(coin);
+	GameWindowTestAccess::aimAt(*game, coin, nullptr);
+
+	GameWindowTestAccess::dropLevel(*game, "attic");
+	EXPECT_TRUE(marker->isDone());
+	EXPECT_FALSE(pickUps()->elementExists("coin"));
+	EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+	EXPECT_EQ(game->getHighlightedElement(), nullptr);
+	// The marker's own end would reach a pick-up that still listed it.
+	marker.reset();
+}
+
+} // namespace

@@ -68,6 +68,13 @@ struct GameWindowTestAccess {
 		g.camera.reset();
 	}
 	static void setActive(GameWindow& g, Level* level) { g.activeLevel = level; }
+	// The level goes with everything in it, as at the end of a session.
+	static void dropLevel(GameWindow& g, char const* name)
+	{
+		if (g.activeLevel == g.levels[name].get())
+			g.activeLevel = nullptr;
+		g.levels.erase(name);
+	}
 	static void setGameTime(GameWindow& g, double t) { g.gameTime = t; }
 	static void aimAt(GameWindow& g, Element* highlighted, Element* target)
 	{
