@@ -416,10 +416,6 @@ TEST_F(PickUpTest, APickUpThatGoesLeavesNothingPointingAtIt)
 	walker.setLevel(nullptr, Vector2d(0, 0));
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(PickUpTest, ALevelThatGoesAwayTakesItsPickUpsAndLeavesNothingPointingAtThem)
 {
 	pickUps()->createMoneyRef("coin", 3, "attic", 10, 10, true);
