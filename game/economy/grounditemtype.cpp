@@ -1,6 +1,8 @@
 #include "game/economy/grounditemtype.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "toolkit/convexpolygon.h"
 #include "toolkit/convexpolygons.h"
@@ -21,6 +23,14 @@ std::unique_ptr<OvGUI::ConvexPolygons> rectangleSet(double x1, double y1, double
 	rect->setMultipleUsers(true);
 	set->add(rect);
 	return set;
+}
+
+// Toward zero, saturated to the int range (NaN gives 0).
+int truncated(double v)
+{
+	if (!(v == v))
+		return 0;
+	return int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
 } // namespace
@@ -65,14 +75,18 @@ void GroundItemType::readXML(OvGUI::XmlElement& xml)
 	xml.queryIntAttribute("visualoffsetx", ox);
 	xml.queryIntAttribute("visualoffsety", oy);
 
-	// Integer halves truncate toward zero, so an odd size loses a pixel on each side.
-	outerPolys = rectangleSet(ox + (-vw) / 2, oy + (-vh) / 2, ox + vw / 2, oy + vh / 2);
-	highlightPolys = rectangleSet(ox - 5 + (-vw) / 2, oy - 5 + (-vh) / 2, ox + vw / 2 + 5,
-		oy + vh / 2 + 5);
-	localExtentX1 = std::min((-w) / 2, int(highlightPolys->getLocalMinExtentX()));
-	localExtentX2 = std::max(w / 2, int(highlightPolys->getLocalMaxExtentX()));
-	localExtentY1 = std::min((-h) / 2, int(highlightPolys->getLocalMinExtentY()));
-	localExtentY2 = std::max(h / 2, int(highlightPolys->getLocalMaxExtentY()));
+	// Integer halves truncate toward zero, so an odd size loses a pixel on each side; the
+	// sums are taken in 64 bits so that no value of the file can overflow them.
+	double const left = double(int64_t(ox) + (-int64_t(vw)) / 2);
+	double const top = double(int64_t(oy) + (-int64_t(vh)) / 2);
+	double const right = double(int64_t(ox) + int64_t(vw) / 2);
+	double const bottom = double(int64_t(oy) + int64_t(vh) / 2);
+	outerPolys = rectangleSet(left, top, right, bottom);
+	highlightPolys = rectangleSet(left - 5, top - 5, right + 5, bottom + 5);
+	localExtentX1 = std::min((-w) / 2, truncated(highlightPolys->getLocalMinExtentX()));
+	localExtentX2 = std::max(w / 2, truncated(highlightPolys->getLocalMaxExtentX()));
+	localExtentY1 = std::min((-h) / 2, truncated(highlightPolys->getLocalMinExtentY()));
+	localExtentY2 = std::max(h / 2, truncated(highlightPolys->getLocalMaxExtentY()));
 	innerPolys = rectangleSet(ox - 0.25 * w, oy - 0.25 * h, ox + 0.25 * w, oy + 0.25 * h);
 }
 

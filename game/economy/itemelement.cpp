@@ -32,10 +32,10 @@ str ItemElement::getDebugName() { return itemType->getName(); }
 double ItemElement::getAngle() { return itemType->getGroundAngle(); }
 double ItemElement::getWidth() { return itemType->getGroundWidth(); }
 double ItemElement::getHeight() { return itemType->getGroundHeight(); }
-int ItemElement::getExtentX1() { return int(itemType->getLocalExtentX1() + pos.x); }
-int ItemElement::getExtentX2() { return int(itemType->getLocalExtentX2() + pos.x); }
-int ItemElement::getExtentY1() { return int(itemType->getLocalExtentY1() + pos.y); }
-int ItemElement::getExtentY2() { return int(itemType->getLocalExtentY2() + pos.y); }
+int ItemElement::getExtentX1() { return saturated(itemType->getLocalExtentX1() + pos.x); }
+int ItemElement::getExtentX2() { return saturated(itemType->getLocalExtentX2() + pos.x); }
+int ItemElement::getExtentY1() { return saturated(itemType->getLocalExtentY1() + pos.y); }
+int ItemElement::getExtentY2() { return saturated(itemType->getLocalExtentY2() + pos.y); }
 
 OvGUI::ConvexPolygons* ItemElement::getInnerMouseOverPolys()
 {

@@ -1,7 +1,9 @@
 #include "game/economy/pickupelement.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
@@ -154,7 +156,14 @@ void PickUpElement::removeMissionMarker(MissionMarker* marker)
 
 int PickUpElement::truncatedPlus(double position, int local)
 {
-	return int(position) + local;
+	return saturated(double(int64_t(position) + local));
+}
+
+int PickUpElement::saturated(double v)
+{
+	if (!(v == v))
+		return 0;
+	return int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
 void PickUpElement::update()

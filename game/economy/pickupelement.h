@@ -140,8 +140,10 @@ public:
 protected:
 	// Tells every marker, last first, that this pick-up is going.
 	void removeAllMarkers();
-	// The position truncated toward zero plus a local extent.
+	// The position truncated toward zero plus a local extent, saturated to the int range.
 	static int truncatedPlus(double position, int local);
+	// Toward zero, saturated to the int range; NaN gives 0.
+	static int saturated(double v);
 
 	GameWindow* gameWindow; // not owned; may be null
 	OvGUI::Vector2d pos{0, 0};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using econtest::PickUpTest;
@@ -72,7 +74,14 @@ TEST_F(PickUpTest, AGroundLookTakesItsSizeFromItsCellAndItsAreasFromTheVisualBox
 	EXPECT_EQ(plain->getGroundAngle(), 0.0f);
 	// A look whose cell does not exist has no size and is left out.
 	EXPECT_EQ(GroundItemTypes::instance()->getGroundItemTypeFromString("lost"), nullptr);
-	EXPECT_EQ(GroundItemTypes::instance()->getAll().size(), 4u);
+	EXPECT_EQ(GroundItemTypes::instance()->getAll().size(), 5u);
+	// Sizes and offsets at the ends of the int range make areas at the ends too, never an
+	// overflow.
+	GroundItemType* vast = GroundItemTypes::instance()->getGroundItemTypeFromString("vast");
+	EXPECT_EQ(vast->getLocalExtentX1(), -20);
+	EXPECT_EQ(vast->getLocalExtentX2(), INT_MAX);
+	EXPECT_EQ(vast->getLocalExtentY1(), INT_MIN);
+	EXPECT_EQ(vast->getLocalExtentY2(), 15);
 }
 
 TEST_F(PickUpTest, ItemTypesAnswerGroundQuestionsThroughTheirLook)

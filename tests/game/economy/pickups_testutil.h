@@ -107,6 +107,9 @@ inline char const kGroundTypes[] = R"(<grounditemtypes>
   <grounditemtype name="shifted" groundcellname="ground" visualoffsetx="100"/>
   <grounditemtype name="narrow" groundcellname="ground" visualwidth="9" visualheight="7"/>
   <grounditemtype name="lost" groundcellname="nosuchcell"/>
+  <grounditemtype name="vast" groundcellname="ground" visualwidth="2147483647"
+                  visualheight="-2147483648" visualoffsetx="2147483647"
+                  visualoffsety="-2147483648"/>
 </grounditemtypes>
 )";
 
