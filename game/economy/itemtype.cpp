@@ -126,12 +126,16 @@ bool ItemType::use(CharacterElement* character)
 
 CharacterPieceDef* ItemType::getSheathedPieceDef() const
 {
-	return sheathedPiece.length() == 0 ? nullptr : CharacterPieceDefs::instance()->get(sheathedPiece);
+	if (sheathedPiece.length() == 0)
+		return nullptr;
+	return CharacterPieceDefs::instance()->get(sheathedPiece);
 }
 
 CharacterPieceDef* ItemType::getDrawnPieceDef() const
 {
-	return drawnPiece.length() == 0 ? nullptr : CharacterPieceDefs::instance()->get(drawnPiece);
+	if (drawnPiece.length() == 0)
+		return nullptr;
+	return CharacterPieceDefs::instance()->get(drawnPiece);
 }
 
 void ItemType::addEquippableCharPieces(CharacterElement* character)

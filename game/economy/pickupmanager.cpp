@@ -37,7 +37,8 @@ PickUpManager::~PickUpManager() = default;
 PickUpElement* PickUpManager::createReturnItem(str itemTypeName, str levelName, int x, int y,
 	bool fall)
 {
-	std::unique_ptr<ItemElement> item = ItemTypes::instance()->createItemElement(itemTypeName, game);
+	std::unique_ptr<ItemElement> item =
+		ItemTypes::instance()->createItemElement(itemTypeName, game);
 	if (!item)
 		return nullptr;
 	return place(std::move(item), levelName, x, y, fall);
@@ -176,7 +177,6 @@ void PickUpManager::getGoodDropPos(Level* level, int x, int y, double w, double 
 		}
 	}
 }
-
 
 // ---- script functions ----
 

@@ -46,7 +46,8 @@ TEST_F(PickUpTest, AGroundLookTakesItsSizeFromItsCellAndItsAreasFromTheVisualBox
 		// The cell is 40 x 30; the visual box 28 larger.
 		{"plain", {-34, -29, 34, 29}, {-39, -34, 39, 34}, {-10, -7.5, 10, 7.5}, -39, -34, 39, 34},
 		// The offset moves the areas but not the ground size's share of the extents.
-		{"shifted", {66, -29, 134, 29}, {61, -34, 139, 34}, {90, -7.5, 110, 7.5}, -20, -34, 139, 34},
+		{"shifted", {66, -29, 134, 29}, {61, -34, 139, 34}, {90, -7.5, 110, 7.5}, -20, -34, 139,
+			34},
 		// Odd sizes lose a pixel to the integer halves; the cell still bounds the extents.
 		{"narrow", {-4, -3, 4, 3}, {-9, -8, 9, 8}, {-10, -7.5, 10, 7.5}, -20, -15, 20, 15},
 	};

@@ -182,7 +182,8 @@ protected:
 		                     uint32_t(sizeof kPickUpMapsXml - 1));
 		OvGUI::ImageMaps::instance()->get("pickups")->setPictureTexture(
 			TTexture::Create(128, 128, true));
-		TFile::AddMemoryFile("grounditemtypes.xml", kGroundTypes, uint32_t(sizeof kGroundTypes - 1));
+		TFile::AddMemoryFile("grounditemtypes.xml", kGroundTypes,
+		                     uint32_t(sizeof kGroundTypes - 1));
 		TFile::AddMemoryFile("sounds/soundeffects.xml", kPickUpEffects,
 		                     uint32_t(sizeof kPickUpEffects - 1));
 		setItemTypes(kPickUpItemTypes);
