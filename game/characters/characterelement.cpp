@@ -19,6 +19,7 @@
 #include "game/characters/watchmanager.h"
 #include "game/characters/weapon.h"
 #include "game/economy/horseelement.h"
+#include "game/economy/inventory.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
@@ -825,9 +826,10 @@ void CharacterElement::groundToInventory(PickUpElement* p)
 		return;
 	if (player) {
 		p->playPickUpSound();
-		// The main inventory takes the pick-up (Inventory::add) once inventories hold
-		// pick-ups; until then only the ground gives it up.
+		if (Inventory* inventory = gameWindow ? gameWindow->getMainInventory() : nullptr)
+			inventory->add(p);
 	}
+	// Off the ground at once, whether the inventory kept it or put a new one down.
 	p->setDeleteMe();
 	p->removeAllReferencesToSelf();
 }

@@ -266,6 +266,8 @@ void StateWalking::setTalkCharacter(CharacterElement* c)
 
 void StateWalking::setPickUpTarget(PickUpElement* p)
 {
+	// The pick-up keeps a list of the walks aimed at it, so that it can call them off when it
+	// goes.
 	if (p == pickUpTarget)
 		return;
 	if (pickUpTarget)

@@ -8,6 +8,7 @@
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
+#include "game/economy/pickupelement.h"
 #include "game/characters/characterelement.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/binaryfile.h"
@@ -197,4 +198,10 @@ void Inventory::writeBinary(OvGUI::BinaryFile& file, int version)
 {
 	file.writeInt(money);
 	matrix->writeBinary(file, version);
+}
+
+void Inventory::add(PickUpElement* pickUp)
+{
+	if (pickUp)
+		pickUp->addToInventory(this);
 }

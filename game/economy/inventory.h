@@ -15,6 +15,7 @@ class InventoryItems;
 class InventoryMatrix;
 class ItemType;
 class Level;
+class PickUpElement;
 
 // What the player owns: money and an 8 x 7 matrix of item stacks, some of them equipped
 // (the equipped flags are the truth about what the player wears). One per session, made by
@@ -80,4 +81,10 @@ private:
 	bool popupShown = false;
 	double popupTime = 0.0;
 	bool forceKeepRangedWeapon = false;
+
+public:
+	// ---- picking up ----
+	// Asks the pick-up to put itself into this inventory (an item through addItem, money
+	// through addMoney). Nothing for null.
+	void add(PickUpElement* pickUp);
 };

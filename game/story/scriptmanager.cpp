@@ -3,6 +3,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
 #include "game/dresser/randomdresser.h"
+#include "game/economy/pickupmanager.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/overridesaveposmanager.h"
@@ -360,7 +361,16 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		registerMember(name, manager, member);
 }
 
-void ScriptManager::setPickUpManager(PickUpManager*) {}
+void ScriptManager::setPickUpManager(PickUpManager* manager)
+{
+	if (!manager)
+		return;
+	registerMember("createItem", manager, &PickUpManager::luaCreateItem);
+	registerMember("createMoney", manager, &PickUpManager::luaCreateMoney);
+	registerMember("deletePickUpElement", manager, &PickUpManager::luaDeletePickUpElement);
+	registerMember("pickUpElementExists", manager, &PickUpManager::luaPickUpElementExists);
+	registerMember("getGoodDropPos", manager, &PickUpManager::luaGetGoodDropPos);
+}
 void ScriptManager::setVehicleManager(VehicleManager*) {}
 
 void ScriptManager::setDoorManager(DoorManager* manager)

@@ -1,6 +1,6 @@
 // Item types: what "itemtypes.xml" gives (kinds, defaults, texts, later records), the
 // prices at an honour, and a damaged file.
-#include "economy_testutil.h"
+#include "pickups_testutil.h"
 
 #include "game/economy/itemtype.h"
 #include "support/logexpect.h"
@@ -10,6 +10,7 @@
 namespace {
 
 using econtest::EconomyTest;
+using econtest::PickUpTest;
 
 TEST_F(EconomyTest, ItemTypesAreReadWithTheirKindsAndDefaults)
 {
@@ -93,6 +94,73 @@ TEST_F(EconomyTest, AMissingItemFileLeavesTheTableEmpty)
 	setItemTypes("");
 	TFile::AddMemoryFile("itemtypes.xml", nullptr, 0);
 	EXPECT_EQ(ItemTypes::instance()->getAll().size(), 0u);
+}
+
+TEST_F(PickUpTest, AnItemsNameAndDescriptionComeFromTheKeysItNames)
+{
+	strings({{"spoon_display", "Spoon"}, {"spoon_description", "For soup."},
+		{"cutlery_display", "Cutlery"}, {"cutlery_description", "Knives and forks."},
+		{"special", "Silver spoon"}, {"specialtext", "Very shiny."},
+		{"ladle_description", "A deep spoon."}});
+	setItemTypes(R"(<itemtypes>
+  <itemtype name="spoon"/>
+  <itemtype name="fork" disdesc="cutlery"/>
+  <itemtype name="ladle" disover="special"/>
+  <itemtype name="knife" disdesc="cutlery" disover="special" descover="specialtext"/>
+  <itemtype name="saber" type="weaponmelee" weaponsheathed="nosuchpiece"/>
+</itemtypes>)");
+	struct Case {
+		char const* item;
+		char const* display;
+		char const* description;
+	} const cases[] = {
+		{"spoon", "Spoon", "For soup."},
+		{"fork", "Cutlery", "Knives and forks."},
+		// The override names the display text only; the description keeps the key base.
+		{"ladle", "Silver spoon", "A deep spoon."},
+		{"knife", "Silver spoon", "Very shiny."},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.item);
+		EXPECT_STREQ(type(c.item)->getDisplayName().c_str(), c.display);
+		EXPECT_STREQ(type(c.item)->getDescription().c_str(), c.description);
+	}
+	EXPECT_EQ(type("saber")->getSheathedPieceDef(), nullptr);
+	EXPECT_EQ(type("saber")->getDrawnPieceDef(), nullptr);
+}
+
+TEST_F(PickUpTest, OnlyTheOintmentHealsAndOnlyALivingCharacterThatNeedsIt)
+{
+	struct Case {
+		char const* what;
+		char const* item;
+		int hitPoints;
+		bool dead;
+		bool used;
+		int after; // when used; otherwise nothing changes
+	} const cases[] = {
+		{"a wounded character", "ointment", 30, false, true, 130},
+		{"healing stops at the maximum", "ointment", 150, false, true, 200},
+		{"a character at full health", "ointment", 200, false, false, 0},
+		{"a dead character", "ointment", 30, true, false, 0},
+		{"anything but the ointment", "spoon", 30, false, false, 0},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		CharacterElement someone(nullptr);
+		someone.setMaxHitPoints(200);
+		someone.setHitPoints(c.hitPoints);
+		if (c.dead) {
+			someone.setDead();
+			StateMessages::instance()->processMessages();
+			ASSERT_TRUE(someone.isDead());
+		}
+		int const before = someone.getHitPoints();
+		EXPECT_EQ(type(c.item)->isUsable(), std::string(c.item) == "ointment");
+		EXPECT_EQ(type(c.item)->use(&someone), c.used);
+		EXPECT_EQ(someone.getHitPoints(), c.used ? c.after : before);
+	}
+	EXPECT_FALSE(type("ointment")->use(nullptr));
 }
 
 } // namespace
