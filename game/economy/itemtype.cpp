@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/characters/characterelement.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemapcellpair.h"
 #include "toolkit/imagemaps.h"
@@ -111,11 +112,10 @@ void ItemType::readXML(OvGUI::XmlElement& xml)
 
 bool ItemType::use(CharacterElement* character)
 {
-	if (!isUsable() || !character)
+	if (!isUsable() || !character || character->isDead() || !character->needHealth())
 		return false;
-	// The healing (100 hit points for a living character below its maximum) is wired when
-	// CharacterElement exists; until then nothing can be healed.
-	return false;
+	character->giveHealth(100);
+	return true;
 }
 
 void ItemType::drawInInventory(int x, int y, int, int)
@@ -158,4 +158,23 @@ int ItemType::getTypeFromString(str text)
 			return i;
 	}
 	return kItemNormal;
+}
+
+void ItemType::addEquippableCharPieces(CharacterElement* character)
+{
+	if (!character)
+		return;
+	for (auto const& piece : pieces) {
+		CharacterPiece* layer =
+			character->addCharacterPiece(piece->name, piece->r, piece->g, piece->b, piece->a);
+		character->matchCurrentAnimation(layer);
+	}
+}
+
+void ItemType::removeEquippableCharPieces(CharacterElement* character)
+{
+	if (!character)
+		return;
+	for (auto const& piece : pieces)
+		character->removeCharacterPiece(piece->name);
 }

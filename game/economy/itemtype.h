@@ -102,6 +102,11 @@ public:
 	// The kind of an exact, case-sensitive kind text; 0 for anything else.
 	static int getTypeFromString(str text);
 
+	// Wearing: each piece in order becomes a body layer of the character, in step with its
+	// current animation; taking off removes the layers of those piece names.
+	void addEquippableCharPieces(CharacterElement* character);
+	void removeEquippableCharPieces(CharacterElement* character);
+
 private:
 	str name;
 	str displayName;

@@ -4,6 +4,7 @@
 
 #include "game/levels/element.h"
 
+class Inventory;
 class Level;
 class MissionMarker;
 
@@ -27,6 +28,11 @@ public:
 	// Tells every marker, last first, that this pick-up is going.
 	void removeAllMarkers();
 	void removeAllReferencesToSelf() override { removeAllMarkers(); }
+
+	// Being picked up: the contents go into the inventory (Inventory::add asks for it), and
+	// the sound of being taken. The item and money pick-ups answer these.
+	virtual void addToInventory(Inventory*) {}
+	virtual void playPickUpSound() {}
 
 private:
 	Level* level = nullptr;                     // not owned
