@@ -122,9 +122,12 @@ double LootCalculator::getValueMultAtLevel(int level)
 double LootCalculator::jackpot(int source)
 {
 	SourceRules& rules = sources[source];
-	rules.countdown -= 1;
-	if (rules.countdown > 0)
+	// Counted down without going below 0, so that any saved countdown of 1 or less (even the
+	// smallest int) fires now.
+	if (rules.countdown > 1) {
+		rules.countdown -= 1;
 		return 1.0;
+	}
 	rules.countdown = drawInterval(source);
 	return OvGUI::randomDouble(rules.factorMin, rules.factorMax);
 }
@@ -230,14 +233,20 @@ void LootCalculator::getListOfStuff(int source, int level, int highestPlayerComb
 		default: break;
 		}
 		if (OvGUI::randomFloat0to1() < kMoneyChance) {
-			int coins = std::clamp(value / 5, 1, kMaxMoneyDraw);
-			if (coins < 4)
-				coins = OvGUI::randomInt(1, 4);
-			money += coins;
+			int64_t const sum = int64_t(money) + moneyForValue(value);
+			money = int(std::min<int64_t>(sum, INT32_MAX));
 		} else if (ItemType* item = getItemWorthAround(value)) {
 			names.push_back(item->getName());
 		}
 	}
+}
+
+int LootCalculator::moneyForValue(int value)
+{
+	int coins = std::clamp(value / 5, 1, kMaxMoneyDraw);
+	if (coins < 4)
+		coins = OvGUI::randomInt(1, 4);
+	return coins;
 }
 
 bool LootCalculator::allowsKind(KindFlags const& flags, int kind)

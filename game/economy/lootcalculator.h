@@ -71,6 +71,9 @@ public:
 	{
 		getListOfStuff(kEnemy, playerLevel, highestPlayerCombatLevel, enemyCombatLevel, names, money);
 	}
+	// The money of a draw worth value: a fifth of it within 1..10,000,000, and a random 1 to 3
+	// when that is below 4.
+	static int moneyForValue(int value);
 	// A loot item type drawn from the 30 % whose value is nearest to value (at most 1.5 times
 	// it, and at least up to 2.01); the "ointment" type when none qualifies (null without
 	// item types).
