@@ -17,6 +17,7 @@
 #include "game/economy/pickupmanager.h"
 #include "game/screens/mouseovertag.h"
 #include "game/screens/ointmentbutton.h"
+#include "game/story/scriptbindingtable.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/random.h"
@@ -477,6 +478,12 @@ TEST_F(InventorySessionTest, TheLootScriptFunctions)
 	}
 	// Nothing of the kind qualifies: the ointment.
 	EXPECT_EQ(EvalAll("getItemTypeWorthAround(10, " + hatsOnly + ")"), "ointment");
+	// Swords only once the story has made them available.
+	std::string const swordsOnly = "120, false, false, false, false, false, false, false, false, "
+	                               "false, false, true, false";
+	EXPECT_EQ(EvalAll("getItemTypeWorthAround(" + swordsOnly + ")"), "ointment");
+	Run("setBoolean('swordDropAvailable', true)");
+	EXPECT_EQ(EvalAll("getItemTypeWorthAround(" + swordsOnly + ")"), "sword_1");
 	EXPECT_EQ(EvalAll("getSideQuestBaseLootValue()"), "3");
 	for (int i = 0; i < 20; ++i) {
 		int reward = std::stoi(EvalAll("getRewardLootValue(99)"));
@@ -486,6 +493,36 @@ TEST_F(InventorySessionTest, TheLootScriptFunctions)
 		EXPECT_GE(jackpot, 21);
 		EXPECT_LE(jackpot, 90);
 	}
+}
+
+TEST_F(InventorySessionTest, EveryInventoryAndLootFunctionTakesMissingAndMistypedArguments)
+{
+	std::string names;
+	for (char const* name : ScriptBindingTable::kInventoryNames)
+		names += std::string("'") + name + "', ";
+	for (char const* name : ScriptBindingTable::kLootCalculatorNames)
+		names += std::string("'") + name + "', ";
+	Run("gNames = {" + names + "}");
+	Run(R"(
+local wrong = {{}, true, print, {}, false, {}, true, 0/0, -1e300, 1e300, 'x', {}, true}
+gFailed = ""
+for _, name in ipairs(gNames) do
+  local f = _G[name]
+  if type(f) ~= "function" then
+    gFailed = gFailed .. name .. " missing; "
+  else
+    for _, args in ipairs({{}, wrong}) do
+      local ok, err = pcall(f, table.unpack(args))
+      if not ok then gFailed = gFailed .. name .. ": " .. tostring(err) .. "; " end
+    end
+  end
+end
+)");
+	EXPECT_EQ(LuaGlobalText(ScriptManager::instance()->getState(), "gFailed"), "");
+	EXPECT_EQ(inv()->getMoney(), 0);
+	// Only the rifle rule adds anything without arguments.
+	EXPECT_EQ(matrix().getNumSlotsWithAtLeastOne(), 1);
+	EXPECT_EQ(inv()->numOfItemType("musket_snaplock_2"), 1);
 }
 
 } // namespace
