@@ -245,4 +245,30 @@ TEST_F(InventoryTest, LikelySalesAndWhatNoTypeLeavesAlone)
 	EXPECT_EQ(amountAt(m, 6, 6), 2);
 }
 
+TEST_F(InventoryTest, AStackDrawsItsPictureLayersFromTheSlotCorner)
+{
+	// The fixture's image maps have no "equipped_icon": an equipped stack draws only its
+	// picture. A layer that names no cell is skipped.
+	setItemTypes(R"(<itemtypes>
+  <itemtype name="gem" invpair1="grass" invpair2="nothing" invpair3="tall" inv3r="0.5"/>
+  <itemtype name="bare"/>
+</itemtypes>)");
+	InventoryMatrix m(8, 7, 56);
+	m.addItem(type("gem"));
+	m.addItem(type("bare"));
+	m.getInventoryItems(0, 0)->setEquipped(true);
+	recording->rec->Clear();
+	m.getInventoryItems(0, 0)->drawInInventory(100, 200, 155, 256);
+	m.getInventoryItems(1, 0)->drawInInventory(155, 200, 210, 256);
+	std::vector<spritetest::Quad> drawn = quads();
+	ASSERT_EQ(drawn.size(), 2u);
+	EXPECT_DOUBLE_EQ(drawn[0].left, 100);
+	EXPECT_DOUBLE_EQ(drawn[0].top, 200);
+	EXPECT_DOUBLE_EQ(drawn[0].width, 40);
+	EXPECT_DOUBLE_EQ(drawn[1].left, 100);
+	EXPECT_DOUBLE_EQ(drawn[1].height, 60);
+	EXPECT_NEAR(drawn[1].colour.Red(), 127, 1) << "the third layer's colour";
+	EXPECT_EQ(drawn[1].colour.Green(), 255);
+}
+
 } // namespace
