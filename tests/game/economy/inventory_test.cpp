@@ -196,6 +196,15 @@ TEST_F(InventoryTest, MoneyAndOintments)
 	EXPECT_EQ(inventory.getNumOintments(), 12);
 	inventory.setInventoryItem(type("ointment"), 0);
 	EXPECT_EQ(inventory.getNumOintments(), 0);
+
+	// Adding stops at the largest int; a negative stored amount is damage and reads as 0.
+	inventory.addMoney(2147483000);
+	inventory.addMoney(5000);
+	EXPECT_EQ(inventory.getMoney(), 2147483647);
+	OvGUI::BinaryFile in;
+	openBytes(in, Int(-7) + Int(0));
+	inventory.readBinary(in, 0);
+	EXPECT_EQ(inventory.getMoney(), 0);
 }
 
 TEST_F(InventoryTest, APopupHidesAfterThreeSeconds)
