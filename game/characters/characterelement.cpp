@@ -16,7 +16,9 @@
 #include "game/characters/watchmanager.h"
 #include "game/characters/weapon.h"
 #include "game/economy/horseelement.h"
+#include "game/economy/inventory.h"
 #include "game/economy/itemtypes.h"
+#include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
@@ -787,12 +789,18 @@ void CharacterElement::playerSetTalkTarget(CharacterElement* c)
 	keepOrder(kTalkWalk, 0, 0, c);
 }
 
-void CharacterElement::groundToInventory(PickUpElement*)
+void CharacterElement::groundToInventory(PickUpElement* p)
 {
-	// For the player the pick-up plays its sound and goes into the main inventory
-	// (Inventory::add); for anyone it is then marked for deletion and drops every reference
-	// to itself. Carried out here once pick-up elements exist: until then there is nothing on
-	// the ground to take.
+	if (!p)
+		return;
+	if (player) {
+		p->playPickUpSound();
+		if (Inventory* inventory = gameWindow ? gameWindow->getMainInventory() : nullptr)
+			inventory->add(p);
+	}
+	// Off the ground at once, whether the inventory kept it or put a new one down.
+	p->setDeleteMe();
+	p->removeAllReferencesToSelf();
 }
 
 void CharacterElement::setIgnoreFreeze(bool b) { ignoreFreezeCount += b ? 1 : -1; }

@@ -6,6 +6,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/pathfinder.h"
 #include "game/characters/statemessages.h"
+#include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
@@ -237,9 +238,15 @@ void StateWalking::setTalkCharacter(CharacterElement* c)
 
 void StateWalking::setPickUpTarget(PickUpElement* p)
 {
-	// Pick-ups on the ground keep no list of the walks aimed at them yet: the pointer is
-	// cleared through removeAllReferencesForPickUp alone.
+	// The pick-up keeps a list of the walks aimed at it, so that it can call them off when it
+	// goes.
+	if (p == pickUpTarget)
+		return;
+	if (pickUpTarget)
+		pickUpTarget->removeReferencedByCharacter(owner);
 	pickUpTarget = p;
+	if (pickUpTarget)
+		pickUpTarget->addReferencedByCharacter(owner);
 }
 
 void StateWalking::setVehicleTarget(VehicleElement* v)

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/characterpiecedefs.h"
+#include "game/economy/grounditemtype.h"
+#include "game/economy/grounditemtypes.h"
+#include "game/economy/itemelement.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemapcellpair.h"
 #include "toolkit/imagemaps.h"
@@ -63,7 +67,9 @@ void ItemType::readXML(OvGUI::XmlElement& xml)
 	str kindText;
 	xml.queryStringAttribute("type", kindText);
 	kind = getTypeFromString(kindText);
-	xml.queryStringAttribute("ground", groundName);
+	str groundName;
+	if (!xml.queryStringAttribute("ground", groundName))
+		groundType = GroundItemTypes::instance()->getGroundItemTypeFromString(groundName);
 	xml.queryBoolAttribute("dropable", dropable);
 	xml.queryBoolAttribute("loot", loot);
 	xml.queryBoolAttribute("mission", mission);
@@ -118,6 +124,89 @@ bool ItemType::use(CharacterElement* character)
 	return true;
 }
 
+CharacterPieceDef* ItemType::getSheathedPieceDef() const
+{
+	return sheathedPiece.length() == 0 ? nullptr : CharacterPieceDefs::instance()->get(sheathedPiece);
+}
+
+CharacterPieceDef* ItemType::getDrawnPieceDef() const
+{
+	return drawnPiece.length() == 0 ? nullptr : CharacterPieceDefs::instance()->get(drawnPiece);
+}
+
+void ItemType::addEquippableCharPieces(CharacterElement* character)
+{
+	if (!character)
+		return;
+	for (auto const& piece : pieces) {
+		CharacterPiece* layer =
+			character->addCharacterPiece(piece->name, piece->r, piece->g, piece->b, piece->a);
+		character->matchCurrentAnimation(layer);
+	}
+}
+
+void ItemType::removeEquippableCharPieces(CharacterElement* character)
+{
+	if (!character)
+		return;
+	for (auto const& piece : pieces)
+		character->removeCharacterPiece(piece->name);
+}
+
+int ItemType::getGroundWidth() const { return groundType ? groundType->getGroundWidth() : 0; }
+int ItemType::getGroundHeight() const { return groundType ? groundType->getGroundHeight() : 0; }
+float ItemType::getGroundAngle() const { return groundType ? groundType->getGroundAngle() : 0.0f; }
+
+double ItemType::getGroundDrawPointY() const
+{
+	return groundType ? groundType->getGroundDrawPointY() : 0.0;
+}
+
+int ItemType::getReticleWidth() const { return groundType ? groundType->getReticleWidth() : 0; }
+int ItemType::getReticleHeight() const { return groundType ? groundType->getReticleHeight() : 0; }
+
+int ItemType::getReticleNumIcons() const
+{
+	return groundType ? groundType->getReticleNumIcons() : 0;
+}
+
+int ItemType::getReticleOffsetX() const { return groundType ? groundType->getReticleOffsetX() : 0; }
+int ItemType::getReticleOffsetY() const { return groundType ? groundType->getReticleOffsetY() : 0; }
+int ItemType::getSparkleOffsetX() const { return groundType ? groundType->getSparkleOffsetX() : 0; }
+int ItemType::getSparkleOffsetY() const { return groundType ? groundType->getSparkleOffsetY() : 0; }
+int ItemType::getLocalExtentX1() const { return groundType ? groundType->getLocalExtentX1() : 0; }
+int ItemType::getLocalExtentX2() const { return groundType ? groundType->getLocalExtentX2() : 0; }
+int ItemType::getLocalExtentY1() const { return groundType ? groundType->getLocalExtentY1() : 0; }
+int ItemType::getLocalExtentY2() const { return groundType ? groundType->getLocalExtentY2() : 0; }
+
+OvGUI::ConvexPolygons* ItemType::getGroundHighlightMouseOverPolys() const
+{
+	return groundType ? groundType->getGroundHighlightMouseOverPolys() : nullptr;
+}
+
+OvGUI::ConvexPolygons* ItemType::getGroundOuterMouseOverPolys() const
+{
+	return groundType ? groundType->getGroundOuterMouseOverPolys() : nullptr;
+}
+
+OvGUI::ConvexPolygons* ItemType::getGroundInnerMouseOverPolys() const
+{
+	return groundType ? groundType->getGroundInnerMouseOverPolys() : nullptr;
+}
+
+void ItemType::drawOnGround(OvGUI::Window* window, OvGUI::Vector2d position, bool highlighted)
+{
+	if (groundType)
+		groundType->drawOnGround(window, position, highlighted);
+}
+
+std::unique_ptr<ItemElement> ItemType::createItemElement(GameWindow* game)
+{
+	if (!groundType)
+		return nullptr;
+	return std::make_unique<ItemElement>(this, game);
+}
+
 void ItemType::drawInInventory(int x, int y, int, int)
 {
 	for (int i = 0; i < 4; ++i) {
@@ -158,23 +247,4 @@ int ItemType::getTypeFromString(str text)
 			return i;
 	}
 	return kItemNormal;
-}
-
-void ItemType::addEquippableCharPieces(CharacterElement* character)
-{
-	if (!character)
-		return;
-	for (auto const& piece : pieces) {
-		CharacterPiece* layer =
-			character->addCharacterPiece(piece->name, piece->r, piece->g, piece->b, piece->a);
-		character->matchCurrentAnimation(layer);
-	}
-}
-
-void ItemType::removeEquippableCharPieces(CharacterElement* character)
-{
-	if (!character)
-		return;
-	for (auto const& piece : pieces)
-		character->removeCharacterPiece(piece->name);
 }

@@ -4,13 +4,20 @@
 #include <vector>
 
 #include "base/str.h"
+#include "toolkit/vector2d.h"
 
 namespace OvGUI {
+class ConvexPolygons;
 class ImageMapCellPair;
+class Window;
 class XmlElement;
 } // namespace OvGUI
 
 class CharacterElement;
+class CharacterPieceDef;
+class GameWindow;
+class GroundItemType;
+class ItemElement;
 
 // Item kinds (the "type" attribute of an item type).
 enum ItemKind {
@@ -44,7 +51,8 @@ struct EquippableCharPiece {
 // Attributes of an "itemtype" element (absent or empty ones keep the defaults):
 //   name; disdesc (key base of the texts, default the name); disover and descover (keys of
 //   the display name and description, default key base + "_display" / "_description");
-//   type (kind text, see getTypeFromString); ground (ground look); dropable, loot, mission
+//   type (kind text, see getTypeFromString); ground (a look of "grounditemtypes.xml"; an
+//   item without one is never placed in a level); dropable, loot, mission
 //   (true/false); maxstackable; weaponsheathed, weapondrawn (piece definitions);
 //   weaponfencing; weapondistancetype (pistolranged 0, rifleranged 1); weaponloadtime
 //   (seconds); meleeattack, rangedattack, defence, honour, value; invpair1..invpair4
@@ -78,9 +86,13 @@ public:
 	int getEquipRangedAttack() const { return rangedAttack; }
 	int getEquipDefence() const { return defence; }
 	int getEquipHonour() const { return honour; }
-	str getGroundName() const { return groundName; }
+	// Null when the item has no known ground look.
+	GroundItemType* getGroundType() const { return groundType; }
 	str getSheathedPieceName() const { return sheathedPiece; }
 	str getDrawnPieceName() const { return drawnPiece; }
+	// The piece definitions of those names; null when unknown or not given.
+	CharacterPieceDef* getSheathedPieceDef() const;
+	CharacterPieceDef* getDrawnPieceDef() const;
 	int getNumEquippableCharPieces() const { return static_cast<int>(pieces.size()); }
 	// Null outside 0..count-1.
 	EquippableCharPiece* getEquipableCharPiece(int i) const;
@@ -90,6 +102,38 @@ public:
 	bool use(CharacterElement* character);
 	// Draws the inventory picture's layers with its top-left corner at (x, y).
 	void drawInInventory(int x, int y, int, int);
+	// Wearing: each piece in order becomes a body layer of the character in its colour, in
+	// step with the character's animation; taking off removes a layer of each piece's name.
+	// Weapons are given to characters as weapons instead.
+	void addEquippableCharPieces(CharacterElement* character);
+	void removeEquippableCharPieces(CharacterElement* character);
+
+	// The ground look's answers (zeros and nulls without one); the reticle turns with the
+	// item on the ground.
+	int getGroundWidth() const;
+	int getGroundHeight() const;
+	float getGroundAngle() const;
+	double getGroundDrawPointY() const;
+	int getReticleWidth() const;
+	int getReticleHeight() const;
+	double getReticleAngle() const { return getGroundAngle(); }
+	int getReticleNumIcons() const;
+	int getReticleOffsetX() const;
+	int getReticleOffsetY() const;
+	int getSparkleOffsetX() const;
+	int getSparkleOffsetY() const;
+	int getLocalExtentX1() const;
+	int getLocalExtentX2() const;
+	int getLocalExtentY1() const;
+	int getLocalExtentY2() const;
+	OvGUI::ConvexPolygons* getGroundHighlightMouseOverPolys() const;
+	OvGUI::ConvexPolygons* getGroundOuterMouseOverPolys() const;
+	OvGUI::ConvexPolygons* getGroundInnerMouseOverPolys() const;
+	void drawOnGround(OvGUI::Window* window, OvGUI::Vector2d position, bool highlighted);
+
+	// A new pick-up of this type for the session, owned by the caller; null for a type
+	// without a ground look, which has nothing to show or click on the ground.
+	std::unique_ptr<ItemElement> createItemElement(GameWindow* game);
 
 	int getBuyPrice(int honour) const { return valueToBuyPrice(value, honour); }
 	int getSellPrice(int honour) const { return valueToSellPrice(value, honour); }
@@ -102,24 +146,19 @@ public:
 	// The kind of an exact, case-sensitive kind text; 0 for anything else.
 	static int getTypeFromString(str text);
 
-	// Wearing: each piece in order becomes a body layer of the character, in step with its
-	// current animation; taking off removes the layers of those piece names.
-	void addEquippableCharPieces(CharacterElement* character);
-	void removeEquippableCharPieces(CharacterElement* character);
-
 private:
 	str name;
 	str displayName;
 	str description;
-	// Ground looks are resolved by name when the ground item types are read.
-	str groundName;
+	GroundItemType* groundType = nullptr; // not owned: the ground item types'
 	int kind = kItemNormal;
 	bool dropable = true;
 	bool loot = true;
 	bool mission = false;
 	int maxStackable = 1;
 	std::vector<std::unique_ptr<EquippableCharPiece>> pieces;
-	// Piece definitions by name; the character pieces resolve them.
+	// Piece definitions by name, looked up when asked for, so that the table of piece
+	// definitions may come and go independently of the item types.
 	str sheathedPiece;
 	str drawnPiece;
 	bool fencing = false;

@@ -1,5 +1,6 @@
 #include "game/economy/itemtypes.h"
 
+#include "game/economy/itemelement.h"
 #include "toolkit/pathnames.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
@@ -41,4 +42,10 @@ void ItemTypes::readXML()
 		byName[type->getName()] = type.get();
 		owned.push_back(std::move(type));
 	});
+}
+
+std::unique_ptr<ItemElement> ItemTypes::createItemElement(str name, GameWindow* game)
+{
+	ItemType* type = getItemTypeFromString(name);
+	return type ? type->createItemElement(game) : nullptr;
 }

@@ -6,6 +6,9 @@
 #include "base/str.h"
 #include "game/economy/itemtype.h"
 
+class GameWindow;
+class ItemElement;
+
 // The table of item types, read once from "itemtypes.xml" in the editable-assets folder: a
 // root of any name whose children "itemtype" are read as ItemType describes. A later type of
 // a name replaces an earlier one (the earlier one is kept alive, as pointers to it may have
@@ -24,6 +27,9 @@ public:
 	// Null for an unknown name.
 	ItemType* getItemTypeFromString(str name) const;
 	std::map<str, ItemType*> const& getAll() const { return byName; }
+	// A new pick-up of the named type for the session, owned by the caller; null, and
+	// nothing made, for an unknown name or a type without a ground look.
+	std::unique_ptr<ItemElement> createItemElement(str name, GameWindow* game);
 	str getPath() const { return path; }
 
 private:

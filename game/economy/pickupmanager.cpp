@@ -4,9 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include <lua.hpp>
+
+#include "game/economy/itemelement.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/moneyelement.h"
+#include "game/economy/pickupelement.h"
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
+#include "game/session/gamewindow.h"
+#include "script/luabind.h"
 #include "toolkit/utils.h"
 #include "toolkit/vector2d.h"
 
@@ -15,11 +23,78 @@ namespace {
 constexpr int kCandidates = 10;
 constexpr double kNoneNear = 100000000.0;
 
+int roundedArg(lua_State* L, int index)
+{
+	return OvGUI::roundToInt(LuaBind::GetNumber(L, index));
+}
+
 } // namespace
 
 PickUpManager::PickUpManager(GameWindow* game) : game(game) {}
 
 PickUpManager::~PickUpManager() = default;
+
+PickUpElement* PickUpManager::createReturnItem(str itemTypeName, str levelName, int x, int y,
+	bool fall)
+{
+	std::unique_ptr<ItemElement> item = ItemTypes::instance()->createItemElement(itemTypeName, game);
+	if (!item)
+		return nullptr;
+	return place(std::move(item), levelName, x, y, fall);
+}
+
+void PickUpManager::createItem(str itemTypeName, str levelName, int x, int y, bool fall)
+{
+	createReturnItem(itemTypeName, levelName, x, y, fall);
+}
+
+PickUpElement* PickUpManager::createReturnMoney(int amount, str levelName, int x, int y,
+	bool fall)
+{
+	return place(std::make_unique<MoneyElement>(amount, game), levelName, x, y, fall);
+}
+
+void PickUpManager::createMoney(int amount, str levelName, int x, int y, bool fall)
+{
+	createReturnMoney(amount, levelName, x, y, fall);
+}
+
+void PickUpManager::createItemRef(str refName, str itemTypeName, str levelName, int x, int y,
+	bool fall)
+{
+	setNamed(refName, createReturnItem(itemTypeName, levelName, x, y, fall));
+}
+
+void PickUpManager::createMoneyRef(str refName, int amount, str levelName, int x, int y,
+	bool fall)
+{
+	setNamed(refName, createReturnMoney(amount, levelName, x, y, fall));
+}
+
+PickUpElement* PickUpManager::place(std::unique_ptr<PickUpElement> pickUp, str levelName, int x,
+	int y, bool fall)
+{
+	if (!placeInLevel(pickUp.get(), levelName, x, y))
+		return nullptr;
+	PickUpElement* placed = pickUp.release(); // the level's from now on
+	if (fall)
+		placed->startFall();
+	return placed;
+}
+
+bool PickUpManager::placeInLevel(PickUpElement* pickUp, str levelName, int x, int y)
+{
+	Level* level = pickUp && game ? game->getLevel(levelName) : nullptr;
+	OvGUI::Vector2d const at(x, y);
+	if (!level || !level->getElementEngine() || !pickUp->validPos(at))
+		return false;
+	pickUp->setPos(at);
+	pickUp->setLevel(level);
+	if (level->getElementEngine()->addElement(pickUp, kPickUpLayer))
+		return true;
+	pickUp->setLevel(nullptr);
+	return false;
+}
 
 void PickUpManager::setNamed(str refName, PickUpElement* pickUp)
 {
@@ -48,11 +123,22 @@ void PickUpManager::removeElement(PickUpElement* pickUp)
 	}
 }
 
+void PickUpManager::deleteElement(str refName)
+{
+	if (PickUpElement* pickUp = get(refName))
+		pickUp->setDeleteMe();
+}
+
 void PickUpManager::getGoodDropPos(Level* level, int x, int y, double w, double h, int& outX,
 	int& outY)
 {
 	outX = x;
 	outY = y;
+	// A box of no finite size is the point itself.
+	if (!std::isfinite(w))
+		w = 0.0;
+	if (!std::isfinite(h))
+		h = 0.0;
 	ElementEngine* engine = level ? level->getElementEngine() : nullptr;
 	if (!engine)
 		return;
@@ -91,25 +177,60 @@ void PickUpManager::getGoodDropPos(Level* level, int x, int y, double w, double 
 	}
 }
 
-void PickUpManager::createItem(str itemType, str levelName, int x, int y, bool falling)
+
+// ---- script functions ----
+
+int PickUpManager::luaCreateItem(lua_State* L)
 {
-	DropRequest drop;
-	drop.itemType = itemType;
-	recordDrop(drop, levelName, x, y, falling);
+	str const refName = LuaBind::GetString(L, 1);
+	str const typeName = LuaBind::GetString(L, 2);
+	str const levelName = LuaBind::GetString(L, 3);
+	int const x = roundedArg(L, 4);
+	int const y = roundedArg(L, 5);
+	bool const fall = LuaBind::GetBool(L, 6);
+	if (refName.length() == 0)
+		createItem(typeName, levelName, x, y, fall);
+	else
+		createItemRef(refName, typeName, levelName, x, y, fall);
+	return 0;
 }
 
-void PickUpManager::createMoney(int amount, str levelName, int x, int y, bool falling)
+int PickUpManager::luaCreateMoney(lua_State* L)
 {
-	DropRequest drop;
-	drop.money = amount;
-	recordDrop(drop, levelName, x, y, falling);
+	str const refName = LuaBind::GetString(L, 1);
+	int const amount = roundedArg(L, 2);
+	str const levelName = LuaBind::GetString(L, 3);
+	int const x = roundedArg(L, 4);
+	int const y = roundedArg(L, 5);
+	bool const fall = LuaBind::GetBool(L, 6);
+	if (refName.length() == 0)
+		createMoney(amount, levelName, x, y, fall);
+	else
+		createMoneyRef(refName, amount, levelName, x, y, fall);
+	return 0;
 }
 
-void PickUpManager::recordDrop(DropRequest drop, str levelName, int x, int y, bool falling)
+int PickUpManager::luaDeletePickUpElement(lua_State* L)
 {
-	drop.levelName = levelName;
-	drop.x = x;
-	drop.y = y;
-	drop.falling = falling;
-	dropRequests.push_back(drop);
+	deleteElement(LuaBind::GetString(L, 1));
+	return 0;
+}
+
+int PickUpManager::luaPickUpElementExists(lua_State* L)
+{
+	lua_pushboolean(L, elementExists(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int PickUpManager::luaGetGoodDropPos(lua_State* L)
+{
+	Level* level = game ? game->getLevel(LuaBind::GetString(L, 1)) : nullptr;
+	int const x = roundedArg(L, 2);
+	int const y = roundedArg(L, 3);
+	int outX = x;
+	int outY = y;
+	getGoodDropPos(level, x, y, LuaBind::GetNumber(L, 4), LuaBind::GetNumber(L, 5), outX, outY);
+	lua_pushinteger(L, outX);
+	lua_pushinteger(L, outY);
+	return 2;
 }

@@ -1,33 +1,56 @@
 #pragma once
 
 #include <map>
-#include <vector>
+#include <memory>
 
 #include "base/str.h"
 
 class GameWindow;
 class Level;
 class PickUpElement;
+struct lua_State;
 
-// The session's directory of pick-ups that scripts name, and the finder of free places to
-// drop things. The pick-ups themselves belong to their levels; the map only refers to them,
-// and each pick-up takes its entry out (removeElement) when it goes.
+// The session's factory and directory of pick-ups: it makes items and money lying in a named
+// level, hopping there when asked; it remembers the pick-ups that scripts make under a name,
+// so that scripts, mission markers and tutorials find them; and it finds free places to drop
+// things. The pick-ups belong to their levels; the map only refers to them, and each pick-up
+// takes its entry out (removeElement) when it goes.
+//
+// A level name that names no loaded level makes nothing (and no name is recorded); a drop
+// position asked for in no level is the point itself.
 class PickUpManager {
 public:
+	// Pick-ups lie in this layer of their level.
+	static constexpr int kPickUpLayer = 6;
+
 	explicit PickUpManager(GameWindow* game);
 	~PickUpManager();
 	PickUpManager(PickUpManager const&) = delete;
 	PickUpManager& operator=(PickUpManager const&) = delete;
 
-	// Records a pick-up under a name, replacing the one recorded before (which stays in its
-	// level, no longer named). Creating items and money in levels goes through here once
-	// the pick-up kinds exist.
-	void setNamed(str refName, PickUpElement* pickUp);
+	// A new item of the named type at (x, y) of the named level, hopping when fall is set;
+	// null, and nothing made, for an unknown type (or one without a ground look) or level.
+	PickUpElement* createReturnItem(str itemTypeName, str levelName, int x, int y, bool fall);
+	void createItem(str itemTypeName, str levelName, int x, int y, bool fall);
+	// The same for an amount of money.
+	PickUpElement* createReturnMoney(int amount, str levelName, int x, int y, bool fall);
+	void createMoney(int amount, str levelName, int x, int y, bool fall);
+	// As above, then the new pick-up is recorded under refName, replacing the one recorded
+	// before (which stays in its level, no longer named). Nothing made records nothing.
+	void createItemRef(str refName, str itemTypeName, str levelName, int x, int y, bool fall);
+	void createMoneyRef(str refName, int amount, str levelName, int x, int y, bool fall);
+	// Puts the pick-up at (x, y) into layer 6 of the named level, whose element engine owns it
+	// from then on. False, and the caller keeps it, for a null pick-up, an unknown level or a
+	// place outside the level.
+	bool placeInLevel(PickUpElement* pickUp, str levelName, int x, int y);
+
 	bool elementExists(str refName) const;
 	// Null when nothing is recorded under the name; never adds an entry.
 	PickUpElement* get(str refName) const;
 	// Erases the first entry, in name order, that holds the pick-up.
 	void removeElement(PickUpElement* pickUp);
+	// Marks the named pick-up for deletion; its name goes when its level removes it.
+	void deleteElement(str refName);
 	size_t getNumNamed() const { return named.size(); }
 	GameWindow* getGameWindow() const { return game; }
 
@@ -37,25 +60,23 @@ public:
 	// no level.
 	void getGoodDropPos(Level* level, int x, int y, double w, double h, int& outX, int& outY);
 
-	// A request to put an item (by item type name) or an amount of money at (x, y) of the
-	// named level, falling there when the flag is set. Until the item and money pick-ups
-	// exist the requests are only kept, in order, for whoever needs to know what was asked.
-	struct DropRequest {
-		str itemType; // empty for money
-		int money = 0;
-		str levelName;
-		int x = 0;
-		int y = 0;
-		bool falling = false;
-	};
-	void createItem(str itemType, str levelName, int x, int y, bool falling);
-	void createMoney(int amount, str levelName, int x, int y, bool falling);
-	std::vector<DropRequest> const& getDropRequests() const { return dropRequests; }
+	// Script functions: createItem(refName, itemType, level, x, y, fall),
+	// createMoney(refName, amount, level, x, y, fall) (an empty refName names nothing),
+	// deletePickUpElement(refName), pickUpElementExists(refName) -> boolean,
+	// getGoodDropPos(level, x, y, w, h) -> x, y. Whole numbers are rounded.
+	int luaCreateItem(lua_State* L);
+	int luaCreateMoney(lua_State* L);
+	int luaDeletePickUpElement(lua_State* L);
+	int luaPickUpElementExists(lua_State* L);
+	int luaGetGoodDropPos(lua_State* L);
 
 private:
-	// The drop with its place, appended to the requests.
-	void recordDrop(DropRequest drop, str levelName, int x, int y, bool falling);
+	// Places the new pick-up and starts its hop; null (the pick-up deleted) when it could not
+	// be placed.
+	PickUpElement* place(std::unique_ptr<PickUpElement> pickUp, str levelName, int x, int y,
+		bool fall);
+	void setNamed(str refName, PickUpElement* pickUp);
+
 	std::map<str, PickUpElement*> named; // not owned
 	GameWindow* game;                    // not owned
-	std::vector<DropRequest> dropRequests;
 };

@@ -8,8 +8,10 @@
 #include "game/characters/statemessages.h"
 #include "game/dresser/randomdresser.h"
 #include "game/economy/inventorywindow.h"
+#include "game/economy/grounditemtypes.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
+#include "game/economy/moneyelement.h"
 #include "game/levels/entitydefs.h"
 #include "game/levels/level.h"
 #include "game/levels/tileelementdefs.h"
@@ -145,6 +147,9 @@ Singleton const kSingletons[] = {
 	{"TutorialManager", &TutorialManager::deleteInstance},
 	{"WaveMakerManager", &WaveMakerManager::deleteInstance},
 	{"ItemTypes", &ItemTypes::deleteInstance},
+	// After the item types, which point at the ground looks; the coins' shared areas last.
+	{"GroundItemTypes", &GroundItemTypes::deleteInstance},
+	{"MoneyElement", &MoneyElement::releaseSharedPolygons},
 	{"DoorTypes", &DoorTypes::deleteInstance},
 	{"ChairTypes", &ChairTypes::deleteInstance},
 	{"ClickObjectElementDefs", &ClickObjectElementDefs::deleteInstance},

@@ -5,6 +5,7 @@
 #include "game/dresser/randomdresser.h"
 #include "game/economy/inventory.h"
 #include "game/economy/lootcalculator.h"
+#include "game/economy/pickupmanager.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -369,7 +370,16 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		registerMember(name, manager, member);
 }
 
-void ScriptManager::setPickUpManager(PickUpManager*) {}
+void ScriptManager::setPickUpManager(PickUpManager* manager)
+{
+	if (!manager)
+		return;
+	registerMember("createItem", manager, &PickUpManager::luaCreateItem);
+	registerMember("createMoney", manager, &PickUpManager::luaCreateMoney);
+	registerMember("deletePickUpElement", manager, &PickUpManager::luaDeletePickUpElement);
+	registerMember("pickUpElementExists", manager, &PickUpManager::luaPickUpElementExists);
+	registerMember("getGoodDropPos", manager, &PickUpManager::luaGetGoodDropPos);
+}
 void ScriptManager::setVehicleManager(VehicleManager*) {}
 
 void ScriptManager::setDoorManager(DoorManager* manager)

@@ -183,7 +183,7 @@ TEST(OvGUImainX11Test, AFirstStartGoesFromTheLogosIntoTheGameAndLeavesItsFilesAt
 		"Cheats", "RandomDresser", "LootCalculator", "PriorityMusicPlayer", "TileElementDefs",
 		"ExperienceSystem", "CharacterPieceDefs", "CharacterMultiPieces", "CharacterPieceAnimTypes",
 		"EntityDefs", "CombatEngine", "TutorialManager", "WaveMakerManager",
-		"ItemTypes", "DoorTypes", "ChairTypes", "ClickObjectElementDefs", "PolyDrawer",
+		"ItemTypes", "GroundItemTypes", "MoneyElement", "DoorTypes", "ChairTypes", "ClickObjectElementDefs", "PolyDrawer",
 		"StateMessages", "LoadingDisplay", "SoundEffectSystem", "OvGUI::Random",
 		"OvGUI::SaveReplay", "DebugVars", "OvGUI::Manager"};
 	EXPECT_EQ(steps, expected);

@@ -9,8 +9,11 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/statedead.h"
 #include "game/characters/watchmanager.h"
+#include "game/economy/grounditemtypes.h"
+#include "game/economy/itemelement.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
+#include "game/economy/moneyelement.h"
 #include "game/economy/pickupmanager.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
@@ -46,6 +49,8 @@ struct GameWindowTestAccess {
 		g.watchManager = std::make_unique<WatchManager>(&g);
 		g.camera = std::make_unique<Camera>(&g);
 		g.activeLevel = active;
+		// Lent under its name, so that drops find it; stop takes it back.
+		g.levels[active->getFilename()].reset(active);
 	}
 	static void aimAt(GameWindow& g, Element* highlighted, Element* target)
 	{
@@ -62,6 +67,9 @@ struct GameWindowTestAccess {
 		g.missionManager.reset();
 		g.camera.reset();
 		g.activeLevel = nullptr;
+		for (auto& named : g.levels)
+			(void)named.second.release();
+		g.levels.clear();
 	}
 };
 
@@ -90,6 +98,8 @@ protected:
 	{
 		if (game) {
 			GameWindowTestAccess::stop(*game);
+			// The town's pick-ups let go of the game window as they go.
+			town.reset();
 			game.reset();
 		}
 		SoundEffectSystem::setPlayListener({});
@@ -98,6 +108,8 @@ protected:
 		OvGUI::EggTimers::deleteInstance();
 		LootCalculator::deleteInstance();
 		ItemTypes::deleteInstance();
+		GroundItemTypes::deleteInstance();
+		MoneyElement::releaseSharedPolygons();
 		OvGUI::ImageMaps::deleteInstance();
 		town.reset();
 		CharactersTest::TearDown();
@@ -109,7 +121,13 @@ protected:
 	{
 		file("missions.xml", std::string("<missions><mission name=\"") + kLootMission + "\"/></missions>");
 		// One loot item cheap enough for any enemy, so that every draw gives something.
-		file("itemtypes.xml", "<itemtypes><itemtype name=\"buckle\" loot=\"true\" value=\"1\"/></itemtypes>");
+		file("itemtypes.xml", "<itemtypes><itemtype name=\"buckle\" loot=\"true\" value=\"1\" "
+		                      "ground=\"small\"/></itemtypes>");
+		file("grounditemtypes.xml",
+			"<grounditemtypes><grounditemtype name=\"small\" groundcellname=\"dot\"/></grounditemtypes>");
+		file("graphics/imagemaps.xml", "<imagemaps><imagemap name=\"m\" width=\"16\" height=\"16\">"
+		                               "<cell name=\"dot\" x1=\"0\" y1=\"0\" x2=\"4\" y2=\"4\"/>"
+		                               "</imagemap></imagemaps>");
 		game = std::make_unique<GameWindow>();
 		GameWindowTestAccess::start(*game, town.get());
 		game->getCamera()->setCameraTo(0, 0);
@@ -147,6 +165,19 @@ protected:
 			frame(40);
 			c.update();
 		}
+	}
+
+	// The pick-ups lying in the town.
+	std::vector<PickUpElement*> lying()
+	{
+		std::vector<Element*> all;
+		Quadtree* tree = town->getElementEngine()->getLayer(6)->getQuadtree(kIntersectNone);
+		tree->getUnsortedElements(-32768, -32768, 32767, 32767, all);
+		std::vector<PickUpElement*> out;
+		for (Element* e : all)
+			if (auto* p = dynamic_cast<PickUpElement*>(e))
+				out.push_back(p);
+		return out;
 	}
 
 	int dieRequests()
@@ -361,7 +392,6 @@ TEST_F(CharacterHealthTest, VirtualDamageAndItsThreshold)
 TEST_F(CharacterHealthTest, ADyingEnemyDropsLootOnlyOnceTheMissionIsDone)
 {
 	session();
-	PickUpManager* pickUps = game->getPickUpManager();
 	// A dozen enemies each: one draws nothing with a chance of 1 in 11, so a dozen that all
 	// drop nothing come once in 3e12.
 	struct Case {
@@ -380,7 +410,7 @@ TEST_F(CharacterHealthTest, ADyingEnemyDropsLootOnlyOnceTheMissionIsDone)
 		SCOPED_TRACE(k.what);
 		if (k.missionDone)
 			game->getMissionManager()->completeMission(kLootMission);
-		size_t before = pickUps->getDropRequests().size();
+		size_t before = lying().size();
 		for (int i = 0; i < 12; ++i) {
 			auto c = standing(100.4, k.player);
 			c->setHasLootDrop(k.lootDrop);
@@ -388,15 +418,17 @@ TEST_F(CharacterHealthTest, ADyingEnemyDropsLootOnlyOnceTheMissionIsDone)
 			c->setLevel(nullptr, Vector2d(0, 0));
 			queue->removeAllReferencesForCharacter(c.get());
 		}
-		auto const& drops = pickUps->getDropRequests();
+		std::vector<PickUpElement*> const drops = lying();
 		EXPECT_EQ(drops.size() > before, k.drops);
-		for (size_t i = before; i < drops.size(); ++i) {
-			EXPECT_EQ(drops[i].levelName, town->getFilename());
-			EXPECT_TRUE(drops[i].falling);
-			EXPECT_EQ(drops[i].itemType.length() == 0, drops[i].money != 0);
+		for (PickUpElement* drop : drops) {
+			EXPECT_EQ(drop->getLevel(), town.get());
+			auto* item = dynamic_cast<ItemElement*>(drop);
+			auto* money = dynamic_cast<MoneyElement*>(drop);
+			EXPECT_TRUE(item || (money && money->getAmount() > 0));
+			EXPECT_TRUE(drop->isFalling()) << "no frame has passed";
 			// Within the 50 by 15 box round the position rounded to whole units.
-			EXPECT_LE(std::abs(drops[i].x - 100), 25);
-			EXPECT_LE(std::abs(drops[i].y), 8);
+			EXPECT_LE(std::abs(drop->getPos().x - 100), 25);
+			EXPECT_LE(std::abs(drop->getPos().y), 8);
 		}
 	}
 }

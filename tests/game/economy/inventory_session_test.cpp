@@ -13,8 +13,10 @@
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/inventorywindow.h"
+#include "game/economy/itemelement.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/pickupmanager.h"
+#include "game/levels/elementengine.h"
 #include "game/screens/mouseovertag.h"
 #include "game/screens/ointmentbutton.h"
 #include "game/story/scriptbindingtable.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,21 +36,31 @@
 
 namespace {
 
-// Hats, boots and weapons with pieces of the demo's piece definitions; apples stack by 3,
-// pebbles by 200; the letter is a mission item that cannot be dropped.
+// Hats, boots and weapons with pieces of the demo's piece definitions and ground looks of the
+// demo's; apples stack by 3, pebbles by 200; the letter is a mission item that cannot be
+// dropped.
 char const kItemTypes[] = R"(<itemtypes>
-  <itemtype name="ointment" value="20" maxstackable="10"/>
-  <itemtype name="sword_1" type="weaponmelee" value="120" meleeattack="4" honour="5"/>
-  <itemtype name="sword_broken" type="weaponmelee" value="1"/>
-  <itemtype name="pistol_1" type="weaponranged" value="300" weapondistancetype="pistolranged"/>
+  <itemtype name="ointment" value="20" maxstackable="10" ground="jar"/>
+  <itemtype name="sword_1" type="weaponmelee" value="120" meleeattack="4" honour="5"
+            ground="sword"/>
+  <itemtype name="sword_broken" type="weaponmelee" value="1" ground="sword"/>
+  <itemtype name="pistol_1" type="weaponranged" value="300" weapondistancetype="pistolranged"
+            ground="pistol"/>
   <itemtype name="musket_snaplock_2" type="weaponranged" value="500"
-            weapondistancetype="rifleranged" meleeattack="2"/>
-  <itemtype name="hat_a" type="hat" value="35" honour="2"><charpiece name="hat_tricorne"/></itemtype>
-  <itemtype name="hat_b" type="hat" value="50" honour="3"><charpiece name="hat_plain"/></itemtype>
-  <itemtype name="boots_1" type="boots" value="40"><charpiece name="boots_brown"/></itemtype>
-  <itemtype name="apple" value="5" maxstackable="3"/>
-  <itemtype name="pebble" value="1" maxstackable="200"/>
-  <itemtype name="letter" value="0" dropable="false" mission="true" loot="false"/>
+            weapondistancetype="rifleranged" meleeattack="2" ground="musket"/>
+  <itemtype name="hat_a" type="hat" value="35" honour="2" ground="hat">
+    <charpiece name="hat_tricorne"/>
+  </itemtype>
+  <itemtype name="hat_b" type="hat" value="50" honour="3" ground="hat">
+    <charpiece name="hat_plain"/>
+  </itemtype>
+  <itemtype name="boots_1" type="boots" value="40" ground="boots">
+    <charpiece name="boots_brown"/>
+  </itemtype>
+  <itemtype name="apple" value="5" maxstackable="3" ground="ring"/>
+  <itemtype name="pebble" value="1" maxstackable="200" ground="ring"/>
+  <itemtype name="letter" value="0" dropable="false" mission="true" loot="false"
+            ground="letter"/>
 </itemtypes>
 )";
 
@@ -118,16 +131,36 @@ protected:
 		TFile::AddMemoryFile("stack.bin", nullptr, 0);
 	}
 
-	// What fell to the ground since the session started.
-	std::vector<Dropped> ground()
+	// The items lying in the hero's level within 1000 of (x, y) that were not there before
+	// (none when before is not given), each just dropped and so falling.
+	std::vector<Dropped> ground(int x, int y, std::set<Element*>* before = nullptr)
 	{
+		std::vector<Element*> near;
+		level()->getElementEngine()->getElementsAt(
+			OvGUI::Vector2d(x, y), PickUpManager::kPickUpLayer, 1000.0, false, near);
 		std::vector<Dropped> out;
-		for (auto const& d : game->getPickUpManager()->getDropRequests()) {
-			EXPECT_TRUE(d.falling);
-			if (d.itemType.length() > 0)
-				out.push_back({d.itemType.c_str(), d.levelName.c_str(), d.x, d.y});
+		for (Element* e : near) {
+			auto* item = dynamic_cast<ItemElement*>(e);
+			if (!item || (before && before->count(e)))
+				continue;
+			EXPECT_TRUE(item->isFalling());
+			out.push_back({item->getItemType()->getName().c_str(),
+				item->getLevel()->getFilename().c_str(), int(std::lround(item->getPos().x)),
+				int(std::lround(item->getPos().y))});
+			if (before)
+				before->insert(e);
 		}
+		std::sort(out.begin(), out.end(),
+			[](Dropped const& a, Dropped const& b) { return a.type < b.type; });
 		return out;
+	}
+	// Every pick-up in the hero's level now.
+	std::set<Element*> lying()
+	{
+		std::vector<Element*> all;
+		level()->getElementEngine()->getElementsAt(
+			OvGUI::Vector2d(0, 0), PickUpManager::kPickUpLayer, 100000.0, false, all);
+		return std::set<Element*>(all.begin(), all.end());
 	}
 	bool wears(char const* piece) { return player()->hasCharacterPiece(piece); }
 
@@ -239,34 +272,35 @@ TEST_F(InventorySessionTest, AnItemIntoAFullInventory)
 		{"nothing can go: the mission item stays on the ground", "letter", nullptr, "letter",
 			false, {"letter"}},
 	};
+	int const px = int(std::lround(player()->getPos().x));
+	int const py = int(std::lround(player()->getPos().y));
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		for (int y = 0; y < 7; ++y)
 			for (int x = 0; x < 8; ++x)
 				matrix().setInventoryItem(matrix().getItemType(x, y), 0);
-		size_t const before = ground().size();
+		std::set<Element*> before = lying();
 		fill(c.filler);
 		if (c.cheap)
 			put(5, 2, c.cheap, 2);
 		int const held = matrix().numOfItemType(type(c.incoming));
 
-		bool const taken = inv()->addItem(type(c.incoming), level(), 300, 200);
+		bool const taken = inv()->addItem(type(c.incoming), level(), px, py);
 
 		EXPECT_EQ(taken, c.taken);
 		EXPECT_EQ(matrix().numOfItemType(type(c.incoming)), held + (c.taken ? 1 : 0));
-		std::vector<Dropped> fallen = ground();
-		fallen.erase(fallen.begin(), fallen.begin() + long(before));
+		std::vector<Dropped> fallen = ground(px, py, &before);
 		ASSERT_EQ(fallen.size(), c.fallen.size());
 		for (size_t i = 0; i < fallen.size(); ++i) {
 			EXPECT_EQ(fallen[i].type, c.fallen[i]);
 			EXPECT_EQ(fallen[i].level, levelName());
 			// An item put back lies where it lay; evicted ones fall within 60 x 45 round it.
-			EXPECT_LE(std::abs(fallen[i].x - 300), 30);
-			EXPECT_LE(std::abs(fallen[i].y - 200), 23);
+			EXPECT_LE(std::abs(fallen[i].x - px), 30);
+			EXPECT_LE(std::abs(fallen[i].y - py), 23);
 		}
 		if (!c.taken && c.fallen.size() == 1) {
-			EXPECT_EQ(fallen[0].x, 300);
-			EXPECT_EQ(fallen[0].y, 200);
+			EXPECT_EQ(fallen[0].x, px);
+			EXPECT_EQ(fallen[0].y, py);
 		}
 	}
 }
@@ -274,6 +308,9 @@ TEST_F(InventorySessionTest, AnItemIntoAFullInventory)
 TEST_F(InventorySessionTest, AFullInventoryShowsItsTagAndStartsTheSellingTutorialOnce)
 {
 	fill("apple");
+	std::set<Element*> before = lying();
+	int const px = int(std::lround(player()->getPos().x));
+	int const py = int(std::lround(player()->getPos().y));
 	str const full = OvGUI::StringTable::instance()->getString("inventoryfull");
 	EXPECT_NE(std::string(full.c_str()), "") << "the text is in the string table";
 	auto tutorials = [] { return TutorialManager::instance()->getDialogueScripts().size(); };
@@ -283,41 +320,52 @@ TEST_F(InventorySessionTest, AFullInventoryShowsItsTagAndStartsTheSellingTutoria
 	scripts->setLuaBooleanVariable("stillneedselltutorial", true);
 	game->setPlayerInDanger(true);
 	size_t const start = tutorials();
-	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), 300, 200));
+	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), px, py));
 	EXPECT_EQ(tutorials(), start);
 	EXPECT_TRUE(game->getMouseOverTag()->isVisible());
 	EXPECT_EQ(game->getMouseOverTag()->getText(), full);
 
 	game->setPlayerInDanger(false);
-	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), 300, 200));
+	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), px, py));
 	ASSERT_EQ(tutorials(), start + 1);
 	EXPECT_EQ(TutorialManager::instance()->getDialogueScripts().back(),
 		std::make_pair(str("fullinventoryingame"), 0));
 	EXPECT_FALSE(scripts->getLuaBooleanVariable("stillneedselltutorial"));
-	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), 300, 200));
+	EXPECT_FALSE(inv()->addItem(type("sword_1"), level(), px, py));
 	EXPECT_EQ(tutorials(), start + 1);
-	EXPECT_EQ(ground().size(), 3u);
+	std::vector<Dropped> const swords = ground(px, py, &before);
+	EXPECT_EQ(swords.size(), 3u);
+	for (Dropped const& d : swords)
+		EXPECT_EQ(d, (Dropped{"sword_1", levelName(), px, py}));
 }
 
 TEST_F(InventorySessionTest, EvictedStacksFallNearTheHeroAtMostAHundredItems)
 {
 	// A stack of 150 pebbles: 100 fall, the other 50 go.
+	int const px = int(std::lround(player()->getPos().x));
+	int const py = int(std::lround(player()->getPos().y));
+	std::set<Element*> before = lying();
 	put(0, 0, "pebble", 150);
-	matrix().removeLeastDesirableSlot(game, level(), 400, 300, type("letter"));
+	matrix().removeLeastDesirableSlot(game, level(), px + 50, py, type("letter"));
 	EXPECT_EQ(at(0, 0), nullptr);
-	EXPECT_EQ(ground().size(), 100u);
+	std::vector<Dropped> const pebbles = ground(px, py, &before);
+	EXPECT_EQ(pebbles.size(), 100u);
+	for (Dropped const& d : pebbles) {
+		EXPECT_LE(std::abs(d.x - (px + 50)), 30);
+		EXPECT_LE(std::abs(d.y - py), 23);
+	}
 
 	// setInventoryItem makes room around the hero.
 	fill("apple");
 	put(7, 6, "pebble", 1);
 	inv()->setInventoryItem(type("letter"), 1);
 	EXPECT_EQ(inv()->numOfItemType("letter"), 1);
-	ASSERT_EQ(ground().size(), 101u);
-	Dropped const last = ground().back();
-	EXPECT_EQ(last.type, "pebble");
-	EXPECT_EQ(last.level, levelName());
-	EXPECT_LE(std::abs(last.x - int(player()->getPos().x)), 31);
-	EXPECT_LE(std::abs(last.y - int(player()->getPos().y)), 24);
+	std::vector<Dropped> const last = ground(px, py, &before);
+	ASSERT_EQ(last.size(), 1u);
+	EXPECT_EQ(last[0].type, "pebble");
+	EXPECT_EQ(last[0].level, levelName());
+	EXPECT_LE(std::abs(last[0].x - px), 31);
+	EXPECT_LE(std::abs(last[0].y - py), 24);
 	EXPECT_EQ(game->getUseOintmentButton()->getNumOintments(), 0);
 }
 
