@@ -305,6 +305,36 @@ TEST_F(InventorySessionTest, AnItemIntoAFullInventory)
 	}
 }
 
+TEST_F(InventorySessionTest, TheHeroTakesPickUpsIntoTheInventory)
+{
+	int const px = int(std::lround(player()->getPos().x));
+	int const py = int(std::lround(player()->getPos().y));
+	PickUpManager* pickUps = game->getPickUpManager();
+	str const here = level()->getFilename();
+
+	PickUpElement* coins = pickUps->createReturnMoney(1250, here, px + 10, py, false);
+	PickUpElement* hat = pickUps->createReturnItem("hat_a", here, px - 10, py, false);
+	ASSERT_NE(coins, nullptr);
+	ASSERT_NE(hat, nullptr);
+	player()->groundToInventory(coins);
+	player()->groundToInventory(hat);
+	EXPECT_EQ(inv()->getMoney(), 1250);
+	EXPECT_EQ(inv()->numOfItemType("hat_a"), 1);
+	EXPECT_TRUE(coins->getDeleteMe());
+	EXPECT_TRUE(hat->getDeleteMe());
+
+	// Into a full inventory the item leaves the ground and a new one lies where it lay.
+	fill("apple");
+	std::set<Element*> before = lying();
+	PickUpElement* sword = pickUps->createReturnItem("sword_1", here, px, py + 20, false);
+	ASSERT_NE(sword, nullptr);
+	before.insert(sword);
+	player()->groundToInventory(sword);
+	EXPECT_TRUE(sword->getDeleteMe());
+	EXPECT_EQ(inv()->numOfItemType("sword_1"), 0);
+	EXPECT_EQ(ground(px, py, &before), (std::vector<Dropped>{{"sword_1", here.c_str(), px, py + 20}}));
+}
+
 TEST_F(InventorySessionTest, AFullInventoryShowsItsTagAndStartsTheSellingTutorialOnce)
 {
 	fill("apple");
