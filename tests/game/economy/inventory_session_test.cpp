@@ -43,6 +43,7 @@ char const kItemTypes[] = R"(<itemtypes>
   <itemtype name="ointment" value="20" maxstackable="10" ground="jar"/>
   <itemtype name="sword_1" type="weaponmelee" value="120" meleeattack="4" honour="5"
             ground="sword"/>
+  <itemtype name="sword_2" type="weaponmelee" value="120" loot="false" ground="sword"/>
   <itemtype name="sword_broken" type="weaponmelee" value="1" ground="sword"/>
   <itemtype name="pistol_1" type="weaponranged" value="300" weapondistancetype="pistolranged"
             ground="pistol"/>
@@ -434,6 +435,7 @@ TEST_F(InventorySessionTest, TheInventoryScriptFunctions)
 setInventoryItem("apple", 4)
 setInventoryItem("sword_1", 1)
 setInventoryItem("sword_broken", 1)
+setInventoryItem("sword_2", 1)
 setInventoryItem("hat_a", 1)
 setInventoryItem("hat_b", 1.9)
 setInventoryItem("pistol_1", 1)
@@ -469,7 +471,7 @@ removeMoney(-5)
 		{"getAEquippedItem()", "hat_b"},
 		{"getEquippedItem('weaponmelee')", "sword_1"},
 		{"getEquippedItem('boots')", ""},
-		{"getBestItem('weaponmelee')", "sword_1"},
+		{"getBestItem('weaponmelee')", "sword_1"}, // sword_2 is worth as much, but later
 		{"getBestItem('hat')", "hat_b"},
 		{"getBestItem('boots')", ""},
 		{"getPlayerClothingHonour()", "3"},
@@ -502,7 +504,7 @@ removeMoney(500)
 	EXPECT_EQ(player()->getRangedWeapon()->getItemType(), type("pistol_1"));
 
 	// Without swords, a broken one is no melee weapon to fight with.
-	Run("setInventoryItem('sword_1', 0)");
+	Run("setInventoryItem('sword_1', 0) setInventoryItem('sword_2', 0)");
 	EXPECT_EQ(EvalAll("hasUnbrokenMeleeWeapon()"), "false");
 
 	// The slot's centre in the inventory window, once it shows this inventory.
