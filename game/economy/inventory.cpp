@@ -4,15 +4,28 @@
 
 #include <vector>
 
+#include "game/characters/characterelement.h"
+#include "game/characters/weapon.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
+#include "game/economy/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/pickupelement.h"
-#include "game/characters/characterelement.h"
+#include "game/economy/pickupmanager.h"
+#include "game/levels/level.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
 #include "toolkit/binaryfile.h"
+#include "toolkit/font.h"
+#include "toolkit/fonts.h"
+#include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
 
 namespace {
 
@@ -31,6 +44,35 @@ Inventory::Inventory(GameWindow* game)
 
 Inventory::~Inventory() = default;
 
+void Inventory::forEachStack(
+	std::function<bool(int x, int y, InventoryItems* items)> const& visit) const
+{
+	for (int y = 0; y < matrix->getSlotsHigh(); ++y) {
+		for (int x = 0; x < matrix->getSlotsWide(); ++x) {
+			InventoryItems* items = matrix->getInventoryItems(x, y);
+			if (items && visit(x, y, items))
+				return;
+		}
+	}
+}
+
+CharacterElement* Inventory::player() const
+{
+	return game ? game->getPlayerCharacter() : nullptr;
+}
+
+void Inventory::refreshOintmentCount()
+{
+	if (game)
+		game->updateOintmentCount();
+}
+
+void Inventory::add(PickUpElement* pickUp)
+{
+	if (pickUp)
+		pickUp->addToInventory(this);
+}
+
 void Inventory::addMoney(int n)
 {
 	if (n < 0)
@@ -48,30 +90,54 @@ void Inventory::removeMoney(int n)
 
 bool Inventory::addItem(ItemType* type, Level* level, int x, int y)
 {
-	if (matrix->addItem(type))
-		return true;
-	if (!type)
-		return false;
-	if (type->isDropable() && !type->isMission()) {
-		// Back onto the ground at (x, y), the "inventoryfull" tag and the selling tutorial
-		// are wired when GameWindow exists.
-		return false;
+	bool added = matrix->addItem(type);
+	if (!added && type) {
+		PickUpManager* pickUps = game ? game->getPickUpManager() : nullptr;
+		auto backOnTheGround = [&] {
+			if (level && pickUps)
+				pickUps->createItem(type->getName(), level->getFilename(), x, y, true);
+		};
+		if (type->isDropable() && !type->isMission()) {
+			backOnTheGround();
+			if (game) {
+				ScriptManager* scripts = ScriptManager::getInstanceIfAny();
+				TutorialManager* tutorials = TutorialManager::instance();
+				if (scripts && scripts->getLuaBooleanVariable("stillneedselltutorial") &&
+				    !game->isPlayerInDanger() && !tutorials->hasActiveTutorialDialogue()) {
+					tutorials->setDialogueScript("fullinventoryingame", 0);
+					scripts->setLuaBooleanVariable("stillneedselltutorial", false);
+				}
+				game->setQuickInfoTag(OvGUI::StringTable::instance()->getString("inventoryfull"));
+			}
+		} else {
+			matrix->removeLeastDesirableSlot(game, level, x, y, type);
+			added = matrix->addItem(type);
+			// Nothing could make room (everything equipped, not dropable or of this type):
+			// the item stays where it lay rather than being lost.
+			if (!added)
+				backOnTheGround();
+		}
 	}
-	matrix->removeLeastDesirableSlot(game, level, x, y, type);
-	// The game window's ointment count is refreshed (updateOintmentCount) when GameWindow exists.
-	return matrix->addItem(type);
+	refreshOintmentCount();
+	return added;
 }
 
 void Inventory::deleteItem(ItemType* type)
 {
 	matrix->deleteItem(type, true);
+	refreshOintmentCount();
 }
 
 void Inventory::setInventoryItem(ItemType* type, int n)
 {
-	// Without the player character (wired when CharacterElement exists) evicted stacks have
-	// no level to fall into and vanish.
-	matrix->forceSetInventoryItem(type, n, game, nullptr, 0, 0);
+	if (!type)
+		return;
+	CharacterElement* p = player();
+	Level* level = p ? p->getFunctionalLevel() : nullptr;
+	int x = p ? OvGUI::roundToInt(p->getPos().x) : 0;
+	int y = p ? OvGUI::roundToInt(p->getPos().y) : 0;
+	matrix->forceSetInventoryItem(type, n, game, level, x, y);
+	refreshOintmentCount();
 }
 
 int Inventory::numOfItemType(str name) const
@@ -87,32 +153,103 @@ void Inventory::getIndexOfItemType(str name, int& x, int& y) const
 int Inventory::getNumOintments() const
 {
 	int total = 0;
-	for (int y = 0; y < matrix->getSlotsHigh(); ++y) {
-		for (int x = 0; x < matrix->getSlotsWide(); ++x) {
-			InventoryItems* items = matrix->getInventoryItems(x, y);
-			if (isOintment(items))
-				total += items->getAmount();
-		}
-	}
+	forEachStack([&](int, int, InventoryItems* items) {
+		if (isOintment(items))
+			total += items->getAmount();
+		return false;
+	});
 	return total;
 }
 
 bool Inventory::useOintment(CharacterElement* character)
 {
-	for (int y = 0; y < matrix->getSlotsHigh(); ++y) {
-		for (int x = 0; x < matrix->getSlotsWide(); ++x) {
-			InventoryItems* items = matrix->getInventoryItems(x, y);
-			if (!isOintment(items) || items->getAmount() <= 0)
-				continue;
-			if (!items->getItemType()->use(character))
-				continue;
-			matrix->deleteItem(x, y);
-			// The game window's ointment count and the sound effect "ointment" (volume 1,
-			// pan 0) are wired when GameWindow and the sound effects exist.
-			return true;
-		}
-	}
-	return false;
+	bool used = false;
+	forEachStack([&](int x, int y, InventoryItems* items) {
+		if (!isOintment(items) || items->getAmount() <= 0 || !items->getItemType()->use(character))
+			return false;
+		matrix->deleteItem(x, y);
+		used = true;
+		return true;
+	});
+	if (!used)
+		return false;
+	refreshOintmentCount();
+	SoundEffectSystem::instance()->playSoundEffect("ointment", 1.0f, 0.0f);
+	return true;
+}
+
+void Inventory::equipOnPlayer(InventoryItems* items)
+{
+	CharacterElement* p = player();
+	items->equip(p);
+	matrix->updateCharacterNudeLayer(p);
+	calcEquippedStats(p);
+}
+
+void Inventory::equipItem(InventoryItems* items)
+{
+	CharacterElement* p = player();
+	if (!items || !items->getItemType() || !items->getItemType()->isEquipable() ||
+	    items->getEquipped() || !p)
+		return;
+	int const kind = items->getItemType()->getType();
+	forEachStack([&](int, int, InventoryItems* other) {
+		if (other->getEquipped() && other->getItemType() && other->getItemType()->getType() == kind)
+			other->unequip(p);
+		return false;
+	});
+	equipOnPlayer(items);
+}
+
+void Inventory::unequipItem(InventoryItems* items)
+{
+	CharacterElement* p = player();
+	if (!items || !items->getItemType() || !items->getItemType()->isEquipable() ||
+	    !items->getEquipped() || !p)
+		return;
+	items->unequip(p);
+	matrix->updateCharacterNudeLayer(p);
+	calcEquippedStats(p);
+}
+
+void Inventory::equipItemType(str name)
+{
+	ItemType* type = ItemTypes::instance()->getItemTypeFromString(name);
+	if (name.length() == 0 || !type)
+		return;
+	int x = -1;
+	int y = -1;
+	matrix->getIndexOfItemType(type, x, y);
+	equipItem(matrix->getInventoryItems(x, y));
+}
+
+void Inventory::forceEquipKind(int kind)
+{
+	if (!player())
+		return;
+	InventoryItems* best = nullptr;
+	bool anyEquipped = false;
+	forEachStack([&](int, int, InventoryItems* items) {
+		ItemType* type = items->getItemType();
+		if (!type || type->getType() != kind)
+			return false;
+		anyEquipped = anyEquipped || items->getEquipped();
+		if (!best || type->getValue() > best->getItemType()->getValue())
+			best = items;
+		return false;
+	});
+	if (best && !anyEquipped)
+		equipOnPlayer(best);
+}
+
+void Inventory::forceEquipRanged()
+{
+	forceEquipKind(kItemWeaponRanged);
+}
+
+void Inventory::forceEquipMelee()
+{
+	forceEquipKind(kItemWeaponMelee);
 }
 
 void Inventory::calcEquippedStats(CharacterElement* character)
@@ -121,45 +258,55 @@ void Inventory::calcEquippedStats(CharacterElement* character)
 		return;
 	std::vector<ItemType*> equipped;
 	matrix->getEquippedItems(equipped);
-	// CharacterElement::setCalcEquippedStats(equipped) is wired when CharacterElement exists.
+	character->setCalcEquippedStats(equipped);
 }
 
 void Inventory::initCharacterEquipped(CharacterElement* character)
 {
 	if (!character)
 		return;
-	for (int y = 0; y < matrix->getSlotsHigh(); ++y) {
-		for (int x = 0; x < matrix->getSlotsWide(); ++x) {
-			InventoryItems* items = matrix->getInventoryItems(x, y);
-			if (items && items->getEquipped())
-				items->equip(character);
-			// A ranged weapon is loaded through GameWindow::loadRanged, wired when GameWindow
-			// exists.
+	forEachStack([&](int, int, InventoryItems* items) {
+		if (!items->getEquipped())
+			return false;
+		items->equip(character);
+		if (items->getItemType() && items->getItemType()->getType() == kItemWeaponRanged) {
+			if (Weapon* weapon = character->getRangedWeapon())
+				weapon->setLoaded();
 		}
-	}
+		return false;
+	});
 	matrix->updateCharacterNudeLayer(character);
 	calcEquippedStats(character);
 }
 
 bool Inventory::hasEquippedBoots() const
 {
-	for (int y = 0; y < matrix->getSlotsHigh(); ++y) {
-		for (int x = 0; x < matrix->getSlotsWide(); ++x) {
-			InventoryItems* items = matrix->getInventoryItems(x, y);
-			if (items && items->getEquipped() && items->getItemType() &&
-			    items->getItemType()->getType() == kItemBoots)
-				return true;
-		}
-	}
-	return false;
+	bool boots = false;
+	forEachStack([&](int, int, InventoryItems* items) {
+		boots = items->getEquipped() && items->getItemType() &&
+		        items->getItemType()->getType() == kItemBoots;
+		return boots;
+	});
+	return boots;
 }
 
 void Inventory::setPlayerHasShoes()
 {
-	// Without a session or a player nothing happens.
-	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
-	if (player)
-		player->setHasShoes(hasEquippedBoots());
+	if (CharacterElement* p = player())
+		p->setHasShoes(hasEquippedBoots());
+}
+
+void Inventory::getInventoryItemPos(int x, int y, int& cx, int& cy) const
+{
+	auto* window = screens::findScreen<InventoryWindow>("inventory");
+	int x1 = 0;
+	int y1 = 0;
+	int x2 = 0;
+	int y2 = 0;
+	if (!window || !window->getInvItemBounds(x, y, x1, y1, x2, y2))
+		return;
+	cx = (x1 + x2) / 2;
+	cy = (y1 + y2) / 2;
 }
 
 void Inventory::showPopupMessage(str text)
@@ -179,10 +326,16 @@ void Inventory::update()
 		popupShown = false;
 }
 
-void Inventory::drawPopupMessage(OvGUI::Window*)
+void Inventory::drawPopupMessage(OvGUI::Window* window)
 {
-	// Drawn centred on the player's screen position in font 0, white, while shown: wired when
-	// GameWindow hands out the player character.
+	CharacterElement* p = player();
+	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
+	if (!popupShown || !p || !window || !font)
+		return;
+	int const x = window->spriteToScreenX(p->getPos().x);
+	int const y = window->spriteToScreenY(p->getPos().y);
+	font->setColour(1, 1, 1, 1);
+	font->drawStringCentered(popupText, x, x, y - font->getHeightPix() / 2);
 }
 
 void Inventory::readBinary(OvGUI::BinaryFile& file, int version)
@@ -190,7 +343,8 @@ void Inventory::readBinary(OvGUI::BinaryFile& file, int version)
 	int32_t stored = file.readInt();
 	if (file.isDamaged())
 		return;
-	money = stored;
+	// Money is never negative in play; a negative stored amount is damage.
+	money = stored < 0 ? 0 : stored;
 	matrix->readBinary(file, version);
 }
 
@@ -198,10 +352,4 @@ void Inventory::writeBinary(OvGUI::BinaryFile& file, int version)
 {
 	file.writeInt(money);
 	matrix->writeBinary(file, version);
-}
-
-void Inventory::add(PickUpElement* pickUp)
-{
-	if (pickUp)
-		pickUp->addToInventory(this);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/characters/characterelement.h"
+#include "game/characters/weapon.h"
 #include "game/economy/itemtype.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
@@ -14,17 +16,36 @@ InventoryItems::InventoryItems()
 {
 }
 
-void InventoryItems::equip(CharacterElement*)
+void InventoryItems::equip(CharacterElement* character)
 {
 	equipped = true;
-	// Weapons become the character's melee or ranged weapon and clothing adds the type's
-	// pieces: wired when CharacterElement exists.
+	if (!type || !character)
+		return;
+	if (type->getType() == kItemWeaponMelee)
+		character->setMeleeWeapon(type->getName());
+	else if (type->getType() == kItemWeaponRanged)
+		character->setRangedWeapon(type->getName());
+	else
+		type->addEquippableCharPieces(character);
 }
 
-void InventoryItems::unequip(CharacterElement*)
+void InventoryItems::unequip(CharacterElement* character)
 {
 	equipped = false;
-	// Taking the weapon or the pieces off the character is wired when CharacterElement exists.
+	if (!type || !character)
+		return;
+	if (type->getType() == kItemWeaponMelee) {
+		// Only the weapon that this stack gave: a weapon of another type stays.
+		Weapon* weapon = character->getMeleeWeapon();
+		if (weapon && weapon->getItemType() == type)
+			character->removeMeleeWeapon();
+	} else if (type->getType() == kItemWeaponRanged) {
+		Weapon* weapon = character->getRangedWeapon();
+		if (weapon && weapon->getItemType() == type)
+			character->removeRangedWeapon();
+	} else {
+		type->removeEquippableCharPieces(character);
+	}
 }
 
 void InventoryItems::drawInInventory(int x1, int y1, int x2, int y2)

@@ -20,8 +20,9 @@ public:
 	void setEquipped(bool e) { equipped = e; }
 	bool getEquipped() const { return equipped; }
 
-	// Set or clear the flag. Handing weapons and worn pieces to the character is wired when
-	// CharacterElement exists.
+	// Set or clear the flag and hand the item to the character (none: only the flag): a
+	// melee or ranged weapon by its type's name, anything else as the type's worn pieces.
+	// Neither keeps to one item per kind; the inventory does.
 	void equip(CharacterElement* character);
 	void unequip(CharacterElement* character);
 	// The type's picture at (x1, y1), the amount of a stackable type at the bottom right,

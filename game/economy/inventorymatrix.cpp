@@ -6,6 +6,9 @@
 
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
+#include "game/economy/pickupmanager.h"
+#include "game/levels/level.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/binaryfile.h"
 
 namespace {
@@ -16,6 +19,9 @@ constexpr int32_t kMinRecordBytes = 4 + 4 + 5 + 4 + 4;
 constexpr int kEvictCeiling = 10000000;
 // Items dropped one by one from an evicted stack before the rest is simply deleted.
 constexpr int kMaxDropsPerEviction = 100;
+// The box round the drop point in which a dropped item looks for a free place.
+constexpr double kDropBoxWidth = 60.0;
+constexpr double kDropBoxHeight = 45.0;
 
 } // namespace
 
@@ -184,6 +190,9 @@ bool InventoryMatrix::setInventoryItem(ItemType* type, int n)
 bool InventoryMatrix::forceSetInventoryItem(ItemType* type, int n, GameWindow* game, Level* level,
 	int x, int y)
 {
+	// No type can never be added: evicting for it would only empty the inventory.
+	if (!type)
+		return false;
 	int evictions = 0;
 	bool result = setInventoryItem(type, n);
 	while (!result && evictions < n + 1) {
@@ -201,13 +210,20 @@ void InventoryMatrix::swapInventoryItems(int x1, int y1, int x2, int y2)
 	std::swap(slot(x1, y1), slot(x2, y2));
 }
 
-void InventoryMatrix::dropItem(int x, int y, GameWindow*, Level* level, int, int)
+void InventoryMatrix::dropItem(int x, int y, GameWindow* game, Level* level, int px, int py)
 {
-	if (!getInventoryItems(x, y) || !level)
+	InventoryItems* items = getInventoryItems(x, y);
+	if (!items || !level)
 		return;
-	// The pick-up in the level (PickUpManager::getGoodDropPos within 60 x 45, then
-	// createItem falling) is wired when GameWindow hands out its pick-up manager; until then
-	// nothing leaves the slot.
+	PickUpManager* pickUps = game ? game->getPickUpManager() : nullptr;
+	if (pickUps && items->getItemType()) {
+		int outX = px;
+		int outY = py;
+		pickUps->getGoodDropPos(level, px, py, kDropBoxWidth, kDropBoxHeight, outX, outY);
+		pickUps->createItem(items->getItemType()->getName(), level->getFilename(), outX, outY,
+			true);
+	}
+	deleteItem(x, y);
 }
 
 bool InventoryMatrix::findLeastDesirable(ItemType* incoming, ItemType* spared, int& outX,
@@ -244,14 +260,9 @@ void InventoryMatrix::removeLeastDesirableSlot(GameWindow* game, Level* level, i
 	if (!findLeastDesirable(incoming, ointment, x, y) &&
 	    !findLeastDesirable(incoming, nullptr, x, y))
 		return;
-	for (int i = 0; i < kMaxDropsPerEviction && getInventoryItems(x, y); ++i) {
-		InventoryItems* before = getInventoryItems(x, y);
-		int amount = before->getAmount();
+	for (int i = 0; i < kMaxDropsPerEviction && getInventoryItems(x, y); ++i)
 		dropItem(x, y, game, level, px, py);
-		// A drop that took nothing will take nothing the next time either.
-		if (getInventoryItems(x, y) == before && before->getAmount() == amount)
-			break;
-	}
+	// Past the drops (or without a level) the rest of the stack goes without a pick-up.
 	slot(x, y).reset();
 }
 
@@ -318,7 +329,9 @@ void InventoryMatrix::readBinary(OvGUI::BinaryFile& file, int)
 		if (file.isDamaged())
 			return;
 		ItemType* type = ItemTypes::instance()->getItemTypeFromString(name);
-		if (!validIndex(x, y) || !type)
+		// An empty stack would be an item that is not there: it would fill a slot, count
+		// as a sale and be evicted for nothing.
+		if (!validIndex(x, y) || !type || amount < 1)
 			continue;
 		auto items = std::make_unique<InventoryItems>();
 		items->setItemType(type);

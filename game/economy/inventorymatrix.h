@@ -27,8 +27,9 @@ class Level;
 //     string type name             int (length + 1), the bytes, a zero byte
 //     int amount
 //     bool equipped                int 1 or 0
-// A record at an invalid slot or of an unknown type is skipped on reading. A count larger
-// than the bytes left, or a record cut short, marks the file damaged and adds nothing more.
+// A record at an invalid slot, of an unknown type or with an amount below 1 is skipped on
+// reading. A count larger than the bytes left, or a record cut short, marks the file damaged
+// and adds nothing more.
 class InventoryMatrix {
 public:
 	InventoryMatrix(int wide, int high, int limit);
@@ -59,12 +60,16 @@ public:
 	bool setInventoryItem(ItemType* type, int n);
 	bool forceSetInventoryItem(ItemType* type, int n, GameWindow* game, Level* level, int x, int y);
 	void swapInventoryItems(int x1, int y1, int x2, int y2);
+	// One item of the slot falls into the level at a free place within 60 x 45 round
+	// (px, py), named by the level's file name. Without a level nothing leaves the slot.
 	void dropItem(int x, int y, GameWindow* game, Level* level, int px, int py);
+	// Makes room: the unequipped, dropable stack of another type than incoming with the
+	// smallest worth (value x amount, below 10,000,000; ties to the first) is dropped item
+	// by item (at most 100, the rest deleted); ointments only when nothing else qualifies.
 	void removeLeastDesirableSlot(GameWindow* game, Level* level, int px, int py,
 		ItemType* incoming);
 	void getEquippedItems(std::vector<ItemType*>& out) const;
-	// Hands the equipped types to the character's nude layer (wired when CharacterElement
-	// exists).
+	// Hands the equipped types to the character's nude layer; nothing without a character.
 	void updateCharacterNudeLayer(CharacterElement* character);
 	int getNumLikelySellingItems() const;
 	int getNumSlotsWithAtLeastOne() const;

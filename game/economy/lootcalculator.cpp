@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/characters/charactermanager.h"
+#include "game/characters/experiencesystem.h"
 #include "game/economy/inventory.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
@@ -14,6 +15,9 @@
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
 #include "toolkit/xmlelement.h"
+#include "script/luabind.h"
+
+#include <lua.hpp>
 
 namespace {
 
@@ -118,9 +122,12 @@ double LootCalculator::getValueMultAtLevel(int level)
 double LootCalculator::jackpot(int source)
 {
 	SourceRules& rules = sources[source];
-	rules.countdown -= 1;
-	if (rules.countdown != 0)
+	// Counted down without going below 0, so that any saved countdown of 1 or less (even the
+	// smallest int) fires now.
+	if (rules.countdown > 1) {
+		rules.countdown -= 1;
 		return 1.0;
+	}
 	rules.countdown = drawInterval(source);
 	return OvGUI::randomDouble(rules.factorMin, rules.factorMax);
 }
@@ -226,38 +233,80 @@ void LootCalculator::getListOfStuff(int source, int level, int highestPlayerComb
 		default: break;
 		}
 		if (OvGUI::randomFloat0to1() < kMoneyChance) {
-			int coins = std::clamp(value / 5, 1, kMaxMoneyDraw);
-			if (coins < 4)
-				coins = OvGUI::randomInt(1, 4);
-			money += coins;
+			int64_t const sum = int64_t(money) + moneyForValue(value);
+			money = int(std::min<int64_t>(sum, INT32_MAX));
 		} else if (ItemType* item = getItemWorthAround(value)) {
 			names.push_back(item->getName());
 		}
 	}
 }
 
-ItemType* LootCalculator::getItemWorthAround(int value)
+int LootCalculator::moneyForValue(int value)
 {
-	double const limit = std::max(value * 1.5, 2.01);
+	int coins = std::clamp(value / 5, 1, kMaxMoneyDraw);
+	if (coins < 4)
+		coins = OvGUI::randomInt(1, 4);
+	return coins;
+}
+
+bool LootCalculator::allowsKind(KindFlags const& flags, int kind)
+{
+	// The kind of each flag, in the flags' order.
+	static constexpr int kFlagKinds[12] = {kItemBelt, kItemBoots, kItemCollar, kItemGloves,
+		kItemHat, kItemNormal, kItemPants, kItemSashBelt, kItemShirt, kItemTabbard,
+		kItemWeaponMelee, kItemWeaponRanged};
+	for (size_t i = 0; i < flags.size(); ++i) {
+		if (kFlagKinds[i] == kind)
+			return flags[i];
+	}
+	return false;
+}
+
+std::vector<ItemType*> LootCalculator::lootCandidates(double limit, KindFlags const* flags) const
+{
 	ScriptManager* scripts = ScriptManager::getInstanceIfAny();
 	bool const guns = scripts && scripts->getLuaBooleanVariable("gunsAvailable");
 	bool const swords = scripts && scripts->getLuaBooleanVariable("swordDropAvailable");
-	ItemTypes* types = ItemTypes::instance();
 	std::vector<ItemType*> candidates;
-	for (auto const& entry : types->getAll()) {
+	for (auto const& entry : ItemTypes::instance()->getAll()) {
 		ItemType* t = entry.second;
 		if (!t->isLoot() || t->getValue() > limit)
 			continue;
 		if ((t->getType() == kItemWeaponRanged && !guns) || (t->getType() == kItemWeaponMelee && !swords))
 			continue;
+		if (flags && !allowsKind(*flags, t->getType()))
+			continue;
 		candidates.push_back(t);
 	}
-	if (candidates.empty())
-		return types->getItemTypeFromString("ointment");
+	return candidates;
+}
 
+namespace {
+
+// The candidate at floor(n x U(0.7, 1.0)) of a list sorted farthest value first: one of the
+// nearest 30 %.
+ItemType* pickNearest(std::vector<ItemType*> const& candidates)
+{
+	int const n = int(candidates.size());
+	int index = int(std::floor(n * OvGUI::randomDouble(0.7, 1.0)));
+	return candidates[size_t(std::clamp(index, 0, n - 1))];
+}
+
+void sortFarthestFirst(std::vector<ItemType*>& candidates, int value)
+{
 	auto distance = [value](ItemType* t) { return std::abs(int64_t(t->getValue()) - value); };
 	std::stable_sort(candidates.begin(), candidates.end(),
 		[&](ItemType* a, ItemType* b) { return distance(a) > distance(b); });
+}
+
+} // namespace
+
+ItemType* LootCalculator::getItemWorthAround(int value)
+{
+	std::vector<ItemType*> candidates = lootCandidates(std::max(value * 1.5, 2.01), nullptr);
+	if (candidates.empty())
+		return ItemTypes::instance()->getItemTypeFromString("ointment");
+	sortFarthestFirst(candidates, value);
 	int const n = int(candidates.size());
 	for (int first = 0; first < n;) {
 		int last = first;
@@ -266,7 +315,28 @@ ItemType* LootCalculator::getItemWorthAround(int value)
 		randomizeRange(candidates, first, last);
 		first = last + 1;
 	}
-	int index = int(std::floor(n * OvGUI::randomDouble(0.7, 1.0)));
+	return pickNearest(candidates);
+}
+
+ItemType* LootCalculator::getItemTypeWorthAround(int value, KindFlags const& flags)
+{
+	std::vector<ItemType*> candidates = lootCandidates(value * 1.5, &flags);
+	if (candidates.empty())
+		return ItemTypes::instance()->getItemTypeFromString("ointment");
+	sortFarthestFirst(candidates, value);
+	return pickNearest(candidates);
+}
+
+ItemType* LootCalculator::getItemTypeWorthLessThan(int value, KindFlags const& flags)
+{
+	std::vector<ItemType*> candidates = lootCandidates(value, &flags);
+	if (candidates.empty())
+		return ItemTypes::instance()->getItemTypeFromString("ointment");
+	std::stable_sort(candidates.begin(), candidates.end(),
+		[](ItemType* a, ItemType* b) { return a->getValue() > b->getValue(); });
+	int const n = int(candidates.size());
+	double const d = OvGUI::randomDoubleCentered2(-0.5, 0.5);
+	int index = int(std::floor(n * std::abs(d)));
 	return candidates[size_t(std::clamp(index, 0, n - 1))];
 }
 
@@ -279,4 +349,102 @@ void LootCalculator::randomizeRange(std::vector<ItemType*>& list, int first, int
 		int b = OvGUI::randomInt(first, last + 1);
 		std::swap(list[size_t(a)], list[size_t(b)]);
 	}
+}
+
+// ---- script functions ----
+
+namespace {
+
+int playerLevel()
+{
+	return ExperienceSystem::instance()->getPlayerLevel();
+}
+
+int pushItemName(lua_State* L, ItemType* type)
+{
+	lua_pushstring(L, type ? type->getName().c_str() : "");
+	return 1;
+}
+
+// The 12 kind flags from the arguments after the value.
+LootCalculator::KindFlags kindFlags(lua_State* L)
+{
+	LootCalculator::KindFlags flags{};
+	for (size_t i = 0; i < flags.size(); ++i)
+		flags[i] = LuaBind::GetBool(L, int(i) + 2);
+	return flags;
+}
+
+} // namespace
+
+int LootCalculator::pushListOfStuff(lua_State* L, int source)
+{
+	std::vector<str> names;
+	int money = 0;
+	instance()->getListOfStuff(source, playerLevel(), 0, 0, names, money);
+	lua_createtable(L, int(names.size()) + 1, 0);
+	lua_Integer i = 1;
+	for (str const& name : names) {
+		lua_pushstring(L, name.c_str());
+		lua_rawseti(L, -2, i++);
+	}
+	if (money >= 1) {
+		lua_pushinteger(L, money);
+		lua_rawseti(L, -2, i);
+	}
+	return 1;
+}
+
+// getBarrelListOfStuff() -> {item names..., money}
+int LootCalculator::luaGetBarrelListOfStuff(lua_State* L)
+{
+	return pushListOfStuff(L, kBarrel);
+}
+
+// getCrateListOfStuff() -> {item names..., money}
+int LootCalculator::luaGetCrateListOfStuff(lua_State* L)
+{
+	return pushListOfStuff(L, kCrate);
+}
+
+// getChestListOfStuff() -> {item names..., money}
+int LootCalculator::luaGetChestListOfStuff(lua_State* L)
+{
+	return pushListOfStuff(L, kChest);
+}
+
+// getItemTypeWorthAround(value, belt, boots, collar, gloves, hat, normal, pants, sashbelt,
+// shirt, tabbard, weaponmelee, weaponranged) -> item type name ("" without any)
+int LootCalculator::luaGetItemTypeWorthAround(lua_State* L)
+{
+	return pushItemName(
+		L, instance()->getItemTypeWorthAround(ScriptManager::luaRoundToInt(L, 1), kindFlags(L)));
+}
+
+// getItemTypeWorthLessThan(value, the 12 kind flags) -> item type name ("" without any)
+int LootCalculator::luaGetItemTypeWorthLessThan(lua_State* L)
+{
+	return pushItemName(L,
+		instance()->getItemTypeWorthLessThan(ScriptManager::luaRoundToInt(L, 1), kindFlags(L)));
+}
+
+// getRewardLootValue(unused) -> value at the player's level
+int LootCalculator::luaGetRewardLootValue(lua_State* L)
+{
+	lua_pushinteger(L, instance()->getRewardLootValue(playerLevel()));
+	return 1;
+}
+
+// getRewardLootValueForceJackpot(unused) -> value with a jackpot at the player's level
+int LootCalculator::luaGetRewardLootValueForceJackpot(lua_State* L)
+{
+	lua_pushinteger(L, instance()->getRewardLootValueForceJackpot(playerLevel()));
+	return 1;
+}
+
+// getSideQuestBaseLootValue() -> base value at the player's level
+int LootCalculator::luaGetSideQuestBaseLootValue(lua_State* L)
+{
+	lua_pushinteger(L, instance()->getSideQuestBaseLootValue(playerLevel()));
+	return 1;
 }

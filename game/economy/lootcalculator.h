@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace OvGUI {
 class XmlElement;
 } // namespace OvGUI
+
+struct lua_State;
 
 class GameWindow;
 class ItemType;
@@ -68,12 +71,37 @@ public:
 	{
 		getListOfStuff(kEnemy, playerLevel, highestPlayerCombatLevel, enemyCombatLevel, names, money);
 	}
+	// The money of a draw worth value: a fifth of it within 1..10,000,000, and a random 1 to 3
+	// when that is below 4.
+	static int moneyForValue(int value);
 	// A loot item type drawn from the 30 % whose value is nearest to value (at most 1.5 times
 	// it, and at least up to 2.01); the "ointment" type when none qualifies (null without
 	// item types).
 	ItemType* getItemWorthAround(int value);
+	// The kinds a script allows, in the order of the script functions' flags: belt, boots,
+	// collar, gloves, hat, normal, pants, sashbelt, shirt, tabbard, weaponmelee,
+	// weaponranged (the kind texts in alphabetical order).
+	using KindFlags = std::array<bool, 12>;
+	static bool allowsKind(KindFlags const& flags, int kind);
+	// As getItemWorthAround for the allowed kinds, without the 2.01 floor and without
+	// shuffling equal values.
+	ItemType* getItemTypeWorthAround(int value, KindFlags const& flags);
+	// A loot item of the allowed kinds worth at most value, drawn from the more valuable
+	// half, most often near the top; the "ointment" type when none qualifies.
+	ItemType* getItemTypeWorthLessThan(int value, KindFlags const& flags);
 	// Swaps 2 x (last - first) random pairs within first..last.
 	static void randomizeRange(std::vector<ItemType*>& list, int first, int last);
+
+	// ---- script functions, registered by the script manager's constructor; each finds the
+	// current calculator at its call ----
+	static int luaGetBarrelListOfStuff(lua_State* L);
+	static int luaGetCrateListOfStuff(lua_State* L);
+	static int luaGetChestListOfStuff(lua_State* L);
+	static int luaGetItemTypeWorthAround(lua_State* L);
+	static int luaGetItemTypeWorthLessThan(lua_State* L);
+	static int luaGetRewardLootValue(lua_State* L);
+	static int luaGetRewardLootValueForceJackpot(lua_State* L);
+	static int luaGetSideQuestBaseLootValue(lua_State* L);
 
 	int getCountdown(int source) const { return validSource(source) ? sources[source].countdown : 0; }
 	void setCountdown(int source, int n)
@@ -95,10 +123,16 @@ private:
 
 	LootCalculator() = default;
 	static bool validSource(int s) { return s >= 0 && s < 4; }
-	// Counts the source's countdown down; at 0 a new interval and a factor of 14 to 20.
+	// Counts the source's countdown down; at 0 (or below, from a damaged save) a new interval
+	// and a factor of 14 to 20.
 	double jackpot(int source);
 	int drawInterval(int source) const;
 	int containerValue(int source, int level);
+	// The loot item types allowed by the filter, with value at most limit, in name order,
+	// weapons only while the scripts have made them available.
+	std::vector<ItemType*> lootCandidates(double limit, KindFlags const* flags) const;
+	// The loot of a source as a script table: names at 1..n, then the money when at least 1.
+	static int pushListOfStuff(lua_State* L, int source);
 
 	static std::unique_ptr<LootCalculator> sInstance;
 

@@ -3,6 +3,8 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
 #include "game/dresser/randomdresser.h"
+#include "game/economy/inventory.h"
+#include "game/economy/lootcalculator.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/clickobjectelementmanager.h"
@@ -192,7 +194,17 @@ void ScriptManager::registerStartupFunctions()
 	registerMember("removeMusic", music, &PriorityMusicPlayer::luaRemoveMusic);
 	registerMember("getHighestPriorityMusic", music,
 		&PriorityMusicPlayer::luaGetHighestPriorityMusic);
-	// The loot calculator brings its own group.
+	// The loot calculator's functions find the current calculator at each call (it is made
+	// on first use and may be deleted and made again between sessions).
+	registerFunction("getBarrelListOfStuff", &LootCalculator::luaGetBarrelListOfStuff);
+	registerFunction("getCrateListOfStuff", &LootCalculator::luaGetCrateListOfStuff);
+	registerFunction("getChestListOfStuff", &LootCalculator::luaGetChestListOfStuff);
+	registerFunction("getItemTypeWorthAround", &LootCalculator::luaGetItemTypeWorthAround);
+	registerFunction("getItemTypeWorthLessThan", &LootCalculator::luaGetItemTypeWorthLessThan);
+	registerFunction("getRewardLootValue", &LootCalculator::luaGetRewardLootValue);
+	registerFunction("getRewardLootValueForceJackpot",
+		&LootCalculator::luaGetRewardLootValueForceJackpot);
+	registerFunction("getSideQuestBaseLootValue", &LootCalculator::luaGetSideQuestBaseLootValue);
 	RandomDresser* dresser = RandomDresser::instance();
 	registerMember("randomDressEnemy", dresser, &RandomDresser::luaRandomDressEnemy);
 	registerMember("randomDressSabrenaut", dresser, &RandomDresser::luaRandomDressSabrenaut);
@@ -569,7 +581,40 @@ void ScriptManager::setActiveScripts(ActiveScripts* scripts)
 	registerMember("activateScriptMessage", scripts, &ActiveScripts::luaActivateScriptMessage);
 }
 
-void ScriptManager::setInventory(Inventory*) {}
+void ScriptManager::setInventory(Inventory* inventory)
+{
+	if (!inventory)
+		return;
+	using I = Inventory;
+	static constexpr std::pair<char const*, int (I::*)(lua_State*)> kFunctions[] = {
+		{"numOfItemType", &I::luaNumOfItemType},
+		{"getIndexOfItemType", &I::luaGetIndexOfItemType},
+		{"getInventoryItemPos", &I::luaGetInventoryItemPos},
+		{"getMoney", &I::luaGetMoney},
+		{"removeItemFromInventory", &I::luaRemoveItemFromInventory},
+		{"setInventoryItem", &I::luaSetInventoryItem},
+		{"addMoney", &I::luaAddMoney},
+		{"removeMoney", &I::luaRemoveMoney},
+		{"equipItem", &I::luaEquipItem},
+		{"unequipItem", &I::luaUnequipItem},
+		{"isItemEquipped", &I::luaIsItemEquipped},
+		{"hasUnequippedItemType", &I::luaHasUnequippedItemType},
+		{"hasEquippedItemType", &I::luaHasEquippedItemType},
+		{"removeUnequippedItemType", &I::luaRemoveUnequippedItemType},
+		{"hasEquippedType", &I::luaHasEquippedType},
+		{"hasUnbrokenMeleeWeapon", &I::luaHasUnbrokenMeleeWeapon},
+		{"hasRangedWeapon", &I::luaHasRangedWeapon},
+		{"forceKeepRangedWeapon", &I::luaForceKeepRangedWeapon},
+		{"ensureRangedIsEquipped", &I::luaEnsureRangedIsEquipped},
+		{"getAEquippedItem", &I::luaGetAEquippedItem},
+		{"getEquippedItem", &I::luaGetEquippedItem},
+		{"getBestItem", &I::luaGetBestItem},
+		{"forceHasEquipMusket", &I::luaForceHasEquipMusket},
+		{"getPlayerClothingHonour", &I::luaGetPlayerClothingHonour},
+	};
+	for (auto const& [name, member] : kFunctions)
+		registerMember(name, inventory, member);
+}
 void ScriptManager::setWatchManager(WatchManager*) {}
 
 void ScriptManager::setComicManager(ComicManager* manager)

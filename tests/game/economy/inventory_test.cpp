@@ -134,10 +134,11 @@ TEST_F(InventoryTest, TheProgressRecordReadsAndWritesBackByteForByte)
 	EXPECT_EQ(written([&](OvGUI::BinaryFile& f) { inventory.writeBinary(f, 0); }), golden);
 }
 
-TEST_F(InventoryTest, RecordsOfUnknownTypesOrOutsideTheGridAreSkipped)
+TEST_F(InventoryTest, RecordsOfUnknownTypesOutsideTheGridOrEmptyAreSkipped)
 {
-	std::string const stored = Int(5) + Int(4) + Slot(9, 9, "sword_1", 1, false) +
+	std::string const stored = Int(5) + Int(6) + Slot(9, 9, "sword_1", 1, false) +
 	                           Slot(-1, 0, "sword_1", 1, false) + Slot(1, 0, "no_such", 2, false) +
+	                           Slot(0, 0, "ointment", 0, false) + Slot(2, 0, "apple", -4, true) +
 	                           Slot(3, 2, "apple", 2, false);
 	Inventory inventory(nullptr);
 	OvGUI::BinaryFile in;
@@ -195,6 +196,15 @@ TEST_F(InventoryTest, MoneyAndOintments)
 	EXPECT_EQ(inventory.getNumOintments(), 12);
 	inventory.setInventoryItem(type("ointment"), 0);
 	EXPECT_EQ(inventory.getNumOintments(), 0);
+
+	// Adding stops at the largest int; a negative stored amount is damage and reads as 0.
+	inventory.addMoney(2147483000);
+	inventory.addMoney(5000);
+	EXPECT_EQ(inventory.getMoney(), 2147483647);
+	OvGUI::BinaryFile in;
+	openBytes(in, Int(-7) + Int(0));
+	inventory.readBinary(in, 0);
+	EXPECT_EQ(inventory.getMoney(), 0);
 }
 
 TEST_F(InventoryTest, APopupHidesAfterThreeSeconds)
@@ -209,6 +219,65 @@ TEST_F(InventoryTest, APopupHidesAfterThreeSeconds)
 	advance(0.5);
 	inventory.update();
 	EXPECT_FALSE(inventory.isPopupShown());
+}
+
+TEST_F(InventoryTest, LikelySalesAndWhatNoTypeLeavesAlone)
+{
+	InventoryMatrix m(8, 7, 56);
+	OvGUI::BinaryFile in;
+	openBytes(in, Int(5) + Slot(0, 0, "apple", 2, false) + Slot(1, 0, "sword_1", 1, true) +
+		Slot(2, 0, "ointment", 4, false) + Slot(3, 0, "letter", 1, false) +
+		Slot(4, 0, "boots_1", 1, false));
+	m.readBinary(in, 0);
+	// The apples and the boots: not the equipped sword, the ointments or the letter.
+	EXPECT_EQ(m.getNumLikelySellingItems(), 2);
+
+	// No type is never added, so nothing is evicted to make room for it.
+	EXPECT_FALSE(m.forceSetInventoryItem(nullptr, 3, nullptr, nullptr, 0, 0));
+	EXPECT_EQ(m.getNumSlotsWithAtLeastOne(), 5);
+	Inventory inventory(nullptr);
+	inventory.getInventoryMatrix()->addItem(type("apple"));
+	inventory.setInventoryItem(nullptr, 2);
+	EXPECT_EQ(inventory.getInventoryMatrix()->getNumSlotsWithAtLeastOne(), 1);
+
+	// Without a level nothing leaves the slot.
+	m.dropItem(0, 0, nullptr, nullptr, 10, 10);
+	EXPECT_EQ(amountAt(m, 0, 0), 2);
+	// Fewer: one item at a time off the first stack in scan order. Apples at (6, 6) fill up
+	// to 3, the fourth starts (0, 0); two off: (0, 0) empties first.
+	m.swapInventoryItems(0, 0, 6, 6);
+	m.addItem(type("apple"));
+	m.addItem(type("apple"));
+	ASSERT_EQ(amountAt(m, 0, 0), 1);
+	EXPECT_TRUE(m.setInventoryItem(type("apple"), 2));
+	EXPECT_EQ(amountAt(m, 0, 0), 0);
+	EXPECT_EQ(amountAt(m, 6, 6), 2);
+}
+
+TEST_F(InventoryTest, AStackDrawsItsPictureLayersFromTheSlotCorner)
+{
+	// The fixture's image maps have no "equipped_icon": an equipped stack draws only its
+	// picture. A layer that names no cell is skipped.
+	setItemTypes(R"(<itemtypes>
+  <itemtype name="gem" invpair1="grass" invpair2="nothing" invpair3="tall" inv3r="0.5"/>
+  <itemtype name="bare"/>
+</itemtypes>)");
+	InventoryMatrix m(8, 7, 56);
+	m.addItem(type("gem"));
+	m.addItem(type("bare"));
+	m.getInventoryItems(0, 0)->setEquipped(true);
+	recording->rec->Clear();
+	m.getInventoryItems(0, 0)->drawInInventory(100, 200, 155, 256);
+	m.getInventoryItems(1, 0)->drawInInventory(155, 200, 210, 256);
+	std::vector<spritetest::Quad> drawn = quads();
+	ASSERT_EQ(drawn.size(), 2u);
+	EXPECT_DOUBLE_EQ(drawn[0].left, 100);
+	EXPECT_DOUBLE_EQ(drawn[0].top, 200);
+	EXPECT_DOUBLE_EQ(drawn[0].width, 40);
+	EXPECT_DOUBLE_EQ(drawn[1].left, 100);
+	EXPECT_DOUBLE_EQ(drawn[1].height, 60);
+	EXPECT_NEAR(drawn[1].colour.Red(), 127, 1) << "the third layer's colour";
+	EXPECT_EQ(drawn[1].colour.Green(), 255);
 }
 
 } // namespace
