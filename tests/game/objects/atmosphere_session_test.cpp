@@ -6,9 +6,13 @@
 // fireplace of the inn heard from the camera and switched by a script.
 #include "game/session/session_testutil.h"
 
+#include "game/characters/charactermanager.h"
+#include "game/characters/characterelement.h"
 #include "game/objects/ambientsoundmanager.h"
 #include "game/objects/ambientsoundtype.h"
 #include "game/objects/raindrop.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/weathermanager.h"
 #include "game/objects/weatherspot.h"
@@ -181,6 +185,34 @@ TEST_F(AtmosphereSessionTest, EnglandRainsUnderAStormOverItsHarbour)
 	EXPECT_FALSE(rain->isActive());
 	EXPECT_EQ(rain->getRainSlot(), -1);
 	EXPECT_TRUE(silent(loop));
+}
+
+// The gangway at the west end of the road in "france" and the one on the harbour of "england"
+// lead to each other. A hero who arrives on the quay is followed there by the camera, into the
+// rain.
+TEST_F(AtmosphereSessionTest, TheGangwaysJoinTheRoadAndTheRainyHarbour)
+{
+	DoorElement* there = game->getDoorManager()->get("france_gangway");
+	DoorElement* back = game->getDoorManager()->get("england_gangway");
+	ASSERT_TRUE(there && back);
+	EXPECT_EQ(there->getLevel(), game->getLevel("france"));
+	EXPECT_EQ(there->getFunctionalDestinationLevel(), game->getLevel("england"));
+	EXPECT_EQ(there->getFunctionalDestinationPos(), back->getAccessPointOut(nullptr));
+	EXPECT_EQ(back->getFunctionalDestinationLevel(), game->getLevel("france"));
+	EXPECT_EQ(back->getFunctionalDestinationPos(), there->getAccessPointOut(nullptr));
+
+	CharacterElement* hero = game->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	look("france", -10600, 17460);
+	game->getCamera()->setFollowCharacter(hero, false);
+	game->getCharacterManager()->placeCharacter(hero, game->getLevel("england"),
+		int(back->getAccessPointOut(nullptr).x), int(back->getAccessPointOut(nullptr).y));
+	frames(100);
+	EXPECT_EQ(game->getActiveLevel(), game->getLevel("england"));
+	WeatherSpot* rain = weather()->getWeatherSpot(0);
+	EXPECT_TRUE(rain->isActive());
+	EXPECT_GT(rain->getDropCount(), 100);
+	EXPECT_GE(rain->getRainSlot(), 0);
 }
 
 // A spot of radius 300 at the origin of "england", the camera at a distance from its centre:
