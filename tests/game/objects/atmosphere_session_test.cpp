@@ -17,6 +17,7 @@
 #include "game/objects/weathermanager.h"
 #include "game/objects/weatherspot.h"
 #include "game/session/camera.h"
+#include "game/story/scriptbindingtable.h"
 #include "render/recordingrenderer.h"
 #include "script/script.h"
 #include "toolkit/random.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -368,6 +370,35 @@ TEST_F(AtmosphereSessionTest, LightningFlashesAThirdOfASecondWithThunderNearTheC
 			EXPECT_NEAR(fills[0].a, 127.5, 1.0);
 		}
 	}
+}
+
+// The weather's and the ambient sound's script functions are registered with the session, in
+// the order of the binding table, and a call without arguments does no harm.
+TEST_F(AtmosphereSessionTest, TheScriptFunctionsComeWithTheSessionInTheTablesOrder)
+{
+	std::vector<std::string> expected;
+	for (char const* name : ScriptBindingTable::kWeatherManagerNames)
+		expected.push_back(name);
+	for (char const* name : ScriptBindingTable::kAmbientSoundManagerNames)
+		expected.push_back(name);
+	std::vector<std::string> registered;
+	for (str const& name : ScriptManager::instance()->getRegisteredNames())
+		if (std::find(expected.begin(), expected.end(), name.c_str()) != expected.end())
+			registered.push_back(name.c_str());
+	EXPECT_EQ(registered, expected);
+	int const spots = weather()->getSlotCount();
+	for (std::string const& name : expected) {
+		SCOPED_TRACE(name);
+		run("gAnswer = " + name + "()");
+	}
+	EXPECT_EQ(luaInt("gAnswer"), -999) << "the last, enableAmbientSoundType, answers nothing";
+	EXPECT_EQ(weather()->getSlotCount(), spots + 1) << "addWeatherSpot() made a spot nowhere";
+	EXPECT_FALSE(weather()->getRainSoundEnabled()) << "enableRainSound() is a false";
+	auto* fireplace =
+		dynamic_cast<AmbientSoundTypeLoopMultiple*>(game->getAmbientSoundManager()->getType(0));
+	ASSERT_NE(fireplace, nullptr);
+	EXPECT_FALSE(fireplace->getLoopPart()->isEnabled() || fireplace->getMultiplePart()->isEnabled())
+		<< "enableAmbientSoundType() switches the fireplace off";
 }
 
 // The slots scripts see: a new spot takes the first free index, indices are rounded, and an
