@@ -11,9 +11,12 @@
 #include "game/objects/ambientsoundmanager.h"
 #include "game/objects/ambientsoundtype.h"
 #include "game/objects/raindrop.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/level.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/soundeffectloop.h"
+#include "game/objects/wavemakerelement.h"
 #include "game/objects/weathermanager.h"
 #include "game/objects/weatherspot.h"
 #include "game/session/camera.h"
@@ -26,6 +29,8 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -370,6 +375,49 @@ TEST_F(AtmosphereSessionTest, LightningFlashesAThirdOfASecondWithThunderNearTheC
 			EXPECT_NEAR(fills[0].a, 127.5, 1.0);
 		}
 	}
+}
+
+// The surf along England's shore: ten emitters, out of step from the start, whose waves go on
+// moving while the game is frozen.
+TEST_F(AtmosphereSessionTest, EnglandsSurfIsOutOfStepAndMovesWhileTheGameIsFrozen)
+{
+	std::vector<Element*> found;
+	game->getLevel("england")->getElementEngine()->getElementsAtAllLayers(Vector2d(0, 390), 1000,
+		false, found);
+	std::vector<WaveMakerElement*> surf;
+	for (Element* e : found)
+		if (e->getElementType() == kElementWaveMaker)
+			surf.push_back(static_cast<WaveMakerElement*>(e));
+	ASSERT_EQ(surf.size(), 10u);
+	std::set<double> times;
+	for (WaveMakerElement* w : surf) {
+		EXPECT_EQ(w->getEmitDirection(), 90);
+		times.insert(w->getTime());
+	}
+	EXPECT_EQ(times.size(), surf.size()) << "every emitter at its own point of its cycle";
+
+	// The emitters in the frame's work area round the view (512 either side of the camera).
+	look("england", 0, 250);
+	frames(1);
+	game->freezeGame();
+	ASSERT_TRUE(game->isGameFrozen());
+	std::vector<double> before;
+	for (WaveMakerElement* w : surf)
+		before.push_back(w->getTime());
+	frames(5);
+	int moved = 0;
+	for (size_t i = 0; i < surf.size(); ++i) {
+		if (std::abs(surf[i]->getPos().x) > 400)
+			continue;
+		SCOPED_TRACE(surf[i]->getPos().x);
+		// A wave 0.1 s older, or a new wave begun meanwhile.
+		double const t = surf[i]->getTime();
+		EXPECT_TRUE(std::abs(t - before[i] - 0.1) < 1e-9 || t < 0.1 + 1e-9)
+			<< before[i] << " -> " << t;
+		++moved;
+	}
+	EXPECT_EQ(moved, 4);
+	game->unfreezeGame();
 }
 
 // The weather's and the ambient sound's script functions are registered with the session, in
