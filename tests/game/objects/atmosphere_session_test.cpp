@@ -301,6 +301,50 @@ TEST_F(AtmosphereSessionTest, ASpotsReachFadesOverTwoHundredPixelsAndItsRainFoll
 	EXPECT_TRUE(silent(loop));
 }
 
+// At half strength each falling drop is a streak at half its alpha, and each splash a blit of
+// the splash picture at a fifth of the splash's alpha, halved again.
+TEST_F(AtmosphereSessionTest, RainIsDrawnAsStreaksAndSplashesFadedByTheStrength)
+{
+	WeatherSpot* spot = onlySpot("addWeatherSpot('england', 0, 0, 300)");
+	ASSERT_NE(spot, nullptr);
+	run("setRain(gSpot)");
+	look("england", 400, 0);
+	frames(60);
+	ASSERT_NEAR(spot->getStrength(), 0.5, 1e-12);
+	std::vector<int> streakAlphas, splashAlphas;
+	for (int i = 0; i < spot->getDropCount(); ++i) {
+		RainDrop const* drop = spot->getDrop(i);
+		if (drop->isSplashing())
+			splashAlphas.push_back(int(0.5 * drop->getSplashAlpha() * 0.2 * 255));
+		else
+			streakAlphas.push_back(int(drop->getAlpha() * 0.5 * 255));
+	}
+	ASSERT_FALSE(streakAlphas.empty() || splashAlphas.empty());
+
+	TRenderer::GetInstance()->BeginDraw(false);
+	TRenderer::GetInstance()->Begin2d();
+	mRecorder->Clear();
+	weather()->draw();
+	std::vector<int> streaks, splashes;
+	for (Rec::TRecord const& r : mRecorder->GetRecords(Rec::kDrawVertices)) {
+		if (r.mVertices.empty())
+			continue;
+		(r.mTexture ? splashes : streaks).push_back(r.mVertices.front().mDiffuse.Alpha());
+	}
+	TRenderer::GetInstance()->End2d();
+	TRenderer::GetInstance()->EndDraw(true);
+	ASSERT_EQ(streaks.size(), streakAlphas.size());
+	ASSERT_EQ(splashes.size(), splashAlphas.size());
+	std::sort(streaks.begin(), streaks.end());
+	std::sort(streakAlphas.begin(), streakAlphas.end());
+	std::sort(splashes.begin(), splashes.end());
+	std::sort(splashAlphas.begin(), splashAlphas.end());
+	for (size_t i = 0; i < streaks.size(); ++i)
+		EXPECT_NEAR(streaks[i], streakAlphas[i], 1) << i;
+	for (size_t i = 0; i < splashes.size(); ++i)
+		EXPECT_NEAR(splashes[i], splashAlphas[i], 1) << i;
+}
+
 // Lightning on a spot of radius 500: with the camera where the strength is 0.8 exactly nothing
 // happens and the countdown stands still; at the centre the first flash comes after 5 to 20 s
 // with one thunder. The flash rises for 0.1 s, holds 0.1 s and falls for 0.1 s; meanwhile
