@@ -1,9 +1,10 @@
-// Weather and ambient sound in a running demo session, frame by frame on the fake clock
-// (20 ms frames): the rain in "england" and the storm the demo story makes there, the reach
-// of a spot and its rain channel's volume (read from the channel and from the group volume of
-// the loopback sound device), the drops frozen out of reach, a flash of lightning with its
-// thunder and what it draws, darkness, the script functions with their indices, and the
-// fireplace of the inn heard from the camera and switched by a script.
+// Weather, ambient sound and surf in a running demo session, frame by frame on the fake clock
+// (20 ms frames): the rain in "england" and the storm the demo story makes there, the gangways
+// that join it to "france", the reach of a spot and its rain channel's volume (read from the
+// channel and from the group volume of the loopback sound device), the drops frozen out of
+// reach, the rain's streaks and splashes, a flash of lightning with its thunder and what it
+// draws, darkness, the script functions with their indices, the surf along the shore while the
+// game is frozen, and the fireplace of the inn heard from the camera and switched by a script.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/charactermanager.h"
