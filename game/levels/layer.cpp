@@ -400,7 +400,8 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 			groups->addSuperTile(filed, level);
 	}
 
-	// Wave makers: an index that names no type drops the record.
+	// Wave makers: an index that names no type drops the record, read to its end so that
+	// the file stays in step.
 	if (!ReadCount(f, kWaveMakerMin, count))
 		return false;
 	for (int32_t i = 0; i < count; ++i) {
@@ -412,6 +413,8 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 			WaveMakerElement::skipBinary(f, version);
 			if (f.isDamaged())
 				return false;
+			WriteDbgWarning("Layer %s: a wave maker of the unknown type %d is skipped",
+				name.c_str(), int(typeIndex));
 			continue;
 		}
 		auto waveMaker = std::make_unique<WaveMakerElement>(type);

@@ -1,43 +1,50 @@
 #pragma once
 
-#include "game/session/calltrace.h"
-
 #include <memory>
 #include <vector>
 
 #include "base/str.h"
 
+class AmbientSoundType;
 class GameWindow;
+struct lua_State;
 
-// One of the four kinds of ambient sound and the sounds it plays: a loop, random one-shots,
-// or both, by names of the sound effect system. Each frame it is given the distance to its
-// nearest marker and eases its volume towards the one that distance gives.
-struct AmbientSoundType {
-	str name;
-	str loopName;                // empty: no loop
-	std::vector<str> oneShots;   // empty: no one-shots
-	double periodMin = 0.5, periodMax = 2.0;
-	double nearDistance = 0, volume = 0, farDistance = 0;
-	bool enabled = true;
-	double distanceVolume = 0;
-};
-
-// The session's four ambient sound kinds (fireplace, ocean, river, forest, in type order).
+// The session's four kinds of ambient sound, in type order:
+//
+//   type  kind       plays                                    near; volume; far
+//   0     fireplace  loop "fireplace" and a "fireplacecrack"  50; 0.3; 500
+//                    every 0.5..4 s at 0.4..1.0 of its volume
+//   1     ocean      loop "ocean"                             250; 0.7; 1000
+//   2     river      loop "river"                             250; 0.3; 1000
+//   3     forest     "bird1".."bird3" (half as often as the   600; 1.0; 1000
+//                    others) and "bird4".."bird6" every 2..8 s
+//                    at 0.25..0.35 of its volume
+//
+// Each frame the markers within 1000 of the camera, in the camera's level, tell each kind
+// how far its nearest marker is; the kinds fade in and out by themselves.
+//
+// Script function: enableAmbientSoundType(kind name, on): switches the kind (an unknown name
+// means "fireplace"); a switched-off kind fades to silence.
 class AmbientSoundManager {
 public:
 	static constexpr int kNumTypes = 4;
+	// Markers further from the camera are not heard.
+	static constexpr double kHearingRadius = 1000;
 
 	explicit AmbientSoundManager(GameWindow* game);
 	~AmbientSoundManager();
 	AmbientSoundManager(AmbientSoundManager const&) = delete;
 	AmbientSoundManager& operator=(AmbientSoundManager const&) = delete;
 
-	// The markers within 1000 of the camera are handed to their kinds once the session gives
-	// out its camera; until then no kind hears a marker and none plays.
-	void update() { CallTrace::note("AmbientSoundManager::update"); }
+	// Without a camera level the kinds keep their state for the frame.
+	void update();
 
+	// The kind of that name (AmbientSoundElement's type names; any other is the fireplace).
+	void enableAmbientSoundType(str name, bool on);
 	// Null outside 0..3.
 	AmbientSoundType* getType(int type) const;
+
+	int luaEnableAmbientSoundType(lua_State* L);
 
 private:
 	GameWindow* game; // not owned: the session

@@ -1,60 +1,27 @@
 #include "game/objects/weathermanager.h"
 
+#include "game/objects/weatherspot.h"
 #include "game/session/calltrace.h"
+#include "game/session/gamewindow.h"
+#include "game/story/scriptmanager.h"
+#include "script/luabind.h"
 
-#include "game/objects/soundeffectloop.h"
-#include "game/objects/soundeffectsystem.h"
-#include "toolkit/utils.h"
+#include <lua.hpp>
 
-WeatherSpot::WeatherSpot(GameWindow* game, Level* level, str levelName, double x, double y,
-	double radius)
-	: game(game), level(level), levelName(levelName), centre(x, y), radius(radius),
-	  rainLoop(SoundEffectSystem::instance()->getSoundEffectLoop("rain"))
-{
-}
-
-WeatherSpot::~WeatherSpot()
-{
-	stopRainSound();
-}
-
-void WeatherSpot::setSpotDark(float r, float g, float b, float a)
-{
-	dark = true;
-	darkColour[0] = r;
-	darkColour[1] = g;
-	darkColour[2] = b;
-	darkColour[3] = a;
-}
-
-void WeatherSpot::setLightning()
-{
-	lightning = true;
-	timeToFlash = OvGUI::randomDouble(5.0, 20.0);
-}
-
-void WeatherSpot::stopRainSound()
-{
-	if (rainSlot != -1 && rainLoop)
-		rainLoop->stop(rainSlot);
-	rainSlot = -1;
-}
-
-void WeatherSpot::update()
-{
-	active = false;
-	strength = 0;
-	stopRainSound();
-}
+WeatherManager::WeatherManager(GameWindow* game) : game(game) {}
 
 WeatherManager::~WeatherManager() = default;
 
 void WeatherManager::initDefaultWeather()
 {
-	// The level is found by name once the session's level lookup exists.
-	auto spot = std::make_unique<WeatherSpot>(game, nullptr, str("england"), 0.0, 0.0, 100000.0);
-	spot->setRain();
-	addWeatherSpot(std::move(spot));
+	int const index = addWeatherSpot(str("england"), 0.0, 0.0, 100000.0);
+	setRain(index);
+}
+
+int WeatherManager::addWeatherSpot(str levelName, double x, double y, double radius)
+{
+	Level* level = game ? game->getLevel(levelName) : nullptr;
+	return addWeatherSpot(std::make_unique<WeatherSpot>(game, level, x, y, radius));
 }
 
 int WeatherManager::addWeatherSpot(std::unique_ptr<WeatherSpot> spot)
@@ -75,6 +42,24 @@ void WeatherManager::removeWeatherSpot(int index)
 		spots[size_t(index)].reset();
 }
 
+void WeatherManager::setWeatherSpotDark(int index, float r, float g, float b, float a)
+{
+	if (WeatherSpot* spot = getWeatherSpot(index))
+		spot->setSpotDark(r, g, b, a);
+}
+
+void WeatherManager::setRain(int index)
+{
+	if (WeatherSpot* spot = getWeatherSpot(index))
+		spot->setRain();
+}
+
+void WeatherManager::setLightning(int index)
+{
+	if (WeatherSpot* spot = getWeatherSpot(index))
+		spot->setLightning();
+}
+
 WeatherSpot* WeatherManager::getWeatherSpot(int index) const
 {
 	if (index < 0 || index >= int(spots.size()))
@@ -85,16 +70,57 @@ WeatherSpot* WeatherManager::getWeatherSpot(int index) const
 void WeatherManager::update()
 {
 	CallTrace::note("WeatherManager::update");
-	for (auto& spot : spots) {
-		if (spot)
-			spot->update();
-	}
+	// By index: a spot's update never adds or removes spots, but the size is read afresh.
+	for (size_t i = 0; i < spots.size(); ++i)
+		if (spots[i])
+			spots[i]->update();
 }
 
 void WeatherManager::draw()
 {
-	for (auto& spot : spots) {
-		if (spot)
-			spot->draw();
-	}
+	for (size_t i = 0; i < spots.size(); ++i)
+		if (spots[i])
+			spots[i]->draw();
+}
+
+// ---- script functions ----
+
+int WeatherManager::luaAddWeatherSpot(lua_State* L)
+{
+	int const index = addWeatherSpot(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2),
+		LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4));
+	lua_pushinteger(L, index);
+	return 1;
+}
+
+int WeatherManager::luaRemoveWeatherSpot(lua_State* L)
+{
+	removeWeatherSpot(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int WeatherManager::luaSetWeatherSpotDark(lua_State* L)
+{
+	setWeatherSpotDark(ScriptManager::luaRoundToInt(L, 1), float(LuaBind::GetNumber(L, 2)),
+		float(LuaBind::GetNumber(L, 3)), float(LuaBind::GetNumber(L, 4)),
+		float(LuaBind::GetNumber(L, 5)));
+	return 0;
+}
+
+int WeatherManager::luaSetRain(lua_State* L)
+{
+	setRain(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int WeatherManager::luaSetLightning(lua_State* L)
+{
+	setLightning(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int WeatherManager::luaEnableRainSound(lua_State* L)
+{
+	setRainSoundEnabled(LuaBind::GetBool(L, 1));
+	return 0;
 }

@@ -4,75 +4,41 @@
 #include <vector>
 
 #include "base/str.h"
-#include "toolkit/vector2d.h"
 
 class GameWindow;
-class Level;
-class SoundEffectLoop;
+class WeatherSpot;
+struct lua_State;
 
-// Local weather: a circle in one level that can darken the screen, rain (with the looping
-// "rain" sound) and flash lightning with thunder, at full strength while the camera is inside
-// and fading out over the next 200 pixels.
-class WeatherSpot {
-public:
-	// levelName is kept for the session to find the level when level is null.
-	WeatherSpot(GameWindow* game, Level* level, str levelName, double x, double y, double radius);
-	~WeatherSpot();
-	WeatherSpot(WeatherSpot const&) = delete;
-	WeatherSpot& operator=(WeatherSpot const&) = delete;
-
-	void setSpotDark(float r, float g, float b, float a);
-	void setRain() { rain = true; }
-	void setLightning();
-	// Reach needs the session's camera and active level; until the session provides them the
-	// spot is out of reach: it holds no rain channel and nothing moves.
-	void update();
-	// Draws nothing while out of reach.
-	void draw() {}
-
-	Level* getLevel() const { return level; }
-	str getLevelName() const { return levelName; }
-	OvGUI::Vector2d getCentre() const { return centre; }
-	double getRadius() const { return radius; }
-	bool isDark() const { return dark; }
-	bool isRaining() const { return rain; }
-	bool hasLightning() const { return lightning; }
-	bool isActive() const { return active; }
-
-private:
-	void stopRainSound();
-
-	GameWindow* game; // not owned: the session
-	Level* level;     // not owned
-	str levelName;
-	OvGUI::Vector2d centre;
-	double radius;
-	bool dark = false;
-	float darkColour[4] = {0, 0, 0, 0.5f};
-	bool rain = false;
-	double rainAmount = 0;
-	bool lightning = false;
-	double timeToFlash = 0;
-	bool active = false;
-	double strength = 0;
-	SoundEffectLoop* rainLoop = nullptr; // not owned: the sound effect system's
-	int rainSlot = -1;
-};
-
-// The session's weather spots by index (the slot index scripts use; freed slots are reused).
+// The session's weather spots. Scripts address a spot by its slot index: a removed spot
+// leaves its slot empty, and the next spot added takes the first empty slot, else a new one
+// at the end. An index that names no spot is ignored. Updated in the session's frame after
+// the missions, drawn over the level after the particles and the mission markers.
+//
+// Script functions (indices rounded to the nearest whole number):
+//   addWeatherSpot(level, x, y, radius) -> index   a spot with nothing switched on; an
+//                                                  unknown level gives a spot never in reach
+//   removeWeatherSpot(index)                       its rain sound stops
+//   setWeatherSpotDark(index, r, g, b, a)          darkens the screen in that colour
+//   setRain(index), setLightning(index)            switched on for good
+//   enableRainSound(on)                            the rain sound of every spot
 class WeatherManager {
 public:
-	explicit WeatherManager(GameWindow* game) : game(game) {}
+	explicit WeatherManager(GameWindow* game);
 	~WeatherManager();
 	WeatherManager(WeatherManager const&) = delete;
 	WeatherManager& operator=(WeatherManager const&) = delete;
 
-	// The default rainy spot: level "england", centre (0, 0), radius 100000. Called once at
-	// the start of a session, so the spot has index 0.
+	// The default rainy spot: level "england", centre (0, 0), radius 100000, so it rains
+	// everywhere there. Called once at the start of a session, so the spot has index 0.
 	void initDefaultWeather();
+	// A new spot in the session's level of that name; its index.
+	int addWeatherSpot(str levelName, double x, double y, double radius);
 	// Stores the spot in the first empty slot; its index.
 	int addWeatherSpot(std::unique_ptr<WeatherSpot> spot);
 	void removeWeatherSpot(int index);
+	void setWeatherSpotDark(int index, float r, float g, float b, float a);
+	void setRain(int index);
+	void setLightning(int index);
 	// Null for an index that names no spot.
 	WeatherSpot* getWeatherSpot(int index) const;
 	int getSlotCount() const { return int(spots.size()); }
@@ -82,6 +48,14 @@ public:
 	// Every spot in index order.
 	void update();
 	void draw();
+
+	// The script functions above.
+	int luaAddWeatherSpot(lua_State* L);
+	int luaRemoveWeatherSpot(lua_State* L);
+	int luaSetWeatherSpotDark(lua_State* L);
+	int luaSetRain(lua_State* L);
+	int luaSetLightning(lua_State* L);
+	int luaEnableRainSound(lua_State* L);
 
 private:
 	GameWindow* game; // not owned: the session

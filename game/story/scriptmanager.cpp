@@ -7,12 +7,14 @@
 #include "game/economy/lootcalculator.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/togglevisels.h"
+#include "game/objects/ambientsoundmanager.h"
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/triggerareamanager.h"
+#include "game/objects/weathermanager.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "game/screens/options.h"
@@ -566,12 +568,24 @@ void ScriptManager::setScriptElementManager(ScriptElementManager* manager)
 
 void ScriptManager::setWeatherManager(WeatherManager* manager)
 {
-	weatherManager = manager; // its functions come with the session's level lookup
+	weatherManager = manager;
+	if (!manager)
+		return;
+	registerMember("addWeatherSpot", manager, &WeatherManager::luaAddWeatherSpot);
+	registerMember("removeWeatherSpot", manager, &WeatherManager::luaRemoveWeatherSpot);
+	registerMember("setWeatherSpotDark", manager, &WeatherManager::luaSetWeatherSpotDark);
+	registerMember("setRain", manager, &WeatherManager::luaSetRain);
+	registerMember("setLightning", manager, &WeatherManager::luaSetLightning);
+	registerMember("enableRainSound", manager, &WeatherManager::luaEnableRainSound);
 }
 
 void ScriptManager::setAmbientSoundManager(AmbientSoundManager* manager)
 {
-	ambientSoundManager = manager; // its function comes with the ambient sound kinds' play
+	ambientSoundManager = manager;
+	if (!manager)
+		return;
+	registerMember("enableAmbientSoundType", manager,
+		&AmbientSoundManager::luaEnableAmbientSoundType);
 }
 
 void ScriptManager::setActiveScripts(ActiveScripts* scripts)

@@ -2,9 +2,24 @@
 -- while the mission is active, with the mission's name; it starts again whenever it returns,
 -- and from the beginning when a saved game is loaded.
 
--- Called after every mission change: scripts show or hide the groups of level elements that
--- depend on the story so far.
+-- The storm over the harbour in "england": darkness and lightning where it rains anyway.
+-- Weather that scripts make is not saved, so every session makes it again, once; the index
+-- of the spot lives only as long as this session's scripts.
+local englandStorm = nil
+local function makeEnglandStorm()
+	if englandStorm ~= nil or addWeatherSpot == nil then
+		return
+	end
+	englandStorm = addWeatherSpot("england", 0, 0, 700)
+	setWeatherSpotDark(englandStorm, 0.05, 0.05, 0.15, 0.45)
+	setLightning(englandStorm)
+end
+
+-- Called at the start of every session and after every mission change: scripts show or hide
+-- the groups of level elements that depend on the story so far, and make the session's
+-- weather.
 function visElUpdateChange()
+	makeEnglandStorm()
 end
 
 -- Shows the title at full opacity and fades it out over the given seconds, one step a frame

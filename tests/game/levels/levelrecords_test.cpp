@@ -6,6 +6,7 @@
 // that stop the reader without a crash or a large allocation.
 #include "game/objects/records_testutil.h"
 
+#include "base/debug.h"
 #include "base/timesource.h"
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
@@ -398,6 +399,34 @@ TEST_F(LevelRecordsTest, RecordsOfUnknownKindsAreReadToTheirEndAndDropped)
 		EXPECT_EQ(elementsOf<TileElement>(&layer).size(), size_t(c.superTiles + c.freeTiles));
 		EXPECT_EQ(gridTiles(&layer), 64);
 	}
+}
+
+// A wave maker of a type the table does not have is read to its end and left out, and the
+// debug log names the type it had, one line for each.
+TEST_F(LevelRecordsTest, AWaveMakerOfAnUnknownTypeIsSkippedWithADebugLine)
+{
+	LayerParts parts;
+	parts.waveMakers = Int(3) + WaveMaker(3, 1, 1) + WaveMaker(0, 2, 2) + WaveMaker(-2, 3, 3);
+	std::vector<std::string> lines;
+	SetDbgSink([&lines](EDbgLevel, char const* line) { lines.push_back(line); });
+	Level level(window.get(), nullptr);
+	Layer layer(window.get(), nullptr);
+	OvGUI::BinaryFile f;
+	openBytes(f, parts.bytes());
+	bool const read = layer.readBinary(false, f, 0, &level);
+	SetDbgSink(nullptr);
+	EXPECT_TRUE(read);
+	EXPECT_EQ(f.bytesLeft(), 0);
+	auto waveMakers = elementsOf<WaveMakerElement>(&layer);
+	ASSERT_EQ(waveMakers.size(), 1u);
+	EXPECT_EQ(waveMakers[0]->getPos(), OvGUI::Vector2d(2, 2));
+	std::vector<std::string> skipped;
+	for (std::string const& line : lines)
+		if (line.find("wave maker") != std::string::npos)
+			skipped.push_back(line);
+	ASSERT_EQ(skipped.size(), 2u);
+	EXPECT_NE(skipped[0].find("unknown type 3 "), std::string::npos) << skipped[0];
+	EXPECT_NE(skipped[1].find("unknown type -2 "), std::string::npos) << skipped[1];
 }
 
 TEST_F(LevelRecordsTest, EmptyLayerWritesSixEmptySections)
