@@ -281,7 +281,7 @@ void CombatEngine::update()
 		else
 			cc.character->generateRandAttackValue();
 	}
-	// Stable, so that equal values keep the order of registration and a seeded run always
+	// Stable, so that equal values keep their order of the last frame and a seeded run always
 	// plays out the same.
 	std::stable_sort(combatants.begin(), combatants.end(), randAttackValueCmp);
 
