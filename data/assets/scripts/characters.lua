@@ -165,6 +165,9 @@ end
 local function initBrigand(name, seed)
   gCharacters[name] = true
   placeAtSpot(name)
+  -- Worn out from the road: a quarter of their strength left, so that the hero can best two
+  -- of them even before he learns to catch their lapses.
+  setRatioHealth(name, 0.25)
   setBaseFaceDirection(name, 1, 0)
   randomDressEnemy(name, 0.5, seed)
 end
