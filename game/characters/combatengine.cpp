@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
+#include "game/characters/characterpieceanimtypes.h"
 #include "game/characters/characterstate.h"
+#include "game/characters/statefighting.h"
 #include "game/characters/experiencesystem.h"
 #include "game/characters/watchmanager.h"
 #include "game/objects/soundeffectsystem.h"
@@ -64,7 +66,16 @@ void CombatEngine::removeCombatant(CharacterElement* c)
 			watches->removeWatched(c, it->watchId);
 		combatants.erase(it);
 	}
-	// The pending combat events of c are dropped here once the exchanges queue them.
+	for (auto it = combatEvents.begin(); it != combatEvents.end();) {
+		if (!(*it)->containsCharacter(c)) {
+			++it;
+		} else if (runningEvents) {
+			cancelledEvents.push_back(it->get());
+			++it;
+		} else {
+			it = combatEvents.erase(it);
+		}
+	}
 	if (lapseEnemy == c)
 		lapseEnemy = nullptr;
 	if (lapseHitTarget == c)
@@ -262,9 +273,158 @@ void CombatEngine::update()
 		else
 			++it;
 	}
-	// The combat events, the initiative and the exchanges run here once the fighting state
-	// and its animations exist.
+	updateCombatEvents();
+
+	for (CombatCharacter const& cc : combatants) {
+		if (lapseHitTarget && cc.character->isPlayer())
+			cc.character->setRandAttackValue(kLapseHitInitiative);
+		else
+			cc.character->generateRandAttackValue();
+	}
+	// Stable, so that equal values keep their order of the last frame and a seeded run always
+	// plays out the same.
+	std::stable_sort(combatants.begin(), combatants.end(), randAttackValueCmp);
+
 	updateConcentrationLapse(dt);
+
+	// An exchange never removes a combatant, but the copy keeps the walk safe should its
+	// events ever do so.
+	std::vector<CombatCharacter> const order = combatants;
+	for (CombatCharacter const& cc : order)
+		if (isCombatant(cc.character))
+			considerExchange(cc.character);
+}
+
+bool CombatEngine::isCombatant(CharacterElement* c) const
+{
+	return std::any_of(combatants.begin(), combatants.end(),
+		[c](CombatCharacter const& cc) { return cc.character == c; });
+}
+
+void CombatEngine::updateCombatEvents()
+{
+	runningEvents = true;
+	for (auto& event : combatEvents) {
+		if (std::find(cancelledEvents.begin(), cancelledEvents.end(), event.get()) ==
+			cancelledEvents.end())
+			event->update();
+	}
+	runningEvents = false;
+	combatEvents.remove_if([this](std::unique_ptr<CombatEvent> const& event) {
+		return event->isDone() || std::find(cancelledEvents.begin(), cancelledEvents.end(),
+		                                      event.get()) != cancelledEvents.end();
+	});
+	cancelledEvents.clear();
+}
+
+void CombatEngine::queueOrRun(std::unique_ptr<CombatEvent> event)
+{
+	if (event->getDelay() > 0) {
+		combatEvents.push_back(std::move(event));
+		return;
+	}
+	event->update();
+}
+
+CombatEngine::DrawnPair CombatEngine::drawPair(AttackDefendAnimation const& pairing)
+{
+	DrawnPair p{};
+	pairing.getAttackDefend(p.attackAnim, p.attackFlip, p.attackDelay, p.defendAnim,
+		p.defendFlip, p.defendDelay, p.sound, p.soundDelay, p.resultDelay);
+	CharacterPieceAnimTypes* types = CharacterPieceAnimTypes::instance();
+	p.attackLength = p.attackAnim >= 0 ? types->getAnimTypeLength(p.attackAnim) : 0.0;
+	p.defendLength = p.defendAnim >= 0 ? types->getAnimTypeLength(p.defendAnim) : 0.0;
+	p.total = p.attackAnim >= 0 ? std::max(0.0, p.attackLength + p.attackDelay) : 0.0;
+	if (p.defendAnim >= 0)
+		p.total = std::max(p.total, p.defendLength + p.defendDelay);
+	// Without this floor an exchange of no length would let the attacker start another, and
+	// strike again, in every frame.
+	p.total = std::max(p.total, kMinExchangeTime);
+	return p;
+}
+
+void CombatEngine::considerExchange(CharacterElement* a)
+{
+	StateFighting* aState = a->getStateFighting();
+	CharacterElement* t = aState ? aState->getTarget() : nullptr;
+	StateFighting* tState = t ? t->getStateFighting() : nullptr;
+	if (!tState)
+		return;
+	if (aState->isDoingCombatMove() || tState->isDoingCombatMove())
+		return;
+	bool lapseHit = false;
+	if (!mayStrike(a, t, lapseHit))
+		return;
+
+	double const r = OvGUI::randomDouble0to1();
+	if (!lapseHit && r < 0.1) {
+		double const pause = OvGUI::randomDouble(kMinPauseTime, kMaxPauseTime);
+		aState->setCombatMoveTime(pause);
+		tState->setCombatMoveTime(pause);
+		a->playEnGardeAnimation();
+		t->playEnGardeAnimation();
+		return;
+	}
+
+	exchangeDamage(a, t, lapseHit);
+	ExchangeType const type = chooseExchangeType(r, lapseHit, t->isVirtualDamageOverThreshhold());
+	AttackDefendAnimation const* pairing =
+		getAttackDefendAnimation(type, a->getFacingSlot(), t->getFacingSlot());
+	// Without a pairing the virtual damage stays on t until a later exchange resolves it.
+	if (!pairing)
+		return;
+
+	DrawnPair const p = drawPair(*pairing);
+	auto attack = std::make_unique<CombatEventAnimation>(p.attackDelay, a, p.attackAnim,
+		p.attackFlip, p.total);
+	if (attack->getDelay() > 0)
+		aState->setCombatMoveTime(p.attackLength + p.attackDelay);
+	queueOrRun(std::move(attack));
+	auto defend = std::make_unique<CombatEventAnimation>(p.defendDelay, t, p.defendAnim,
+		p.defendFlip, p.total);
+	if (defend->getDelay() > 0)
+		tState->setCombatMoveTime(p.defendLength + p.defendDelay);
+	queueOrRun(std::move(defend));
+	queueOrRun(std::make_unique<CombatEventSound>(p.soundDelay, a->getGameWindow(), p.sound,
+		a->getFunctionalLevel(), (a->getPos() + t->getPos()) * 0.5));
+	if (type == kLungeHit)
+		queueOrRun(std::make_unique<CombatEventResult>(p.resultDelay, a, t));
+}
+
+double CombatEngine::undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim)
+{
+	if (!attacker || !victim)
+		return 0;
+	OvGUI::Vector2d const ahead = victim->getPos() + victim->getEffectiveVel() * kLungeLeadTime;
+	int const facing =
+		CharacterElement::getFacingForAngle((ahead - attacker->getPos()).getTheta());
+	attacker->setFacingDirection(facing);
+
+	// A lunge without an animation takes no time here; the undefended-attack state still
+	// waits its pause after it.
+	double busy = 0;
+	double resultDelay = 0;
+	OvGUI::Vector2d const middle = (attacker->getPos() + victim->getPos()) * 0.5;
+	// Only the attacker moves: the defender facing is always the first.
+	if (AttackDefendAnimation const* pairing = getAttackDefendAnimation(kLungeHit, facing, 0)) {
+		DrawnPair const p = drawPair(*pairing);
+		resultDelay = p.resultDelay;
+		busy = p.attackLength;
+		auto attack = std::make_unique<CombatEventAnimation>(p.attackDelay, attacker,
+			p.attackAnim, p.attackFlip, p.total);
+		if (attack->getDelay() > 0)
+			if (StateFighting* fighting = attacker->getStateFighting())
+				fighting->setCombatMoveTime(p.attackLength + p.attackDelay);
+		queueOrRun(std::move(attack));
+		queueOrRun(std::make_unique<CombatEventSound>(p.soundDelay, attacker->getGameWindow(),
+			p.sound, attacker->getFunctionalLevel(), middle));
+	}
+
+	doVirtualDamage(attacker, victim, 0.2, attacker->isPlayer() ? 6.0 : 3.0);
+	queueOrRun(std::make_unique<CombatEventResult>(resultDelay, attacker, victim));
+
+	addFightMarker(middle, attacker->getLevel());
+	return busy;
 }
 
 void CombatEngine::updateConcentrationLapse(double dt)
@@ -292,8 +452,18 @@ void CombatEngine::updateConcentrationLapse(double dt)
 		return;
 	}
 	timeUntilConcentrationLapse -= dt;
-	// Once the countdown has run out, startConcentrationLapse chooses among the characters
-	// in the player's fight slots, which the player's fighting state hands over.
+	if (timeUntilConcentrationLapse > 0)
+		return;
+	std::vector<CharacterElement*> slotOccupants;
+	for (CombatCharacter const& cc : combatants) {
+		if (!cc.character->isPlayer())
+			continue;
+		if (StateFighting* fighting = cc.character->getStateFighting())
+			for (int i = 0; i < StateFighting::kNumSlots; ++i)
+				slotOccupants.push_back(fighting->getCombatSlot(i));
+		break;
+	}
+	startConcentrationLapse(slotOccupants);
 }
 
 void CombatEngine::setTimeUntilConcentrationLapse(double t)
@@ -366,45 +536,4 @@ AttackDefendAnimation* CombatEngine::getAttackDefendAnimation(int type, int atta
 		defendFacing < 0 || defendFacing >= kNumFacings)
 		return nullptr;
 	return attackDefendAnimations[type][attackFacing][defendFacing].get();
-}
-
-// ---- the undefended lunge ----
-// Until the engine queues combat events, the lunge's animation, clash and hit come at once,
-// whatever the pairing's delays.
-
-#include "game/characters/characterpieceanimtypes.h"
-#include "game/characters/combatevent.h"
-
-double CombatEngine::undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim)
-{
-	if (!attacker || !victim)
-		return 0;
-	OvGUI::Vector2d const ahead = victim->getPos() + victim->getEffectiveVel() * kLungeLookAhead;
-	int const facing = CharacterElement::getFacingForAngle((ahead - attacker->getPos()).getTheta());
-	attacker->setFacingDirection(facing);
-	OvGUI::Vector2d const middle = (attacker->getPos() + victim->getPos()) * 0.5;
-
-	double attackLength = 0;
-	if (AttackDefendAnimation* pairing = getAttackDefendAnimation(kLungeHit, facing, 0)) {
-		int attackAnim = -1, defendAnim = -1;
-		bool attackFlip = false, defendFlip = false;
-		double attackDelay = 0, defendDelay = 0, soundDelay = 0, resultDelay = 0;
-		SoundEffect* sound = nullptr;
-		pairing->getAttackDefend(attackAnim, attackFlip, attackDelay, defendAnim, defendFlip,
-			defendDelay, sound, soundDelay, resultDelay);
-		CharacterPieceAnimTypes* types = CharacterPieceAnimTypes::instance();
-		attackLength = attackAnim >= 0 ? types->getAnimTypeLength(attackAnim) : 0;
-		double const defendLength = defendAnim >= 0 ? types->getAnimTypeLength(defendAnim) : 0;
-		double total = attackAnim >= 0 ? std::max(0.0, attackLength + attackDelay) : 0;
-		if (defendAnim >= 0)
-			total = std::max(total, defendLength + defendDelay);
-		CombatEventAnimation(0, attacker, attackAnim, attackFlip, total).updateSub();
-		CombatEventSound(0, attacker->getGameWindow(), sound, attacker->getFunctionalLevel(),
-			middle)
-			.updateSub();
-	}
-	doVirtualDamage(attacker, victim, 0.2, attacker->isPlayer() ? 6.0 : 3.0);
-	CombatEventResult(0, attacker, victim).updateSub();
-	addFightMarker(middle, attacker->getLevel());
-	return attackLength;
 }

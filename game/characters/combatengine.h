@@ -8,9 +8,11 @@
 #include "toolkit/vector2d.h"
 
 #include "game/characters/attackdefendanimation.h"
+#include "game/characters/combatevent.h"
 
 class CharacterElement;
 class Level;
+class SoundEffect;
 
 // The sword fights of the session: every character in the fighting state is registered
 // here, and once a frame the engine decides who strikes whom, with which animations and
@@ -21,10 +23,15 @@ class Level;
 // A singleton for one session: the session deletes it at its end, so each session starts
 // with no combatants and the lapse settings at their defaults.
 //
-// The exchanges themselves (initiative, the pairings of attack and defend animations, the
-// combat events) come with the fighting state and its animations; update() ages the fight
-// markers and runs the lapse, whose enemy is chosen by startConcentrationLapse from the
-// characters in the player's fight slots.
+// Once a frame (update) the engine ages its fight markers, runs the pending combat events,
+// draws every fighter's initiative, sorts the fighters by it, runs the lapse and then lets
+// each fighter in turn start one exchange with its target: a short pause, or a pair of attack
+// and defend animations drawn from the pairings with a clash and, for a hit, the moment the
+// gathered virtual damage becomes real damage.
+//
+// Every exchange keeps its fighters busy at least kMinExchangeTime,
+// so that a pairing of animations without length (none, or unknown names, with no delays)
+// cannot let a fighter strike every frame.
 class CombatEngine {
 public:
 	static constexpr double kDefaultPlayerAllowClickTime = 1.5;
@@ -36,6 +43,15 @@ public:
 	static constexpr double kLapseHitMaxAge = 1.0;
 	// Lifetime of a fight marker.
 	static constexpr double kFightMarkerLife = 2.0;
+	// The shortest an exchange or an undefended lunge keeps its attacker busy.
+	static constexpr double kMinExchangeTime = 0.25;
+	// A pause holds both fighters en garde for a random time in this range.
+	static constexpr double kMinPauseTime = 0.01;
+	static constexpr double kMaxPauseTime = 0.25;
+	// How far ahead an undefended lunge aims at its moving victim, in seconds.
+	static constexpr double kLungeLeadTime = 0.184;
+	// The initiative of the player striking the enemy it clicked in time.
+	static constexpr int kLapseHitInitiative = 1000000;
 
 	// One registered fighter and the watch taken for it (-1 while the session's watch
 	// manager is not reached).
@@ -63,8 +79,8 @@ public:
 	// window's watch manager, which keeps it updating outside the active level. Without a
 	// game window or watch manager no watch is taken (watchId -1).
 	void addCombatant(CharacterElement* c);
-	// Forgets the first entry of c, giving its watch back, and c as the lapsing or clicked
-	// enemy.
+	// Forgets the first entry of c, giving its watch back, the pending events that refer to
+	// c, and c as the lapsing or clicked enemy.
 	void removeCombatant(CharacterElement* c);
 	void removeAllReferencesForCharacter(CharacterElement* c) { removeCombatant(c); }
 	std::vector<CombatCharacter> const& getCombatants() const { return combatants; }
@@ -82,9 +98,22 @@ public:
 	bool slotLineIntersectWithCombatLines(int slot, CharacterElement* opponent,
 		CharacterElement* seeker);
 
-	// One combat frame: ages the fight markers (dropping those 2 s old) and runs the lapse
-	// timers; while the player is not among the combatants the countdown is drawn afresh.
+	// One combat frame: ages the fight markers (dropping those 2 s old), runs the pending
+	// events, orders the combatants by a fresh initiative, runs the lapse (while the player
+	// is not among the combatants the countdown is drawn afresh) and lets each combatant in
+	// that order consider one exchange with its target.
 	void update();
+	// The pending combat events, in the order queued.
+	std::list<std::unique_ptr<CombatEvent>> const& getCombatEvents() const { return combatEvents; }
+
+	// The lunge that ends an undefended attack of attacker at victim: the attacker turns to
+	// where the victim will be in kLungeLeadTime, plays the "lunge_hit" pairing of its
+	// facing against defender facing 0 with its clash, and the victim takes the lunge's
+	// virtual damage (minRandom 0.2, six times for the player's lunge, three times for
+	// others') as real damage when the result is due. The lunge always hits, also without
+	// a pairing (then with no animation or sound). Leaves a fight marker at the midpoint.
+	// Returns the length in seconds of the attack animation played (0 when none).
+	double undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim);
 
 	// Adds the virtual damage amount of the attacker's melee attack against the defender's
 	// defence (with minRandom), times multiplier, to the defender. Nothing without both.
@@ -165,10 +194,31 @@ private:
 	// The override when on, else a random time in kMinLapseTime..kMaxLapseTime.
 	double nextLapseTime();
 	void updateConcentrationLapse(double dt);
+	void updateCombatEvents();
+	// One exchange considered for combatant a (the sixth step of the frame).
+	void considerExchange(CharacterElement* a);
+	// A drawn pair with its lengths: la and ld of the two animations (0 for none) and the
+	// exchange's length, at least kMinExchangeTime.
+	struct DrawnPair {
+		int attackAnim, defendAnim;
+		bool attackFlip, defendFlip;
+		double attackDelay, defendDelay, soundDelay, resultDelay;
+		SoundEffect* sound;
+		double attackLength, defendLength, total;
+	};
+	static DrawnPair drawPair(AttackDefendAnimation const& pairing);
+	// Queues an event that is not yet due; runs one that is due at once and discards it.
+	void queueOrRun(std::unique_ptr<CombatEvent> event);
+	bool isCombatant(CharacterElement* c) const;
 
 	static std::unique_ptr<CombatEngine> sInstance;
 
 	std::vector<CombatCharacter> combatants;
+	std::list<std::unique_ptr<CombatEvent>> combatEvents;
+	// While the events run, those a removed combatant refers to are only marked here and
+	// dropped after the pass, which must not lose its place in the list.
+	bool runningEvents = false;
+	std::vector<CombatEvent*> cancelledEvents;
 	std::list<std::unique_ptr<LevelPos>> fightMarkers;
 	double timeUntilConcentrationLapse = 0;
 	CharacterElement* lapseEnemy = nullptr;     // not owned
@@ -182,16 +232,6 @@ private:
 	double overrideLapseTime = 0;
 	str overrideLapseEnemy;
 
-public:
-	// ---- the undefended lunge ----
-	// The lunge that ends an undefended attack of attacker on victim: the attacker turns to
-	// where the victim will be in 0.184 s and plays the "lunge_hit" pairing of that facing
-	// (defender facing right); the victim always takes the lunge's virtual damage (minRandom
-	// 0.2, times 6 for the player and 3 for others) as real damage, and a fight marker is
-	// left between them. Without a pairing the lunge shows nothing but still hits. Returns
-	// the length in seconds of the attack animation played (0 when none).
-	double undefendedLungeHit(CharacterElement* attacker, CharacterElement* victim);
-	static constexpr double kLungeLookAhead = 0.184;
 };
 
 // The initiative order: true when a's character has the greater random attack value.

@@ -1,5 +1,7 @@
 #include "game/characters/watchmanager.h"
 
+#include <algorithm>
+
 #include "game/session/calltrace.h"
 
 #include "game/characters/characterelement.h"
@@ -100,22 +102,34 @@ str WatchSubject::getWatchInfo() const
 
 WatchManager::~WatchManager() = default;
 
+WatchManager::Subjects::iterator WatchManager::find(Element* e)
+{
+	return std::find_if(subjects.begin(), subjects.end(),
+		[e](auto const& entry) { return entry.first == e; });
+}
+
+WatchManager::Subjects::const_iterator WatchManager::find(Element* e) const
+{
+	return std::find_if(subjects.begin(), subjects.end(),
+		[e](auto const& entry) { return entry.first == e; });
+}
+
 int WatchManager::addWatchUnlimited(Element* e)
 {
-	auto it = subjects.find(e);
+	auto it = find(e);
 	if (it != subjects.end())
 		return it->second->addWatchUnlimited();
 	auto subject = std::make_unique<WatchSubject>(e);
 	int slot = subject->addWatchUnlimited();
 	subject->setElementWatched(true);
-	subjects[e] = std::move(subject);
+	subjects.emplace_back(e, std::move(subject));
 	subjectsChanged = true;
 	return slot;
 }
 
 void WatchManager::addWatchTimed(Element* e, double seconds)
 {
-	auto it = subjects.find(e);
+	auto it = find(e);
 	if (it != subjects.end()) {
 		it->second->addWatchTimed(seconds);
 		return;
@@ -123,13 +137,13 @@ void WatchManager::addWatchTimed(Element* e, double seconds)
 	auto subject = std::make_unique<WatchSubject>(e);
 	subject->addWatchTimed(seconds);
 	subject->setElementWatched(true);
-	subjects[e] = std::move(subject);
+	subjects.emplace_back(e, std::move(subject));
 	subjectsChanged = true;
 }
 
 void WatchManager::removeWatched(Element* e, int slot)
 {
-	auto it = subjects.find(e);
+	auto it = find(e);
 	if (it == subjects.end())
 		return;
 	it->second->remove(slot);
@@ -142,7 +156,7 @@ void WatchManager::removeWatched(Element* e, int slot)
 
 void WatchManager::removeAllReferencesForElement(Element* e)
 {
-	auto it = subjects.find(e);
+	auto it = find(e);
 	if (it == subjects.end())
 		return;
 	it->second->setElementWatched(false);
@@ -183,7 +197,7 @@ void WatchManager::update(bool gameFrozen)
 				continue;
 			e->setWatchUpdated(true);
 			it->second->update(gameFrozen);
-			// The update may have added or removed subjects (this one included): the map
+			// The update may have added or removed subjects (this one included): the list
 			// walk is no longer safe, so start again; the updated flags skip the done ones.
 			if (subjectsChanged) {
 				restart = true;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/str.h"
@@ -84,11 +85,17 @@ public:
 	void update(bool gameFrozen);
 	// The subjects' texts joined with "\n".
 	str getWatchInfo() const;
-	bool isWatched(Element* e) const { return subjects.count(e) > 0; }
+	bool isWatched(Element* e) const { return find(e) != subjects.end(); }
 	size_t getNumWatched() const { return subjects.size(); }
 
 private:
-	std::map<Element*, std::unique_ptr<WatchSubject>> subjects;
+	using Subjects = std::vector<std::pair<Element*, std::unique_ptr<WatchSubject>>>;
+	Subjects::iterator find(Element* e);
+	Subjects::const_iterator find(Element* e) const;
+
+	// In the order the elements began to be watched, so that the watched elements update in
+	// the same order in every run (an order by address would differ from run to run).
+	Subjects subjects;
 	GameWindow* gameWindow;                       // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	bool subjectsChanged = false;

@@ -16,6 +16,10 @@ gCharacterSpots = {
   gurdane = {-9770, 17420},
   margaux = {-9560, 17150},
   laundress = {-9700, 17480},
+  -- The brigands wait west of the start, away from the road to the inn.
+  brigand1 = {-9950, 17220},
+  brigand2 = {-9970, 17360},
+  pistoleer = {-9960, 17140},
 }
 
 -- Dresses the character in a bundle of charactermultipieces.xml.
@@ -39,10 +43,12 @@ local function lookAround(name, directions, pause)
   end
 end
 
--- The hero: the session places it and starts its AI once all characters exist.
+-- The hero: the session places it and starts its AI once all characters exist. He carries
+-- his sabre.
 function init_corvellin(name)
   gCharacters[name] = true
   wear(name, "outfit_corvellin")
+  setMeleeWeapon(name, "sword_1")
 end
 
 function runAI_corvellin(name)
@@ -135,4 +141,62 @@ end
 
 function chat_laundress(name, partner)
   oneLineChat(name, partner, "Mind the linen, sir.")
+end
+
+-- The brigands stand about until the hero comes within this many units of one of them; then
+-- they are his enemies and fall on him: the swordsmen take the slots around him, the
+-- pistoleer shoots from where he can.
+local kBrigandAmbushDistance = 260
+
+local function brigandWaitsForHero(name)
+  while true do
+    local x, y = getCharacterPos(name)
+    local hx, hy = getCharacterPos("corvellin")
+    local dx, dy = hx - x, hy - y
+    if getCharacterLevel(name) == getCharacterLevel("corvellin")
+        and dx * dx + dy * dy < kBrigandAmbushDistance * kBrigandAmbushDistance then
+      makeEnemies(name, "corvellin")
+      return
+    end
+    coroutine.yield()
+  end
+end
+
+local function initBrigand(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  -- Worn out from the road: a quarter of their strength left, so that the hero can best two
+  -- of them even before he learns to catch their lapses.
+  setRatioHealth(name, 0.25)
+  setBaseFaceDirection(name, 1, 0)
+end
+
+function init_brigand1(name)
+  initBrigand(name)
+  randomDressEnemy(name, 0.5, 201)
+  setMeleeWeapon(name, "sword_1")
+end
+
+function runAI_brigand1(name)
+  brigandWaitsForHero(name)
+end
+
+function init_brigand2(name)
+  initBrigand(name)
+  randomDressEnemy(name, 0.5, 202)
+  setMeleeWeapon(name, "sword_1")
+end
+
+function runAI_brigand2(name)
+  brigandWaitsForHero(name)
+end
+
+function init_pistoleer(name)
+  initBrigand(name)
+  randomDressEnemy(name, 0.5, 203)
+  setRangedWeapon(name, "pistol_flintlock_1")
+end
+
+function runAI_pistoleer(name)
+  brigandWaitsForHero(name)
 end

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -402,6 +404,27 @@ TEST_F(CharacterElementTest, TheWatchManagerUpdatesEachWatchedCharacterOncePerFr
 	watches.removeAllReferencesForElement(&b);
 	EXPECT_EQ(watches.getNumWatched(), 0u);
 	EXPECT_FALSE(b.isUpdatedElsewhere());
+}
+
+// Watched characters update (and are listed) in the order they began to be watched, whatever
+// their places in memory, so that a run plays out the same every time.
+TEST_F(CharacterElementTest, WatchedCharactersUpdateInTheOrderTheyWereWatched)
+{
+	WatchManager watches(nullptr);
+	std::vector<std::unique_ptr<CharacterElement>> cs;
+	for (char const* name : {"c0", "c1", "c2", "c3"}) {
+		cs.push_back(std::make_unique<CharacterElement>(nullptr));
+		cs.back()->setName(name);
+		cs.back()->setHasAIScript(false);
+	}
+	for (int i : {2, 0, 3, 1})
+		watches.addWatchUnlimited(cs[size_t(i)].get());
+	watches.removeAllReferencesForElement(cs[0].get());
+	watches.addWatchUnlimited(cs[0].get());
+	EXPECT_STREQ(watches.getWatchInfo().c_str(),
+		"c2: Unlimited\nc3: Unlimited\nc1: Unlimited\nc0: Unlimited");
+	for (auto const& c : cs)
+		watches.removeAllReferencesForElement(c.get());
 }
 
 TEST_F(CharacterElementTest, CombatLapseSettingsAndMarkers)

@@ -127,7 +127,8 @@ TEST_F(CombatEngineTest, LapseCycle)
 
 	engine->startConcentrationLapse(slots);
 	EXPECT_EQ(engine->getLapseEnemy(), nullptr) << "the countdown still runs";
-	run(0.24);
+	// (The frames would choose among the player's own slots, which it has none of here.)
+	engine->setTimeUntilConcentrationLapse(0);
 	engine->startConcentrationLapse(slots);
 	CharacterElement* sweating = engine->getLapseEnemy();
 	ASSERT_TRUE(sweating == a || sweating == b);

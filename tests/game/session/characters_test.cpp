@@ -108,6 +108,9 @@ constexpr DemoCharacter kDemoCharacters[] = {
 	{"gurdane", "Gurdane", false, -9770, 17420},
 	{"margaux", "Margaux", true, -9560, 17150},
 	{"laundress", "Woman", true, -9700, 17480},
+	{"brigand1", "Brigand", false, -9950, 17220},
+	{"brigand2", "Brigand", false, -9970, 17360},
+	{"pistoleer", "Pistoleer", false, -9960, 17140},
 };
 
 TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheCameraOnHim)

@@ -46,7 +46,7 @@ TEST_F(CharactersX11Test, ANewGameDrawsEveryCharacterAsItsBody)
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0, 0, 0, 1), &pixels));
 
 	auto const& characters = page->getCharacterManager()->getCharacters();
-	ASSERT_EQ(characters.size(), 6u);
+	ASSERT_EQ(characters.size(), 9u);
 	for (auto const& [name, c] : characters) {
 		SCOPED_TRACE(name.c_str());
 		int x = page->spriteToScreenX(c->getPos().x);

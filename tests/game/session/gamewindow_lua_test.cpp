@@ -462,6 +462,8 @@ TEST_F(GameWindowLuaTest, RangedWeaponsAreLoadedByCharacterNameOrForThePlayer)
 {
 	game->init(kProfile, "");
 	Frame();
+	// The demo hero's sabre put away: here he has a firearm only.
+	player()->removeMeleeWeapon();
 	struct Case {
 		char const* script;
 		char const* answers; // isRangedLoaded(), getRangedLoadedRatio('corvellin')
