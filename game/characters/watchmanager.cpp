@@ -6,9 +6,16 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
+#include "game/economy/horseelement.h"
 #include "game/levels/element.h"
+#include "game/session/gamewindow.h"
+#include "script/luabind.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
+
+#include <lua.hpp>
+
+#include <set>
 
 // ---- WatchSubject ----
 
@@ -72,7 +79,9 @@ void WatchSubject::update(bool gameFrozen)
 	if (gameFrozen && !element->ignoreFreeze()) {
 		if (element->getElementType() == kElementCharacter)
 			static_cast<CharacterElement*>(element)->ensureVisibleCharacterPieces();
-		// A horse or vehicle keeps its pieces visible here once vehicles exist.
+		else if (element->getElementType() == kElementVehicle)
+			if (auto* horse = dynamic_cast<HorseElement*>(element))
+				horse->ensureVisibleCharacterPieces();
 		return;
 	}
 	element->update();
@@ -164,22 +173,55 @@ void WatchManager::removeAllReferencesForElement(Element* e)
 	subjectsChanged = true;
 }
 
+CharacterElement* WatchManager::characterNamed(str const& name) const
+{
+	CharacterManager* roster = characterManager;
+	if (!roster && gameWindow)
+		roster = gameWindow->getCharacterManager();
+	return roster ? roster->getCharacter(name) : nullptr;
+}
+
 int WatchManager::addWatchCharacterUnlimited(str name)
 {
-	CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr;
+	CharacterElement* c = characterNamed(name);
 	return c ? addWatchUnlimited(c) : -1;
 }
 
 void WatchManager::addWatchCharacterTimed(str name, double seconds)
 {
-	if (CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr)
+	if (CharacterElement* c = characterNamed(name))
 		addWatchTimed(c, seconds);
 }
 
 void WatchManager::removeWatchCharacter(str name, int slot)
 {
-	if (CharacterElement* c = characterManager ? characterManager->getCharacter(name) : nullptr)
+	if (CharacterElement* c = characterNamed(name))
 		removeWatched(c, slot);
+}
+
+int WatchManager::luaAddWatchCharacterUnlimited(lua_State* L)
+{
+	lua_pushinteger(L, addWatchCharacterUnlimited(LuaBind::GetString(L, 1)));
+	return 1;
+}
+
+int WatchManager::luaAddWatchCharacterTimed(lua_State* L)
+{
+	addWatchCharacterTimed(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int WatchManager::luaRemoveWatchCharacter(lua_State* L)
+{
+	removeWatchCharacter(LuaBind::GetString(L, 1), OvGUI::roundToInt(LuaBind::GetNumber(L, 2)));
+	return 0;
+}
+
+int WatchManager::luaGetWatchInfo(lua_State* L)
+{
+	str const info = getWatchInfo();
+	lua_pushlstring(L, info.c_str(), info.length());
+	return 1;
 }
 
 void WatchManager::update(bool gameFrozen)
@@ -187,18 +229,23 @@ void WatchManager::update(bool gameFrozen)
 	CallTrace::note("WatchManager::update");
 	for (auto& entry : subjects)
 		entry.first->setWatchUpdated(false);
+	// The elements done in this frame. Only some kinds keep the watch flag (the element's
+	// default forgets it), so the pass also keeps its own list: a restart must not update an
+	// element twice whatever its kind.
+	std::set<Element*> done;
 	bool restart = true;
 	while (restart) {
 		restart = false;
 		subjectsChanged = false;
 		for (auto it = subjects.begin(); it != subjects.end(); ++it) {
 			Element* e = it->first;
-			if (e->getWatchUpdated())
+			if (e->getWatchUpdated() || done.count(e))
 				continue;
 			e->setWatchUpdated(true);
+			done.insert(e);
 			it->second->update(gameFrozen);
 			// The update may have added or removed subjects (this one included): the list
-			// walk is no longer safe, so start again; the updated flags skip the done ones.
+			// walk is no longer safe, so start again; the done ones are skipped.
 			if (subjectsChanged) {
 				restart = true;
 				break;

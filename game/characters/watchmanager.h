@@ -7,9 +7,11 @@
 
 #include "base/str.h"
 
+class CharacterElement;
 class CharacterManager;
 class Element;
 class GameWindow;
+struct lua_State;
 
 // One watch on an element: timed (counts down, then ends) or unlimited (held until removed
 // by its slot number).
@@ -78,8 +80,8 @@ public:
 	int addWatchCharacterUnlimited(str name);
 	void addWatchCharacterTimed(str name, double seconds);
 	void removeWatchCharacter(str name, int slot);
-	// The character manager the name lookups use; the session's, through the game window,
-	// once that hands it out.
+	// The character manager the name lookups use in place of the game window's (a test
+	// without a session).
 	void setCharacterManager(CharacterManager* m) { characterManager = m; }
 
 	void update(bool gameFrozen);
@@ -87,6 +89,13 @@ public:
 	str getWatchInfo() const;
 	bool isWatched(Element* e) const { return find(e) != subjects.end(); }
 	size_t getNumWatched() const { return subjects.size(); }
+
+	// Script functions (registered by the script manager). The vehicle forms look the name up
+	// among the characters, as the character forms do; slot numbers are rounded.
+	int luaAddWatchCharacterUnlimited(lua_State* L);
+	int luaAddWatchCharacterTimed(lua_State* L);
+	int luaRemoveWatchCharacter(lua_State* L);
+	int luaGetWatchInfo(lua_State* L);
 
 private:
 	using Subjects = std::vector<std::pair<Element*, std::unique_ptr<WatchSubject>>>;
@@ -96,6 +105,9 @@ private:
 	// In the order the elements began to be watched, so that the watched elements update in
 	// the same order in every run (an order by address would differ from run to run).
 	Subjects subjects;
+
+	// The character of that name, through the set character manager or the game window's.
+	CharacterElement* characterNamed(str const& name) const;
 	GameWindow* gameWindow;                       // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	bool subjectsChanged = false;

@@ -2,6 +2,7 @@
 
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
+#include "game/characters/watchmanager.h"
 #include "game/dresser/randomdresser.h"
 #include "game/economy/inventory.h"
 #include "game/economy/lootcalculator.h"
@@ -629,7 +630,20 @@ void ScriptManager::setInventory(Inventory* inventory)
 	for (auto const& [name, member] : kFunctions)
 		registerMember(name, inventory, member);
 }
-void ScriptManager::setWatchManager(WatchManager*) {}
+void ScriptManager::setWatchManager(WatchManager* manager)
+{
+	if (!manager)
+		return;
+	registerMember("addWatchCharacterUnlimited", manager,
+		&WatchManager::luaAddWatchCharacterUnlimited);
+	registerMember("addWatchCharacterTimed", manager, &WatchManager::luaAddWatchCharacterTimed);
+	registerMember("removeWatchCharacter", manager, &WatchManager::luaRemoveWatchCharacter);
+	registerMember("addWatchVehicleUnlimited", manager,
+		&WatchManager::luaAddWatchCharacterUnlimited);
+	registerMember("addWatchVehicleTimed", manager, &WatchManager::luaAddWatchCharacterTimed);
+	registerMember("removeWatchVehicle", manager, &WatchManager::luaRemoveWatchCharacter);
+	registerMember("getWatchInfo", manager, &WatchManager::luaGetWatchInfo);
+}
 
 void ScriptManager::setComicManager(ComicManager* manager)
 {

@@ -2,6 +2,7 @@
 // by the start-up files, member bindings, threads and the console.
 #include "story_testutil.h"
 
+#include "game/characters/watchmanager.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/particleengine.h"
 #include "game/session/camera.h"
@@ -339,6 +340,8 @@ TEST_F(StoryScriptTest, RegistrationFollowsTheBindingTable)
 	SM()->setToggleVisElsManager(&groups);
 	SM()->setRandomEncounters(&encounters);
 	SM()->setActiveScripts(&scripts);
+	WatchManager watches(nullptr);
+	SM()->setWatchManager(&watches);
 	SM()->setHeartMakerManager(&hearts);
 	SM()->setColourFader(&fader);
 	// Group of each name in the table (a name in two groups would be ambiguous: none is).
