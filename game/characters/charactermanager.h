@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "base/str.h"
 
@@ -96,6 +98,12 @@ public:
 	float getRatioHealth(str name) const;
 
 	GameWindow* getGameWindow() const { return gameWindow; }
+
+	// A character that a script deletes has left its level, its door and the roster at once,
+	// but is freed only here: the script may run inside that character's own AI thread or
+	// inside the level's update. Called by the session at the start of its frame, when no
+	// script runs.
+	void deleteRemovedCharacters();
 
 	// ---- script functions (charactermanager_lua.cpp) ----
 	// The character functions of the story scripts, each registered under its script name
@@ -223,4 +231,6 @@ private:
 	GameWindow* gameWindow;                      // not owned
 	CharacterElement* playerCharacter = nullptr; // not owned
 	int tempNameCounter = 0;
+	// Deleted by scripts, freed at the next deleteRemovedCharacters (or with the manager).
+	std::vector<std::unique_ptr<CharacterElement>> removedCharacters;
 };

@@ -458,8 +458,9 @@ int CharacterManager::luaCreateTempCharacter(lua_State* L)
 	return 1;
 }
 
-// Any character of the roster, temporary or not: it leaves its level or door, lets go of
-// everything that names it (the roster too) and is deleted.
+// Any character of the roster, temporary or not: it leaves its level or door and lets go of
+// everything that names it (the roster too) now; it is freed at the start of the next frame,
+// as the calling script may be its own AI or run within the level's update.
 int CharacterManager::luaDeleteTempCharacter(lua_State* L)
 {
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
@@ -470,7 +471,7 @@ int CharacterManager::luaDeleteTempCharacter(lua_State* L)
 	if (DoorElement* door = c->getInDoor())
 		door->removeDrawCharacter(c);
 	c->removeAllReferencesToSelf();
-	delete c;
+	removedCharacters.emplace_back(c);
 	return 0;
 }
 

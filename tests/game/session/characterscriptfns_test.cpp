@@ -173,3 +173,19 @@ TEST_F(CharacterScriptFunctionsTest, FacingAndChat)
 }
 
 } // namespace
+
+namespace {
+
+// A script may delete a character from inside a character's update: its own AI, or another's.
+TEST_F(CharacterScriptFunctionsTest, ACharacterDeletedByAnAIScriptGoesSafely)
+{
+	Run("function runAI_selvio(name) deleteTempCharacter(name) deleteTempCharacter('gurdane') "
+	    "coroutine.yield() end "
+	    "resetCharacterAI('selvio')");
+	for (int i = 0; i < 10; ++i)
+		Frame();
+	Run("gone = tostring(characterExists('selvio')) .. ' ' .. tostring(characterExists('gurdane'))");
+	EXPECT_EQ(LuaGlobalText(ScriptManager::instance()->getState(), "gone"), "false false");
+}
+
+} // namespace
