@@ -189,3 +189,23 @@ TEST_F(CharacterScriptFunctionsTest, ACharacterDeletedByAnAIScriptGoesSafely)
 }
 
 } // namespace
+
+namespace {
+
+// Inside a doorway a character stands in no level, but its functional level is the door's:
+// the level queries and the distances follow that split.
+TEST_F(CharacterScriptFunctionsTest, ACharacterInADoorwayCountsInTheDoorsLevelOnlyFunctionally)
+{
+	Run("placeCharacterInDoor('vastro', 'france_inn_door', true) "
+	    "placeCharacter('selvio', 'france', 0, 0) "
+	    "local x, y = getCharacterPos('vastro') "
+	    "r = table.concat({getCharacterLevel('vastro'), getCharacterFunctionalLevel('vastro'), "
+	    "  tostring(distanceToPoint('vastro', 'france', x, y)), "
+	    "  tostring(characterWithinOfPoint('vastro', 'france', x, y, 99999)), "
+	    "  tostring(characterWithinOfPoint('vastro', 'atlantis', x, y, 0))}, '|')");
+	ASSERT_NE(character("vastro")->getInDoor(), nullptr);
+	EXPECT_EQ(LuaGlobalText(ScriptManager::instance()->getState(), "r"),
+		"no level|france|0.0|false|true");
+}
+
+} // namespace
