@@ -139,6 +139,13 @@ TEST_F(CharacterScriptFunctionsTest, RelationsCombatHealthAndStats)
 	EXPECT_TRUE(vastro->isEnemy(selvio));
 	EXPECT_TRUE(margaux->isEnemy(selvio));
 
+	// The freeze is ignored while more true than false calls were made.
+	Run("setIgnoreFreeze('vastro', true) setIgnoreFreeze('vastro', true) "
+	    "setIgnoreFreeze('vastro', false)");
+	EXPECT_TRUE(vastro->ignoreFreeze());
+	Run("setIgnoreFreeze('vastro', false)");
+	EXPECT_FALSE(vastro->ignoreFreeze());
+
 	Run("setStatsCalculatorCustom('selvio', 'selvio')");
 	auto* custom = dynamic_cast<StatsCalculatorCustom*>(selvio->getStatsCalculator());
 	ASSERT_NE(custom, nullptr);
