@@ -43,6 +43,11 @@ CharacterManager::~CharacterManager()
 	characters.clear();
 }
 
+void CharacterManager::deleteRemovedCharacters()
+{
+	removedCharacters.clear();
+}
+
 void CharacterManager::readXML()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + kCharactersFile;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "base/str.h"
 
@@ -97,6 +99,12 @@ public:
 
 	GameWindow* getGameWindow() const { return gameWindow; }
 
+	// A character that a script deletes has left its level, its door and the roster at once,
+	// but is freed only here: the script may run inside that character's own AI thread or
+	// inside the level's update. Called by the session at the start of its frame, when no
+	// script runs.
+	void deleteRemovedCharacters();
+
 	// ---- script functions (charactermanager_lua.cpp) ----
 	// The character functions of the story scripts, each registered under its script name
 	// by ScriptManager::setCharacterManager. Arguments are read by position and never raise a
@@ -147,6 +155,75 @@ public:
 	int luaSetLockRangedStill(lua_State* L);
 	int luaGetDefaultRangedAttackDist(lua_State* L);
 
+	// Identity, placement, proximity, orders, goals, relations, health, stats, appearance,
+	// chat and facing: the rest of the story scripts' character functions.
+	int luaSetCharacterOverrideName(lua_State* L);
+	int luaGetCharacterFunctionalLevel(lua_State* L);
+	int luaCreateTempCharacter(lua_State* L);
+	int luaDeleteTempCharacter(lua_State* L);
+	int luaPlaceCharacterInDoor(lua_State* L);
+	int luaSitCharacter(lua_State* L);
+	int luaSitWalkCharacter(lua_State* L);
+	int luaPathfindToPos(lua_State* L);
+	int luaIsPathfinding(lua_State* L);
+	int luaSetBreadcrumbToPos(lua_State* L);
+	int luaSetContainZone(lua_State* L);
+	int luaGetWalkSpeed(lua_State* L);
+	int luaSetWalkSpeed(lua_State* L);
+	int luaGetDefaultWalkSpeed(lua_State* L);
+	int luaCharacterIsDriving(lua_State* L);
+	int luaHasOwnedHorse(lua_State* L);
+	int luaGetCharacterOwnedHorseName(lua_State* L);
+	int luaDistanceToPoint(lua_State* L);
+	int luaDistanceBetweenCharacters(lua_State* L);
+	int luaCharacterWithinOfPoint(lua_State* L);
+	int luaCharactersAreWithin(lua_State* L);
+	int luaIsCharacterOnScreen(lua_State* L);
+	int luaIsCharacterAllOnScreen(lua_State* L);
+	int luaSetStateMessageFightWalk(lua_State* L);
+	// "isCharacterFighting" is registered twice; scripts reach the second, luaIsFighting.
+	int luaIsCharacterFighting(lua_State* L);
+	int luaIsFighting(lua_State* L);
+	int luaClearGoals(lua_State* L);
+	int luaCharacterHasGoal(lua_State* L);
+	int luaTargetCharacter(lua_State* L);
+	int luaTargetEachOther(lua_State* L);
+	int luaEnterCombat(lua_State* L);
+	int luaGetCharacterFightTarget(lua_State* L);
+	int luaGetFightClickedOnCharacter(lua_State* L);
+	int luaSetAvoidFight(lua_State* L);
+	int luaSetIgnoreAll(lua_State* L);
+	int luaSetIgnoreFreeze(lua_State* L);
+	int luaSetCharacterSlowDamage(lua_State* L);
+	int luaSetAllowPermanentDeath(lua_State* L);
+	int luaSetHasLootDrop(lua_State* L);
+	int luaGetMeleeAttack(lua_State* L);
+	int luaGetRangedAttack(lua_State* L);
+	int luaGetDefence(lua_State* L);
+	int luaGetHonour(lua_State* L);
+	int luaRecalcCharacterStats(lua_State* L);
+	int luaSetStatsAlwaysRecalc(lua_State* L);
+	int luaSetStatsNeverRecalc(lua_State* L);
+	int luaSetHasPersistentStats(lua_State* L);
+	int luaSetStatsCalculatorStatic(lua_State* L);
+	int luaSetStatsCalculatorDynamic(lua_State* L);
+	int luaSetStatsCalculatorCustom(lua_State* L);
+	int luaOutputCharacterPieces(lua_State* L);
+	int luaGetHasShoes(lua_State* L);
+	int luaHeartParticles(lua_State* L);
+	int luaSweatParticles(lua_State* L);
+	int luaPlayWalkAnimation(lua_State* L);
+	int luaSetBaseChatFunction(lua_State* L);
+	int luaSetBaseChatNone(lua_State* L);
+	int luaSetBaseFaceNone(lua_State* L);
+	int luaSetMissionChatString(lua_State* L);
+	int luaSetMissionChatFunction(lua_State* L);
+	int luaSetMissionChatNone(lua_State* L);
+	int luaSetMissionFaceDirection(lua_State* L);
+	int luaSetMissionFaceCharacter(lua_State* L);
+	int luaSetMissionFaceNone(lua_State* L);
+	int luaGetFacingDirection(lua_State* L);
+
 private:
 	void placeOwnedHorse(CharacterElement* c);
 
@@ -154,4 +231,6 @@ private:
 	GameWindow* gameWindow;                      // not owned
 	CharacterElement* playerCharacter = nullptr; // not owned
 	int tempNameCounter = 0;
+	// Deleted by scripts, freed at the next deleteRemovedCharacters (or with the manager).
+	std::vector<std::unique_ptr<CharacterElement>> removedCharacters;
 };

@@ -6,10 +6,21 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermultipiece.h"
+#include "game/characters/charactergoals.h"
 #include "game/characters/charactermultipieces.h"
+#include "game/characters/characterstate.h"
+#include "game/characters/statefighting.h"
+#include "game/characters/statscalculator.h"
 #include "game/characters/statemessages.h"
+#include "game/economy/horseelement.h"
+#include "game/levels/elementengine.h"
 #include "game/levels/level.h"
+#include "game/objects/chairelement.h"
+#include "game/objects/chairelementmanager.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
 #include "game/session/gamewindow.h"
+#include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
 
 #include "script/luabind.h"
@@ -406,5 +417,595 @@ int CharacterManager::luaSetLockRangedStill(lua_State* L)
 int CharacterManager::luaGetDefaultRangedAttackDist(lua_State* L)
 {
 	lua_pushnumber(L, CharacterElement::getDefaultRangedAttackDist());
+	return 1;
+}
+
+// ---- identity: names and temporary characters ----
+
+int CharacterManager::luaSetCharacterOverrideName(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setOverrideDisplayName(LuaBind::GetBool(L, 2), LuaBind::GetString(L, 3));
+	return 0;
+}
+
+// Its level, or while it is inside a door the door's level.
+int CharacterManager::luaGetCharacterFunctionalLevel(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	Level* level = c ? c->getFunctionalLevel() : nullptr;
+	pushText(L, level ? level->getFilename() : str(kNoLevel));
+	return 1;
+}
+
+// createTempCharacter(display text, level, x, y): a character of no scripts and no trackers,
+// shown with the text as it stands (no string-table look-up), in no level when the level name
+// matches none. Answers its name.
+int CharacterManager::luaCreateTempCharacter(lua_State* L)
+{
+	str name = getTempCharacterName();
+	auto* c = new CharacterElement(gameWindow);
+	c->setGameWindow(gameWindow);
+	c->setName(name);
+	c->setDisplayName(LuaBind::GetString(L, 1));
+	c->setHasAIScript(false);
+	c->setHasChatScript(false);
+	c->setPlayer(false);
+	addCharacter(c);
+	placeCharacter(c, levelNamed(gameWindow, LuaBind::GetString(L, 2)), roundedArg(L, 3),
+		roundedArg(L, 4));
+	pushText(L, name);
+	return 1;
+}
+
+// Any character of the roster, temporary or not: it leaves its level or door and lets go of
+// everything that names it (the roster too) now; it is freed at the start of the next frame,
+// as the calling script may be its own AI or run within the level's update.
+int CharacterManager::luaDeleteTempCharacter(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	if (!c)
+		return 0;
+	if (Level* level = c->getLevel())
+		level->getElementEngine()->removeElement(c, CharacterElement::kCharacterLayer);
+	if (DoorElement* door = c->getInDoor())
+		door->removeDrawCharacter(c);
+	c->removeAllReferencesToSelf();
+	removedCharacters.emplace_back(c);
+	return 0;
+}
+
+// ---- placement and movement ----
+
+int CharacterManager::luaPlaceCharacterInDoor(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	DoorManager* doors = gameWindow ? gameWindow->getDoorManager() : nullptr;
+	DoorElement* door = doors ? doors->get(LuaBind::GetString(L, 2)) : nullptr;
+	if (c && door)
+		placeCharacterInDoor(c, door, LuaBind::GetBool(L, 3));
+	return 0;
+}
+
+namespace {
+
+ChairElement* chairNamed(GameWindow* game, str const& name)
+{
+	ChairElementManager* chairs = game ? game->getChairElementManager() : nullptr;
+	return chairs ? chairs->get(name) : nullptr;
+}
+
+} // namespace
+
+// Puts the character on the chair's spot first when the chair stands in a level, then asks
+// it to sit.
+int CharacterManager::luaSitCharacter(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	ChairElement* chair = chairNamed(gameWindow, LuaBind::GetString(L, 2));
+	if (!c || !chair)
+		return 0;
+	if (Level* level = chair->getLevel()) {
+		OvGUI::Vector2d p = chair->getPos();
+		placeCharacter(c, level, OvGUI::roundToInt(p.x), OvGUI::roundToInt(p.y));
+	}
+	StateMessages::instance()->sit(c, chair);
+	return 0;
+}
+
+int CharacterManager::luaSitWalkCharacter(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	ChairElement* chair = chairNamed(gameWindow, LuaBind::GetString(L, 2));
+	if (c && chair)
+		StateMessages::instance()->sitWalk(c, chair);
+	return 0;
+}
+
+int CharacterManager::luaPathfindToPos(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->pathfindToPos(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3));
+	return 0;
+}
+
+int CharacterManager::luaIsPathfinding(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	CharacterState* state = c ? c->getActiveState() : nullptr;
+	lua_pushboolean(L, state && state->getStateNum() == kStateWalking);
+	return 1;
+}
+
+int CharacterManager::luaSetBreadcrumbToPos(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setBreadcrumbToPos(OvGUI::Vector2d(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3)));
+	return 0;
+}
+
+// setContainZone(name, on, x, y, radius): switched off, the zone keeps 0 for all three.
+int CharacterManager::luaSetContainZone(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	if (!c)
+		return 0;
+	if (LuaBind::GetBool(L, 2))
+		c->setContainZone(true, LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4),
+			LuaBind::GetNumber(L, 5));
+	else
+		c->setContainZone(false, 0, 0, 0);
+	return 0;
+}
+
+int CharacterManager::luaGetWalkSpeed(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushnumber(L, c ? c->getWalkSpeed() : 1.0);
+	return 1;
+}
+
+int CharacterManager::luaSetWalkSpeed(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->setWalkSpeed(LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int CharacterManager::luaGetDefaultWalkSpeed(lua_State* L)
+{
+	lua_pushnumber(L, CharacterElement::getDefaultWalkSpeed());
+	return 1;
+}
+
+int CharacterManager::luaCharacterIsDriving(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->getDrivingVehicle());
+	return 1;
+}
+
+int CharacterManager::luaHasOwnedHorse(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->getOwnedHorse());
+	return 1;
+}
+
+int CharacterManager::luaGetCharacterOwnedHorseName(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	HorseElement* horse = c ? c->getOwnedHorse() : nullptr;
+	pushText(L, horse ? horse->getName() : str());
+	return 1;
+}
+
+// ---- distances and proximity ----
+
+namespace {
+
+constexpr double kFarApart = 1000000;
+constexpr double kOtherLevelDistance = 100000;
+
+} // namespace
+
+// Measured only within the character's functional level.
+int CharacterManager::luaDistanceToPoint(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	Level* level = levelNamed(gameWindow, LuaBind::GetString(L, 2));
+	OvGUI::Vector2d p(LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4));
+	double d = kFarApart;
+	if (c && level && c->getFunctionalLevel() == level)
+		d = (c->getPos() - p).getR();
+	lua_pushnumber(L, d);
+	return 1;
+}
+
+int CharacterManager::luaDistanceBetweenCharacters(lua_State* L)
+{
+	CharacterElement* a = getCharacter(LuaBind::GetString(L, 1));
+	CharacterElement* b = getCharacter(LuaBind::GetString(L, 2));
+	double d = kFarApart;
+	if (a && b && a->getFunctionalLevel() == b->getFunctionalLevel())
+		d = (a->getPos() - b->getPos()).getR();
+	lua_pushnumber(L, d);
+	return 1;
+}
+
+// Compares the level the character stands in (none inside a door) with the named one (none
+// for an unknown name); across levels the distance counts as 100000.
+int CharacterManager::luaCharacterWithinOfPoint(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	if (!c) {
+		lua_pushboolean(L, false);
+		return 1;
+	}
+	Level* level = levelNamed(gameWindow, LuaBind::GetString(L, 2));
+	OvGUI::Vector2d p(LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4));
+	double d = c->getLevel() == level ? (c->getPos() - p).getR() : kOtherLevelDistance;
+	lua_pushboolean(L, d <= LuaBind::GetNumber(L, 5));
+	return 1;
+}
+
+int CharacterManager::luaCharactersAreWithin(lua_State* L)
+{
+	CharacterElement* a = getCharacter(LuaBind::GetString(L, 1));
+	CharacterElement* b = getCharacter(LuaBind::GetString(L, 2));
+	lua_pushboolean(
+		L, a && b && (a->getPos() - b->getPos()).getR() <= LuaBind::GetNumber(L, 3));
+	return 1;
+}
+
+int CharacterManager::luaIsCharacterOnScreen(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->isOnScreen());
+	return 1;
+}
+
+int CharacterManager::luaIsCharacterAllOnScreen(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->isAllOnScreen());
+	return 1;
+}
+
+// ---- state orders ----
+
+int CharacterManager::luaSetStateMessageFightWalk(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	CharacterElement* opponent = getCharacter(LuaBind::GetString(L, 2));
+	if (c && opponent && !c->getStateWalkThroughDoor())
+		StateMessages::instance()->fightWalk(c, opponent);
+	return 0;
+}
+
+// The first of the two registrations of "isCharacterFighting"; the second one replaces it.
+int CharacterManager::luaIsCharacterFighting(lua_State* L)
+{
+	return luaIsFighting(L);
+}
+
+// Fighting or attacking a target that cannot fence back.
+int CharacterManager::luaIsFighting(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->isFighting());
+	return 1;
+}
+
+// ---- goals ----
+
+int CharacterManager::luaClearGoals(lua_State* L)
+{
+	if (CharacterElement* c = getCharacter(LuaBind::GetString(L, 1)))
+		c->getCharacterGoals()->clearGoals();
+	return 0;
+}
+
+int CharacterManager::luaCharacterHasGoal(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->getCharacterGoals()->hasGoals());
+	return 1;
+}
+
+// ---- relations and combat ----
+
+int CharacterManager::luaTargetCharacter(lua_State* L)
+{
+	CharacterElement* a = getCharacter(LuaBind::GetString(L, 1));
+	CharacterElement* b = getCharacter(LuaBind::GetString(L, 2));
+	if (a && b)
+		makeEnemies(a, b);
+	return 0;
+}
+
+int CharacterManager::luaTargetEachOther(lua_State* L)
+{
+	return luaTargetCharacter(L);
+}
+
+int CharacterManager::luaEnterCombat(lua_State*)
+{
+	return 0;
+}
+
+// Empty unless the character is in the fighting state with a target.
+int CharacterManager::luaGetCharacterFightTarget(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	CharacterState* state = c ? c->getActiveState() : nullptr;
+	CharacterElement* target = nullptr;
+	if (state && state->getStateNum() == kStateFighting)
+		target = c->getStateFighting()->getTarget();
+	pushText(L, target ? target->getName() : str());
+	return 1;
+}
+
+int CharacterManager::luaGetFightClickedOnCharacter(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushinteger(L, c ? c->getFightClickedOn() : 0);
+	return 1;
+}
+
+namespace {
+
+// The flag setters: name, flag.
+template <class Set>
+int setFlag(CharacterManager& manager, lua_State* L, Set set)
+{
+	if (CharacterElement* c = manager.getCharacter(LuaBind::GetString(L, 1)))
+		set(c, LuaBind::GetBool(L, 2));
+	return 0;
+}
+
+// The actions of one name.
+template <class Act>
+int onCharacter(CharacterManager& manager, lua_State* L, Act act)
+{
+	if (CharacterElement* c = manager.getCharacter(LuaBind::GetString(L, 1)))
+		act(c);
+	return 0;
+}
+
+// The whole-number queries of one name, 0 for an unknown one.
+template <class Get>
+int pushWhole(CharacterManager& manager, lua_State* L, Get get)
+{
+	CharacterElement* c = manager.getCharacter(LuaBind::GetString(L, 1));
+	lua_pushinteger(L, c ? get(c) : 0);
+	return 1;
+}
+
+} // namespace
+
+int CharacterManager::luaSetAvoidFight(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setAvoidFight(b); });
+}
+
+int CharacterManager::luaSetIgnoreAll(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setIgnoreAll(b); });
+}
+
+int CharacterManager::luaSetIgnoreFreeze(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setIgnoreFreeze(b); });
+}
+
+// ---- health ----
+
+int CharacterManager::luaSetCharacterSlowDamage(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setSlowDamage(b); });
+}
+
+int CharacterManager::luaSetAllowPermanentDeath(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setAllowPermanentDeath(b); });
+}
+
+int CharacterManager::luaSetHasLootDrop(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setHasLootDrop(b); });
+}
+
+// ---- stats ----
+
+int CharacterManager::luaGetMeleeAttack(lua_State* L)
+{
+	return pushWhole(*this, L, [](CharacterElement* c) { return c->getMeleeAttack(); });
+}
+
+int CharacterManager::luaGetRangedAttack(lua_State* L)
+{
+	return pushWhole(*this, L, [](CharacterElement* c) { return c->getRangedAttack(); });
+}
+
+int CharacterManager::luaGetDefence(lua_State* L)
+{
+	return pushWhole(*this, L, [](CharacterElement* c) { return c->getDefence(); });
+}
+
+int CharacterManager::luaGetHonour(lua_State* L)
+{
+	return pushWhole(*this, L, [](CharacterElement* c) { return c->getHonour(); });
+}
+
+int CharacterManager::luaRecalcCharacterStats(lua_State* L)
+{
+	return onCharacter(*this, L, [](CharacterElement* c) { c->calcStats(); });
+}
+
+int CharacterManager::luaSetStatsAlwaysRecalc(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setStatsAlwaysRecalc(b); });
+}
+
+int CharacterManager::luaSetStatsNeverRecalc(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setStatsNeverRecalc(b); });
+}
+
+int CharacterManager::luaSetHasPersistentStats(lua_State* L)
+{
+	return setFlag(*this, L, [](CharacterElement* c, bool b) { c->setHasPersistentStats(b); });
+}
+
+// setStatsCalculatorStatic(name, melee, defence, honour, ranged).
+int CharacterManager::luaSetStatsCalculatorStatic(lua_State* L)
+{
+	return onCharacter(*this, L, [L](CharacterElement* c) {
+		c->setStatsCalculator(new StatsCalculatorStatic(c, roundedArg(L, 2), roundedArg(L, 3),
+			roundedArg(L, 4), roundedArg(L, 5)));
+	});
+}
+
+// setStatsCalculatorDynamic(name, min add, max add, min total, max total, melee share).
+int CharacterManager::luaSetStatsCalculatorDynamic(lua_State* L)
+{
+	return onCharacter(*this, L, [L](CharacterElement* c) {
+		c->setStatsCalculator(new StatsCalculatorDynamic(c, roundedArg(L, 2), roundedArg(L, 3),
+			roundedArg(L, 4), roundedArg(L, 5), LuaBind::GetNumber(L, 6)));
+	});
+}
+
+int CharacterManager::luaSetStatsCalculatorCustom(lua_State* L)
+{
+	return onCharacter(*this, L, [L](CharacterElement* c) {
+		c->setStatsCalculator(new StatsCalculatorCustom(c, LuaBind::GetString(L, 2)));
+	});
+}
+
+// ---- appearance and effects ----
+
+int CharacterManager::luaOutputCharacterPieces(lua_State*)
+{
+	return 0;
+}
+
+int CharacterManager::luaGetHasShoes(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	lua_pushboolean(L, c && c->getHasShoes());
+	return 1;
+}
+
+int CharacterManager::luaHeartParticles(lua_State* L)
+{
+	return onCharacter(*this, L, [](CharacterElement* c) { c->heartParticles(); });
+}
+
+int CharacterManager::luaSweatParticles(lua_State* L)
+{
+	return onCharacter(*this, L, [](CharacterElement* c) { c->sweatParticles(); });
+}
+
+// playWalkAnimation(name, dx, dy, rate).
+int CharacterManager::luaPlayWalkAnimation(lua_State* L)
+{
+	return onCharacter(*this, L, [L](CharacterElement* c) {
+		c->playWalkAnimation(OvGUI::Vector2d(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3)),
+			LuaBind::GetNumber(L, 4));
+	});
+}
+
+// ---- chat and facing ----
+
+int CharacterManager::luaSetBaseChatFunction(lua_State* L)
+{
+	return onCharacter(
+		*this, L, [L](CharacterElement* c) { c->setBaseChatFunction(LuaBind::GetString(L, 2)); });
+}
+
+int CharacterManager::luaSetBaseChatNone(lua_State* L)
+{
+	return onCharacter(*this, L, [](CharacterElement* c) { c->setBaseChatNone(); });
+}
+
+int CharacterManager::luaSetBaseFaceNone(lua_State* L)
+{
+	return onCharacter(*this, L, [](CharacterElement* c) { c->setBaseFaceNone(); });
+}
+
+namespace {
+
+// The mission functions: mission, name, ... ; nothing unless both exist.
+template <class Act>
+int onMissionCharacter(CharacterManager& manager, lua_State* L, Act act)
+{
+	GameWindow* game = manager.getGameWindow();
+	MissionManager* missions = game ? game->getMissionManager() : nullptr;
+	Mission* mission = missions ? missions->getMission(LuaBind::GetString(L, 1)) : nullptr;
+	CharacterElement* c = manager.getCharacter(LuaBind::GetString(L, 2));
+	if (mission && c)
+		act(mission, c);
+	return 0;
+}
+
+} // namespace
+
+int CharacterManager::luaSetMissionChatString(lua_State* L)
+{
+	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+		c->setMissionChatString(m, LuaBind::GetString(L, 3));
+	});
+}
+
+int CharacterManager::luaSetMissionChatFunction(lua_State* L)
+{
+	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+		c->setMissionChatFunction(m, LuaBind::GetString(L, 3));
+	});
+}
+
+int CharacterManager::luaSetMissionChatNone(lua_State* L)
+{
+	return onMissionCharacter(
+		*this, L, [](Mission* m, CharacterElement* c) { c->setMissionChatNone(m); });
+}
+
+int CharacterManager::luaSetMissionFaceDirection(lua_State* L)
+{
+	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+		c->setMissionFaceDirection(
+			m, OvGUI::Vector2d(LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4)));
+	});
+}
+
+int CharacterManager::luaSetMissionFaceCharacter(lua_State* L)
+{
+	CharacterElement* other = getCharacter(LuaBind::GetString(L, 3));
+	if (!other)
+		return 0;
+	return onMissionCharacter(*this, L, [other](Mission* m, CharacterElement* c) {
+		c->setMissionFaceCharacter(m, other);
+	});
+}
+
+int CharacterManager::luaSetMissionFaceNone(lua_State* L)
+{
+	return onMissionCharacter(
+		*this, L, [](Mission* m, CharacterElement* c) { c->setMissionFaceNone(m); });
+}
+
+namespace {
+
+constexpr char const* kFacingWords[] = {
+	"right", "right_down", "down", "left_down", "left", "left_up", "up", "right_up"};
+
+} // namespace
+
+int CharacterManager::luaGetFacingDirection(lua_State* L)
+{
+	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
+	int d = c ? c->getFacingDirection() : -1;
+	lua_pushstring(L, d >= 0 && d < 8 ? kFacingWords[d] : "none");
 	return 1;
 }

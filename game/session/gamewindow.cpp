@@ -517,6 +517,8 @@ void GameWindow::updateSelf()
 	OvGUI::Window::updateSelf();
 	if (!initialized)
 		return;
+	// Characters that scripts deleted last frame, now that no script runs.
+	characterManager->deleteRemovedCharacters();
 	PriorityMusicPlayer* music = PriorityMusicPlayer::instance();
 	if (baseMusicId == -1)
 		baseMusicId = music->addMusic("float", kFloatPriority, false);

@@ -13,7 +13,6 @@ gCharacters = {}
 gCharacterSpots = {
   vastro = {-9500, 17300},
   selvio = {-9360, 17400},
-  gurdane = {-9770, 17420},
   margaux = {-9560, 17150},
   laundress = {-9700, 17480},
   -- The brigands wait west of the start, away from the road to the inn.
@@ -90,10 +89,10 @@ function chat_selvio(name, partner)
   oneLineChat(name, partner, "Quiet, for now.")
 end
 
--- Gurdane rests by the barrels and looks about him now and then.
+-- Gurdane rests on the bench west of the road and looks about him now and then.
 function init_gurdane(name)
   gCharacters[name] = true
-  placeAtSpot(name)
+  sitCharacter(name, "start_bench")
   setBaseFaceDirection(name, 0, 1)
   setBaseChatString(name, "A cart, a barrel of wine and no one to drink it. A shame.")
   randomDressSabrenaut(name, 0, 27)

@@ -101,16 +101,18 @@ struct DemoCharacter {
 	char const* shown;
 	bool woman;
 	double x, y;
+	bool sits; // on a bench, else standing at its spot
 };
 constexpr DemoCharacter kDemoCharacters[] = {
-	{"vastro", "Vastro", false, -9500, 17300},
-	{"selvio", "Selvio", false, -9360, 17400},
-	{"gurdane", "Gurdane", false, -9770, 17420},
-	{"margaux", "Margaux", true, -9560, 17150},
-	{"laundress", "Woman", true, -9700, 17480},
-	{"brigand1", "Brigand", false, -9950, 17220},
-	{"brigand2", "Brigand", false, -9970, 17360},
-	{"pistoleer", "Pistoleer", false, -9960, 17140},
+	{"vastro", "Vastro", false, -9500, 17300, false},
+	{"selvio", "Selvio", false, -9360, 17400, false},
+	// On the bench at (-10080, 17120), on its seat.
+	{"gurdane", "Gurdane", false, -10080, 17116, true},
+	{"margaux", "Margaux", true, -9560, 17150, false},
+	{"laundress", "Woman", true, -9700, 17480, false},
+	{"brigand1", "Brigand", false, -9950, 17220, false},
+	{"brigand2", "Brigand", false, -9970, 17360, false},
+	{"pistoleer", "Pistoleer", false, -9960, 17140, false},
 };
 
 TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheCameraOnHim)
@@ -133,12 +135,16 @@ TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheC
 		EXPECT_EQ(c->getPos(), Vector2d(d.x, d.y));
 		EXPECT_STREQ(c->getDisplayName().c_str(), d.shown);
 		EXPECT_EQ(c->isWoman(), d.woman);
-		EXPECT_TRUE(c->getStateIdle());
-		// The whole stand-in with its name above is in view.
-		EXPECT_GE(d.x - 40, game->getSpriteLeft());
-		EXPECT_LE(d.x + 40, game->getSpriteRight());
-		EXPECT_GE(d.y - 100, game->getSpriteTop());
-		EXPECT_LE(d.y + 10, game->getSpriteBottom());
+		EXPECT_EQ(c->getStateIdle() != nullptr, !d.sits);
+		EXPECT_EQ(c->getStateSitting() != nullptr, d.sits);
+		// The whole stand-in with its name above is in view (the bench is a few steps west,
+		// past the first view's left edge).
+		if (!d.sits) {
+			EXPECT_GE(d.x - 40, game->getSpriteLeft());
+			EXPECT_LE(d.x + 40, game->getSpriteRight());
+			EXPECT_GE(d.y - 100, game->getSpriteTop());
+			EXPECT_LE(d.y + 10, game->getSpriteBottom());
+		}
 		// Each AI waits in its coroutine for the next frame.
 		ASSERT_NE(c->getAIThread(), nullptr);
 		EXPECT_TRUE(c->getAIThread()->CoroutineActive());
@@ -162,7 +168,7 @@ TEST_F(CharacterSessionTest, LookupsAnswerTheCharacterOrTheirDefaults)
 		{"r = getCharacterDisplayName('nobody')", "Nobody"},
 		{"r = getCharacterLevel('margaux')", "france"},
 		{"r = getCharacterLevel('nobody')", "no level"},
-		{"r, s = getCharacterPos('gurdane')", "-9770,17420"},
+		{"r, s = getCharacterPos('vastro')", "-9500,17300"},
 		{"r, s = getCharacterPos()", "0,0"},
 		{"r = isCharacterAlive('selvio')", "true"},
 		{"r = isCharacterAlive('nobody')", "false"},
@@ -191,8 +197,8 @@ TEST_F(CharacterSessionTest, PlacingFindsTheLevelByNameAndRoundsThePoint)
 		{"placeCharacter('selvio', 'atlantis', -3.5, 7)", "selvio", "", -3, 7},
 		{"placeCharacter('nobody', 'france', 1, 2)", "selvio", "", -3, 7},
 		// Already in the level: stays where it is.
-		{"ensureCharacterInLevel('gurdane', 'france', 0, 0)", "gurdane", "france", -9770, 17420},
-		{"ensureCharacterInLevel('gurdane', 'tarbesinn', 10.5, 20)", "gurdane", "tarbesinn", 11, 20},
+		{"ensureCharacterInLevel('vastro', 'france', 0, 0)", "vastro", "france", -9500, 17300},
+		{"ensureCharacterInLevel('vastro', 'tarbesinn', 10.5, 20)", "vastro", "tarbesinn", 11, 20},
 		// 30 from the point: inside a radius of 30.4 (rounded to 30), outside one of 29.
 		{"ensureCharacterAroundPoint('margaux', 'france', -9530, 17150, 30.4)", "margaux", "france",
 			-9560, 17150},
@@ -275,7 +281,8 @@ TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBi
 		EXPECT_TRUE(lua_isfunction(L, -1));
 		lua_pop(L, 1);
 	}
-	EXPECT_EQ(count, 40);
+	// Every name of the table but the six goal orders, which come with the goal queue.
+	EXPECT_EQ(count, 105);
 }
 
 // What the character keeps of the operations the script functions hand on to it.

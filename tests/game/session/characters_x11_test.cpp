@@ -5,6 +5,7 @@
 #include "game/session/gamewindow_x11_testutil.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
+#include "game/characters/statesitting.h"
 #include "game/screens/profiles.h"
 #include "game/objects/particleengine.h"
 #include "game/session/camera.h"
@@ -49,6 +50,9 @@ TEST_F(CharactersX11Test, ANewGameDrawsEveryCharacterAsItsBody)
 	ASSERT_EQ(characters.size(), 9u);
 	for (auto const& [name, c] : characters) {
 		SCOPED_TRACE(name.c_str());
+		// The one on the bench sits a few steps west, out of the first view.
+		if (c->getStateSitting())
+			continue;
 		int x = page->spriteToScreenX(c->getPos().x);
 		int y = page->spriteToScreenY(c->getPos().y);
 		ASSERT_TRUE(x - 40 >= 0 && x + 40 < kWidth && y - 100 >= 0 && y + 10 < kHeight)
