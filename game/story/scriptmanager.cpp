@@ -355,6 +355,13 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		{"setRangedAttackDist", &M::luaSetRangedAttackDist},
 		{"setLockRangedStill", &M::luaSetLockRangedStill},
 		{"getDefaultRangedAttackDist", &M::luaGetDefaultRangedAttackDist},
+		// The goal orders, which come after "characterHasGoal" and before "clearGoals".
+		{"addGoalGetToLevel", &M::luaAddGoalGetToLevel},
+		{"addGoalGetThroughDoorToLevel", &M::luaAddGoalGetThroughDoorToLevel},
+		{"addGoalGetToPoint", &M::luaAddGoalGetToPoint},
+		{"addGoalGetToPointInLevel", &M::luaAddGoalGetToPointInLevel},
+		{"addGoalDriveVehicle", &M::luaAddGoalDriveVehicle},
+		{"addGoalSitInChair", &M::luaAddGoalSitInChair},
 	};
 	for (auto const& [name, member] : kFunctions)
 		registerMember(name, manager, member);
