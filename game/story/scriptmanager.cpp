@@ -342,6 +342,13 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		{"removeMeleeWeapon", &M::luaRemoveMeleeWeapon},
 		{"removeRangedWeapon", &M::luaRemoveRangedWeapon},
 		{"setUsingMeleeWeapon", &M::luaSetUsingMeleeWeapon},
+		// The goal orders, which stand between "characterHasGoal" and "clearGoals".
+		{"addGoalGetToLevel", &M::luaAddGoalGetToLevel},
+		{"addGoalGetThroughDoorToLevel", &M::luaAddGoalGetThroughDoorToLevel},
+		{"addGoalGetToPoint", &M::luaAddGoalGetToPoint},
+		{"addGoalGetToPointInLevel", &M::luaAddGoalGetToPointInLevel},
+		{"addGoalDriveVehicle", &M::luaAddGoalDriveVehicle},
+		{"addGoalSitInChair", &M::luaAddGoalSitInChair},
 		{"setStateMessageIdle", &M::luaSetStateMessageIdle},
 		{"reviveCharacter", &M::luaReviveCharacter},
 		{"setWoman", &M::luaSetWoman},
@@ -355,13 +362,6 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		{"setRangedAttackDist", &M::luaSetRangedAttackDist},
 		{"setLockRangedStill", &M::luaSetLockRangedStill},
 		{"getDefaultRangedAttackDist", &M::luaGetDefaultRangedAttackDist},
-		// The goal orders, which come after "characterHasGoal" and before "clearGoals".
-		{"addGoalGetToLevel", &M::luaAddGoalGetToLevel},
-		{"addGoalGetThroughDoorToLevel", &M::luaAddGoalGetThroughDoorToLevel},
-		{"addGoalGetToPoint", &M::luaAddGoalGetToPoint},
-		{"addGoalGetToPointInLevel", &M::luaAddGoalGetToPointInLevel},
-		{"addGoalDriveVehicle", &M::luaAddGoalDriveVehicle},
-		{"addGoalSitInChair", &M::luaAddGoalSitInChair},
 	};
 	for (auto const& [name, member] : kFunctions)
 		registerMember(name, manager, member);

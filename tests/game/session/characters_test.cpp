@@ -272,7 +272,7 @@ TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBi
 		EXPECT_TRUE(lua_isfunction(L, -1));
 		lua_pop(L, 1);
 	}
-	EXPECT_EQ(count, 40);
+	EXPECT_EQ(count, 46);
 }
 
 // What the character keeps of the operations the script functions hand on to it.
