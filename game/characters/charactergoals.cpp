@@ -134,7 +134,10 @@ bool GoalGetThroughDoorToLevel::preconditionMet()
 	return door != nullptr && ownerStandsIn(door->getLevel());
 }
 
-void GoalGetThroughDoorToLevel::queueRequest() { StateMessages::instance()->openDoorWalk(owner, door); }
+void GoalGetThroughDoorToLevel::queueRequest()
+{
+	StateMessages::instance()->openDoorWalk(owner, door);
+}
 
 bool GoalGetThroughDoorToLevel::outcomeReached() { return ownerStandsIn(level); }
 
@@ -143,11 +146,17 @@ bool GoalDriveVehicle::preconditionMet()
 	return vehicle != nullptr && ownerStandsIn(vehicle->getLevel());
 }
 
-void GoalDriveVehicle::queueRequest() { StateMessages::instance()->mountVehicleWalk(owner, vehicle); }
+void GoalDriveVehicle::queueRequest()
+{
+	StateMessages::instance()->mountVehicleWalk(owner, vehicle);
+}
 
 bool GoalDriveVehicle::outcomeReached() { return owner->getDrivingVehicle() == vehicle; }
 
-bool GoalSitInChair::preconditionMet() { return chair != nullptr && ownerStandsIn(chair->getLevel()); }
+bool GoalSitInChair::preconditionMet()
+{
+	return chair != nullptr && ownerStandsIn(chair->getLevel());
+}
 
 void GoalSitInChair::queueRequest() { StateMessages::instance()->sitWalk(owner, chair); }
 
@@ -310,7 +319,10 @@ void GoalGetToPointUseVehicle::generateSubGoals()
 	addGoalToBack(new GoalGetToPoint(owner, x, y, level));
 }
 
-bool GoalGetThroughDoorToLevelUseVehicle::preconditionMet() { return owner->getLevel() != nullptr; }
+bool GoalGetThroughDoorToLevelUseVehicle::preconditionMet()
+{
+	return owner->getLevel() != nullptr;
+}
 
 void GoalGetThroughDoorToLevelUseVehicle::generateSubGoals()
 {
@@ -324,9 +336,10 @@ bool GoalSitInChairInLevel::preconditionMet() { return owner->getLevel() != null
 void GoalSitInChairInLevel::generateSubGoals()
 {
 	Level* chairLevel = chair ? chair->getLevel() : nullptr;
-	if (owner->getLevel() != chairLevel)
-		addGoalToBack(
-			new GoalGetToLevel(owner, chairLevel, owner->getPos(), chair ? chair->getPos() : Vector2d(0, 0), useVehicle));
+	if (owner->getLevel() != chairLevel) {
+		Vector2d seat = chair ? chair->getPos() : Vector2d(0, 0);
+		addGoalToBack(new GoalGetToLevel(owner, chairLevel, owner->getPos(), seat, useVehicle));
+	}
 	if (useVehicle)
 		addGoalToBack(new GoalSitInChairUseVehicle(owner, chair));
 	else

@@ -149,8 +149,8 @@ protected:
 // Goes through the doors of the shortest way to another level.
 class GoalGetToLevel : public GoalWithSubGoals {
 public:
-	GoalGetToLevel(CharacterElement* owner, Level* level, OvGUI::Vector2d start, OvGUI::Vector2d end,
-		bool useVehicle, int finishWatchID = -1)
+	GoalGetToLevel(CharacterElement* owner, Level* level, OvGUI::Vector2d start,
+		OvGUI::Vector2d end, bool useVehicle, int finishWatchID = -1)
 		: GoalWithSubGoals(owner, finishWatchID), level(level), useVehicle(useVehicle),
 		  start(start), end(end)
 	{

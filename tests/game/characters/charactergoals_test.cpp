@@ -311,7 +311,8 @@ TEST_F(GoalsTest, TheHorseIsTakenOnlyWhenCloserThanHalfTheWay)
 		GoalGetToPointUseVehicle goal(c, 100, 0, town.get());
 		goal.onIdleOrSit();
 		ASSERT_FALSE(goal.getSubGoals().empty());
-		EXPECT_EQ(dynamic_cast<GoalDriveVehicle*>(goal.getSubGoals().front()) != nullptr, row.rides);
+		Goal* first = goal.getSubGoals().front();
+		EXPECT_EQ(dynamic_cast<GoalDriveVehicle*>(first) != nullptr, row.rides);
 		EXPECT_NE(dynamic_cast<GoalGetToPoint*>(goal.getSubGoals().back()), nullptr);
 		EXPECT_EQ(goal.getSubGoals().size(), row.rides ? 2u : 1u);
 		c->setOwnedHorse(nullptr);
