@@ -105,6 +105,24 @@ public:
 	// script runs.
 	void deleteRemovedCharacters();
 
+	// ---- goal orders of the story scripts (charactergoals_lua.cpp) ----
+	// Each appends a goal to the named character's queue when the character and the level,
+	// door, vehicle or chair it names exist, and does nothing otherwise. The optional watch
+	// flag, when it is the boolean true, gives the character an unlimited watch that goes
+	// with the goal.
+	//   addGoalGetToLevel(name, level, use vehicle, watch)
+	//   addGoalGetThroughDoorToLevel(name, door, level, use vehicle)
+	//   addGoalGetToPoint(name, x, y, level, use vehicle)
+	//   addGoalGetToPointInLevel(name, x, y, level, use vehicle, watch)
+	//   addGoalDriveVehicle(name, vehicle, watch)
+	//   addGoalSitInChair(name, chair, use vehicle, watch)
+	int luaAddGoalGetToLevel(lua_State* L);
+	int luaAddGoalGetThroughDoorToLevel(lua_State* L);
+	int luaAddGoalGetToPoint(lua_State* L);
+	int luaAddGoalGetToPointInLevel(lua_State* L);
+	int luaAddGoalDriveVehicle(lua_State* L);
+	int luaAddGoalSitInChair(lua_State* L);
+
 	// ---- script functions (charactermanager_lua.cpp) ----
 	// The character functions of the story scripts, each registered under its script name
 	// by ScriptManager::setCharacterManager. Arguments are read by position and never raise a

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/characters/characterelement.h"
 #include "game/economy/horseelement.h"
 #include "game/levels/level.h"
 #include "toolkit/pathnames.h"
@@ -244,4 +245,11 @@ double VehicleManager::bringSpreadFor(double farTime)
 	if (farTime >= kBringTime1)
 		return kBringSpread1;
 	return 0.0;
+}
+
+VehicleElement* VehicleManager::getBestVehicle(CharacterElement* character)
+{
+	if (!character)
+		return nullptr;
+	return character->getOwnedHorse();
 }

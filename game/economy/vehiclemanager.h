@@ -58,6 +58,8 @@ public:
 	// Null for an unknown name; never adds an entry.
 	VehicleElement* get(str name) const;
 	bool elementExists(str name) const;
+	// The vehicle the character should use: its own horse; null for none or no character.
+	static VehicleElement* getBestVehicle(CharacterElement* character);
 	size_t size() const { return vehicles.size(); }
 	std::map<str, VehicleElement*> const& getAll() const { return vehicles; }
 	// A new, unplaced horse under the name, replacing (and deleting, when unplaced) an

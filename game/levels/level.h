@@ -80,6 +80,12 @@ public:
 	// The layer reader appends each door it reads; the doors are elements owned by the engine.
 	void addDoor(DoorElement* door) { doors.push_back(door); }
 	std::list<DoorElement*> const& getDoors() const { return doors; }
+	// Marks of the breadth-first search for a path of doors between levels; false and null
+	// outside it (the search clears them before it returns).
+	void setSearchVisited(bool v) { searchVisited = v; }
+	bool getSearchVisited() const { return searchVisited; }
+	void setSearchParentDoor(DoorElement* d) { searchParentDoor = d; }
+	DoorElement* getSearchParentDoor() const { return searchParentDoor; }
 
 	// ---- music ----
 	// -1 for none.
@@ -120,4 +126,6 @@ private:
 	int defaultSong = -1;
 	int defaultMusicRequest = -1;
 	std::list<DoorElement*> doors;
+	bool searchVisited = false;
+	DoorElement* searchParentDoor = nullptr; // not owned
 };

@@ -163,6 +163,12 @@ public:
 	OvGUI::Vector2d getAccessPointIn(CharacterElement* character);
 	// The outer access point of the linked destination door, else the destination position.
 	OvGUI::Vector2d getFunctionalDestinationPos();
+	// Working fields of the choice of doors along a path between levels: the cheapest walk
+	// that reaches this door and the door it came through before; 0 and null outside it.
+	void setPathCost(double c) { pathCost = c; }
+	double getPathCost() const { return pathCost; }
+	void setPathPrevDoor(DoorElement* d) { pathPrevDoor = d; }
+	DoorElement* getPathPrevDoor() const { return pathPrevDoor; }
 	// The "dispname" key exactly as read.
 	str getDisplayNameKey() { return displayNameKey; }
 	str getWallName() { return wallName; }
@@ -213,6 +219,9 @@ private:
 
 	bool isStairs();
 	void lookUpDisplayName();
+
+	double pathCost = 0;
+	DoorElement* pathPrevDoor = nullptr; // not owned
 
 	GameWindow* game = nullptr; // not owned: the session
 	DoorType* type = nullptr;   // not owned: the template table's

@@ -377,7 +377,12 @@ void ScriptManager::setCharacterManager(CharacterManager* manager)
 		{"removeRangedWeapon", &M::luaRemoveRangedWeapon},
 		{"setUsingMeleeWeapon", &M::luaSetUsingMeleeWeapon},
 		{"characterHasGoal", &M::luaCharacterHasGoal},
-		// the goal orders "addGoal..." follow here once the goal queue takes them
+		{"addGoalGetToLevel", &M::luaAddGoalGetToLevel},
+		{"addGoalGetThroughDoorToLevel", &M::luaAddGoalGetThroughDoorToLevel},
+		{"addGoalGetToPoint", &M::luaAddGoalGetToPoint},
+		{"addGoalGetToPointInLevel", &M::luaAddGoalGetToPointInLevel},
+		{"addGoalDriveVehicle", &M::luaAddGoalDriveVehicle},
+		{"addGoalSitInChair", &M::luaAddGoalSitInChair},
 		{"clearGoals", &M::luaClearGoals},
 		{"createTempCharacter", &M::luaCreateTempCharacter},
 		{"deleteTempCharacter", &M::luaDeleteTempCharacter},

@@ -9,6 +9,7 @@
 
 #include "game/characters/charactermanager.h"
 #include "game/characters/statewalkthroughdoor.h"
+#include "game/characters/watchmanager.h"
 #include "game/economy/pickupelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doorlockmanager.h"
@@ -41,8 +42,15 @@ struct GameWindowTestAccess {
 		g.activeLevel = active;
 		g.lastActiveLevel = active;
 	}
+	// A watch manager for the tests that watch characters; the others run without one.
+	static WatchManager* addWatchManager(GameWindow& g)
+	{
+		g.watchManager = std::make_unique<WatchManager>(&g);
+		return g.watchManager.get();
+	}
 	static void stop(GameWindow& g)
 	{
+		g.watchManager.reset();
 		g.activeScripts.reset();
 		g.doorLockManager.reset();
 		g.doorManager.reset();

@@ -281,8 +281,7 @@ TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBi
 		EXPECT_TRUE(lua_isfunction(L, -1));
 		lua_pop(L, 1);
 	}
-	// Every name of the table but the six goal orders, which come with the goal queue.
-	EXPECT_EQ(count, 105);
+	EXPECT_EQ(count, 111);
 }
 
 // What the character keeps of the operations the script functions hand on to it.

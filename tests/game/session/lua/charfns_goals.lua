@@ -1,0 +1,26 @@
+-- Goal orders: names that match no character, level, door, vehicle or chair give no goal;
+-- the others queue theirs in order, with a watch only when the flag is the boolean true.
+
+addGoalGetToLevel("nobody", "france", false, true)
+addGoalGetToLevel("margaux", "atlantis", false, true)
+addGoalGetThroughDoorToLevel("nobody", "france_inn_door", "tarbesinn", false)
+addGoalGetThroughDoorToLevel("margaux", "no_door", "tarbesinn", false)
+addGoalGetThroughDoorToLevel("margaux", "france_inn_door", "atlantis", false)
+addGoalGetToPoint("nobody", 1, 2, "france", false)
+addGoalGetToPoint("margaux", 1, 2, "atlantis", false)
+addGoalGetToPointInLevel("nobody", 1, 2, "france", false, true)
+addGoalGetToPointInLevel("margaux", 1, 2, "atlantis", false, true)
+addGoalDriveVehicle("nobody", "horse7", true)
+addGoalDriveVehicle("margaux", "no_horse", true)
+addGoalSitInChair("nobody", "start_bench", false, true)
+addGoalSitInChair("margaux", "no_chair", false, true)
+addGoalSitInChair()
+
+addGoalGetToLevel("selvio", "tarbesinn", false)
+addGoalGetToLevel("selvio", "tarbesinn", false, 1)
+addGoalGetThroughDoorToLevel("selvio", "france_inn_door", "tarbesinn", true)
+addGoalGetToPoint("selvio", 10.5, 20.49, "france")
+addGoalGetToPoint("selvio", 1, 1, "france", true)
+addGoalGetToPointInLevel("selvio", 1, 1, "france", false, true)
+addGoalDriveVehicle("selvio", "horse7", "true")
+addGoalSitInChair("selvio", "start_bench", false, true)
