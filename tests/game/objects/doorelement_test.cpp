@@ -8,6 +8,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
 #include "game/objects/doortypes.h"
+#include "game/story/cheats.h"
 #include "support/logexpect.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
@@ -660,10 +661,12 @@ TEST_F(DoorTest, ColourNamesWithinAHundredthOnEveryComponent)
 	EXPECT_EQ(r + g + b + a, 2.0f);
 }
 
-// Until the doors have pictures a door draws as the collision overlay shows it: collision
-// outline filled red, mouse-over outlines, its position, character clip and extents.
+// With the collision cheat on, a door draws after its pictures what the collision overlay
+// shows: collision outline filled red, mouse-over outlines, its position, character clip and
+// extents.
 TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 {
+	Cheats::instance()->setShowCollisionInfo(true);
 	for (char const* name : {"stairs_up", "cellar"}) {
 		SCOPED_TRACE(name);
 		DoorElement door(type(name), nullptr);
@@ -685,7 +688,8 @@ TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 		shapes->drawRectEdgeSprite(window.get(), door.getExtentX1(), door.getExtentY1(),
 			door.getExtentX2(), door.getExtentY2(), 0.7, 0.1, 0.3, 1);
 		auto want = recording->draws();
-		ASSERT_EQ(drawn.size(), want.size());
+		ASSERT_GE(drawn.size(), want.size());
+		drawn.erase(drawn.begin(), drawn.end() - std::ptrdiff_t(want.size()));
 		for (size_t i = 0; i < drawn.size(); ++i) {
 			ASSERT_EQ(drawn[i].mVertices.size(), want[i].mVertices.size()) << i;
 			for (size_t k = 0; k < drawn[i].mVertices.size(); ++k) {
@@ -695,6 +699,7 @@ TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 			}
 		}
 	}
+	Cheats::instance()->setShowCollisionInfo(false);
 }
 
 } // namespace
