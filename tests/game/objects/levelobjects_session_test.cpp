@@ -642,4 +642,40 @@ TEST_F(DoorLockSessionTest, ACallbackStartsAtARefusalAndIsResumedNotRestartedWhi
 	}
 }
 
+TEST_F(LevelObjectsSessionTest, DoorScriptFunctionsCloseDoorsSendCharactersAndGiveTheBoatColour)
+{
+	start();
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	ASSERT_NE(street, nullptr);
+	// Closed at once, unless someone stands in the doorway.
+	street->openDoor();
+	CharacterElement guest(nullptr);
+	street->addDrawCharacter(&guest);
+	run("setDoorClosed('france_inn_door')");
+	EXPECT_TRUE(street->isOpen());
+	street->removeDrawCharacter(&guest);
+	run("setDoorClosed('france_inn_door')");
+	EXPECT_FALSE(street->isOpen());
+	run("setDoorClosed('nosuchdoor')");
+
+	// The boats' fade colour as the doors hold it: single precision, widened.
+	EXPECT_EQ(eval("getBlueDoorColourR()"), "0.10000000149012");
+	EXPECT_EQ(eval("getBlueDoorColourG()"), "0.20000000298023");
+	EXPECT_EQ(eval("getBlueDoorColourB()"), "0.30000001192093");
+	EXPECT_EQ(eval("getBlueDoorColourA()"), "1");
+
+	// An unknown door registers nothing; a known one sends the character on its way.
+	std::string const name = player->getName().c_str();
+	run("setDoorTarget('nosuchcharacter', 'france_inn_door')");
+	run("setDoorTarget('" + name + "', 'nosuchdoor')");
+	EXPECT_FALSE(game->getDoorManager()->elementExists("nosuchdoor"));
+	Vector2d const front = street->getAccessPointOut(player);
+	place(france, front.x, front.y + 80);
+	Frame();
+	run("setDoorTarget('" + name + "', 'france_inn_door')");
+	for (int i = 0; i < 1000 && player->getLevel() != inn; ++i)
+		Frame();
+	EXPECT_EQ(player->getLevel(), inn) << "through the inn's door";
+}
+
 } // namespace
