@@ -35,8 +35,8 @@ public:
 
 	// A door that has passed from closed to open.
 	void addOpenDoor(DoorElement* door);
-	// Once a frame: drops from the open list every door that is no longer open, keeping the
-	// order of the others.
+	// Once a frame: runs the closer of each open door in turn and drops from the list every
+	// door that is closed (by its closer or by other means), keeping the order of the others.
 	void updateDoorCloser();
 	std::list<DoorElement*> const& getOpenDoors() const { return openDoors; }
 

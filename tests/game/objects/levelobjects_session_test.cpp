@@ -1,6 +1,7 @@
 // The script-made level objects and the click objects in a running session over the demo
 // data, frame by frame on the fake clock: trigger areas pushing the player back and running
 // their callbacks, save-position overrides deciding where progress is saved, the click-object
+// script functions, door locks stopping the player and running their callbacks, the door
 // script functions, and the demo's seats, barrel and the lever whose wall stays down after a
 // reload.
 #include "game/session/session_testutil.h"
