@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/debug.h"
 #include "base/saturate.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/soundeffectsystem.h"
+#include "game/levels/level.h"
+#include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
+#include "game/screens/options.h"
+#include "game/screens/targetreticle.h"
+#include "game/story/cheats.h"
+#include "render/renderer.h"
+#include "toolkit/font.h"
+#include "toolkit/fonts.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemapcellpair.h"
 #include "game/objects/doortype.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
+#include "toolkit/timer.h"
 #include "toolkit/stringtable.h"
 #include "toolkit/utils.h"
 #include "toolkit/xmlelement.h"
@@ -234,30 +246,291 @@ bool DoorElement::isHighlighted()
 	return game && game->getHighlightedElement() == this;
 }
 
+void DoorElement::drawDoorPair(OvGUI::ImageMapCellPair* cell, OvGUI::Window* window,
+	bool glow, bool darken, float r, float g, float b, float a, int offsetX, int offsetY,
+	bool mirror)
+{
+	if (!cell || !window)
+		return;
+	OvGUI::ImageMap* map = cell->getImageMap();
+	if (!map)
+		return;
+	if (darken) {
+		r /= 2;
+		g /= 2;
+		b /= 2;
+	}
+	cell->setCell();
+	int const x = window->spriteToScreenX(pos.x) - map->getCellWidth() / 2 + offsetX;
+	int const y = window->spriteToScreenY(pos.y) - map->getCellHeight() / 2 + offsetY;
+	map->setBlitColour(r, g, b, a);
+	map->setNormalBlending();
+	map->blitAlphaRect(x, y, mirror, false);
+	if (glow && isHighlighted()) {
+		map->setBlitColour(1, 1, 1, 0.3f);
+		map->setAdditiveBlending();
+		map->blitAlphaRect(x, y, mirror, false);
+		map->setNormalBlending();
+	}
+}
+
+void DoorElement::pushClippingRectangleSprite(OvGUI::Window* window, double x1, double y1,
+	double x2, double y2)
+{
+	Options* options = Options::instance();
+	int const width = options->getWidth(), height = options->getHeight();
+	int const sx1 = std::clamp(window->spriteToScreenX(x1), 0, width);
+	int const sy1 = std::clamp(window->spriteToScreenY(y1), 0, height);
+	int const sx2 = std::clamp(window->spriteToScreenX(x2), sx1, width);
+	int const sy2 = std::clamp(window->spriteToScreenY(y2), sy1, height);
+	TURect rect{uint32_t(sx1), uint32_t(sy1), uint32_t(sx2), uint32_t(sy2)};
+	// The renderer's stack replaces the clip rather than narrowing it: keep the door inside
+	// whatever clip its layer is drawn under.
+	TRenderer* renderer = TRenderer::GetInstance();
+	if (renderer->GetClipDepth() > 0) {
+		TURect const outer = renderer->GetClippingRectangle();
+		rect.left = std::max(rect.left, outer.left);
+		rect.top = std::max(rect.top, outer.top);
+		rect.right = std::max(rect.left, std::min(rect.right, outer.right));
+		rect.bottom = std::max(rect.top, std::min(rect.bottom, outer.bottom));
+	}
+	renderer->PushClippingRectangle(rect);
+}
+
+void DoorElement::popClippingRectangle()
+{
+	TRenderer::GetInstance()->PopClippingRectangle();
+}
+
+void DoorElement::drawCharactersSorted(OvGUI::Window* window)
+{
+	if (drawCharacters.empty())
+		return;
+	std::vector<CharacterElement*> left = drawCharacters;
+	while (!left.empty()) {
+		double lowest = 100000000.0;
+		size_t found = left.size();
+		for (size_t i = 0; i < left.size(); ++i) {
+			double const y = left[i]->getDrawPointY();
+			if (y < lowest) {
+				lowest = y;
+				found = i;
+			}
+		}
+		if (found == left.size()) {
+			// Nobody left below the start value: those are not drawn.
+			left.pop_back();
+			continue;
+		}
+		CharacterElement* c = left[found];
+		left.erase(left.begin() + std::ptrdiff_t(found));
+		c->draw(window);
+	}
+}
+
+void DoorElement::drawInsideWallBottom(OvGUI::Window* window)
+{
+	OvGUI::ImageMapCellPair* cell = type->getInsideWallBottom();
+	int const x = type->getInsideWallBottomPosX(), y = type->getInsideWallBottomPosY();
+	drawDoorPair(cell, window, false, false, 1, 1, 1, 1, x, y, false);
+	if (type->getDoubleWidth() && cell && cell->getImageMap()) {
+		cell->setCell();
+		drawDoorPair(cell, window, false, false, 1, 1, 1, 1,
+			x + cell->getImageMap()->getCellWidth(), y, false);
+	}
+}
+
+void DoorElement::drawInsideWallTop(OvGUI::Window* window)
+{
+	OvGUI::ImageMapCellPair* cell = type->getInsideWallTop();
+	int const x = type->getInsideWallTopPosX(), y = type->getInsideWallTopPosY();
+	drawDoorPair(cell, window, false, false, 1, 1, 1, 1, x, y, false);
+	if (type->getDoubleWidth() && cell && cell->getImageMap()) {
+		cell->setCell();
+		drawDoorPair(cell, window, false, false, 1, 1, 1, 1,
+			x + cell->getImageMap()->getCellWidth(), y, false);
+	}
+}
+
+void DoorElement::drawRailing(OvGUI::Window* window, int x, int y)
+{
+	int const fi = getFlipMultInt();
+	bool const mirror = type->getFlipX();
+	struct Piece {
+		OvGUI::ImageMapCellPair* cell;
+		int dx, dy;
+	};
+	Piece const pieces[] = {
+		{type->getStairPostPair(), x, y - 24},
+		{type->getStairPostPair(), x - 20 * fi, y - 4},
+		{type->getStairPostPair(), x + 20 * fi, y - 44},
+		{type->getStairRailingPair(), x - 20 * fi, y},
+		{type->getStairRailingPair(), x + 20 * fi, y - 40},
+		{type->getStairPostEndPair(), x - 40 * fi, y + 19},
+		{type->getStairPostEndPair(), x + 40 * fi, y - 61},
+	};
+	for (Piece const& p : pieces)
+		drawDoorPair(p.cell, window, false, false, 1, 1, 1, 1, p.dx, p.dy, mirror);
+}
+
+void DoorElement::drawCharactersClipped(OvGUI::Window* window)
+{
+	if (drawCharacters.empty())
+		return;
+	pushClippingRectangleSprite(window, pos.x + type->getCharClipX1(),
+		pos.y + type->getCharClipY1(), pos.x + type->getCharClipX2(),
+		pos.y + type->getCharClipY2());
+	drawCharactersSorted(window);
+	popClippingRectangle();
+}
+
 void DoorElement::draw(OvGUI::Window* window)
 {
 	if (!window)
 		return;
-	OvGUI::ConvexPolygons* polys = type->getIntersectionPolys();
-	if (polys)
-		polys->draw(this, window, true, 1, 0, 0, 0.5);
-	polys = type->getHighlightMouseOverPolys();
-	if (polys)
-		polys->draw(this, window, false, 0, 1, 0, 0.5);
-	polys = type->getOuterMouseOverPolys();
-	if (polys)
-		polys->draw(this, window, false, 0, 1, 0, 0.5);
-	polys = type->getInnerMouseOverPolys();
-	if (polys)
-		polys->draw(this, window, false, 1, 1, 0, 0.5);
+	double const x = pos.x, y = pos.y;
+	double const f = getFlipMult();
+	int const fi = getFlipMultInt();
+	bool const mirror = type->getFlipX();
+
+	if (isPlayersTarget()) {
+		if (TargetReticle* reticle = game->getTargetReticle()) {
+			reticle->setColour(1, 1, 0.5f, 0.85f);
+			reticle->setDimensions(getReticleWidth(), getReticleHeight(), getReticleAngle());
+			reticle->setNumIcons(getReticleNumIcons());
+			reticle->setRotationalVel(getReticleRotationalVel());
+			reticle->setPos(getReticlePos());
+			reticle->draw(window);
+		}
+	}
+
+	switch (type->getType()) {
+	case DoorType::kDoorTop:
+		if (!isOpen()) {
+			drawDoorPair(type->getClosedPair(), window, true, false, closedColour[0],
+				closedColour[1], closedColour[2], closedColour[3], 0, 0, false);
+		} else {
+			drawDoorPair(type->getOutsideFloorPair(), window, false, false, 1, 1, 1, 1, 0, 0,
+				false);
+			drawDoorPair(type->getOutsideBlackPair(), window, false, false, 1, 1, 1, 1, 0, 0,
+				false);
+			drawCharactersClipped(window);
+			drawDoorPair(type->getOpenPair(), window, true, false, 1, 1, 1, 1, 0, 0, false);
+		}
+		drawDoorPair(type->getFramePair(), window, true, false, frameColour[0], frameColour[1],
+			frameColour[2], frameColour[3], 0, 0, false);
+		break;
+	case DoorType::kDoorBottom:
+		if (!isOpen()) {
+			drawInsideWallBottom(window);
+			drawInsideWallTop(window);
+			drawDoorPair(type->getClosedPair(), window, true, true, closedColour[0],
+				closedColour[1], closedColour[2], closedColour[3], 0, 0, false);
+		} else {
+			drawCharactersClipped(window);
+			drawDoorPair(type->getInsideToOut(), window, false, false, 1, 1, 1, 1,
+				type->getInsideToOutPosX(), type->getInsideToOutPosY(), false);
+			drawInsideWallBottom(window);
+			pushClippingRectangleSprite(window, x + type->getInsideClipWallTopX1(),
+				y + type->getInsideClipWallTopY1(), x + type->getInsideClipWallTopX2(),
+				y + type->getInsideClipWallTopY2());
+			drawInsideWallTop(window);
+			popClippingRectangle();
+			drawDoorPair(type->getOpenPair(), window, true, true, 1, 1, 1, 1, 0, 0, false);
+		}
+		drawDoorPair(type->getFramePair(), window, true, true, frameColour[0], frameColour[1],
+			frameColour[2], frameColour[3], 0, 0, false);
+		break;
+	case DoorType::kStairsTop: {
+		if (mirror)
+			pushClippingRectangleSprite(window, x - 100, y - 21, x + 40, y + 20);
+		else
+			pushClippingRectangleSprite(window, x - 40, y - 21, x + 100, y + 20);
+		if (wallTile) {
+			wallTile->draw(OvGUI::Vector2d(x - 20 * f, y + 9), window, false, true);
+			wallTile->draw(OvGUI::Vector2d(x + 20 * f, y + 9), window, false, true);
+		}
+		popClippingRectangle();
+		if (mirror)
+			pushClippingRectangleSprite(window, x - 100, y - 100, x + 40, y + 20);
+		else
+			pushClippingRectangleSprite(window, x - 40, y - 100, x + 100, y + 20);
+		drawRailing(window, -4 * fi, 35);
+		drawDoorPair(type->getStairStepPair(), window, true, false, 1, 1, 1, 1, 20 * fi, 30,
+			mirror);
+		drawCharactersSorted(window);
+		drawRailing(window, -4 * fi, 75);
+		popClippingRectangle();
+		OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
+		shapes->drawLineSprite(window, x - 41, y - 20, x - 41, y + 19, 0, 0, 0, 0.3);
+		shapes->drawLineSprite(window, x + 40, y - 20, x + 40, y + 19, 0, 0, 0, 0.3);
+		shapes->drawLineSprite(window, x - 41, y + 20, x + 40, y + 20, 0, 0, 0, 0.3);
+		for (int px : {13, 41, -16, -45})
+			drawDoorPair(type->getStairPostPair(), window, false, false, 1, 1, 1, 1, px * fi,
+				10, mirror);
+		drawDoorPair(type->getStairTopRailVertPair(), window, false, false, 1, 1, 1, 1,
+			-45 * fi, -21, mirror);
+		drawDoorPair(type->getStairTopRailHorPair(), window, false, false, 1, 1, 1, 1, -2 * fi,
+			-2, mirror);
+		break;
+	}
+	case DoorType::kStairsBottom:
+		pushClippingRectangleSprite(window, x - 100, y + 25, x + 100, y + 330);
+		if (wallTile)
+			wallTile->draw(OvGUI::Vector2d(x - 20 * f, y + 40), window);
+		popClippingRectangle();
+		pushClippingRectangleSprite(window, x - 100, y - 15, x + 40, y + 330);
+		if (wallTile)
+			wallTile->draw(OvGUI::Vector2d(x + 20 * f, y + 40), window);
+		popClippingRectangle();
+		drawRailing(window, 0, -8);
+		drawDoorPair(type->getStairStepPair(), window, true, false, 1, 1, 1, 1, -20 * fi, 30,
+			mirror);
+		drawDoorPair(type->getStairStepPair(), window, true, false, 1, 1, 1, 1, 20 * fi, -10,
+			mirror);
+		drawCharactersSorted(window);
+		drawRailing(window, 0, 32);
+		break;
+	default: // boatbottom
+		drawDoorPair(type->getMainPair(), window, true, false, 1, 1, 1, 1, 0, 0, false);
+		drawCharactersSorted(window);
+		break;
+	}
+
 	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
-	shapes->drawRectEdgeSprite(window, pos.x - 1, pos.y - 1, pos.x + 1, pos.y + 1, 1, 0.5, 0.2,
-		1);
-	shapes->drawRectEdgeSprite(window, pos.x + type->getCharClipX1(),
-		pos.y + type->getCharClipY1(), pos.x + type->getCharClipX2(),
-		pos.y + type->getCharClipY2(), 1, 1, 1, 1);
-	shapes->drawRectEdgeSprite(window, getExtentX1(), getExtentY1(), getExtentX2(),
-		getExtentY2(), 0.7, 0.1, 0.3, 1);
+	if (Cheats::instance()->getShowCollisionInfo()) {
+		if (OvGUI::ConvexPolygons* polys = type->getIntersectionPolys())
+			polys->draw(this, window, true, 1, 0, 0, 0.5);
+		if (OvGUI::ConvexPolygons* polys = type->getHighlightMouseOverPolys())
+			polys->draw(this, window, false, 0, 1, 0, 0.5);
+		if (OvGUI::ConvexPolygons* polys = type->getOuterMouseOverPolys())
+			polys->draw(this, window, false, 0, 1, 0, 0.5);
+		if (OvGUI::ConvexPolygons* polys = type->getInnerMouseOverPolys())
+			polys->draw(this, window, false, 1, 1, 0, 0.5);
+		shapes->drawRectEdgeSprite(window, x - 1, y - 1, x + 1, y + 1, 1, 0.5, 0.2, 1);
+		shapes->drawRectEdgeSprite(window, x + type->getCharClipX1(), y + type->getCharClipY1(),
+			x + type->getCharClipX2(), y + type->getCharClipY2(), 1, 1, 1, 1);
+		shapes->drawRectEdgeSprite(window, getExtentX1(), getExtentY1(), getExtentX2(),
+			getExtentY2(), 0.7, 0.1, 0.3, 1);
+	}
+
+	// Shown in normal play too: a name two doors share finds only the first.
+	if (duplicate && !permanentlyLocked) {
+		shapes->drawFillCircleSprite(window, SaturateToInt32(std::trunc(x)),
+			SaturateToInt32(std::trunc(y)), 40, 1, 0.2, 0.2, 0.5);
+		Level* where = duplicate->getLevel();
+		if (where && duplicate->getName().length() != 0) {
+			OvGUI::Vector2d const at = duplicate->getPos();
+			str const text = where->getFilename() + str(": ") +
+				OvGUI::intToString(SaturateToInt32(std::trunc(at.x))) + str(", ") +
+				OvGUI::intToString(SaturateToInt32(std::trunc(at.y)));
+			if (OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0)) {
+				int const sx = window->spriteToScreenX(x);
+				font->setColour(1, 1, 1, 1);
+				font->drawStringCentered(text, sx, sx, window->spriteToScreenY(y));
+			}
+		}
+	}
 }
 
 int DoorElement::getReticleWidth()
@@ -516,6 +789,53 @@ void DoorElement::openDoor()
 	closerClock = 0;
 }
 
+void DoorElement::closeDoor()
+{
+	int const kind = type->getType();
+	if (kind != DoorType::kDoorTop && kind != DoorType::kDoorBottom)
+		return;
+	if (state != kOpen || !drawCharacters.empty())
+		return;
+	state = kClosed;
+	if (game && level && level == game->getActiveLevel()) {
+		Level* cameraLevel = nullptr;
+		OvGUI::Vector2d cameraPos(0, 0);
+		game->getCameraLevelPos(cameraLevel, cameraPos);
+		if (cameraLevel == level) {
+			float volume = 1.0f, panning = 0.0f;
+			OvGUI::getVolumeAndPan(cameraPos, pos, volume, panning);
+			SoundEffectSystem::instance()->playSoundEffect("closedoor", 0.64f * volume,
+				panning);
+		}
+	}
+}
+
+bool DoorElement::updateDoorCloser()
+{
+	if (state == kOpen) {
+		closerClock += OvGUI::Timer::instance()->getDeltaT();
+		if (closerClock >= 1.0 && drawCharacters.empty())
+			closeDoor();
+	}
+	return state != kOpen;
+}
+
+void DoorElement::initAfterAllDoorsAndLevelsReady()
+{
+	if (!game)
+		return;
+	if (destinationDoorName.length() != 0) {
+		if (DoorManager* doors = game->getDoorManager()) {
+			if (DoorElement* found = doors->get(destinationDoorName))
+				destinationDoor = found;
+		}
+	}
+	if (destinationLevelName.length() != 0) {
+		if (Level* found = game->getLevel(destinationLevelName))
+			destinationLevel = found;
+	}
+}
+
 void DoorElement::update()
 {
 	if (drawCharacters.empty())
@@ -537,10 +857,17 @@ void DoorElement::putCharacterAtDestination(CharacterElement* character)
 	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
 	if (!characters)
 		return;
-	if (destinationDoor)
+	if (destinationDoor) {
 		characters->placeCharacterInDoor(character, destinationDoor, false);
-	else if (destinationLevel)
+	} else if (destinationLevel) {
 		characters->placeCharacter(character, destinationLevel, destinationX, destinationY);
+	} else {
+		// A door that leads nowhere would keep the character inside for good: it walks back
+		// out the way it came.
+		WriteDbg("door \"%s\" leads nowhere; the character comes back out\n",
+			name.c_str());
+		characters->placeCharacterInDoor(character, this, false);
+	}
 }
 
 void DoorElement::putCharacterAtSource(CharacterElement* character)

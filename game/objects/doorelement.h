@@ -5,8 +5,9 @@
 #include "game/levels/element.h"
 
 namespace OvGUI {
+class ImageMapCellPair;
 class XmlElement;
-}
+} // namespace OvGUI
 
 class CharacterElement;
 class DoorType;
@@ -95,8 +96,10 @@ public:
 	// While characters are in the doorway the door stays open, and it updates each of them
 	// (unless the watch manager does, or the game is frozen for it).
 	void update() override;
-	// STAND-IN until the door's pictures are drawn: its outlines, position, character clip
-	// rectangle and extents as the collision overlay shows them.
+	// The reticle when the door is the player's target, the door's pictures by kind with the
+	// characters inside drawn between them (clipped into the doorway where the kind has one),
+	// the collision overlay while that cheat is on, and a red mark on a door whose name
+	// another door has. Every clip rectangle pushed is popped again before it returns.
 	void draw(OvGUI::Window* window) override;
 
 	// The reticle drawn round the door when it is the player's target, from the template.
@@ -107,6 +110,20 @@ public:
 	virtual double getReticleRotationalVel();
 	virtual int getReticleOffsetX();
 	virtual int getReticleOffsetY();
+	// One cell of the template centred on the door, moved by the offset in screen pixels,
+	// tinted (halved when darkened), mirrored left to right when asked; with glow a
+	// highlighted door draws it once more, additively at alpha 0.3. Nothing for a null cell.
+	virtual void drawDoorPair(OvGUI::ImageMapCellPair* cell, OvGUI::Window* window, bool glow,
+		bool darken, float r, float g, float b, float a, int offsetX, int offsetY, bool mirror);
+	// Pushes the level rectangle, in screen pixels clamped to the screen and narrowed to the
+	// clip already in force, on the renderer's clip stack.
+	virtual void pushClippingRectangleSprite(OvGUI::Window* window, double x1, double y1,
+		double x2, double y2);
+	// The characters inside, back to front by draw-point y (ties in the order they entered);
+	// those at 100000000 or further down are not drawn.
+	virtual void drawCharactersSorted(OvGUI::Window* window);
+	// The seven posts, rails and end posts of a stair railing at (x, y) from the door.
+	virtual void drawRailing(OvGUI::Window* window, int x, int y);
 	// -1 for a mirrored template, else 1.
 	virtual double getFlipMult();
 	virtual int getFlipMultInt();
@@ -201,9 +218,19 @@ public:
 	// the door manager's closer); an open door only restarts its closer clock. Stairs and
 	// boats are always open.
 	void openDoor();
+	// Doors only: an open door with an empty doorway closes, with the "closedoor" sound where
+	// the camera hears it.
+	void closeDoor();
+	// Once a frame while the door is in the door manager's open list: its clock runs, and one
+	// second after it was last opened or kept open an empty door closes. True once it is
+	// closed (the manager then drops it).
+	virtual bool updateDoorCloser();
+	// Once every level is loaded: links the destination door and level by their names; a
+	// name that finds nothing leaves the link as it was.
+	virtual void initAfterAllDoorsAndLevelsReady();
 	// A character that went in and reached the inner access point comes out of the linked
 	// destination door, else stands at the destination position of the destination level;
-	// a door that leads nowhere keeps it. Nothing without a game window.
+	// a door that leads nowhere sends it back out of this door. Nothing without a game window.
 	virtual void putCharacterAtDestination(CharacterElement* character);
 	// A character that came out and reached the outer access point stands there (truncated to
 	// whole units) in the door's level. Nothing without a game window or a level.
@@ -218,6 +245,13 @@ private:
 	enum State { kClosed = 0, kOpen = 1 };
 
 	bool isStairs();
+	// The inside wall pieces of a front-wall door at their offsets, twice side by side for a
+	// double-width template.
+	void drawInsideWallBottom(OvGUI::Window* window);
+	void drawInsideWallTop(OvGUI::Window* window);
+	// The characters inside, sorted, clipped to the template's character clip rectangle.
+	void drawCharactersClipped(OvGUI::Window* window);
+	void popClippingRectangle();
 	void lookUpDisplayName();
 
 	double pathCost = 0;

@@ -7,14 +7,72 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/gamewindow.h"
 #include "game/story/missionmanager.h"
+#include "game/levels/level.h"
+#include "game/objects/doormanager.h"
+#include "game/session/calltrace.h"
+#include "game/story/scriptmanager.h"
+#include "script/luabind.h"
+#include "script/script.h"
+#include "toolkit/shapes.h"
 #include "toolkit/stringtable.h"
+
+#include <lua.hpp>
 
 namespace {
 
 // The volume of the "doorlocked" refusal.
 constexpr float kLockedVolume = 0.5f;
 
+// The standard refusal: the text in the quick-info tag and the sound.
+void ShowLocked(GameWindow* game)
+{
+	if (game)
+		game->setQuickInfoTag(OvGUI::StringTable::instance()->getString("doorlocked"));
+	SoundEffectSystem::instance()->playSoundEffect("doorlocked", kLockedVolume, 0);
+}
+
 } // namespace
+
+DoorLock::DoorLock(GameWindow* game) : game(game) {}
+
+DoorLock::~DoorLock() = default;
+
+void DoorLock::update(GameWindow* window)
+{
+	if (thread && thread->CoroutineActive())
+		thread->Resume(0);
+	if (!pending)
+		return;
+	pending = false;
+	if (callback.length() == 0) {
+		ShowLocked(window);
+		return;
+	}
+	if (thread && thread->CoroutineActive())
+		return; // still waiting: never started twice
+	if (!thread)
+		thread = ScriptManager::instance()->getCharacterScriptThread();
+	if (!thread)
+		return;
+	lua_State* L = thread->GetState();
+	lua_checkstack(L, 1);
+	lua_getglobal(L, callback.c_str());
+	thread->Resume(0);
+}
+
+void DoorLock::draw(GameWindow* window)
+{
+	if (!window)
+		return;
+	Level* active = window->getActiveLevel();
+	for (DoorElement* door : doors) {
+		if (!door || !active || door->getLevel() != active)
+			continue;
+		OvGUI::Vector2d const p = door->getPos();
+		OvGUI::Shapes::instance()->drawFillRectSprite(window, p.x - 10, p.y - 10, p.x + 10,
+			p.y + 10, 1, 0, 0, 0.8);
+	}
+}
 
 bool DoorLock::hasDoor(DoorElement* door) const
 {
@@ -47,10 +105,7 @@ bool DoorLockManager::attemptToUseDoor(DoorElement* door, CharacterElement* char
 			return true;
 	}
 	if (door && door->isPermanentlyLocked()) {
-		if (game)
-			game->setQuickInfoTag(
-				OvGUI::StringTable::instance()->getString("doorlocked"));
-		SoundEffectSystem::instance()->playSoundEffect("doorlocked", kLockedVolume, 0);
+		ShowLocked(game);
 		return false;
 	}
 	bool allowed = true;
@@ -69,12 +124,101 @@ std::vector<str> const& DoorLockManager::getAlwaysLockedDoorNames()
 
 void DoorLockManager::initAlwaysLockedDoors()
 {
-	int id = getNewID();
-	locks[size_t(id)] = std::make_unique<DoorLock>(game);
-	// Each name is looked up in the session's door manager once the session hands it out;
-	// the list is empty, so the lock holds no door.
-	for (str const& name : getAlwaysLockedDoorNames())
-		(void)name;
+	auto lock = std::make_unique<DoorLock>(game);
+	DoorManager* doors = game ? game->getDoorManager() : nullptr;
+	for (str const& name : getAlwaysLockedDoorNames()) {
+		if (DoorElement* door = doors ? doors->get(name) : nullptr)
+			lock->addDoor(door);
+	}
+	addLock(std::move(lock));
+}
+
+void DoorLockManager::update()
+{
+	CallTrace::note("DoorLockManager::update");
+	++updating;
+	// By index, re-reading the size: a callback may add or remove locks.
+	for (size_t i = 0; i < locks.size(); ++i) {
+		if (DoorLock* lock = locks[i].get())
+			lock->update(game);
+	}
+	if (--updating == 0)
+		removed.clear();
+}
+
+void DoorLockManager::draw()
+{
+	for (auto const& lock : locks) {
+		if (lock)
+			lock->draw(game);
+	}
+}
+
+int DoorLockManager::addLock(std::unique_ptr<DoorLock> lock)
+{
+	int const id = getNewID();
+	locks[size_t(id)] = std::move(lock);
+	return id;
+}
+
+void DoorLockManager::removeDoorLock(int id)
+{
+	if (!getLock(id))
+		return;
+	// The lock may be the one whose callback is running right now.
+	if (updating > 0)
+		removed.push_back(std::move(locks[size_t(id)]));
+	locks[size_t(id)].reset();
+}
+
+std::unique_ptr<DoorLock> DoorLockManager::makeLock(lua_State* L)
+{
+	Mission* mission = nullptr;
+	str const missionName = LuaBind::GetString(L, 1);
+	if (missionName.length() != 0 && game && game->getMissionManager())
+		mission = game->getMissionManager()->getMission(missionName);
+	auto lock = std::make_unique<DoorLock>(game);
+	lock->setMission(mission);
+	lock->setLuaFunctionCallback(LuaBind::GetString(L, 2));
+	lock->setLocked(lua_toboolean(L, 3) != 0);
+	return lock;
+}
+
+int DoorLockManager::luaAddDoorLock(lua_State* L)
+{
+	std::unique_ptr<DoorLock> lock = makeLock(L);
+	DoorManager* doors = game ? game->getDoorManager() : nullptr;
+	int const top = lua_gettop(L);
+	for (int i = 4; i <= top && lua_isstring(L, i); ++i) {
+		if (DoorElement* door = doors ? doors->get(LuaBind::GetString(L, i)) : nullptr)
+			lock->addDoor(door);
+	}
+	lua_pushinteger(L, addLock(std::move(lock)));
+	return 1;
+}
+
+int DoorLockManager::luaLockInLevel(lua_State* L)
+{
+	std::unique_ptr<DoorLock> lock = makeLock(L);
+	if (Level* level = game ? game->getLevel(LuaBind::GetString(L, 4)) : nullptr) {
+		for (DoorElement* door : level->getDoors())
+			lock->addDoor(door);
+	}
+	lua_pushinteger(L, addLock(std::move(lock)));
+	return 1;
+}
+
+int DoorLockManager::luaRemoveDoorLock(lua_State* L)
+{
+	removeDoorLock(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int DoorLockManager::luaDoorLockTriggered(lua_State* L)
+{
+	DoorLock* lock = getLock(ScriptManager::luaRoundToInt(L, 1));
+	lua_pushboolean(L, lock && lock->wasTriggered());
+	return 1;
 }
 
 int DoorLockManager::getNewID()

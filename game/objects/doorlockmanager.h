@@ -7,16 +7,26 @@
 
 #include "base/str.h"
 
+struct lua_State;
 class CharacterElement;
 class DoorElement;
 class GameWindow;
 class Mission;
+class TScript;
 
 // A script-made lock over a set of doors: while locked the player cannot go through any of
 // them; stopping the player marks it triggered and may start its Lua callback.
+//
+// The reaction to a refusal comes in the lock's next update: without a callback the
+// "doorlocked" text and sound, with one the callback started on a coroutine thread the lock
+// makes on first use and owns. A callback that waits (yields) is resumed once a frame and is
+// not started again meanwhile; one that has finished starts again at the next refusal.
 class DoorLock {
 public:
-	explicit DoorLock(GameWindow* game) : game(game) {}
+	explicit DoorLock(GameWindow* game);
+	~DoorLock();
+	DoorLock(DoorLock const&) = delete;
+	DoorLock& operator=(DoorLock const&) = delete;
 
 	void setMission(Mission* m) { mission = m; }
 	void setLuaFunctionCallback(str name) { callback = name; }
@@ -34,9 +44,18 @@ public:
 	// while locked, telling its mission that the mission blocked the player.
 	bool attemptToUseDoor(DoorElement* door, CharacterElement* character);
 	bool isPending() const { return pending; }
+	// The callback's thread; null until the callback first started.
+	TScript* getThread() const { return thread.get(); }
+	Mission* getMission() const { return mission; }
+
+	// Once a frame: resumes a waiting callback, then reacts to a refusal since the last one.
+	void update(GameWindow* game);
+	// Debug overlay: a red square on each of its doors that stands in the active level.
+	void draw(GameWindow* game);
 
 private:
 	GameWindow* game; // not owned: the session
+	std::unique_ptr<TScript> thread;
 	std::vector<DoorElement*> doors; // not owned
 	str callback;
 	bool locked = true;
@@ -56,16 +75,31 @@ public:
 
 	// One locked lock without callback over the doors that are always locked (none so far).
 	void initAlwaysLockedDoors();
-	// The running callbacks and the reaction to triggered locks come with the scripts' locks.
-	void update() { CallTrace::note("DoorLockManager::update"); }
-	// The debug overlay draws the doors of the locks once doors draw their lock marks.
-	void draw() {}
+	// Every lock in slot order (see DoorLock::update).
+	void update();
+	// Debug overlay of every lock's doors in the active level.
+	void draw();
 
 	// The lowest empty slot, or a new one.
 	int getNewID();
 	// Null for an id that names no lock.
 	DoorLock* getLock(int id) const;
 	int getSlotCount() const { return int(locks.size()); }
+	// Stores the lock in a new slot and returns its id.
+	int addLock(std::unique_ptr<DoorLock> lock);
+	// Ignores an id that names no lock. A lock removed by its own callback during the pass of
+	// update stays alive until that pass is over.
+	void removeDoorLock(int id);
+
+	// Script functions.
+	// addDoorLock(mission name, callback name, locked, door names...) -> id
+	int luaAddDoorLock(lua_State* L);
+	// lockInLevel(mission name, callback name, locked, level name) -> id
+	int luaLockInLevel(lua_State* L);
+	// removeDoorLock(id)
+	int luaRemoveDoorLock(lua_State* L);
+	// doorLockTriggered(id) -> boolean; false for an id that names no lock.
+	int luaDoorLockTriggered(lua_State* L);
 
 	// The door names of the lock made at the start of every session.
 	static std::vector<str> const& getAlwaysLockedDoorNames();
@@ -78,5 +112,11 @@ public:
 
 private:
 	GameWindow* game; // not owned: the session
+	// The lock with the mission, callback and flag of a script call's first three arguments.
+	std::unique_ptr<DoorLock> makeLock(lua_State* L);
+
 	std::vector<std::unique_ptr<DoorLock>> locks;
+	// Locks removed while the pass runs, deleted once it is over.
+	std::vector<std::unique_ptr<DoorLock>> removed;
+	int updating = 0;
 };

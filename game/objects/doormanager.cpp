@@ -3,11 +3,18 @@
 #include "game/session/calltrace.h"
 
 #include "game/objects/doorelement.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/session/gamewindow.h"
+#include "script/luabind.h"
+
+#include <lua.hpp>
 
 void DoorManager::addDoor(DoorElement* door)
 {
 	if (!door)
 		return;
+	registered.push_back(door);
 	auto [it, added] = doors.emplace(door->getName(), door);
 	if (added)
 		return;
@@ -23,13 +30,15 @@ DoorElement* DoorManager::get(str name) const
 
 void DoorManager::initAfterAllDoorsAndLevelsReady()
 {
-	for (auto& [name, door] : doors) {
-		str destination = door->getDestinationDoorName();
-		if (destination.length() == 0)
-			continue;
-		if (DoorElement* target = get(destination))
-			door->setDestinationDoor(target);
-		// The destination level by name is linked when the session's level lookup exists.
+	// Every registered door, a duplicate included: one missing from the map still leads
+	// somewhere.
+	for (DoorElement* door : registered) {
+		str const destination = door->getDestinationDoorName();
+		if (destination.length() != 0) {
+			if (DoorElement* target = get(destination))
+				door->setDestinationDoor(target);
+		}
+		door->initAfterAllDoorsAndLevelsReady();
 	}
 }
 
@@ -42,12 +51,59 @@ void DoorManager::addOpenDoor(DoorElement* door)
 void DoorManager::updateDoorCloser()
 {
 	CallTrace::note("DoorManager::updateDoorCloser");
-	// The door's own closer (its clock and empty doorway) runs here once doors open and close
-	// themselves; until then a door leaves the list when it reports closed.
 	for (auto it = openDoors.begin(); it != openDoors.end();) {
-		if (!(*it)->isOpen())
+		if ((*it)->updateDoorCloser())
 			it = openDoors.erase(it);
 		else
 			++it;
 	}
+}
+
+void DoorManager::setDoorTarget(str characterName, str doorName)
+{
+	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
+	if (!characters)
+		return;
+	if (CharacterElement* character = characters->getCharacter(characterName))
+		character->setDoorTarget(get(doorName));
+}
+
+int DoorManager::luaSetDoorTarget(lua_State* L)
+{
+	setDoorTarget(LuaBind::GetString(L, 1), LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int DoorManager::luaSetDoorClosed(lua_State* L)
+{
+	if (!game)
+		return 0;
+	if (DoorElement* door = get(LuaBind::GetString(L, 1)))
+		door->closeDoor();
+	return 0;
+}
+
+// The float component widened, so scripts see the very value the doors' colour holds.
+int DoorManager::luaGetBlueDoorColourR(lua_State* L)
+{
+	lua_pushnumber(L, double(DoorElement::kBlueR));
+	return 1;
+}
+
+int DoorManager::luaGetBlueDoorColourG(lua_State* L)
+{
+	lua_pushnumber(L, double(DoorElement::kBlueG));
+	return 1;
+}
+
+int DoorManager::luaGetBlueDoorColourB(lua_State* L)
+{
+	lua_pushnumber(L, double(DoorElement::kBlueB));
+	return 1;
+}
+
+int DoorManager::luaGetBlueDoorColourA(lua_State* L)
+{
+	lua_pushnumber(L, double(DoorElement::kBlueA));
+	return 1;
 }

@@ -2,9 +2,11 @@
 
 #include <list>
 #include <map>
+#include <vector>
 
 #include "base/str.h"
 
+struct lua_State;
 class DoorElement;
 class GameWindow;
 
@@ -26,21 +28,40 @@ public:
 	DoorElement* get(str name) const;
 	bool elementExists(str name) const { return doors.count(name) != 0; }
 
-	// Once, after every level is loaded: each registered door (in name order) gets the door
-	// its destination door name names. A door linked only as a duplicate stays unresolved.
+	// Once, after every level is loaded: every registered door, duplicates included, in the
+	// order they were registered, gets the door its destination door name names and the
+	// level its destination level name names.
 	void initAfterAllDoorsAndLevelsReady();
 
 	// A door that has passed from closed to open.
 	void addOpenDoor(DoorElement* door);
-	// Once a frame: drops from the open list every door that is no longer open, keeping the
-	// order of the others.
+	// Once a frame: runs the closer of each open door in turn and drops from the list every
+	// door that is closed (by its closer or by other means), keeping the order of the others.
 	void updateDoorCloser();
 	std::list<DoorElement*> const& getOpenDoors() const { return openDoors; }
 
 	GameWindow* getGameWindow() const { return game; }
 
+	// Orders the named character through the named door. An unknown character does nothing;
+	// an unknown door gives an order without a door, which ends at once.
+	void setDoorTarget(str characterName, str doorName);
+
+	// Script functions.
+	// setDoorTarget(character name, door name)
+	int luaSetDoorTarget(lua_State* L);
+	// setDoorClosed(door name): closes the door now when it can close (see
+	// DoorElement::closeDoor).
+	int luaSetDoorClosed(lua_State* L);
+	// getBlueDoorColourR/G/B/A() -> the components of the boats' fade colour, as the doors
+	// hold them.
+	int luaGetBlueDoorColourR(lua_State* L);
+	int luaGetBlueDoorColourG(lua_State* L);
+	int luaGetBlueDoorColourB(lua_State* L);
+	int luaGetBlueDoorColourA(lua_State* L);
+
 private:
 	GameWindow* game; // not owned: the session
 	std::map<str, DoorElement*> doors; // not owning
 	std::list<DoorElement*> openDoors; // not owning, in the order they were opened
+	std::vector<DoorElement*> registered; // not owning, every door added, in that order
 };

@@ -52,6 +52,7 @@ public:
 	int getDraw800By600Overlay() const { return draw800By600Overlay; }
 
 	// The one switch a script sets (the game window's "setShowWaveMaker").
+	void setShowCollisionInfo(bool on) { showCollisionInfo = on; }
 	void setShowWaveMaker(bool on) { showWaveMaker = on; }
 
 	// Test seams: the overlay switches of the level view, set without typing W and a digit.

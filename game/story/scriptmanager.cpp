@@ -10,6 +10,8 @@
 #include "game/levels/togglevisels.h"
 #include "game/objects/ambientsoundmanager.h"
 #include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/doorlockmanager.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -461,7 +463,15 @@ void ScriptManager::setVehicleManager(VehicleManager*) {}
 
 void ScriptManager::setDoorManager(DoorManager* manager)
 {
-	doorManager = manager; // its functions come with door travel
+	doorManager = manager;
+	if (!manager)
+		return;
+	registerMember("setDoorTarget", manager, &DoorManager::luaSetDoorTarget);
+	registerMember("setDoorClosed", manager, &DoorManager::luaSetDoorClosed);
+	registerMember("getBlueDoorColourR", manager, &DoorManager::luaGetBlueDoorColourR);
+	registerMember("getBlueDoorColourG", manager, &DoorManager::luaGetBlueDoorColourG);
+	registerMember("getBlueDoorColourB", manager, &DoorManager::luaGetBlueDoorColourB);
+	registerMember("getBlueDoorColourA", manager, &DoorManager::luaGetBlueDoorColourA);
 }
 
 void ScriptManager::setGameWindow(GameWindow* window)
@@ -589,7 +599,13 @@ void ScriptManager::setOverrideSavePosManager(OverrideSavePosManager* manager)
 
 void ScriptManager::setDoorLockManager(DoorLockManager* manager)
 {
-	doorLockManager = manager; // its functions come with the locks' callbacks
+	doorLockManager = manager;
+	if (!manager)
+		return;
+	registerMember("addDoorLock", manager, &DoorLockManager::luaAddDoorLock);
+	registerMember("lockInLevel", manager, &DoorLockManager::luaLockInLevel);
+	registerMember("removeDoorLock", manager, &DoorLockManager::luaRemoveDoorLock);
+	registerMember("doorLockTriggered", manager, &DoorLockManager::luaDoorLockTriggered);
 }
 
 void ScriptManager::setScriptableWidgets(ScriptableWidgets* widgets)

@@ -1,13 +1,15 @@
 // The demo's inn door in a new game on the demo data: the player ordered to the door of the
 // inn walks up to it, goes in with the screen fading to black, comes out of the inn's door
 // into the inn, which the camera has made the active level, with the fade going, and stands
-// idle inside; locked for good, the door stops the player in front of it with its text.
+// idle inside; locked for good, the door stops the player in front of it with its text. The
+// square's tower door is locked for good, and the boat at its pond takes the player to the inn.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterstate.h"
 #include "game/objects/doorelement.h"
+#include "game/objects/doorlockmanager.h"
 #include "game/objects/doormanager.h"
 #include "game/screens/mouseovertag.h"
 #include "game/session/camera.h"
@@ -97,6 +99,36 @@ TEST_F(DemoDoorTest, ALockedInnDoorStopsThePlayerInFrontOfItWithItsText)
 	ASSERT_NE(tag, nullptr);
 	EXPECT_TRUE(tag->isVisible());
 	EXPECT_STREQ(tag->getText().c_str(), "It is locked.");
+}
+
+TEST_F(DemoDoorTest, TheSquaresTowerDoorIsLockedAndItsBoatCrossesToTheInn)
+{
+	game->init(kProfile, "");
+	Frame();
+	Level* france = game->getLevel("france");
+	DoorElement* tower = game->getDoorManager()->get("square_tower_door");
+	DoorElement* boat = game->getDoorManager()->get("france_boat");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(tower, nullptr);
+	ASSERT_NE(boat, nullptr);
+	ASSERT_NE(player, nullptr);
+	EXPECT_TRUE(tower->isPermanentlyLocked());
+	EXPECT_FALSE(game->getDoorLockManager()->attemptToUseDoor(tower, player));
+	EXPECT_TRUE(boat->isOpen());
+	EXPECT_EQ(boat->getFunctionalDestinationLevel(), france);
+
+	Vector2d const front = boat->getAccessPointOut(player);
+	game->getCharacterManager()->placeCharacter(player, france, int(front.x), int(front.y) + 60);
+	Frame(20);
+	player->playerSetDoorTarget(boat);
+	bool aboard = false;
+	for (int i = 0; i < 500 && !(aboard && player->getLevel() == france); ++i) {
+		Frame(20);
+		aboard = aboard || player->getInDoor() == boat;
+	}
+	EXPECT_TRUE(aboard);
+	EXPECT_EQ(player->getLevel(), france);
+	EXPECT_EQ(player->getPos(), Vector2d(-9630, 17280)) << "by the inn, across the map";
 }
 
 } // namespace

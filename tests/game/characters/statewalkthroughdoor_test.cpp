@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -191,20 +193,25 @@ TEST_F(WalkThroughDoorTest, StartingStatesComingOutAndTheCamerasFade)
 	EXPECT_EQ(hero->getPos(), Vector2d(10, 10));
 }
 
-TEST_F(WalkThroughDoorTest, ADoorThatLeadsNowhereKeepsItsWalker)
+// A door without a destination would keep its walker inside for good: it walks back out the
+// way it came, through the fade, and stands at the door's outer access point again.
+TEST_F(WalkThroughDoorTest, ADoorThatLeadsNowhereSendsItsWalkerBackOut)
 {
 	DoorElement* blind = door("doortop", town.get(), 0, 0);
 	CharacterElement* c = person(1000, 1000);
 	int left = 0;
-	std::vector<Frame> frames = pass(c, blind, true, 10, 300, left);
-	EXPECT_EQ(left, 0);
-	EXPECT_EQ(c->getStateType(), kStateWalkThroughDoor);
-	// Each frame it steps past the inner access point and is set back onto it, still in
-	// the door, the screen fully faded.
-	EXPECT_EQ(c->getPos().y, blind->getAccessPointIn(c).y);
-	EXPECT_EQ(c->getInDoor(), blind);
-	EXPECT_EQ(frames.back().alpha, 1.0f);
-	EXPECT_TRUE(blind->isOpen());
+	std::vector<Frame> frames = pass(c, blind, true, 10, 600, left);
+	ASSERT_GT(left, 0) << "never trapped in the doorway";
+	EXPECT_EQ(c->getInDoor(), nullptr);
+	EXPECT_EQ(c->getLevel(), town.get());
+	EXPECT_EQ(c->getPos(), blind->getAccessPointOut(c));
+	EXPECT_EQ(c->getStateType(), kStateIdle);
+	// In to the full fade and out of it again.
+	float peak = 0;
+	for (Frame const& f : frames)
+		peak = std::max(peak, f.alpha);
+	EXPECT_EQ(peak, 1.0f);
+	EXPECT_LT(frames.back().alpha, 0.1f);
 }
 
 TEST_F(WalkThroughDoorTest, ThePlayerWalksFromTheTownIntoTheInteriorThroughLinkedDoors)

@@ -7,7 +7,9 @@
 #include "game/levels/tileelementdef.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/doortypes.h"
+#include "game/story/cheats.h"
 #include "support/logexpect.h"
 #include "toolkit/convexpolygons.h"
 #include "toolkit/shapes.h"
@@ -15,6 +17,8 @@
 #include "toolkit/stringtable.h"
 #include "toolkit/xmldocument.h"
 #include "toolkit/xmlelement.h"
+#include "toolkit/timer.h"
+#include "base/timesource.h"
 
 #include <gtest/gtest.h>
 
@@ -660,10 +664,12 @@ TEST_F(DoorTest, ColourNamesWithinAHundredthOnEveryComponent)
 	EXPECT_EQ(r + g + b + a, 2.0f);
 }
 
-// Until the doors have pictures a door draws as the collision overlay shows it: collision
-// outline filled red, mouse-over outlines, its position, character clip and extents.
+// With the collision cheat on, a door draws after its pictures what the collision overlay
+// shows: collision outline filled red, mouse-over outlines, its position, character clip and
+// extents.
 TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 {
+	Cheats::instance()->setShowCollisionInfo(true);
 	for (char const* name : {"stairs_up", "cellar"}) {
 		SCOPED_TRACE(name);
 		DoorElement door(type(name), nullptr);
@@ -685,7 +691,8 @@ TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 		shapes->drawRectEdgeSprite(window.get(), door.getExtentX1(), door.getExtentY1(),
 			door.getExtentX2(), door.getExtentY2(), 0.7, 0.1, 0.3, 1);
 		auto want = recording->draws();
-		ASSERT_EQ(drawn.size(), want.size());
+		ASSERT_GE(drawn.size(), want.size());
+		drawn.erase(drawn.begin(), drawn.end() - std::ptrdiff_t(want.size()));
 		for (size_t i = 0; i < drawn.size(); ++i) {
 			ASSERT_EQ(drawn[i].mVertices.size(), want[i].mVertices.size()) << i;
 			for (size_t k = 0; k < drawn[i].mVertices.size(); ++k) {
@@ -695,6 +702,87 @@ TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 			}
 		}
 	}
+	Cheats::instance()->setShowCollisionInfo(false);
+}
+
+} // namespace
+
+namespace {
+
+// A character that stands still in a doorway.
+class Guest : public CharacterElement {
+public:
+	Guest() : CharacterElement(nullptr) {}
+	void update() override {}
+};
+
+TEST_F(DoorTest, AnOpenDoorClosesOneSecondAfterItWasLastOpenedOrLastHeldOpen)
+{
+	TManualTimeSource clock;
+	TScopedTimeSource scoped(clock);
+	clock.SetMicroseconds(5000000);
+	OvGUI::Timer::instance()->update();
+	DoorManager manager(nullptr);
+	DoorElement quick(type("cellar"), nullptr), reopened(type("front"), nullptr),
+		held(type("cellar"), nullptr);
+	for (DoorElement* d : {&quick, &reopened, &held}) {
+		d->openDoor();
+		manager.addOpenDoor(d);
+	}
+	Guest* guest = new Guest;
+	held.addDrawCharacter(guest);
+	// 25 ms frames; the clock is checked a frame before and a frame after each deadline.
+	auto frames = [&](int n) {
+		for (int i = 0; i < n; ++i) {
+			clock.AdvanceMs(25);
+			OvGUI::Timer::instance()->update();
+			held.update(); // a character inside keeps its door open
+			manager.updateDoorCloser();
+		}
+	};
+	auto open = [&] {
+		std::string out;
+		for (DoorElement* d : {&quick, &reopened, &held})
+			out += d->isOpen() ? "o" : "-";
+		return out + " " + std::to_string(manager.getOpenDoors().size());
+	};
+	frames(20);
+	reopened.openDoor(); // kept open: its clock starts again, and it is listed once only
+	frames(19);
+	EXPECT_EQ(open(), "ooo 3");
+	frames(2);
+	EXPECT_EQ(open(), "-oo 2");
+	frames(17);
+	EXPECT_EQ(open(), "-oo 2");
+	frames(2);
+	EXPECT_EQ(open(), "--o 1");
+	frames(200);
+	EXPECT_EQ(open(), "--o 1") << "never while someone is inside";
+	held.removeDrawCharacter(guest);
+	delete guest;
+	// Its clock last started in the closer pass of the last frame with the guest inside.
+	frames(38);
+	EXPECT_EQ(open(), "--o 1");
+	frames(2);
+	EXPECT_EQ(open(), "--- 0");
+	// Stairs and boats are always open; closing and opening change nothing for them.
+	for (char const* name : {"stairs_up", "stairs_down", "gangway"}) {
+		DoorElement always(type(name), nullptr);
+		always.closeDoor();
+		EXPECT_TRUE(always.isOpen()) << name;
+		EXPECT_TRUE(always.updateDoorCloser() == false) << name;
+	}
+	// Closing by hand: not while someone is inside; at once when empty.
+	held.openDoor();
+	Guest* other = new Guest;
+	held.addDrawCharacter(other);
+	held.closeDoor();
+	EXPECT_TRUE(held.isOpen());
+	held.removeDrawCharacter(other);
+	delete other;
+	held.closeDoor();
+	EXPECT_FALSE(held.isOpen());
+	OvGUI::Timer::deleteInstance();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The script-made level objects and the click objects in a running session over the demo
 // data, frame by frame on the fake clock: trigger areas pushing the player back and running
 // their callbacks, save-position overrides deciding where progress is saved, the click-object
+// script functions, door locks stopping the player and running their callbacks, the door
 // script functions, and the demo's seats, barrel and the lever whose wall stays down after a
 // reload.
 #include "game/session/session_testutil.h"
@@ -12,7 +13,13 @@
 #include "game/objects/chairelementmanager.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doorlockmanager.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/screens/mouseovertag.h"
+#include "support/logexpect.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/story/activescripts.h"
 #include "game/story/mission.h"
@@ -466,6 +473,210 @@ TEST_F(LevelObjectsSessionTest, ASeatNamedTwiceIsMarkedWithWhereTheOtherStands)
 	TRenderer::GetInstance()->End2d();
 	TRenderer::GetInstance()->EndDraw(true);
 	bench->setDuplicateName(nullptr);
+}
+
+// ---- door locks ----
+
+class DoorLockSessionTest : public LevelObjectsSessionTest {
+protected:
+	void SetUp() override
+	{
+		LevelObjectsSessionTest::SetUp();
+		SoundEffectSystem::setPlayListener([this](str const& effect, int, float volume, float) {
+			if (effect == str("doorlocked")) {
+				++lockedSounds;
+				EXPECT_FLOAT_EQ(volume, 0.5f);
+			}
+		});
+	}
+	void TearDown() override
+	{
+		SoundEffectSystem::setPlayListener(nullptr);
+		LevelObjectsSessionTest::TearDown();
+	}
+	// The decision, then the frame in which the locks react.
+	bool attempt(DoorElement* door, CharacterElement* who)
+	{
+		bool const allowed = game->getDoorLockManager()->attemptToUseDoor(door, who);
+		Frame();
+		return allowed;
+	}
+	int lockedSounds = 0;
+};
+
+TEST_F(DoorLockSessionTest, OnlyThePlayerIsStoppedAndAnUnlockedLockOverrulesTheOthers)
+{
+	start();
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	ASSERT_NE(street, nullptr);
+	CharacterElement stranger(nullptr);
+	ASSERT_FALSE(stranger.isPlayer());
+	// The lock made at the start of every session holds slot 0.
+	EXPECT_EQ(eval("addDoorLock('', '', true)"), "1") << "holds no door";
+	run("removeDoorLock(1)");
+
+	struct Case {
+		char const* name;
+		std::vector<std::string> locks; // arguments after the mission name
+		bool permanent;
+		bool player;
+		bool allowed;
+		std::string triggered;          // each lock's flag after the attempt
+		bool told;                      // the "doorlocked" text came
+	};
+	Case const cases[] = {
+		{"a stranger passes a locked lock", {"'', true, 'france_inn_door'"}, false, false, true,
+			"f", false},
+		{"a stranger passes a door locked for good", {}, true, false, true, "", false},
+		{"the player is stopped", {"'', true, 'france_inn_door'"}, false, true, false, "t", true},
+		{"a lock over other doors lets the player by", {"'', true, 'tarbesinn_exit', 'x'"},
+			false, true, true, "f", false},
+		{"an unlocked lock overrules a locked one",
+			{"'', true, 'france_inn_door'", "'', false, 'france_inn_door'"}, false, true, true,
+			"ff", false},
+		{"an unlocked lock overrules the permanent lock", {"'', false, 'france_inn_door'"},
+			true, true, true, "f", false},
+		{"the permanent lock refuses before the locks are asked",
+			{"'', true, 'france_inn_door'"}, true, true, false, "f", true},
+		{"two locked locks both refuse and both react",
+			{"'', true, 'france_inn_door'", "'', 1, 'france_inn_door', 'france_inn_door'"},
+			false, true, false, "tt", true},
+		{"a whole level's doors", {"'', true, 'nosuchlevel'"}, false, true, true, "f", false},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> ids;
+		for (std::string const& args : c.locks) {
+			bool const level = args.find("level") != std::string::npos;
+			ids.push_back(eval(std::string(level ? "lockInLevel" : "addDoorLock") + "(''," +
+				args + ")"));
+		}
+		street->setPermanentlyLocked(c.permanent);
+		MouseOverTag* tag = game->getMouseOverTag();
+		tag->setText("");
+		EXPECT_EQ(attempt(street, c.player ? player : &stranger), c.allowed);
+		std::string triggered;
+		for (std::string const& id : ids)
+			triggered += eval("doorLockTriggered(" + id + ")") == "true" ? "t" : "f";
+		EXPECT_EQ(triggered, c.triggered);
+		EXPECT_STREQ(tag->getText().c_str(), c.told ? "It is locked." : "");
+		tag->setText("");
+		Frame();
+		EXPECT_STREQ(tag->getText().c_str(), "") << "a refusal is answered once";
+		for (std::string const& id : ids)
+			run("removeDoorLock(" + id + ")");
+	}
+	street->setPermanentlyLocked(false);
+	EXPECT_GT(lockedSounds, 0) << "the sound of the first refusal";
+
+	// Every door of a level; the mission of a lock is pointed at when it stops the player.
+	DoorElement* exit = game->getDoorManager()->get("tarbesinn_exit");
+	ASSERT_NE(exit, nullptr);
+	MissionMarker* marker =
+		game->getMissionManager()->getMission("missiontarbes1")->getMissionMarker(0);
+	ASSERT_NE(marker, nullptr);
+	marker->setTargetMission(false);
+	run("gInn = lockInLevel('missiontarbes1', '', true, 'tarbesinn')");
+	EXPECT_TRUE(attempt(street, player));
+	EXPECT_FALSE(marker->isTargetMission());
+	EXPECT_FALSE(attempt(exit, player));
+	EXPECT_TRUE(marker->isTargetMission());
+
+	// Freed slots are taken first; ids that name no lock are ignored.
+	EXPECT_EQ(eval("gInn"), "1");
+	EXPECT_EQ(eval("addDoorLock('', '', false)"), "2");
+	EXPECT_EQ(eval("addDoorLock('', '', false)"), "3");
+	run("removeDoorLock(2.4)");
+	EXPECT_EQ(eval("addDoorLock('', '', false)"), "2");
+	for (char const* id : {"-1", "99", "1e9", "0/0", "'x'"}) {
+		SCOPED_TRACE(id);
+		run(std::string("removeDoorLock(") + id + ")");
+		EXPECT_EQ(eval(std::string("doorLockTriggered(") + id + ")"), "false");
+	}
+	EXPECT_EQ(eval("doorLockTriggered(0.6)"), "true") << "rounded to the inn's lock";
+}
+
+TEST_F(DoorLockSessionTest, ACallbackStartsAtARefusalAndIsResumedNotRestartedWhileItWaits)
+{
+	start();
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	ASSERT_NE(street, nullptr);
+	run(R"(
+		gStarts, gEnds = 0, 0
+		function waitingCallback()
+			gStarts = gStarts + 1
+			coroutine.yield() coroutine.yield()
+			gEnds = gEnds + 1
+		end
+		function removingCallback()
+			removeDoorLock(gRemoving)
+			coroutine.yield()
+			gRemoved = true
+		end)");
+	run("gWaiting = addDoorLock('', 'waitingCallback', true, 'france_inn_door')");
+	// A refusal in every frame: the callback starts, is resumed in the next frame and ends in
+	// the one after, where that frame's refusal starts it again; the standard text and sound
+	// never come.
+	game->getMouseOverTag()->setText("");
+	lockedSounds = 0;
+	for (int i = 1; i <= 7; ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_FALSE(attempt(street, player));
+		EXPECT_EQ(eval("gStarts"), std::to_string(1 + (i - 1) / 2));
+		EXPECT_EQ(eval("gEnds"), std::to_string((i - 1) / 2));
+	}
+	EXPECT_EQ(lockedSounds, 0);
+	EXPECT_STREQ(game->getMouseOverTag()->getText().c_str(), "");
+	run("removeDoorLock(gWaiting)");
+
+	// A callback that removes its own lock, which is deleted only after the pass.
+	run("gRemoving = addDoorLock('', 'removingCallback', true, 'france_inn_door')");
+	EXPECT_FALSE(attempt(street, player));
+	EXPECT_EQ(eval("doorLockTriggered(gRemoving)"), "false") << "gone";
+	EXPECT_TRUE(attempt(street, player)) << "nothing locks the door any more";
+	EXPECT_EQ(eval("gRemoved"), "nil") << "its thread went with it";
+	// A callback that names no function: the start fails with the script host's error.
+	{
+		TExpectLogErrors expected("");
+		run("addDoorLock('', 'noSuchFunction', true, 'france_inn_door')");
+		EXPECT_FALSE(attempt(street, player));
+	}
+}
+
+TEST_F(LevelObjectsSessionTest, DoorScriptFunctionsCloseDoorsSendCharactersAndGiveTheBoatColour)
+{
+	start();
+	DoorElement* street = game->getDoorManager()->get("france_inn_door");
+	ASSERT_NE(street, nullptr);
+	// Closed at once, unless someone stands in the doorway.
+	street->openDoor();
+	CharacterElement guest(nullptr);
+	street->addDrawCharacter(&guest);
+	run("setDoorClosed('france_inn_door')");
+	EXPECT_TRUE(street->isOpen());
+	street->removeDrawCharacter(&guest);
+	run("setDoorClosed('france_inn_door')");
+	EXPECT_FALSE(street->isOpen());
+	run("setDoorClosed('nosuchdoor')");
+
+	// The boats' fade colour as the doors hold it: single precision, widened.
+	EXPECT_EQ(eval("getBlueDoorColourR()"), "0.10000000149012");
+	EXPECT_EQ(eval("getBlueDoorColourG()"), "0.20000000298023");
+	EXPECT_EQ(eval("getBlueDoorColourB()"), "0.30000001192093");
+	EXPECT_EQ(eval("getBlueDoorColourA()"), "1");
+
+	// An unknown door registers nothing; a known one sends the character on its way.
+	std::string const name = player->getName().c_str();
+	run("setDoorTarget('nosuchcharacter', 'france_inn_door')");
+	run("setDoorTarget('" + name + "', 'nosuchdoor')");
+	EXPECT_FALSE(game->getDoorManager()->elementExists("nosuchdoor"));
+	Vector2d const front = street->getAccessPointOut(player);
+	place(france, front.x, front.y + 80);
+	Frame();
+	run("setDoorTarget('" + name + "', 'france_inn_door')");
+	for (int i = 0; i < 1000 && player->getLevel() != inn; ++i)
+		Frame();
+	EXPECT_EQ(player->getLevel(), inn) << "through the inn's door";
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(ManagersTest, DoorsFindTheirDestinationDoorOnceAllAreRegistered)
 	out.setDestinationDoorName("in");
 	in.setName("in");
 	in.setDestinationDoorName("out");
-	twin.setName("out"); // a duplicate: not in the map, left unresolved
+	twin.setName("out"); // a duplicate: not in the map, yet linked too
 	twin.setDestinationDoorName("in");
 	lost.setName("lost");
 	lost.setDestinationDoorName("nowhere");
@@ -161,7 +161,7 @@ TEST_F(ManagersTest, DoorsFindTheirDestinationDoorOnceAllAreRegistered)
 	manager.initAfterAllDoorsAndLevelsReady();
 	EXPECT_EQ(out.getDestinationDoor(), &in);
 	EXPECT_EQ(in.getDestinationDoor(), &out);
-	EXPECT_EQ(twin.getDestinationDoor(), nullptr);
+	EXPECT_EQ(twin.getDestinationDoor(), &in);
 	EXPECT_EQ(lost.getDestinationDoor(), nullptr);
 }
 
