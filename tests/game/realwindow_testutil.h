@@ -91,6 +91,21 @@ inline void DrawManagerFrame(int32_t width, int32_t height, TColor const& backgr
 	renderer->EndDraw(false);
 }
 
+// As DrawManagerFrame, keeping only the rectangle from (left, top) to (right, bottom)
+// (exclusive), rows top first.
+inline void DrawManagerFrameRect(int32_t width, int32_t height, TColor const& background,
+                                 int left, int top, int right, int bottom,
+                                 std::vector<TColor32>* pixels)
+{
+	std::vector<TColor32> frame;
+	ASSERT_NO_FATAL_FAILURE(DrawManagerFrame(width, height, background, &frame));
+	pixels->clear();
+	pixels->reserve(size_t(right - left) * size_t(bottom - top));
+	for (int y = top; y < bottom; ++y)
+		for (int x = left; x < right; ++x)
+			pixels->push_back(frame[size_t(y) * size_t(width) + size_t(x)]);
+}
+
 // Deletes the manager and the singletons that running it makes, takes the game's hooks out
 // and puts the loading state back, so that the next test starts afresh.
 inline void DeleteManagerAndSingletons()

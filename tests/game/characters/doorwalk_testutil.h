@@ -7,6 +7,7 @@
 
 #include "walking_testutil.h"
 
+#include "game/economy/quietpickup_testutil.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statewalkthroughdoor.h"
 #include "game/characters/watchmanager.h"
@@ -67,9 +68,9 @@ namespace doorwalktest {
 using OvGUI::Vector2d;
 
 // A pick-up lying at a point, with the element operations a walk to it needs.
-class TestPickUp : public PickUpElement {
+class TestPickUp : public QuietPickUp {
 public:
-	explicit TestPickUp(Vector2d at) : PickUpElement(nullptr), at(at) {}
+	explicit TestPickUp(Vector2d at) : at(at) {}
 	Vector2d getPos() override { return at; }
 	void setPos(Vector2d p) override { at = p; }
 	Vector2d getVel() override { return Vector2d(0, 0); }
@@ -90,20 +91,6 @@ public:
 	double getDrawPointY() override { return at.y; }
 	void update() override {}
 	void draw(OvGUI::Window*) override {}
-	str getDisplayName() override { return str(); }
-	bool canAutoDelete() override { return false; }
-	int getReticleWidth() override { return 0; }
-	int getReticleHeight() override { return 0; }
-	double getReticleAngle() override { return 0; }
-	int getReticleNumIcons() override { return 0; }
-	int getReticleOffsetX() override { return 0; }
-	int getReticleOffsetY() override { return 0; }
-	int getSparkleOffsetX() override { return 0; }
-	int getSparkleOffsetY() override { return 0; }
-	void getDropSound(str&, float&) override {}
-	void addToInventory(Inventory*) override {}
-	void playPickUpSound() override {}
-	void drawSubClass(OvGUI::Window*) override {}
 
 	Vector2d at;
 };

@@ -56,22 +56,32 @@ protected:
 			  "  <character name=\"margaux\"/>\n</characters>\n")
 	{
 	}
+
+	// A new game with the view resting where it starts, the hero in its middle and Margaux
+	// down to the left of him.
+	void startWithMargaux()
+	{
+		GameWindow* game = page;
+		game->init("", "");
+		ASSERT_TRUE(game->isInitialized());
+		player = game->getPlayerCharacter();
+		margaux = game->getCharacterManager()->getCharacter("margaux");
+		ASSERT_TRUE(player && margaux);
+		game->getCamera()->setFollowCharacter(nullptr, true);
+		game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
+		game->getCharacterManager()->placeCharacter(margaux, game->getActiveLevel(),
+			int(GameWindow::kNewGameX) - 220, int(GameWindow::kNewGameY) + 170);
+	}
+
+	CharacterElement* player = nullptr;
+	CharacterElement* margaux = nullptr;
 };
 
 TEST_F(ChatBubbleX11Test, TalkingToACharacterShowsItsChatBubble)
 {
 	GameWindow* game = page;
-	game->init("", "");
-	ASSERT_TRUE(game->isInitialized());
-	CharacterElement* player = game->getPlayerCharacter();
-	CharacterElement* margaux = game->getCharacterManager()->getCharacter("margaux");
-	ASSERT_TRUE(player && margaux);
-	// The view rests where a new game starts, the hero in its middle and Margaux down to the
-	// left of him, far enough for the picture to hold only her and her bubble.
-	game->getCamera()->setFollowCharacter(nullptr, true);
-	game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
-	game->getCharacterManager()->placeCharacter(margaux, game->getActiveLevel(),
-		int(GameWindow::kNewGameX) - 220, int(GameWindow::kNewGameY) + 170);
+	// Margaux far enough from the hero for the picture to hold only her and her bubble.
+	ASSERT_NO_FATAL_FAILURE(startWithMargaux());
 	margaux->setHasAIScript(false);
 	margaux->resetAI();
 	// The first mission's title has faded (3 s of game time on the fake clock), and Margaux
@@ -106,15 +116,10 @@ TEST_F(ChatBubbleX11Test, TalkingToACharacterShowsItsChatBubble)
 	ASSERT_LT(left, right);
 	ASSERT_LT(top, bottom);
 
-	std::vector<TColor32> frameAll;
-	ASSERT_NO_FATAL_FAILURE(
-		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &frameAll));
 	int const w = right - left, h = bottom - top;
 	std::vector<TColor32> pixels;
-	pixels.reserve(size_t(w) * size_t(h));
-	for (int y = top; y < bottom; ++y)
-		for (int x = left; x < right; ++x)
-			pixels.push_back(frameAll[size_t(y) * kWidth + size_t(x)]);
+	ASSERT_NO_FATAL_FAILURE(gametest::DrawManagerFrameRect(kWidth, kHeight,
+		TColor(0.0f, 0.0f, 0.0f, 1.0f), left, top, right, bottom, &pixels));
 	// Within 2 per channel, but for a handful of edge pixels.
 	goldentest::ExpectMatchesGolden("chatbubble.png", w, h, pixels, 2, 40);
 }
@@ -150,19 +155,11 @@ std::vector<TColor32> ReadWindow(Display* display, ::Window window, int left, in
 TEST_F(ChatBubbleX11Test, AClickOnACharacterShowsHerBubbleInTheWindowOfTheMainLoop)
 {
 	GameWindow* game = page;
-	game->init("", "");
-	ASSERT_TRUE(game->isInitialized());
-	CharacterElement* player = game->getPlayerCharacter();
-	CharacterElement* margaux = game->getCharacterManager()->getCharacter("margaux");
-	ASSERT_TRUE(player && margaux);
-	// A new game's start, the hero where it puts him and Margaux down to the left of him; the
-	// first mission waits for him to walk up to her and then asks his business.
-	game->getCamera()->setFollowCharacter(nullptr, true);
-	game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
+	// The hero where a new game puts him; the first mission waits for him to walk up to
+	// Margaux and then asks his business.
+	ASSERT_NO_FATAL_FAILURE(startWithMargaux());
 	game->getCharacterManager()->placeCharacter(player, game->getActiveLevel(),
 		int(GameWindow::kNewGameX), int(GameWindow::kNewGameY));
-	game->getCharacterManager()->placeCharacter(margaux, game->getActiveLevel(),
-		int(GameWindow::kNewGameX) - 220, int(GameWindow::kNewGameY) + 170);
 	margaux->setHasAIScript(false);
 	margaux->resetAI();
 	game->getMissionManager()->activateMission("missiontarbes1");

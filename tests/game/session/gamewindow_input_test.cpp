@@ -4,6 +4,7 @@
 // across a level switch, the frozen game, the keys, the HUD's dismount button and the weapon
 // change. Events are framework events through the toolkit's manager on the fake clock;
 // the elements under the pointer are small probes with chosen mouse-over squares.
+#include "game/economy/quietpickup_testutil.h"
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -100,26 +101,6 @@ private:
 	Quadtree* quadtree = nullptr;
 };
 
-// A pick-up that answers the pick-up kinds' own questions with nothing to show or take; the
-// probe answers the rest.
-class QuietPickUp : public PickUpElement {
-public:
-	QuietPickUp() : PickUpElement(nullptr) {}
-	str getDisplayName() override { return str(); }
-	bool canAutoDelete() override { return false; }
-	int getReticleWidth() override { return 0; }
-	int getReticleHeight() override { return 0; }
-	double getReticleAngle() override { return 0; }
-	int getReticleNumIcons() override { return 0; }
-	int getReticleOffsetX() override { return 0; }
-	int getReticleOffsetY() override { return 0; }
-	int getSparkleOffsetX() override { return 0; }
-	int getSparkleOffsetY() override { return 0; }
-	void getDropSound(str&, float&) override {}
-	void addToInventory(Inventory*) override {}
-	void playPickUpSound() override {}
-	void drawSubClass(OvGUI::Window*) override {}
-};
 
 using ElementProbe = Probe<Element>;
 using PickUpProbe = Probe<QuietPickUp>;

@@ -122,15 +122,10 @@ TEST_F(SwordFightX11Test, TwoBrigandsFenceWithTheHero)
 	ASSERT_LT(left, right);
 	ASSERT_LT(top, bottom);
 
-	std::vector<TColor32> frameAll;
-	ASSERT_NO_FATAL_FAILURE(
-		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &frameAll));
 	int const w = right - left, h = bottom - top;
 	std::vector<TColor32> pixels;
-	pixels.reserve(size_t(w) * size_t(h));
-	for (int y = top; y < bottom; ++y)
-		for (int x = left; x < right; ++x)
-			pixels.push_back(frameAll[size_t(y) * kWidth + size_t(x)]);
+	ASSERT_NO_FATAL_FAILURE(gametest::DrawManagerFrameRect(kWidth, kHeight,
+		TColor(0.0f, 0.0f, 0.0f, 1.0f), left, top, right, bottom, &pixels));
 	// Within 2 per channel, but for up to 3000 pixels (of some 45000): now and then a run
 	// catches a sword arm a frame earlier or later in its movement (the fighters' poses still
 	// depend a little on the run), which moves about 1000 to 2000 pixels; a scene without the
