@@ -9,9 +9,15 @@
 #include "game/characters/combatengine.h"
 #include "game/characters/combatevent.h"
 #include "game/characters/watchmanager.h"
+#include "game/economy/grounditemtypes.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
+#include "game/economy/moneyelement.h"
+#include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/layer.h"
+#include "game/levels/quadtree.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
 #include "game/session/camera.h"
@@ -20,6 +26,7 @@
 #include "game/story/missionmanager.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
+#include "toolkit/imagemaps.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +50,8 @@ struct GameWindowTestAccess {
 		g.watchManager = std::make_unique<WatchManager>(&g);
 		g.camera = std::make_unique<Camera>(&g);
 		g.activeLevel = active;
+		// Lent under its name, so that the loot finds it; stop takes it back.
+		g.levels[active->getFilename()].reset(active);
 	}
 	static int lapseHits(GameWindow const& g) { return g.lapseHits; }
 	static void stop(GameWindow& g)
@@ -54,6 +63,9 @@ struct GameWindowTestAccess {
 		g.missionManager.reset();
 		g.camera.reset();
 		g.activeLevel = nullptr;
+		for (auto& named : g.levels)
+			(void)named.second.release();
+		g.levels.clear();
 	}
 };
 
@@ -120,7 +132,15 @@ protected:
 		file("missions.xml", std::string("<missions><mission name=\"") + kLootMission +
 		                         "\"/></missions>");
 		file("itemtypes.xml",
-			R"(<itemtypes><itemtype name="buckle" loot="true" value="1"/></itemtypes>)");
+			R"(<itemtypes><itemtype name="buckle" loot="true" value="1" ground="small"/>)"
+			R"(<itemtype name="ointment" value="20" ground="small"/></itemtypes>)");
+		file("grounditemtypes.xml",
+			R"(<grounditemtypes><grounditemtype name="small" groundcellname="dot"/></grounditemtypes>)");
+		file("graphics/imagemaps.xml", R"(<imagemaps><imagemap name="m" width="16" height="16">)"
+		                               R"(<cell name="dot" x1="0" y1="0" x2="4" y2="4"/></imagemap></imagemaps>)");
+		// The fixture's weapons read the ground looks before these files were there.
+		GroundItemTypes::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		file("sounds/soundeffects.xml", R"(<soundeffects>
   <sound name="swordclash"><sample filename="c1"/><sample filename="c2"/><sample filename="c3"/></sound>
   <sound name="lapsehit"><sample filename="l1"/></sound>
@@ -142,12 +162,17 @@ protected:
 		placed.clear();
 		owned.clear();
 		GameWindowTestAccess::stop(*game);
+		// The town's pick-ups let go of the game window as they go.
+		town.reset();
 		game.reset();
 		SoundEffectSystem::setPlayListener({});
 		SoundEffectSystem::deleteInstance();
 		TSoundHelper::deleteInstance();
 		LootCalculator::deleteInstance();
 		ItemTypes::deleteInstance();
+		GroundItemTypes::deleteInstance();
+		MoneyElement::releaseSharedPolygons();
+		OvGUI::ImageMaps::deleteInstance();
 		FightTest::TearDown();
 	}
 
@@ -182,13 +207,27 @@ protected:
 		return n;
 	}
 
+	// The pick-ups lying in the town.
+	std::vector<PickUpElement*> lying()
+	{
+		std::vector<Element*> all;
+		Quadtree* tree = town->getElementEngine()->getLayer(6)->getQuadtree(kIntersectNone);
+		tree->getUnsortedElements(-32768, -32768, 32767, 32767, all);
+		std::vector<PickUpElement*> out;
+		for (Element* e : all)
+			if (auto* p = dynamic_cast<PickUpElement*>(e))
+				out.push_back(p);
+		return out;
+	}
+
 	std::unique_ptr<GameWindow> game;
 	std::vector<std::string> plays;
 };
 
 // Two swordsmen fight until one dies: each exchange's kind follows the defender's virtual
 // damage, hit points fall only when a hit's result lands (0.3 s after the lunge, by the
-// damage gathered, rounded up), and pauses hold both en garde. The survivor stands down.
+// damage gathered, rounded up), pauses hold both en garde, and the dead enemy drops loot
+// once the loot mission is done. The survivor stands down.
 TEST_F(CombatExchangeTest, TwoSwordsmenFightUntilOneDies)
 {
 	file(CombatEngine::kAttackDefendFile, facingPairings(kDelays));
@@ -261,6 +300,7 @@ TEST_F(CombatExchangeTest, TwoSwordsmenFightUntilOneDies)
 	EXPECT_GT(pauses, 0);
 	EXPECT_GE(hits, 3) << "60 hit points take several hits";
 	EXPECT_GT(count("swordclash"), 0);
+	EXPECT_FALSE(lying().empty()) << "the loot";
 
 	CharacterElement* survivor = a->isDead() ? b : a;
 	for (int f = 0; f < 25; ++f)
