@@ -551,7 +551,7 @@ int CharacterElement::getStateType() { return activeState ? activeState->getStat
 
 StateIdle* CharacterElement::getStateIdle()
 {
-	return getStateType() == kStateIdle ? static_cast<StateIdle*>(activeState) : nullptr;
+	return getStateType() == kStateIdle ? dynamic_cast<StateIdle*>(activeState) : nullptr;
 }
 
 StateSitting* CharacterElement::getStateSitting()
@@ -579,13 +579,13 @@ StateUndefendedAttack* CharacterElement::getStateUndefendedAttack()
 
 StateDead* CharacterElement::getStateDead()
 {
-	return getStateType() == kStateDead ? static_cast<StateDead*>(activeState) : nullptr;
+	return getStateType() == kStateDead ? dynamic_cast<StateDead*>(activeState) : nullptr;
 }
 
 StateWalkThroughDoor* CharacterElement::getStateWalkThroughDoor()
 {
 	return getStateType() == kStateWalkThroughDoor
-	           ? static_cast<StateWalkThroughDoor*>(activeState)
+	           ? dynamic_cast<StateWalkThroughDoor*>(activeState)
 	           : nullptr;
 }
 
