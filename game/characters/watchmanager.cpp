@@ -158,8 +158,7 @@ void WatchManager::removeWatched(Element* e, int slot)
 	it->second->remove(slot);
 	if (it->second->isDone()) {
 		it->second->setElementWatched(false);
-		subjects.erase(it);
-		subjectsChanged = true;
+		retire(it);
 	}
 }
 
@@ -169,6 +168,14 @@ void WatchManager::removeAllReferencesForElement(Element* e)
 	if (it == subjects.end())
 		return;
 	it->second->setElementWatched(false);
+	retire(it);
+}
+
+void WatchManager::retire(Subjects::iterator it)
+{
+	// A subject may be removed from inside its own update: it is kept until the pass ends.
+	if (updating)
+		dead.push_back(std::move(it->second));
 	subjects.erase(it);
 	subjectsChanged = true;
 }
@@ -233,6 +240,7 @@ void WatchManager::update(bool gameFrozen)
 	// default forgets it), so the pass also keeps its own list: a restart must not update an
 	// element twice whatever its kind.
 	std::set<Element*> done;
+	updating = true;
 	bool restart = true;
 	while (restart) {
 		restart = false;
@@ -252,6 +260,8 @@ void WatchManager::update(bool gameFrozen)
 			}
 		}
 	}
+	updating = false;
+	dead.clear();
 }
 
 str WatchManager::getWatchInfo() const

@@ -111,4 +111,9 @@ private:
 	GameWindow* gameWindow;                       // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	bool subjectsChanged = false;
+	// Inside update's pass; subjects removed meanwhile wait in dead until it ends.
+	bool updating = false;
+	std::vector<std::unique_ptr<WatchSubject>> dead;
+	// Takes the subject out of the list (into dead during a pass).
+	void retire(Subjects::iterator it);
 };

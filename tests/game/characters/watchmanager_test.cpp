@@ -86,6 +86,38 @@ TEST_F(WatchManagerTest, WatchesAddedAndRemovedDuringThePassUpdateEachElementOnc
 	EXPECT_FALSE(watches.isWatched(&late));
 }
 
+TEST_F(WatchManagerTest, FreedSlotsAreReusedAndTimedWatchesRunOutByThemselves)
+{
+	lvtest::Journal journal;
+	WatchManager watches(nullptr);
+	WatchedElement e(1, &journal);
+	int const first = watches.addWatchUnlimited(&e);
+	int const second = watches.addWatchUnlimited(&e);
+	EXPECT_NE(first, second);
+	watches.removeWatched(&e, first);
+	EXPECT_TRUE(watches.isWatched(&e)) << "one watch is left";
+	EXPECT_EQ(watches.addWatchUnlimited(&e), first) << "the freed slot is taken again";
+	watches.removeWatched(&e, first);
+	watches.removeWatched(&e, second);
+	EXPECT_FALSE(watches.isWatched(&e));
+
+	// A timed watch of 0.1 s runs out by itself; the element is still updated by the manager
+	// until a removal call, with any slot, finds it done.
+	watches.addWatchTimed(&e, 0.1);
+	for (int f = 0; f < 6; ++f) {
+		frame(20);
+		watches.update(false);
+	}
+	EXPECT_EQ(watches.getWatchInfo(), str()) << "no watch is left";
+	EXPECT_TRUE(watches.isWatched(&e));
+	journal.updated.clear();
+	frame(20);
+	watches.update(false);
+	EXPECT_EQ(journal.updated, std::vector<int>{1});
+	watches.removeWatched(&e, 7);
+	EXPECT_FALSE(watches.isWatched(&e));
+}
+
 TEST_F(WatchManagerTest, AFrozenGameUpdatesOnlyTheElementsThatIgnoreTheFreeze)
 {
 	struct Case {
