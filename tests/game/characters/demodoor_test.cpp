@@ -2,7 +2,8 @@
 // inn walks up to it, goes in with the screen fading to black, comes out of the inn's door
 // into the inn, which the camera has made the active level, with the fade going, and stands
 // idle inside; locked for good, the door stops the player in front of it with its text. The
-// square's tower door is locked for good, and the boat at its pond takes the player to the inn.
+// square's tower door is locked for good, and the boat at its pond takes the player to the inn;
+// the gangway at the road's west end takes him to England.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -129,6 +130,32 @@ TEST_F(DemoDoorTest, TheSquaresTowerDoorIsLockedAndItsBoatCrossesToTheInn)
 	EXPECT_TRUE(aboard);
 	EXPECT_EQ(player->getLevel(), france);
 	EXPECT_EQ(player->getPos(), Vector2d(-9630, 17280)) << "by the inn, across the map";
+}
+
+TEST_F(DemoDoorTest, TheGangwayAtTheRoadsWestEndTakesThePlayerToEngland)
+{
+	game->init(kProfile, "");
+	Frame();
+	Level* france = game->getLevel("france");
+	Level* england = game->getLevel("england");
+	DoorElement* gangway = game->getDoorManager()->get("france_gangway");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(england, nullptr);
+	ASSERT_NE(gangway, nullptr);
+	ASSERT_NE(player, nullptr);
+	EXPECT_EQ(gangway->getFunctionalDestinationLevel(), england);
+
+	Vector2d const front = gangway->getAccessPointOut(player);
+	game->getCharacterManager()->placeCharacter(player, france, int(front.x), int(front.y) + 60);
+	Frame(20);
+	player->playerSetDoorTarget(gangway);
+	bool aboard = false;
+	for (int i = 0; i < 500 && !(aboard && player->getLevel() == england); ++i) {
+		Frame(20);
+		aboard = aboard || player->getInDoor() == gangway;
+	}
+	EXPECT_TRUE(aboard);
+	EXPECT_EQ(player->getLevel(), england);
 }
 
 } // namespace
