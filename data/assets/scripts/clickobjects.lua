@@ -53,11 +53,23 @@ function openChest(id, param2, name)
 	setClickObjectHighlightable(id, false)
 end
 
--- Knocking a barrel lifts its lid; the lid is back on a minute later, once nobody looks.
+-- Knocking a barrel lifts its lid and throws out what the barrel's loot rules give: items
+-- and money hop out in front of it. The lid is back on a minute later, once nobody looks.
 function knockBarrel(id, param2, name)
 	setClickObjectTileState(id, 2)
 	setClickObjectHighlightable(id, false)
 	setTimeToReset(id, 60)
+	local x, y = getClickObjectPos(id)
+	local level = getClickObjectLevel(id)
+	local stuff = getBarrelListOfStuff()
+	for i, thing in ipairs(stuff) do
+		local dx = (i - (#stuff + 1) / 2) * 30
+		if type(thing) == "number" then
+			createMoney("", thing, level, x + dx, y + 40, true)
+		else
+			createItem("", thing, level, x + dx, y + 40, true)
+		end
+	end
 end
 
 -- The script-made level objects of every session, made once the levels and the saved

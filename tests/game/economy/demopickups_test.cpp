@@ -1,6 +1,7 @@
 // The demo's drops in a running session: a script drops an item and a purse beside the hero
 // in "france"; both hop, land with the sounds of their kinds and are taken into the hero's
-// inventory with theirs, leaving the level and their names.
+// inventory with theirs, leaving the level and their names. Knocking the demo barrel west of
+// the start throws out its loot.
 #include "game/session/session_testutil.h"
 #include "qmlib/script/script_testutil.h"
 
@@ -8,6 +9,11 @@
 #include "game/economy/inventory.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/layer.h"
+#include "game/levels/level.h"
+#include "game/levels/quadtree.h"
+#include "toolkit/random.h"
 #include "game/objects/soundeffectsystem.h"
 #include "script/script.h"
 
@@ -77,6 +83,38 @@ TEST_F(DemoPickUpTest, AScriptedDropLandsBesideTheHeroAndIsTakenIntoTheInventory
 	Run("gone = not pickUpElementExists('prize') and not pickUpElementExists('purse')");
 	EXPECT_EQ(LuaGlobalText(ScriptManager::instance()->getState(), "gone"), "true");
 	Frame(16);
+}
+
+TEST_F(DemoPickUpTest, KnockingTheDemoBarrelThrowsOutItsLoot)
+{
+	game->init(kProfile, "");
+	Level* france = game->getLevel("france");
+	ASSERT_NE(france, nullptr);
+	auto lying = [&] {
+		std::vector<Element*> all;
+		france->getElementEngine()->getLayer(6)->getQuadtree(kIntersectNone)->getUnsortedElements(
+			-32768, -32768, 32767, 32767, all);
+		return std::count_if(all.begin(), all.end(),
+			[](Element* e) { return dynamic_cast<PickUpElement*>(e) != nullptr; });
+	};
+	long const before = lying();
+	// The barrel's rules may give nothing; a seed whose draw gives something is taken.
+	uint32_t seed = 1;
+	for (; seed < 100; ++seed) {
+		OvGUI::Random::instance()->seed(seed);
+		Run("stuff = #getBarrelListOfStuff()");
+		if (LuaGlobalText(ScriptManager::instance()->getState(), "stuff") != "0")
+			break;
+	}
+	ASSERT_LT(seed, 100u);
+	OvGUI::Random::instance()->seed(seed);
+	Run("local id = getClickObjectID('start_barrel') knockBarrel(id, 0, 'start_barrel')"
+		" lidOff = getClickObjectTileState(id) == 2");
+	EXPECT_EQ(LuaGlobalText(ScriptManager::instance()->getState(), "lidOff"), "true");
+	for (int i = 0; i < 60; ++i)
+		Frame(16);
+	EXPECT_GT(lying(), before);
+	EXPECT_TRUE(Heard("dropitem") || Heard("dropmoney") || Heard("dropsword"));
 }
 
 } // namespace
