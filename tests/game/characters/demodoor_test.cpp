@@ -3,7 +3,8 @@
 // into the inn, which the camera has made the active level, with the fade going, and stands
 // idle inside; locked for good, the door stops the player in front of it with its text. The
 // square's tower door is locked for good, and the boat at its pond takes the player to the inn;
-// the gangway at the road's west end takes him to England.
+// the gangway at the road's west end takes him to England; the inn's stair takes him to the
+// room upstairs and back down.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -156,6 +157,60 @@ TEST_F(DemoDoorTest, TheGangwayAtTheRoadsWestEndTakesThePlayerToEngland)
 	}
 	EXPECT_TRUE(aboard);
 	EXPECT_EQ(player->getLevel(), england);
+}
+
+TEST_F(DemoDoorTest, TheInnsStairTakesThePlayerUpstairsAndBackDown)
+{
+	game->init(kProfile, "");
+	Frame();
+	Level* inn = game->getLevel("tarbesinn");
+	Level* upstairs = game->getLevel("tarbesinn_up");
+	DoorElement* foot = game->getDoorManager()->get("tarbesinn_stairs");
+	DoorElement* head = game->getDoorManager()->get("tarbesinn_up_stairs");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(inn, nullptr);
+	ASSERT_NE(upstairs, nullptr);
+	ASSERT_NE(foot, nullptr);
+	ASSERT_NE(head, nullptr);
+	ASSERT_NE(player, nullptr);
+	EXPECT_EQ(foot->getDestinationDoor(), head);
+	EXPECT_EQ(head->getDestinationDoor(), foot);
+	EXPECT_TRUE(foot->isOpen());
+	EXPECT_TRUE(head->isOpen());
+
+	// Ordered to a stair from somewhere in its level, the player walks in and stands idle
+	// where he comes out of the other one, which the camera has made the active level.
+	auto const climb = [&](DoorElement* from, DoorElement* to) {
+		player->playerSetDoorTarget(from);
+		bool wentIn = false, cameOut = false;
+		for (int i = 0; i < 600 &&
+			 !(cameOut && player->getLevel() == to->getLevel() && player->getStateType() == kStateIdle);
+			 ++i) {
+			Frame(20);
+			wentIn = wentIn || player->getInDoor() == from;
+			cameOut = cameOut || (wentIn && player->getInDoor() == to);
+		}
+		EXPECT_TRUE(wentIn);
+		EXPECT_TRUE(cameOut);
+		EXPECT_EQ(player->getLevel(), to->getLevel());
+		EXPECT_EQ(player->getStateType(), kStateIdle);
+		EXPECT_EQ(player->getInDoor(), nullptr);
+		EXPECT_EQ(game->getActiveLevel(), to->getLevel());
+		EXPECT_LT(OvGUI::distanceBetweenPoints(player->getPos(), to->getAccessPointOut(player)), 1.0);
+	};
+	game->getCharacterManager()->placeCharacter(player, inn, 0, 120);
+	Frame(20);
+	{
+		SCOPED_TRACE("up");
+		climb(foot, head);
+	}
+	// Off into the room, then back to the stair.
+	game->getCharacterManager()->placeCharacter(player, upstairs, 180, -100);
+	Frame(20);
+	{
+		SCOPED_TRACE("down");
+		climb(head, foot);
+	}
 }
 
 } // namespace

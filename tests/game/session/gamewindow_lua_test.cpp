@@ -375,13 +375,13 @@ TEST_F(GameWindowLuaTest, SaveAllLevelsExistsOnlyWithTheDeveloperSwitchAndWrites
 	Run("saveAllLevels()");
 	EXPECT_EQ(OvGUI::Pathnames::instance()->getLevels(), levels) << "the data's folder again";
 	for (char const* file : {"france.xml", "france.bin", "tarbesinn.xml", "tarbesinn.bin",
-			 "england.xml", "england.bin"}) {
+			 "tarbesinn_up.xml", "tarbesinn_up.bin", "england.xml", "england.bin"}) {
 		SCOPED_TRACE(file);
 		fs::path written = userDir / "savedlevels" / file;
 		ASSERT_TRUE(fs::exists(written));
 		EXPECT_GT(fs::file_size(written), 0u);
 	}
-	EXPECT_TRUE(Logged("saveAllLevels wrote 3 level pairs to user:savedlevels/"));
+	EXPECT_TRUE(Logged("saveAllLevels wrote 4 level pairs to user:savedlevels/"));
 	// A written pair loads again whole.
 	OvGUI::Pathnames::instance()->setLevels("user:savedlevels/");
 	Level copy(game, nullptr);
