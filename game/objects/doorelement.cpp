@@ -330,21 +330,21 @@ void DoorElement::drawCharactersSorted(OvGUI::Window* window)
 
 void DoorElement::drawInsideWallBottom(OvGUI::Window* window)
 {
-	OvGUI::ImageMapCellPair* cell = type->getInsideWallBottom();
-	int const x = type->getInsideWallBottomPosX(), y = type->getInsideWallBottomPosY();
-	drawDoorPair(cell, window, false, false, 1, 1, 1, 1, x, y, false);
-	if (type->getDoubleWidth() && cell && cell->getImageMap()) {
-		cell->setCell();
-		drawDoorPair(cell, window, false, false, 1, 1, 1, 1,
-			x + cell->getImageMap()->getCellWidth(), y, false);
-	}
+	drawInsideWall(window, type->getInsideWallBottom(), type->getInsideWallBottomPosX(),
+		type->getInsideWallBottomPosY());
 }
 
 void DoorElement::drawInsideWallTop(OvGUI::Window* window)
 {
-	OvGUI::ImageMapCellPair* cell = type->getInsideWallTop();
-	int const x = type->getInsideWallTopPosX(), y = type->getInsideWallTopPosY();
+	drawInsideWall(window, type->getInsideWallTop(), type->getInsideWallTopPosX(),
+		type->getInsideWallTopPosY());
+}
+
+void DoorElement::drawInsideWall(OvGUI::Window* window, OvGUI::ImageMapCellPair* cell, int x,
+	int y)
+{
 	drawDoorPair(cell, window, false, false, 1, 1, 1, 1, x, y, false);
+	// A double-width door repeats the wall one cell further right.
 	if (type->getDoubleWidth() && cell && cell->getImageMap()) {
 		cell->setCell();
 		drawDoorPair(cell, window, false, false, 1, 1, 1, 1,

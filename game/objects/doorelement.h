@@ -249,6 +249,8 @@ private:
 	// double-width template.
 	void drawInsideWallBottom(OvGUI::Window* window);
 	void drawInsideWallTop(OvGUI::Window* window);
+	// One inside wall piece at (x, y) from the door, repeated for a double-width template.
+	void drawInsideWall(OvGUI::Window* window, OvGUI::ImageMapCellPair* cell, int x, int y);
 	// The characters inside, sorted, clipped to the template's character clip rectangle.
 	void drawCharactersClipped(OvGUI::Window* window);
 	void popClippingRectangle();

@@ -168,17 +168,7 @@ protected:
 	}
 
 	// The pick-ups lying in the town.
-	std::vector<PickUpElement*> lying()
-	{
-		std::vector<Element*> all;
-		Quadtree* tree = town->getElementEngine()->getLayer(6)->getQuadtree(kIntersectNone);
-		tree->getUnsortedElements(-32768, -32768, 32767, 32767, all);
-		std::vector<PickUpElement*> out;
-		for (Element* e : all)
-			if (auto* p = dynamic_cast<PickUpElement*>(e))
-				out.push_back(p);
-		return out;
-	}
+	std::vector<PickUpElement*> lying() { return chartest::PickUpsLyingIn(town.get()); }
 
 	int dieRequests()
 	{

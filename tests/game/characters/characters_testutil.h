@@ -11,6 +11,7 @@
 #include "game/characters/combatengine.h"
 #include "game/characters/experiencesystem.h"
 #include "game/characters/statemessages.h"
+#include "game/economy/pickupelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -31,6 +32,19 @@
 #include <vector>
 
 namespace chartest {
+
+// The pick-ups lying in the level's character layer.
+inline std::vector<PickUpElement*> PickUpsLyingIn(Level* level)
+{
+	std::vector<Element*> all;
+	level->getElementEngine()->getLayer(6)->getQuadtree(kIntersectNone)->getUnsortedElements(
+		-32768, -32768, 32767, 32767, all);
+	std::vector<PickUpElement*> out;
+	for (Element* e : all)
+		if (auto* p = dynamic_cast<PickUpElement*>(e))
+			out.push_back(p);
+	return out;
+}
 
 class CharactersTest : public filetest::TFileLayerTest {
 protected:
