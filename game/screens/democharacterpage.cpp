@@ -18,7 +18,7 @@ constexpr double kStepTime = 1.25;
 // Where the character's feet stand, from the page's centre.
 constexpr int kFeetBelowCentre = 60;
 // Bundles tried, in order, to dress the demo character.
-char const* const kOutfits[] = {"demo_outfit", "corvellin"};
+char const* const kOutfits[] = {"outfit_corvellin"};
 
 // The poses: a type name and whether it is mirrored (the right-hand facings).
 struct Pose {

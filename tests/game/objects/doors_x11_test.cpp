@@ -3,6 +3,9 @@
 // compared with the picture kept in tests/data/golden. Run with QM_UPDATE_GOLDEN=1 to write
 // the picture anew (then look at it before keeping it).
 #include "game/characters/characterelement.h"
+#include "game/characters/charactermultipiece.h"
+#include "game/characters/charactermultipieces.h"
+#include "game/characters/characterpieceanimtypes.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
@@ -18,40 +21,43 @@
 
 namespace {
 
-// Someone in a doorway: a red body with a pale head standing on its position.
-class Visitor : public CharacterElement {
-public:
-	Visitor() : CharacterElement(nullptr) {}
-	double getDrawPointY() override { return getPos().y; }
-	void draw(OvGUI::Window* window) override
-	{
-		OvGUI::Vector2d const p = getPos();
-		OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
-		shapes->drawFillRectSprite(window, p.x - 9, p.y - 44, p.x + 9, p.y, 0.75, 0.2, 0.15, 1);
-		shapes->drawFillRectSprite(window, p.x - 6, p.y - 58, p.x + 6, p.y - 44, 0.95, 0.8, 0.65,
-			1);
-	}
-};
+// Someone in a doorway: the demo's dressed body, facing the way it walks through.
+CharacterElement* makeVisitor(OvGUI::Window* page, char const* pose, bool flipped)
+{
+	auto* visitor = new CharacterElement(page);
+	visitor->setHasAIScript(false);
+	visitor->setSkinColour(0.96f, 0.8f, 0.68f, 1.0f);
+	std::vector<ItemType*> nothing;
+	visitor->updateCharacterNudeLayer(nothing);
+	if (CharacterMultiPiece* outfit = CharacterMultiPieces::instance()->get("outfit_corvellin"))
+		outfit->addToCharacter(visitor);
+	visitor->playCharAnimType(CharacterPieceAnimTypes::instance()->getAnimTypeFromString(pose),
+		flipped, 1.0);
+	visitor->updateCharacterPieces();
+	return visitor;
+}
 
 struct Placed {
 	char const* type;
 	double x, y;
 	bool open;
-	bool visitor;
+	// The visitor's pose and whether it is mirrored; none when the doorway is empty.
+	char const* pose;
+	bool flipped;
 };
 
 // Back-wall and front-wall doors shut and open with a visitor, a boat's hatch, and the head
 // and foot of a stair each way round.
 Placed const kDoors[] = {
-	{"door_back", 80, 130, false, false},
-	{"door_back", 200, 130, true, true},
-	{"door_front", 340, 130, false, false},
-	{"door_front", 480, 130, true, true},
-	{"gangway", 650, 170, true, true},
-	{"stairs_up", 110, 420, true, true},
-	{"stairs_up_left", 330, 420, true, true},
-	{"stairs_down", 500, 330, true, true},
-	{"stairs_down_left", 700, 330, true, true},
+	{"door_back", 80, 130, false, nullptr, false},
+	{"door_back", 200, 130, true, "walk_up", false},
+	{"door_front", 340, 130, false, nullptr, false},
+	{"door_front", 480, 130, true, "walk_down", false},
+	{"gangway", 650, 170, true, "walk_left_up", false},
+	{"stairs_up", 110, 420, true, "walk_left_up", true},
+	{"stairs_up_left", 330, 420, true, "walk_left_up", false},
+	{"stairs_down", 500, 330, true, "walk_left_down", true},
+	{"stairs_down_left", 700, 330, true, "walk_left_down", false},
 };
 
 // A page over the whole screen whose sprite space is its pixels, drawing the doors.
@@ -73,9 +79,11 @@ public:
 		TileElementDefs::deleteInstance();
 	}
 
-	// False when a template is missing from the demo data.
+	// False when a template or the hero's outfit is missing from the demo data.
 	bool build()
 	{
+		if (!CharacterMultiPieces::instance()->get("outfit_corvellin"))
+			return false;
 		for (Placed const& p : kDoors) {
 			DoorType* type = DoorTypes::instance()->getDoorTypeFromString(p.type);
 			if (!type)
@@ -84,8 +92,8 @@ public:
 			door->setPos(OvGUI::Vector2d(p.x, p.y));
 			if (p.open)
 				door->openDoor();
-			if (p.visitor) {
-				auto* visitor = new Visitor;
+			if (p.pose) {
+				CharacterElement* visitor = makeVisitor(this, p.pose, p.flipped);
 				// Halfway between where it steps in and where it ends inside.
 				visitor->setPos((door->getAccessPointOut(nullptr) + door->getAccessPointIn(nullptr))
 					* 0.5);
