@@ -107,8 +107,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 		"gamemap", "Map (stand-in): click to go back"));
 	add("CreditsWindow", new CreditsWindow());
 	add("OptionsWindow", new OptionsWindow());
-	add("AchievementsWindow", new StandInScreen<AchievementsWindow>(
-		"achievementswindow", "Achievements (stand-in): click to go back", "mainmenu"));
+	add("AchievementsWindow", new AchievementsWindow());
 	add("DisplayConfirmWindow", new DisplayConfirmWindow());
 	add("EnterNameWindow", new EnterNameWindow());
 	add("ChangePlayerWindow", new ChangePlayerWindow());
