@@ -101,8 +101,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 		"inventory", "Inventory (stand-in): click to go back"));
 	add("ComicWindow", new StandInScreen<ComicWindow>(
 		"comicwindow", "Comic (stand-in): click to go on"));
-	add("LevelUpWindow", new StandInScreen<LevelUpWindow>(
-		"levelup", "Level up (stand-in): click to go on"));
+	add("LevelUpWindow", new LevelUpWindow());
 	add("GameMapWindow", new StandInScreen<GameMapWindow>(
 		"gamemap", "Map (stand-in): click to go back"));
 	add("CreditsWindow", new CreditsWindow());
