@@ -101,14 +101,12 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 		"inventory", "Inventory (stand-in): click to go back"));
 	add("ComicWindow", new StandInScreen<ComicWindow>(
 		"comicwindow", "Comic (stand-in): click to go on"));
-	add("LevelUpWindow", new StandInScreen<LevelUpWindow>(
-		"levelup", "Level up (stand-in): click to go on"));
+	add("LevelUpWindow", new LevelUpWindow());
 	add("GameMapWindow", new StandInScreen<GameMapWindow>(
 		"gamemap", "Map (stand-in): click to go back"));
 	add("CreditsWindow", new CreditsWindow());
 	add("OptionsWindow", new OptionsWindow());
-	add("AchievementsWindow", new StandInScreen<AchievementsWindow>(
-		"achievementswindow", "Achievements (stand-in): click to go back", "mainmenu"));
+	add("AchievementsWindow", new AchievementsWindow());
 	add("DisplayConfirmWindow", new DisplayConfirmWindow());
 	add("EnterNameWindow", new EnterNameWindow());
 	add("ChangePlayerWindow", new ChangePlayerWindow());

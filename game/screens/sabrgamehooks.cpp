@@ -17,6 +17,12 @@
 SabrGameHooks::SabrGameHooks() = default;
 SabrGameHooks::~SabrGameHooks() = default;
 
+ParticleEngine* SabrGameHooks::installedParticleEngine()
+{
+	auto* hooks = dynamic_cast<SabrGameHooks*>(&OvGUI::gameHooks());
+	return hooks ? hooks->getParticleEngine() : nullptr;
+}
+
 // ---- the screen ----
 
 int SabrGameHooks::screenWidth()

@@ -49,6 +49,9 @@ public:
 
 	// The particles drawn over every screen, while the manager exists.
 	ParticleEngine* getParticleEngine() const { return particleEngine.get(); }
+	// The screen-level particles of the installed hooks; null while other hooks (or none)
+	// are installed or the manager does not exist.
+	static ParticleEngine* installedParticleEngine();
 
 private:
 	std::unique_ptr<ParticleEngine> particleEngine;

@@ -37,7 +37,15 @@ end
 -- The first mission of a new game: the view follows the hero, a cannon salutes him from
 -- just beside him while the title fades and he says where he is; a marker stands on the inn's
 -- door, and once he is inside he says so, and the story goes on with the next mission.
+-- The hero arrives with most of the experience of his second level: the first brigand he
+-- bests brings the level-up window. Once per game, as the mission restarts with every load.
+local kArrivalExperience = 22
+
 function execute_missiontarbes1(name)
+	if not getBoolean("demoarrivalexperience") then
+		setBoolean("demoarrivalexperience", true)
+		addExperience(kArrivalExperience)
+	end
 	setCameraFollowCharacter("corvellin", false)
 	local x, y = getCameraPos()
 	createCannonParticles(x + 60, y + 20, true)
