@@ -249,6 +249,44 @@ TEST_F(HudSessionTest, TheFirstThrobWithAnOintmentStartsItsTutorialOnce)
 	EXPECT_EQ(started(), 1);
 }
 
+// In a fight against the character under the pointer only the target's bar is drawn.
+TEST_F(HudSessionTest, DuringAFightThePointedTargetHasOneBar)
+{
+	CharacterManager* roster = game->getCharacterManager();
+	game->getCamera()->setFollowCharacter(player, true);
+	roster->placeCharacter(player, france, int(GameWindow::kNewGameX) - 250,
+		int(GameWindow::kNewGameY) - 40);
+	OvGUI::Random::instance()->seed(11);
+	auto fightingOn = [&] {
+		Element* target = game->getPlayersTargetElement();
+		return player->getStateFighting() && target &&
+			target->getElementType() == kElementCharacter;
+	};
+	for (int i = 0; i < 6000 && !fightingOn(); ++i)
+		Frame(kFrameMs);
+	ASSERT_TRUE(fightingOn()) << "the brigands did not engage";
+	auto* target = static_cast<CharacterElement*>(game->getPlayersTargetElement());
+	target->setHitPointsRatioFull(0.5);
+	// Some point over its body that no fighter next to it covers.
+	Vector2d const at = target->getPos();
+	for (int dy = -25; dy >= -60 && game->getHighlightedElement() != target; dy -= 5)
+		for (int dx : {0, 6, -6}) {
+			Event(TEvent::kMouseMove, -10, -10);
+			Frame(kFrameMs);
+			PointAt(at.x + dx, at.y + dy);
+			if (game->getHighlightedElement() == target)
+				break;
+		}
+	ASSERT_TRUE(fightingOn());
+	ASSERT_EQ(game->getHighlightedElement(), target);
+	HighlightedDisplay* display = Display();
+	size_t const bar =
+		DrawnQuads([&] { display->drawStats(target, display->getTargetBar()); });
+	size_t const tag = DrawnQuads([&] { display->getHighlightedTag()->draw(1.0f); });
+	ASSERT_GT(bar, 0u);
+	EXPECT_EQ(DrawnQuads([&] { display->draw(); }), bar + tag);
+}
+
 // The demo fight: the brigands wear the hero down until his bar throbs, and felling one of
 // them brings up the experience bar.
 TEST_F(HudSessionTest, TheDemoFightThrobsTheHealthBarAndShowsTheExperienceBar)
