@@ -9,6 +9,8 @@
 #include "toolkit/sprites_testutil.h"
 
 #include "base/timesource.h"
+#include "game/characters/experiencesystem.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
 #include "render/texture.h"
 #include "toolkit/fonts.h"
@@ -44,7 +46,21 @@ inline char const kHudMapsXml[] = R"(<imagemaps>
     <cell name="tile_mouse_over_tag_b_left" x1="64" y1="0" x2="72" y2="8"/>
     <cell name="stat_loading_bar" x1="0" y1="16" x2="200" y2="30"/>
     <cell name="stat_bar" x1="0" y1="32" x2="4" y2="38"/>
-    <cell name="empty_cell" x1="80" y1="0" x2="80" y2="8"/>
+    <cell name="xp_back_left" x1="0" y1="48" x2="10" y2="66"/>
+    <cell name="xp_back_middle" x1="10" y1="48" x2="26" y2="66"/>
+    <cell name="xp_back_right" x1="26" y1="48" x2="36" y2="66"/>
+    <cell name="xp_bar_left" x1="40" y1="48" x2="45" y2="60"/>
+    <cell name="xp_bar_middle" x1="45" y1="48" x2="61" y2="60"/>
+    <cell name="xp_bar_right" x1="61" y1="48" x2="66" y2="60"/>
+    <cell name="target" x1="80" y1="48" x2="92" y2="60"/>
+    <cell name="gui_ranged_overlay" x1="0" y1="80" x2="40" y2="100"/>
+    <cell name="gui_weapon_bar" x1="0" y1="112" x2="64" y2="128"/>
+    <cell name="gui_player_health_back_left" x1="0" y1="136" x2="8" y2="154"/>
+    <cell name="gui_player_health_back_middle" x1="8" y1="136" x2="24" y2="154"/>
+    <cell name="gui_player_health_back_right" x1="24" y1="136" x2="32" y2="154"/>
+    <cell name="gui_player_health_bar_left" x1="40" y1="136" x2="46" y2="148"/>
+    <cell name="gui_player_health_bar_middle" x1="46" y1="136" x2="62" y2="148"/>
+    <cell name="gui_player_health_bar_right" x1="62" y1="136" x2="68" y2="148"/>
   </imagemap>
 </imagemaps>
 )";
@@ -68,6 +84,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		SoundEffectSystem::deleteInstance();
+		ExperienceSystem::deleteInstance();
 		OvGUI::Timer::deleteInstance();
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::Fonts::deleteInstance();

@@ -331,4 +331,31 @@ TEST_F(HudWindowsTest, TheGameTooltipIsATagPlacedInsideTheScreen)
 	EXPECT_TRUE(quads().empty());
 }
 
+// The segment is missing and the row has no area: a stat bar then draws nothing at all.
+class StatBarMissingCellsTest : public HudWindowsTest {
+protected:
+	std::string mapsXml() const override
+	{
+		std::string xml = hudtest::kHudMapsXml;
+		auto cut = [&xml](std::string const& from, std::string const& to) {
+			size_t at = xml.find(from);
+			xml.replace(at, from.size(), to);
+		};
+		cut(R"(<cell name="stat_bar" x1="0" y1="32" x2="4" y2="38"/>)", "");
+		cut(R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="30")",
+			R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="16")");
+		return xml;
+	}
+};
+
+TEST_F(StatBarMissingCellsTest, MissingAndEmptyCellsDrawNothing)
+{
+	StatBar bar;
+	place(bar, 200, 14);
+	bar.setStats(5, 7, 10);
+	run(100);
+	EXPECT_TRUE(drawn(bar).empty());
+	EXPECT_EQ(bar.getMostRecentStatPos().x, 100 + 6 + 25 - 2);
+}
+
 } // namespace

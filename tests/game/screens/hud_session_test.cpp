@@ -1,0 +1,324 @@
+// The HUD pieces in a session over the demo data: what the highlighted display shows for the
+// element under the pointer and the player's target, the health bar when the player is low or
+// dead and the ointment tutorial it starts, and the demo fight's throb and experience bar.
+#include "game/session/session_testutil.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/experiencesystem.h"
+#include "game/economy/horseelement.h"
+#include "game/economy/inventory.h"
+#include "game/economy/itemtypes.h"
+#include "game/economy/vehiclemanager.h"
+#include "game/objects/soundeffectsystem.h"
+#include "game/screens/highlighteddisplay.h"
+#include "game/screens/mouseovertag.h"
+#include "game/screens/playerhealthbar.h"
+#include "game/screens/xpprogressdisplay.h"
+#include "game/session/camera.h"
+#include "game/story/tutorialmanager.h"
+#include "toolkit/graphicprogressbar.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/random.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using OvGUI::Vector2d;
+
+class HudSessionTest : public sessiontest::DemoSessionTest {
+protected:
+	void SetUp() override
+	{
+		DemoSessionTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		SoundEffectSystem::setPlayListener([this](str const& effect, int, float volume, float) {
+			plays.push_back({effect.c_str(), volume});
+		});
+		game->init("", "");
+		game->setAlwaysActive(true);
+		france = game->getLevel("france");
+		player = game->getPlayerCharacter();
+		ASSERT_TRUE(france && player);
+		// The camera stands still over the middle of "france", where nothing else is.
+		game->getCamera()->setFollowCharacter(nullptr, true);
+		game->setActiveLevel(france);
+		game->getCamera()->setCameraTo(0, 0);
+		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		Layout();
+		plays.clear();
+	}
+	void TearDown() override
+	{
+		DemoSessionTest::TearDown();
+		SoundEffectSystem::setPlayListener({});
+	}
+
+	// A character without an AI, standing in "france".
+	CharacterElement* AddCharacter(char const* name, int x, int y)
+	{
+		auto* c = new CharacterElement(game);
+		c->setName(name);
+		c->setGameWindow(game);
+		c->setHasAIScript(false);
+		game->getCharacterManager()->addCharacter(c);
+		game->getCharacterManager()->placeCharacter(c, france, x, y);
+		return c;
+	}
+	// The pointer on the level point (x, y), for one frame.
+	void PointAt(double x, double y)
+	{
+		Event(TEvent::kMouseMove, game->spriteToScreenX(x), game->spriteToScreenY(y));
+		Frame(kFrameMs);
+	}
+	void Frames(int ms)
+	{
+		for (int t = 0; t < ms; t += int(kFrameMs))
+			Frame(kFrameMs);
+	}
+	int Plays(std::string const& name) const
+	{
+		int n = 0;
+		for (auto const& p : plays)
+			n += p.first == name;
+		return n;
+	}
+	// The quads one drawing of the display leaves.
+	size_t DrawnQuads(std::function<void()> draw)
+	{
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		mRecorder->Clear();
+		draw();
+		size_t n = mRecorder->GetRecords(TRecordingRenderer::kDrawVertices).size();
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+		return n;
+	}
+	HighlightedDisplay* Display() { return game->getHighlightedDisplay(); }
+
+	static constexpr uint32_t kFrameMs = 10;
+	static inline Vector2d const kAway{300, -200};
+
+	Level* france = nullptr;
+	CharacterElement* player = nullptr;
+	std::vector<std::pair<std::string, float>> plays;
+};
+
+// A wounded character under the pointer gets a tag with its name over it and its mini bar,
+// filled at once; pointing away hides the tag.
+TEST_F(HudSessionTest, ThePointedCharacterShowsItsNameAndItsBarAtOnce)
+{
+	CharacterElement* guard = AddCharacter("guard", 200, 0);
+	guard->setHitPointsRatioFull(0.5);
+	PointAt(200, -35);
+	ASSERT_EQ(game->getHighlightedElement(), guard);
+	Frame(kFrameMs);
+	MouseOverTag* tag = Display()->getHighlightedTag();
+	ASSERT_TRUE(tag->isVisible());
+	EXPECT_EQ(tag->getText(), guard->getMouseOverText());
+	EXPECT_FALSE(tag->usesScreenPos());
+	// The tag's text sits 4 pixels above the anchor on the screen.
+	Vector2d const anchor = guard->getMouseOverTextPos();
+	MouseOverTag::Pairs p;
+	ASSERT_TRUE(tag->placeFrame(12, 12, 12, 12, p));
+	EXPECT_EQ(p.textBottom, game->spriteToScreenY(anchor.y) - 4);
+	EXPECT_EQ(p.textLeft, game->spriteToScreenX(anchor.x) - tag->getTextWidth() / 2);
+
+	OvGUI::GraphicProgressBar* bar = Display()->getHighlightedBar();
+	EXPECT_NEAR(bar->getDisplayRatioFull(), 0.5, 1e-6) << "no easing from the last character";
+	EXPECT_EQ(bar->getPixAlPosX(), game->spriteToScreenX(anchor.x) - 40);
+	EXPECT_EQ(bar->getPixAlPosY(), game->spriteToScreenY(anchor.y - 3));
+
+	// Wounded, its bar is drawn; at full health with no enemy near, not.
+	size_t const wounded = DrawnQuads([&] { Display()->drawStats(guard, bar); });
+	EXPECT_GT(wounded, 0u);
+	guard->setHitPointsRatioFull(1.0);
+	EXPECT_EQ(DrawnQuads([&] { Display()->drawStats(guard, bar); }), 0u);
+	EXPECT_EQ(DrawnQuads([&] { Display()->drawStats(nullptr, bar); }), 0u);
+
+	PointAt(kAway.x, kAway.y);
+	Frame(kFrameMs);
+	EXPECT_EQ(game->getHighlightedElement(), nullptr);
+	EXPECT_FALSE(tag->isVisible());
+	EXPECT_FALSE(Display()->getComparisonTag()->isVisible());
+}
+
+// Pointing at a horse while the player owns a sellable horse near the view shows that
+// horse's quality and price over it; too far off, unsellable or the same horse, none.
+TEST_F(HudSessionTest, AHorseUnderThePointerIsComparedWithThePlayersOwn)
+{
+	VehicleManager* vehicles = game->getVehicleManager();
+	auto* pointed = dynamic_cast<HorseElement*>(vehicles->get("horse1"));
+	auto* own = dynamic_cast<HorseElement*>(vehicles->get("horse9"));
+	ASSERT_TRUE(pointed && own);
+	pointed->setDealerNum(1); // for sale
+	pointed->setLevel(france, Vector2d(250, 150));
+	player->setOwnedHorse(own);
+	own->setSellable(true);
+	double const right = game->getSpriteRight();
+	struct Case {
+		char const* what;
+		double ownX;
+		bool sellable;
+		bool shown;
+	};
+	Case const cases[] = {
+		{"in view", 0, true, true},
+		{"just off the right edge", right + 59, true, true},
+		{"60 off the edge", right + 60, true, false},
+		{"not sellable", 0, false, false},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		own->setLevel(france, Vector2d(c.ownX, 300));
+		own->setSellable(c.sellable);
+		PointAt(250, 95);
+		ASSERT_EQ(game->getHighlightedElement(), pointed);
+		Frame(kFrameMs);
+		MouseOverTag* compare = Display()->getComparisonTag();
+		EXPECT_EQ(compare->isVisible(), c.shown);
+		if (c.shown) {
+			EXPECT_NE(std::string(compare->getText().c_str()).find(
+						  own->getQualityDisplayString().c_str()),
+				std::string::npos);
+		}
+		PointAt(kAway.x, kAway.y);
+	}
+	// The player's own horse under the pointer is not compared with itself.
+	own->setSellable(true);
+	own->setLevel(france, Vector2d(250, 150));
+	pointed->setLevel(france, Vector2d(-2000, -2000));
+	PointAt(250, 95);
+	ASSERT_EQ(game->getHighlightedElement(), own);
+	Frame(kFrameMs);
+	EXPECT_TRUE(Display()->getHighlightedTag()->isVisible());
+	EXPECT_FALSE(Display()->getComparisonTag()->isVisible());
+}
+
+// Low on health the bar beeps at its peaks; dead, it stays red, beeps no more and the screen
+// flash fades out within 0.3 s.
+TEST_F(HudSessionTest, ALowPlayerBeepsADeadOneStaysRedAndSilent)
+{
+	PlayerHealthBar* bar = game->getHealthBar();
+	player->setHitPointsRatioFull(0.15);
+	Frames(1200);
+	EXPECT_EQ(Plays("healthbeep"), 2);
+	ASSERT_FALSE(plays.empty());
+	EXPECT_EQ(plays.front().second, 0.5f);
+	// At the first peak after the beep the flash is full.
+	while (bar->getPhase() != 1)
+		Frame(kFrameMs);
+	EXPECT_GT(bar->getScreenThrobAmount(), 0.9);
+	player->takeDamage(nullptr, 100000, true);
+	Frame(kFrameMs);
+	ASSERT_TRUE(player->isDead());
+	int const beeps = Plays("healthbeep");
+	Frames(350);
+	EXPECT_EQ(bar->getScreenThrobAmount(), 0.0);
+	Frames(1000);
+	EXPECT_EQ(Plays("healthbeep"), beeps);
+}
+
+// The first throb with an ointment at hand starts the ointment tutorial, once.
+TEST_F(HudSessionTest, TheFirstThrobWithAnOintmentStartsItsTutorialOnce)
+{
+	TutorialManager* tutorials = TutorialManager::instance();
+	auto started = [&] {
+		int n = 0;
+		for (auto const& d : tutorials->getDialogueScripts())
+			n += d.first == "useointmentnohealth";
+		return n;
+	};
+	game->setStillNeedNoHealthOintmentTutorial(true);
+	player->setHitPointsRatioFull(0.15);
+	Frames(100);
+	EXPECT_EQ(started(), 0) << "no ointment";
+	game->getMainInventory()->setInventoryItem(
+		ItemTypes::instance()->getItemTypeFromString("ointment"), 1);
+	Frames(100);
+	EXPECT_EQ(started(), 1);
+	EXPECT_FALSE(game->getStillNeedNoHealthOintmentTutorial());
+	Frames(1000);
+	EXPECT_EQ(started(), 1);
+}
+
+// In a fight against the character under the pointer only the target's bar is drawn.
+TEST_F(HudSessionTest, DuringAFightThePointedTargetHasOneBar)
+{
+	CharacterManager* roster = game->getCharacterManager();
+	game->getCamera()->setFollowCharacter(player, true);
+	roster->placeCharacter(player, france, int(GameWindow::kNewGameX) - 250,
+		int(GameWindow::kNewGameY) - 40);
+	OvGUI::Random::instance()->seed(11);
+	auto fightingOn = [&] {
+		Element* target = game->getPlayersTargetElement();
+		return player->getStateFighting() && target &&
+			target->getElementType() == kElementCharacter;
+	};
+	for (int i = 0; i < 6000 && !fightingOn(); ++i)
+		Frame(kFrameMs);
+	ASSERT_TRUE(fightingOn()) << "the brigands did not engage";
+	auto* target = static_cast<CharacterElement*>(game->getPlayersTargetElement());
+	target->setHitPointsRatioFull(0.5);
+	// Some point over its body that no fighter next to it covers.
+	Vector2d const at = target->getPos();
+	for (int dy = -25; dy >= -60 && game->getHighlightedElement() != target; dy -= 5)
+		for (int dx : {0, 6, -6}) {
+			Event(TEvent::kMouseMove, -10, -10);
+			Frame(kFrameMs);
+			PointAt(at.x + dx, at.y + dy);
+			if (game->getHighlightedElement() == target)
+				break;
+		}
+	ASSERT_TRUE(fightingOn());
+	ASSERT_EQ(game->getHighlightedElement(), target);
+	HighlightedDisplay* display = Display();
+	size_t const bar =
+		DrawnQuads([&] { display->drawStats(target, display->getTargetBar()); });
+	size_t const tag = DrawnQuads([&] { display->getHighlightedTag()->draw(1.0f); });
+	ASSERT_GT(bar, 0u);
+	EXPECT_EQ(DrawnQuads([&] { display->draw(); }), bar + tag);
+}
+
+// The demo fight: the brigands wear the hero down until his bar throbs, and felling one of
+// them brings up the experience bar.
+TEST_F(HudSessionTest, TheDemoFightThrobsTheHealthBarAndShowsTheExperienceBar)
+{
+	CharacterManager* roster = game->getCharacterManager();
+	game->getCamera()->setFollowCharacter(player, true);
+	roster->placeCharacter(player, france, int(GameWindow::kNewGameX) - 250,
+		int(GameWindow::kNewGameY) - 40);
+	OvGUI::Random::instance()->seed(11);
+	// Up to two minutes of play until the hero is low.
+	for (int i = 0; i < 12000 && player->getHitPointsRatioFull() >= 0.2f; ++i)
+		Frame(kFrameMs);
+	ASSERT_LT(player->getHitPointsRatioFull(), 0.2f) << "the brigands did not get him low";
+	Frames(300);
+	EXPECT_GE(Plays("healthbeep"), 1);
+
+	CharacterElement* brigand = nullptr;
+	for (char const* name : {"brigand1", "brigand2", "brigand3"}) {
+		CharacterElement* c = roster->getCharacter(name);
+		if (c && !c->isDead() && c->getLevel())
+			brigand = c;
+	}
+	ASSERT_NE(brigand, nullptr);
+	ExperienceSystem* experience = ExperienceSystem::instance();
+	double const before = experience->getPlayerExperience();
+	brigand->takeDamage(player, 100000, true);
+	ASSERT_GT(experience->getPlayerExperience(), before);
+	Frames(300);
+	XPProgressDisplay* xp = game->getXPProgressDisplay();
+	EXPECT_EQ(xp->getState(), XPProgressDisplay::kShown);
+	EXPECT_DOUBLE_EQ(xp->getShownExperience(), experience->getPlayerExperience());
+	EXPECT_GT(DrawnQuads([&] { xp->draw(); }), 2u);
+}
+
+} // namespace
