@@ -313,6 +313,26 @@ TEST_F(MarkerRouteTest, ATargetThatGoesLeavesNoMarkerHoldingIt)
 	EXPECT_FALSE(marker.getPointToPos(pos, point, true));
 	tick(marker, hero);
 
+	// So does a pick-up, and a character.
+	for (int kind = 0; kind < 2; ++kind) {
+		SCOPED_TRACE(kind);
+		MissionMarker held(true, "", "m");
+		if (kind == 0) {
+			auto pickUp = std::make_unique<doorwalktest::TestPickUp>(Vector2d(200, 300));
+			held.setPickUp(pickUp.get());
+		} else {
+			owned.push_back(std::make_unique<CharacterElement>(nullptr));
+			CharacterElement* passer = owned.back().get();
+			passer->setLevel(town.get(), Vector2d(200, 300));
+			held.setCharacter(passer);
+			passer->setLevel(nullptr, Vector2d(0, 0));
+			owned.pop_back();
+		}
+		EXPECT_TRUE(held.isDone());
+		EXPECT_FALSE(held.getPointToPos(pos, point, true));
+		tick(held, hero);
+	}
+
 	// A marker aimed again leaves the lists of its earlier targets, so deleting it leaves
 	// nothing pointing at it.
 	CharacterElement* other = person(100, 300);

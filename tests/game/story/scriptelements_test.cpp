@@ -9,6 +9,7 @@
 #include "game/story/scriptelement.h"
 #include "game/story/scriptelementmanager.h"
 #include "qmlib/script/script_testutil.h"
+#include "support/logexpect.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/label.h"
 #include "toolkit/sprites_testutil.h"
@@ -167,6 +168,12 @@ TEST_F(ScriptElementsTest, ACellGivesTheSizeAndRadiusAndTheElementMovesBetweenLe
 	run("placeScriptElementInLevel(id, 'nowhere', 2, 5, 6)");
 	EXPECT_EQ(e->getLevel(), nullptr);
 	EXPECT_TRUE(in(inn, 2).empty());
+	// A layer the level lacks refuses it: it stays in no level, the manager's to delete.
+	{
+		TExpectLogErrors refused("addElement", TExpectLogErrors::kAnyNumber);
+		run("placeScriptElementInLevel(id, 'town', 40, 5, 6)");
+	}
+	EXPECT_EQ(e->getLevel(), nullptr);
 	// Back in a level and deleted there: the level no longer holds it.
 	run("placeScriptElementInLevel(id, 'town', 6, 1, 1) deleteScriptElement(id)");
 	EXPECT_TRUE(in(town, 6).empty());
