@@ -5,12 +5,17 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
+#include "game/story/scriptelementmanager.h"
 #include "toolkit/imagemaps.h"
 #include "toolkit/sprite.h"
 
 ScriptElement::ScriptElement(OvGUI::Window* window) : window(window) {}
 
-ScriptElement::~ScriptElement() = default;
+ScriptElement::~ScriptElement()
+{
+	if (manager)
+		manager->forgetScriptElement(this);
+}
 
 void ScriptElement::setPos(OvGUI::Vector2d p)
 {

@@ -10,6 +10,7 @@ class Sprite;
 }
 
 class Level;
+class ScriptElementManager;
 
 // A picture a story script puts into a level: one image-map cell at a position and a drawing
 // angle, sorted by depth with the rest of its layer. It takes no part in collisions or
@@ -65,11 +66,15 @@ public:
 	void setLevel(Level* l, int layer, OvGUI::Vector2d p);
 	Level* getLevel() const { return level; }
 	double getDrawingAngle() const { return angle; }
+	// The manager whose table holds it: told when a level deletes the element, so that no
+	// slot keeps a freed element. Null once the manager is gone.
+	void setManager(ScriptElementManager* m) { manager = m; }
 	OvGUI::Sprite* getSprite() const { return sprite.get(); }
 
 private:
 	OvGUI::Window* window;    // not owned
 	GameWindow* game = nullptr; // not owned
+	ScriptElementManager* manager = nullptr; // not owned
 	Level* level = nullptr;   // not owned
 	Quadtree* quadtree = nullptr; // not owned
 	OvGUI::Vector2d pos{0, 0};

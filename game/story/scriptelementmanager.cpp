@@ -10,9 +10,21 @@
 
 ScriptElementManager::~ScriptElementManager()
 {
-	for (ScriptElement* e : elements)
-		if (e && !e->getLevel())
+	for (ScriptElement*& e : elements) {
+		if (!e)
+			continue;
+		e->setManager(nullptr);
+		if (!e->getLevel())
 			delete e;
+		e = nullptr;
+	}
+}
+
+void ScriptElementManager::forgetScriptElement(ScriptElement* e)
+{
+	for (ScriptElement*& slot : elements)
+		if (slot == e)
+			slot = nullptr;
 }
 
 int ScriptElementManager::getNewID()
@@ -36,6 +48,7 @@ int ScriptElementManager::createScriptElement()
 	int const id = getNewID();
 	auto* e = new ScriptElement(game);
 	e->setGameWindow(game);
+	e->setManager(this);
 	elements[size_t(id)] = e;
 	return id;
 }
@@ -78,6 +91,7 @@ void ScriptElementManager::deleteScriptElement(int id)
 		return;
 	e->setLevel(nullptr, 0, OvGUI::Vector2d(0, 0));
 	elements[size_t(id)] = nullptr;
+	e->setManager(nullptr);
 	delete e;
 }
 

@@ -17,7 +17,8 @@ class ScriptElement;
 class ScriptElementManager {
 public:
 	explicit ScriptElementManager(GameWindow* game) : game(game) {}
-	// Deletes the elements in no level; the others go with their levels.
+	// Deletes the elements in no level; the others go with their levels, no longer telling
+	// this manager.
 	~ScriptElementManager();
 	ScriptElementManager(ScriptElementManager const&) = delete;
 	ScriptElementManager& operator=(ScriptElementManager const&) = delete;
@@ -38,6 +39,8 @@ public:
 	int getNewID();
 	// Null for an id that names no element.
 	ScriptElement* getScriptElement(int id) const;
+	// The element is being deleted by its level: its slot is freed.
+	void forgetScriptElement(ScriptElement* e);
 
 	// ---- script functions (ids and coordinates rounded; an unknown id does nothing) ----
 	int luaCreateScriptElement(lua_State* L);

@@ -177,6 +177,17 @@ TEST_F(ScriptElementsTest, ACellGivesTheSizeAndRadiusAndTheElementMovesBetweenLe
 	// Back in a level and deleted there: the level no longer holds it.
 	run("placeScriptElementInLevel(id, 'town', 6, 1, 1) deleteScriptElement(id)");
 	EXPECT_TRUE(in(town, 6).empty());
+	// A level that goes deletes the elements in it and their ids are free again.
+	{
+		auto cellar = level();
+		run("f = createScriptElement()");
+		ScriptElement* f = elements->getScriptElement(0);
+		ASSERT_NE(f, nullptr);
+		elements->placeScriptElementInLevel(f, cellar.get(), 6, 10, 10);
+		ASSERT_EQ(f->getLevel(), cellar.get());
+	}
+	EXPECT_EQ(elements->getScriptElement(0), nullptr);
+	run("setScriptElementAngle(f, 3) deleteScriptElement(f)");
 	// One left in a level at the end goes with the level, one in none with the manager.
 	run("placeScriptElementInLevel(createScriptElement(), 'town', 6, 1, 1) createScriptElement()");
 }
