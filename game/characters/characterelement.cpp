@@ -158,6 +158,9 @@ CharacterElement::~CharacterElement()
 	clearEnemyCharacters();
 	releaseStateReferences(this);
 	releaseFaceReferences(this);
+	// A character deleted with its level (without the removal clean-up) still tells the
+	// markers pointing at it, which would otherwise keep a freed pointer.
+	removeAllMarkers();
 	// Whoever deletes a character still filed somewhere (a door, a quadtree cell) must not
 	// leave that place pointing at it.
 	if (inDoor) {

@@ -9,6 +9,7 @@
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/session/gamewindow.h"
+#include "game/story/missionmarker.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/window.h"
@@ -34,7 +35,25 @@ VehicleElement::VehicleElement(GameWindow* game)
 
 VehicleElement::~VehicleElement()
 {
+	// Taken out of the list before each marker is told, so its own clean-up finds nothing.
+	while (!missionMarkers.empty()) {
+		MissionMarker* marker = missionMarkers.back();
+		missionMarkers.pop_back();
+		marker->removeVehicle(this);
+	}
 	removeCharacterReferencesToSelf();
+}
+
+void VehicleElement::addMissionMarker(MissionMarker* marker)
+{
+	if (marker && std::find(missionMarkers.begin(), missionMarkers.end(), marker) ==
+		missionMarkers.end())
+		missionMarkers.push_back(marker);
+}
+
+void VehicleElement::removeMissionMarker(MissionMarker* marker)
+{
+	missionMarkers.remove(marker);
 }
 
 void VehicleElement::setPos(OvGUI::Vector2d p)

@@ -6,6 +6,7 @@
 
 class CharacterElement;
 class GameWindow;
+class MissionMarker;
 class Level;
 
 // The base of every level element a character can ride (in this game only horses): a
@@ -97,6 +98,12 @@ public:
 	Level* getLevel() const { return level; }
 	GameWindow* getGameWindow() const { return game; }
 	size_t getNumReferencingCharacters() const { return referencingCharacters.size(); }
+	// The markers pointing at this vehicle: a marker adds itself when it is pointed here and
+	// takes itself out when it is deleted; a vehicle that goes tells them first, so no marker
+	// is left holding it.
+	void addMissionMarker(MissionMarker* marker);
+	void removeMissionMarker(MissionMarker* marker);
+	std::list<MissionMarker*> const& getMissionMarkers() const { return missionMarkers; }
 
 protected:
 	GameWindow* game;          // not owned
@@ -107,5 +114,6 @@ protected:
 	str name;
 	str displayName = "Vehicle";
 	std::list<CharacterElement*> referencingCharacters; // not owned
+	std::list<MissionMarker*> missionMarkers;           // not owned
 	double diameter;
 };

@@ -1,13 +1,24 @@
 #include "game/story/missionmarker.h"
 
+#include "game/characters/breadcrumbpathfinder.h"
 #include "game/characters/characterelement.h"
+#include "game/characters/charactergoals.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/level.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
+#include "game/screens/options.h"
+#include "game/session/gamewindow.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/manager.h"
 #include "toolkit/timer.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
+
+#include <algorithm>
+#include <cmath>
 
 MissionMarker::MissionMarker(bool mainMission, str displayName, str missionName)
 	: mainMission(mainMission), displayName(displayName), missionName(missionName)
@@ -16,14 +27,27 @@ MissionMarker::MissionMarker(bool mainMission, str displayName, str missionName)
 
 MissionMarker::~MissionMarker()
 {
+	releaseTargets();
+}
+
+void MissionMarker::releaseTargets()
+{
 	if (character)
 		character->removeMissionMarker(this);
 	if (pickUp)
 		pickUp->removeMissionMarker(this);
+	if (vehicle)
+		vehicle->removeMissionMarker(this);
+	character = nullptr;
+	pickUp = nullptr;
+	vehicle = nullptr;
+	door = nullptr;
+	clickObject = nullptr;
 }
 
 void MissionMarker::setPosition(OvGUI::Vector2d pos, Level* level)
 {
+	releaseTargets();
 	targetKind = kTargetPosition;
 	position = pos;
 	positionLevel = level;
@@ -31,6 +55,7 @@ void MissionMarker::setPosition(OvGUI::Vector2d pos, Level* level)
 
 void MissionMarker::setCharacter(CharacterElement* target)
 {
+	releaseTargets();
 	targetKind = kTargetCharacter;
 	character = target;
 	if (character)
@@ -39,18 +64,23 @@ void MissionMarker::setCharacter(CharacterElement* target)
 
 void MissionMarker::setDoor(DoorElement* target)
 {
+	releaseTargets();
 	targetKind = kTargetDoor;
 	door = target;
 }
 
 void MissionMarker::setVehicle(VehicleElement* target)
 {
+	releaseTargets();
 	targetKind = kTargetVehicle;
 	vehicle = target;
+	if (vehicle)
+		vehicle->addMissionMarker(this);
 }
 
 void MissionMarker::setPickUp(PickUpElement* target)
 {
+	releaseTargets();
 	targetKind = kTargetPickUp;
 	pickUp = target;
 	if (pickUp)
@@ -59,6 +89,7 @@ void MissionMarker::setPickUp(PickUpElement* target)
 
 void MissionMarker::setClickObject(ClickObjectElement* target)
 {
+	releaseTargets();
 	targetKind = kTargetClickObject;
 	clickObject = target;
 }
@@ -79,7 +110,16 @@ void MissionMarker::removePickUpElement(PickUpElement* target)
 	targetKind = kTargetNone;
 }
 
-void MissionMarker::update(CharacterElement* player, double)
+void MissionMarker::removeVehicle(VehicleElement* target)
+{
+	if (!target || target != vehicle)
+		return;
+	vehicle->removeMissionMarker(this);
+	vehicle = nullptr;
+	targetKind = kTargetNone;
+}
+
+void MissionMarker::update(CharacterElement* player, double playerIdleTime)
 {
 	if (targetKind == kTargetNone)
 		return;
@@ -94,7 +134,7 @@ void MissionMarker::update(CharacterElement* player, double)
 		return;
 	updateStartDestLevels(player);
 	updateBob(OvGUI::Timer::instance()->getDeltaT());
-	// The footprint trail follows here once the trail is in the game.
+	updateBreadCrumbs(player, playerIdleTime);
 	prevStartLevel = startLevel;
 	prevDestLevel = destLevel;
 }
@@ -151,6 +191,136 @@ void MissionMarker::updateStartDestLevels(CharacterElement* player)
 void MissionMarker::buildRoute()
 {
 	doorRoute.clear();
+	if (GoalGetToLevel::generatePathToLevel(doorRoute, startLevel, destLevel))
+		GoalGetToLevel::optimizePath(doorRoute, startPos, destPos);
+	else
+		doorRoute.clear();
+}
+
+void MissionMarker::dropTrails()
+{
+	trail.reset();
+	oldTrail.reset();
+}
+
+void MissionMarker::updateBreadCrumbs(CharacterElement* player, double playerIdleTime)
+{
+	if (!targetMission) {
+		dropTrails();
+		return;
+	}
+	double const dt = OvGUI::Timer::instance()->getDeltaT();
+	oldTrailAlpha -= kTrailFadeSpeed * dt;
+	if (oldTrailAlpha <= 0) {
+		oldTrailAlpha = 0;
+		oldTrail.reset();
+	}
+	trailAlpha = std::clamp(trailAlpha + kTrailFadeSpeed * dt, 0.0, 1.0);
+
+	if (!player)
+		return;
+	OvGUI::Vector2d const p = player->getPos();
+	OvGUI::Vector2d g(0, 0);
+	if (!getBreadcrumbTarget(g))
+		return;
+	Level* level = player->getFunctionalLevel();
+	if (!level)
+		return;
+	if (oldTrail && oldTrail->getBreadcrumbsInLevel() != level)
+		oldTrail.reset();
+	if (trail && trail->getBreadcrumbsInLevel() != level)
+		trail.reset();
+	if (!player->getLevel())
+		return;
+
+	bool rebuild = !trail;
+	if (trail && !trail->updateBreadcrumbPath(p, g, playerIdleTime,
+			player->getStateFighting() != nullptr, player->getIntersectionPolys())) {
+		rebuild = true;
+		if (!routeChanged) {
+			forceGenerateDoorList();
+			getBreadcrumbTarget(g);
+		}
+	}
+	if (routeChanged) {
+		routeChanged = false;
+		rebuild = true;
+	}
+	if (rebuild)
+		rebuildTrail(player, level, p, g);
+
+	OvGUI::Vector2d q(0, 0);
+	GameWindow* game = player->getGameWindow();
+	if (player->getStateWalking() && trail && trail->getApproxCloseDestination(q) && game) {
+		OvGUI::Vector2d const d = q - p;
+		OvGUI::Vector2d const v = player->getEffectiveVel();
+		if (d.getR() > 1 && v.getR() > 1) {
+			if (std::fabs(OvGUI::angleDifference(d.getTheta(), v.getTheta())) < kFollowingAngle)
+				game->addFollowingPath(dt);
+			else
+				game->addNotFollowingPath(dt);
+		}
+	}
+}
+
+void MissionMarker::rebuildTrail(CharacterElement* player, Level* level, OvGUI::Vector2d from,
+	OvGUI::Vector2d to)
+{
+	if (trail) {
+		oldTrail = std::move(trail);
+		oldTrailAlpha = 1.0;
+	}
+	if ((to - from).getR() < kMinTrailDistance)
+		return;
+	trail = std::make_unique<BreadcrumbPathfinder>(level, level->getElementEngine(), 2);
+	trail->setColour(1, 1, 0, 0.6f);
+	trail->findPath(from, to, player->getIntersectionPolys());
+	trailAlpha = 0;
+}
+
+void MissionMarker::drawInLevel(CharacterElement* player, OvGUI::Window* window, Level* level)
+{
+	if (targetKind == kTargetNone || !player || !window || player->getFunctionalLevel() != level)
+		return;
+	OvGUI::Vector2d pos(0, 0), markerPoint(0, 0);
+	if (!getPointToPos(pos, markerPoint, targetMission))
+		return;
+	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
+	OvGUI::ImageMapCellPair* cell =
+		maps->getCell(smallMarker && doorRoute.empty() ? smallMarkerCell : markerCell);
+	OvGUI::ImageMap* map = cell ? cell->getImageMap() : nullptr;
+	if (!map)
+		return;
+	cell->setCell();
+	int const width = map->getCellWidth();
+	int const height = map->getCellHeight();
+	int const x = window->spriteToScreenX(markerPoint.x) - width / 2;
+	int y = window->spriteToScreenY(markerPoint.y) - height;
+	if (targetMission)
+		y += OvGUI::roundToInt(bob);
+	if (x + width < 0 || x > OvGUI::Manager::screenWidth() || y + height < 0 ||
+		y > OvGUI::Manager::screenHeight())
+		return;
+	double const d = (pos - player->getPos()).getR();
+	double const a = 0.1 + 0.9 * std::clamp((d - 50.0) / 250.0, 0.0, 1.0);
+	map->setBlitColour(1, 1, 0, float(a * 0.7));
+	map->setNormalBlending();
+	map->blitAlphaRect(x, y);
+}
+
+void MissionMarker::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window,
+	Level* level)
+{
+	if (!targetMission || !player || player->getFunctionalLevel() != level)
+		return;
+	GameWindow* game = player->getGameWindow();
+	if (!Options::instance()->getFootprintGuideVisible() &&
+		!(game && game->getForceShowFootprintGuide()))
+		return;
+	if (oldTrail && oldTrail->getBreadcrumbsInLevel() == level)
+		oldTrail->drawBreadcrumbPath(window, float(oldTrailAlpha));
+	if (trail && trail->getBreadcrumbsInLevel() == level)
+		trail->drawBreadcrumbPath(window, float(trailAlpha));
 }
 
 void MissionMarker::forceGenerateDoorList()

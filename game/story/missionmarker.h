@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 
 #include "base/str.h"
 #include "toolkit/vector2d.h"
@@ -9,6 +10,7 @@ namespace OvGUI {
 class Window;
 }
 
+class BreadcrumbPathfinder;
 class CharacterElement;
 class ClickObjectElement;
 class DoorElement;
@@ -20,11 +22,13 @@ class VehicleElement;
 // vehicle, a pick-up or a click object. Its mission owns it (a marker's id is its slot in the
 // mission's table) and the mission manager picks one marker of all active missions as the
 // target. Every frame the marker follows its target, keeps the chain of doors from the
-// player's level to the target's level, and bobs while it is the target.
+// player's level to the target's level, and bobs while it is the target. The target marker
+// also keeps a footprint trail from the player to the target, or to the route's first door,
+// and fades a replaced trail out while the new one fades in.
 //
-// The target elements are not owned. A character or pick-up target knows its markers and
-// tells them when it goes (removeCharacter, removePickUpElement), which makes the marker done;
-// the marker takes itself out of their lists when it is deleted.
+// The target elements are not owned. A character, pick-up or vehicle target knows its
+// markers and tells them when it goes (removeCharacter, removePickUpElement, removeVehicle),
+// which makes the marker done; the marker takes itself out of their lists when it is deleted.
 //
 // Main thread only.
 class MissionMarker {
@@ -44,6 +48,12 @@ public:
 	static constexpr double kBobBottom = -2.0;
 	// The door kind of a boat's bottom, which the maps never show as a way in.
 	static constexpr int kBoatBottomDoorType = 4;
+	// A trail is laid only to a point at least this far from the player.
+	static constexpr double kMinTrailDistance = 150.0;
+	// Trails fade in and out at this many units of alpha a second.
+	static constexpr double kTrailFadeSpeed = 2.0;
+	// The player heads along the trail when his way and the trail's differ by less than this.
+	static constexpr double kFollowingAngle = 22.5;
 
 	MissionMarker(bool mainMission, str displayName, str missionName);
 	~MissionMarker();
@@ -61,6 +71,7 @@ public:
 	// The element is going: when it is the target, the marker becomes done.
 	void removeCharacter(CharacterElement* target);
 	void removePickUpElement(PickUpElement* target);
+	void removeVehicle(VehicleElement* target);
 
 	bool isDone() const { return targetKind == kTargetNone; }
 	int getTargetKind() const { return targetKind; }
@@ -73,14 +84,20 @@ public:
 	str getMissionName() const { return missionName; }
 	double getBob() const { return bob; }
 	std::list<DoorElement*> const& getDoorRoute() const { return doorRoute; }
+	BreadcrumbPathfinder* getTrail() const { return trail.get(); }
+	BreadcrumbPathfinder* getOldTrail() const { return oldTrail.get(); }
+	double getTrailAlpha() const { return trailAlpha; }
+	double getOldTrailAlpha() const { return oldTrailAlpha; }
 
 	// Once a frame for every marker of an active mission, with the player (null when none)
 	// and the player's idle time in seconds.
 	void update(CharacterElement* player, double playerIdleTime);
-	// The marker image and the footprint trail are drawn by the marker pictures, which come
-	// with the map and level drawing of the markers.
-	void drawInLevel(CharacterElement*, OvGUI::Window*, Level*) {}
-	void drawBreadcrumbsInLevel(CharacterElement*, OvGUI::Window*, Level*) {}
+	// The marker image standing on its point (the target, or for the target marker the
+	// route's first door), yellow, fading as the player comes near; only while the player is
+	// in that level and the image is on the screen.
+	void drawInLevel(CharacterElement* player, OvGUI::Window* window, Level* level);
+	// The target marker's trails, while the footprint guide is shown (or a script forces it).
+	void drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window, Level* level);
 
 	// The target's level and position; a marker without a target element leaves both as
 	// they were.
@@ -105,10 +122,17 @@ private:
 	// when either level changed.
 	void updateStartDestLevels(CharacterElement* player);
 	void updateBob(double dt);
-	// The door route from startLevel to destLevel. The door-path search belongs to the
-	// characters' level goals; until it is in the game no route is found, so the marker
-	// points at its target as if no door joined the levels.
+	// Leaves the lists of the target elements and forgets them all.
+	void releaseTargets();
+	// The door route from startLevel to destLevel through the characters' door-path search;
+	// when no door joins the levels it stays empty.
 	void buildRoute();
+	void updateBreadCrumbs(CharacterElement* player, double playerIdleTime);
+	// The current trail becomes the fading one and a new trail is laid from `from` to `to`
+	// (none nearer than kMinTrailDistance).
+	void rebuildTrail(CharacterElement* player, Level* level, OvGUI::Vector2d from,
+		OvGUI::Vector2d to);
+	void dropTrails();
 
 	int targetKind = kTargetNone;
 	bool mainMission;
@@ -118,6 +142,12 @@ private:
 	double bob = 0;
 	bool bobRising = true;
 	bool smallMarker = false;
+	str markerCell = "marker";
+	str smallMarkerCell = "marker_small";
+	std::unique_ptr<BreadcrumbPathfinder> oldTrail;
+	std::unique_ptr<BreadcrumbPathfinder> trail;
+	double trailAlpha = 1.0;
+	double oldTrailAlpha = 0;
 	bool routeChanged = false;
 	OvGUI::Vector2d position{0, 0};
 	Level* positionLevel = nullptr;

@@ -1,20 +1,77 @@
 #pragma once
 
-namespace OvGUI {
-class Window;
-}
+#include <list>
+#include <vector>
 
-// The labels and text buttons that story scripts create in the game window, by id. The
-// widgets and their script functions come with them; the window they go into is kept here.
-class ScriptableWidgets {
+#include "toolkit/listener.h"
+
+struct lua_State;
+
+namespace OvGUI {
+class Button;
+class Window;
+} // namespace OvGUI
+
+// The labels and text buttons that story scripts add to the game window, by id: their text,
+// font, colours, alignment, size, position and opacity, and which of the buttons the player
+// released, for scripts to poll. Labels and buttons share one table of slots; a removed
+// widget's slot is reused, lowest first. The widgets are owned here.
+//
+// Main thread only.
+class ScriptableWidgets : public OvGUI::Listener {
 public:
+	// The logical frame scripts lay widgets out in; it stays centred on a larger screen.
+	static constexpr int kLayoutWidth = 800;
+	static constexpr int kLayoutHeight = 600;
+
 	explicit ScriptableWidgets(OvGUI::Window* window) : window(window) {}
-	~ScriptableWidgets() = default;
+	// Takes every widget out of the window and deletes it.
+	~ScriptableWidgets() override;
 	ScriptableWidgets(ScriptableWidgets const&) = delete;
 	ScriptableWidgets& operator=(ScriptableWidgets const&) = delete;
 
+	// Records the release of a button, once until the next successful poll.
+	void buttonReleased(OvGUI::Button* button) override;
+	// The lowest free slot, or a new one at the end.
+	int getNewID();
+
 	OvGUI::Window* getWindow() const { return window; }
+	// Null for an id that names no widget.
+	OvGUI::Window* getWidget(int id) const;
+	std::list<OvGUI::Button*> const& getReleasedButtons() const { return releasedButtons; }
+
+	int addLabel();
+	int addTextButton();
+	// Out of the window, deleted, its id free; its release is forgotten.
+	void removeWindow(int id);
+	// Whether the widget was released; when it was, every recorded release is cleared.
+	bool getButtonReleased(int id);
+	// The point of the 800 x 600 layout frame, shifted to keep the frame centred on the
+	// screen.
+	void setWindowPos(int id, int x, int y);
+	// Alignment words: "center", "right" (else left); "center", "bottom" (else top).
+	static int alignH(char const* word);
+	static int alignV(char const* word);
+
+	// ---- script functions (the id rounded; an unknown id does nothing or gives false) ----
+	int luaAddLabel(lua_State* L);
+	int luaAddTextButton(lua_State* L);
+	int luaRemoveWindow(lua_State* L);
+	int luaSetLabelText(lua_State* L);
+	int luaSetLabelFont(lua_State* L);
+	int luaSetLabelAlign(lua_State* L);
+	int luaSetLabelColour(lua_State* L);
+	int luaSetLabelShadow(lua_State* L);
+	int luaSetLabelShadowColour(lua_State* L);
+	int luaSetTextButtonText(lua_State* L);
+	int luaGetButtonReleased(lua_State* L);
+	int luaSetWindowOpacity(lua_State* L);
+	int luaSetWindowAlign(lua_State* L);
+	int luaSetWindowPos(lua_State* L);
+	int luaSetWindowSize(lua_State* L);
 
 private:
-	OvGUI::Window* window; // not owned: the game window
+	OvGUI::Window* window;                    // not owned: the game window
+	std::vector<OvGUI::Window*> widgets;      // slots, owned; null when free
+	std::list<OvGUI::Button*> releasedButtons; // not owned; each at most once
 };

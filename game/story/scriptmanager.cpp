@@ -27,6 +27,8 @@
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
+#include "game/story/scriptablewidgets.h"
+#include "game/story/scriptelementmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/consoleprompt.h"
 #include "toolkit/manager.h"
@@ -610,7 +612,25 @@ void ScriptManager::setDoorLockManager(DoorLockManager* manager)
 
 void ScriptManager::setScriptableWidgets(ScriptableWidgets* widgets)
 {
-	scriptableWidgets = widgets; // its functions come with the widgets
+	scriptableWidgets = widgets;
+	if (!widgets)
+		return;
+	using W = ScriptableWidgets;
+	registerMember("addLabel", widgets, &W::luaAddLabel);
+	registerMember("addTextButton", widgets, &W::luaAddTextButton);
+	registerMember("removeWindow", widgets, &W::luaRemoveWindow);
+	registerMember("setLabelText", widgets, &W::luaSetLabelText);
+	registerMember("setLabelFont", widgets, &W::luaSetLabelFont);
+	registerMember("setLabelAlign", widgets, &W::luaSetLabelAlign);
+	registerMember("setLabelColour", widgets, &W::luaSetLabelColour);
+	registerMember("setLabelShadow", widgets, &W::luaSetLabelShadow);
+	registerMember("setLabelShadowColour", widgets, &W::luaSetLabelShadowColour);
+	registerMember("setTextButtonText", widgets, &W::luaSetTextButtonText);
+	registerMember("getButtonReleased", widgets, &W::luaGetButtonReleased);
+	registerMember("setWindowOpacity", widgets, &W::luaSetWindowOpacity);
+	registerMember("setWindowAlign", widgets, &W::luaSetWindowAlign);
+	registerMember("setWindowPos", widgets, &W::luaSetWindowPos);
+	registerMember("setWindowSize", widgets, &W::luaSetWindowSize);
 }
 
 void ScriptManager::setClickObjectElementManager(ClickObjectElementManager* manager)
@@ -651,7 +671,17 @@ void ScriptManager::setRandomEncounters(RandomEncounters* encounters)
 
 void ScriptManager::setScriptElementManager(ScriptElementManager* manager)
 {
-	scriptElementManager = manager; // its functions come with the script elements
+	scriptElementManager = manager;
+	if (!manager)
+		return;
+	using M = ScriptElementManager;
+	registerMember("createScriptElement", manager, &M::luaCreateScriptElement);
+	registerMember("deleteScriptElement", manager, &M::luaDeleteScriptElement);
+	registerMember("setScriptElementImageMapCell", manager, &M::luaSetScriptElementImageMapCell);
+	registerMember("setScriptElementAngle", manager, &M::luaSetScriptElementAngle);
+	registerMember("setScriptElementDrawPointY", manager, &M::luaSetScriptElementDrawPointY);
+	registerMember("placeScriptElementInLevel", manager, &M::luaPlaceScriptElementInLevel);
+	registerMember("placeScriptElement", manager, &M::luaPlaceScriptElement);
 }
 
 void ScriptManager::setWeatherManager(WeatherManager* manager)

@@ -1497,10 +1497,10 @@ Files MakeBodyFiles()
 	            "round 1 2 34 12 6 #00000030\n"
 	            "round 3 3 30 10 5 #00000050\n"
 	            "round 6 4.5 24 7 3.5 #00000070\n"
-	            "# One footprint of a trail, heel at the bottom.\n"
+	            "# One footprint of a trail, heel at the bottom: drawn white, as the trail tints it.\n"
 	            "cell footprint 10 16\n"
-	            "round 2 1 6 8.5 3 #000000b0\n"
-	            "round 2.5 10.5 5 4 2 #000000b0\n";
+	            "round 2 1 6 8.5 3 #ffffffd0\n"
+	            "round 2.5 10.5 5 4 2 #ffffffd0\n";
 	out.animations = "# The body layers' animations, one for each piece definition and animation type;\n"
 	                 "# made by tools/mkbody with every run of the target animations_data. Do not edit.\n";
 	out.pieceDefs = "<characterpiecedefs>\n  <!-- Made by tools/mkbody: each piece definition names "

@@ -89,12 +89,13 @@ function chat_selvio(name, partner)
   oneLineChat(name, partner, "Quiet, for now.")
 end
 
--- Gurdane rests on the bench west of the road and looks about him now and then.
+-- Gurdane waits for the hero in the inn, on the seat by the west wall, and looks about him
+-- now and then.
 function init_gurdane(name)
   gCharacters[name] = true
-  sitCharacter(name, "start_bench")
+  sitCharacter(name, "inn_seat")
   setBaseFaceDirection(name, 0, 1)
-  setBaseChatString(name, "A cart, a barrel of wine and no one to drink it. A shame.")
+  setBaseChatString(name, "A barrel of wine and no one to drink it. A shame.")
   randomDressSabrenaut(name, 0, 27)
 end
 

@@ -35,8 +35,10 @@ local function fadeOutTitle(seconds)
 end
 
 -- The first mission of a new game: the view follows the hero, a cannon salutes him from
--- just beside him while the title fades and he says where he is; a marker stands on the inn's
--- door, and once he is inside he says so, and the story goes on with the next mission.
+-- just beside him while the title fades and he says where he is. A marker stands on Gurdane,
+-- who waits in the inn: out in the town it stands on the inn's door and the footprints lead
+-- there. Once the hero is inside he says so, and when he has walked up to Gurdane the story
+-- goes on with the next mission.
 -- The hero arrives with most of the experience of his second level: the first brigand he
 -- bests brings the level-up window. Once per game, as the mission restarts with every load.
 local kArrivalExperience = 22
@@ -50,7 +52,7 @@ function execute_missiontarbes1(name)
 	local x, y = getCameraPos()
 	createCannonParticles(x + 60, y + 20, true)
 	setQuickInfoTag(getString("demo_arrival"))
-	addMarkerDoor(name, true, getString("demo_marker_inn"), "france_inn_door")
+	addMarkerCharacter(name, true, getString("demo_marker_inn"), "gurdane")
 	fadeOutTitle(3)
 	-- Margaux asks the hero his business the first time he walks up to her on the way (in
 	-- place of her usual greeting); his answer decides what she tells him.
@@ -78,6 +80,10 @@ function execute_missiontarbes1(name)
 		setDoneWaitingTalk(talk)
 	end
 	setQuickInfoTag(getString("demo_inn_reached"))
+	-- Across levels the distance counts as very far.
+	while distanceBetweenCharacters("corvellin", "gurdane") > 80 do
+		coroutine.yield()
+	end
 	activateMission("missiontarbes3")
 	completeMission(name)
 	while true do

@@ -101,13 +101,14 @@ struct DemoCharacter {
 	char const* shown;
 	bool woman;
 	double x, y;
-	bool sits; // on a bench, else standing at its spot
+	bool sits; // on a seat, else standing at its spot
+	char const* level = "france";
 };
 constexpr DemoCharacter kDemoCharacters[] = {
 	{"vastro", "Vastro", false, -9500, 17300, false},
 	{"selvio", "Selvio", false, -9360, 17400, false},
-	// On the bench at (-10080, 17120), on its seat.
-	{"gurdane", "Gurdane", false, -10080, 17116, true},
+	// In the inn, on the seat at (-200, -100).
+	{"gurdane", "Gurdane", false, -200, -72, true, "tarbesinn"},
 	{"margaux", "Margaux", true, -9560, 17150, false},
 	{"laundress", "Woman", true, -9700, 17480, false},
 	{"brigand1", "Brigand", false, -9950, 17220, false},
@@ -131,7 +132,7 @@ TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheC
 		SCOPED_TRACE(d.name);
 		CharacterElement* c = character(d.name);
 		ASSERT_NE(c, nullptr);
-		EXPECT_EQ(c->getLevel(), france);
+		EXPECT_EQ(c->getLevel(), game->getLevel(d.level));
 		EXPECT_EQ(c->getPos(), Vector2d(d.x, d.y));
 		EXPECT_STREQ(c->getDisplayName().c_str(), d.shown);
 		EXPECT_EQ(c->isWoman(), d.woman);

@@ -7,6 +7,7 @@
 
 #include "qmlib/files/file_testutil.h"
 
+#include "game/characters/breadcrumbpathfinder.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statemessages.h"
@@ -17,6 +18,7 @@
 #include "game/levels/level.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/sessionview.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
@@ -164,7 +166,7 @@ TEST_F(GameWindowTest, TheFirstMissionFiresACannonBesideTheHero)
 	EXPECT_EQ(blits, 53);
 }
 
-TEST_F(GameWindowTest, TheFirstMissionMarksTheInnsDoorAndEndsWhenTheHeroIsInside)
+TEST_F(GameWindowTest, TheFirstMissionMarksGurdaneInTheInnAndEndsWhenTheHeroReachesHim)
 {
 	game->init(kProfile, "");
 	Frame();
@@ -173,28 +175,41 @@ TEST_F(GameWindowTest, TheFirstMissionMarksTheInnsDoorAndEndsWhenTheHeroIsInside
 	ASSERT_NE(first, nullptr);
 	MissionMarker* marker = first->getMissionMarker(0);
 	ASSERT_NE(marker, nullptr);
-	EXPECT_EQ(marker->getTargetKind(), MissionMarker::kTargetDoor);
+	EXPECT_EQ(marker->getTargetKind(), MissionMarker::kTargetCharacter);
 	EXPECT_TRUE(marker->isTargetMission());
-	EXPECT_STREQ(marker->getDisplayName().c_str(), "The inn");
+	EXPECT_STREQ(marker->getDisplayName().c_str(), "Gurdane at the inn");
 	Level* level = nullptr;
-	OvGUI::Vector2d door(0, 0);
-	marker->getActualLevelAndPos(level, door);
-	EXPECT_EQ(level, game->getLevel("france"));
-	EXPECT_EQ(door.x, -9440);
-	EXPECT_EQ(door.y, 17060);
+	OvGUI::Vector2d at(0, 0);
+	marker->getActualLevelAndPos(level, at);
+	Level* inn = game->getLevel("tarbesinn");
+	EXPECT_EQ(level, inn);
+	// Out in the town the marker stands on the inn's door, and the footprints lead there.
+	ASSERT_EQ(marker->getDoorRoute().size(), 1u);
+	EXPECT_EQ(marker->getDoorRoute().front(), game->getDoorManager()->get("france_inn_door"));
+	ASSERT_NE(marker->getTrail(), nullptr);
+	EXPECT_EQ(marker->getTrail()->getBreadcrumbsInLevel(), game->getLevel("france"));
 	Frame();
 	EXPECT_EQ(present(), "0000") << "nothing changed: no autosave";
 
-	// The title fades over 3 s; then the script watches for the hero in the inn.
-	game->getCharacterManager()->placeCharacter(
-		game->getPlayerCharacter(), game->getLevel("tarbesinn"), 100, 100);
-	for (int i = 0; i < 80 && missions->isMissionActive("missiontarbes1"); ++i)
+	// The title fades over 3 s; then the script watches for the hero in the inn, where the
+	// marker stands on Gurdane himself.
+	CharacterElement* hero = game->getPlayerCharacter();
+	game->getCharacterManager()->placeCharacter(hero, inn, 100, 100);
+	for (int i = 0; i < 80; ++i)
+		Frame(40);
+	EXPECT_TRUE(missions->isMissionActive("missiontarbes1"));
+	EXPECT_TRUE(marker->getDoorRoute().empty());
+	EXPECT_STREQ(game->getMouseOverTag()->getText().c_str(),
+		"The inn of Tarbes. A warm fire, and news of the road to Paris.");
+	CharacterElement* gurdane = game->getCharacterManager()->getCharacter("gurdane");
+	ASSERT_NE(gurdane, nullptr);
+	OvGUI::Vector2d const by = gurdane->getPos() + OvGUI::Vector2d(60, 0);
+	game->getCharacterManager()->placeCharacter(hero, inn, by.x, by.y);
+	for (int i = 0; i < 10 && missions->isMissionActive("missiontarbes1"); ++i)
 		Frame(40);
 	EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
 	EXPECT_TRUE(missions->isMissionActive("missiontarbes3"));
 	EXPECT_EQ(first->getMissionMarker(0), nullptr);
-	EXPECT_STREQ(game->getMouseOverTag()->getText().c_str(),
-		"The inn of Tarbes. A warm fire, and news of the road to Paris.");
 	EXPECT_EQ(present(), "1111") << "the mission's autosave";
 }
 

@@ -1,0 +1,241 @@
+#include "game/story/scriptablewidgets.h"
+
+#include <algorithm>
+
+#include "game/screens/options.h"
+#include "game/story/scriptmanager.h"
+#include "script/luabind.h"
+#include "toolkit/fonts.h"
+#include "toolkit/label.h"
+#include "toolkit/textbutton.h"
+
+#include <lua.hpp>
+
+namespace {
+
+// A window of the table as a label or a text button; null for the other kind, so a label
+// function given a button's id (or the other way round) does nothing.
+OvGUI::Label* AsLabel(OvGUI::Window* w) { return dynamic_cast<OvGUI::Label*>(w); }
+OvGUI::TextButton* AsTextButton(OvGUI::Window* w) { return dynamic_cast<OvGUI::TextButton*>(w); }
+
+} // namespace
+
+ScriptableWidgets::~ScriptableWidgets()
+{
+	for (OvGUI::Window*& w : widgets) {
+		if (!w)
+			continue;
+		if (window)
+			window->removeWindow(w);
+		delete w;
+		w = nullptr;
+	}
+	releasedButtons.clear();
+}
+
+void ScriptableWidgets::buttonReleased(OvGUI::Button* button)
+{
+	if (std::find(releasedButtons.begin(), releasedButtons.end(), button) ==
+		releasedButtons.end())
+		releasedButtons.push_back(button);
+}
+
+int ScriptableWidgets::getNewID()
+{
+	for (size_t i = 0; i < widgets.size(); ++i)
+		if (!widgets[i])
+			return int(i);
+	widgets.push_back(nullptr);
+	return int(widgets.size() - 1);
+}
+
+OvGUI::Window* ScriptableWidgets::getWidget(int id) const
+{
+	if (id < 0 || size_t(id) >= widgets.size())
+		return nullptr;
+	return widgets[size_t(id)];
+}
+
+int ScriptableWidgets::addLabel()
+{
+	int const id = getNewID();
+	auto* label = new OvGUI::Label();
+	if (window)
+		window->addWindow(label);
+	widgets[size_t(id)] = label;
+	return id;
+}
+
+int ScriptableWidgets::addTextButton()
+{
+	int const id = getNewID();
+	auto* button = new OvGUI::TextButton();
+	button->setListener(this);
+	if (window)
+		window->addWindow(button);
+	widgets[size_t(id)] = button;
+	return id;
+}
+
+void ScriptableWidgets::removeWindow(int id)
+{
+	OvGUI::Window* w = getWidget(id);
+	if (!w)
+		return;
+	// A release recorded for it must not outlive it: a later button at the same address
+	// would read as released.
+	if (auto* button = dynamic_cast<OvGUI::Button*>(w))
+		releasedButtons.remove(button);
+	if (window)
+		window->removeWindow(w);
+	widgets[size_t(id)] = nullptr;
+	delete w;
+}
+
+bool ScriptableWidgets::getButtonReleased(int id)
+{
+	auto* button = dynamic_cast<OvGUI::Button*>(getWidget(id));
+	if (!button ||
+		std::find(releasedButtons.begin(), releasedButtons.end(), button) == releasedButtons.end())
+		return false;
+	releasedButtons.clear();
+	return true;
+}
+
+void ScriptableWidgets::setWindowPos(int id, int x, int y)
+{
+	OvGUI::Window* w = getWidget(id);
+	if (!w)
+		return;
+	Options* options = Options::instance();
+	w->setPixAlPos(x + (options->getWidth() - kLayoutWidth) / 2,
+		y + (options->getHeight() - kLayoutHeight) / 2);
+}
+
+int ScriptableWidgets::alignH(char const* word)
+{
+	str const w = word ? word : "";
+	if (w == "center")
+		return OvGUI::Window::kAlignCentre;
+	if (w == "right")
+		return OvGUI::Window::kAlignRight;
+	return OvGUI::Window::kAlignLeft;
+}
+
+int ScriptableWidgets::alignV(char const* word)
+{
+	str const w = word ? word : "";
+	if (w == "center")
+		return OvGUI::Window::kAlignMiddle;
+	if (w == "bottom")
+		return OvGUI::Window::kAlignBottom;
+	return OvGUI::Window::kAlignTop;
+}
+
+// ---- script functions ----
+
+int ScriptableWidgets::luaAddLabel(lua_State* L)
+{
+	lua_pushinteger(L, addLabel());
+	return 1;
+}
+
+int ScriptableWidgets::luaAddTextButton(lua_State* L)
+{
+	lua_pushinteger(L, addTextButton());
+	return 1;
+}
+
+int ScriptableWidgets::luaRemoveWindow(lua_State* L)
+{
+	removeWindow(ScriptManager::luaRoundToInt(L, 1));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelText(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setText(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelFont(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setFont(OvGUI::Fonts::instance()->getFont(LuaBind::GetString(L, 2)));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelAlign(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setAlign(alignH(LuaBind::GetString(L, 2).c_str()),
+			alignV(LuaBind::GetString(L, 3).c_str()));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelColour(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setColour(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3),
+			LuaBind::GetNumber(L, 4), LuaBind::GetNumber(L, 5));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelShadow(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setShadow(LuaBind::GetBool(L, 2), ScriptManager::luaRoundToInt(L, 3),
+			ScriptManager::luaRoundToInt(L, 4));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetLabelShadowColour(lua_State* L)
+{
+	if (OvGUI::Label* label = AsLabel(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		label->setShadowColour(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3),
+			LuaBind::GetNumber(L, 4), LuaBind::GetNumber(L, 5));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetTextButtonText(lua_State* L)
+{
+	if (OvGUI::TextButton* button = AsTextButton(getWidget(ScriptManager::luaRoundToInt(L, 1))))
+		button->setText(LuaBind::GetString(L, 2));
+	return 0;
+}
+
+int ScriptableWidgets::luaGetButtonReleased(lua_State* L)
+{
+	lua_pushboolean(L, getButtonReleased(ScriptManager::luaRoundToInt(L, 1)));
+	return 1;
+}
+
+int ScriptableWidgets::luaSetWindowOpacity(lua_State* L)
+{
+	if (OvGUI::Window* w = getWidget(ScriptManager::luaRoundToInt(L, 1)))
+		w->setOpacitySelf(LuaBind::GetNumber(L, 2));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetWindowAlign(lua_State* L)
+{
+	if (OvGUI::Window* w = getWidget(ScriptManager::luaRoundToInt(L, 1)))
+		w->setAlign(alignH(LuaBind::GetString(L, 2).c_str()),
+			alignV(LuaBind::GetString(L, 3).c_str()));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetWindowPos(lua_State* L)
+{
+	setWindowPos(ScriptManager::luaRoundToInt(L, 1), ScriptManager::luaRoundToInt(L, 2),
+		ScriptManager::luaRoundToInt(L, 3));
+	return 0;
+}
+
+int ScriptableWidgets::luaSetWindowSize(lua_State* L)
+{
+	if (OvGUI::Window* w = getWidget(ScriptManager::luaRoundToInt(L, 1)))
+		w->setPixSize(ScriptManager::luaRoundToInt(L, 2), ScriptManager::luaRoundToInt(L, 3));
+	return 0;
+}
