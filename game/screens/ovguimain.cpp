@@ -103,8 +103,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 		"comicwindow", "Comic (stand-in): click to go on"));
 	add("LevelUpWindow", new StandInScreen<LevelUpWindow>(
 		"levelup", "Level up (stand-in): click to go on"));
-	add("GameMapWindow", new StandInScreen<GameMapWindow>(
-		"gamemap", "Map (stand-in): click to go back"));
+	add("GameMapWindow", new GameMapWindow(game));
 	add("CreditsWindow", new CreditsWindow());
 	add("OptionsWindow", new OptionsWindow());
 	add("AchievementsWindow", new StandInScreen<AchievementsWindow>(
