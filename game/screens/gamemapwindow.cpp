@@ -347,33 +347,39 @@ void GameMapWindow::messageActivate()
 				pos = level->getParentMapPos();
 				level = level->getParentMapLevel();
 			}
-			zoomGroup->setVisible(false);
-			setMapState(kWorldMap);
-			currentVectorMap = nullptr;
-			if (level) {
-				for (auto const& map : vectorMaps) {
-					if (map->getLevel() != level || !map->posInMap(pos))
-						continue;
-					zoomGroup->setVisible(true);
-					setMapState(kCityMap);
-					currentVectorMap = map.get();
-					cityTitle.reset();
-					OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(kTitleFont);
-					str const fontName = font ? font->getFontName() : str();
-					int const height = font ? font->getHeightPix() : 0;
-					using M = OvGUI::Manager;
-					cityTitle = TTextGraphic::Create(map->getDisplayName(), kTitleBoxWidth,
-						kTitleBoxHeight, 0, fontName.c_str(), height > 0 ? unsigned(height) : 0u,
-						TColor(M::titleColourR, M::titleColourG, M::titleColourB, M::titleColourA));
-				}
-			}
-			playerWorldPos = levelToWorldMapPos(pos, level);
-			if (currentVectorMap)
-				playerCityPos = currentVectorMap->levelToMapPos(pos);
+			placePlayer(level, pos);
 		}
 		rebuildMarkers();
 	}
 	checkMultMarkerTutorial();
+}
+
+void GameMapWindow::placePlayer(Level* level, OvGUI::Vector2d pos)
+{
+	zoomGroup->setVisible(false);
+	setMapState(kWorldMap);
+	currentVectorMap = nullptr;
+	if (level) {
+		// The last map in the folder's order that holds the point wins.
+		for (auto const& map : vectorMaps) {
+			if (map->getLevel() != level || !map->posInMap(pos))
+				continue;
+			zoomGroup->setVisible(true);
+			setMapState(kCityMap);
+			currentVectorMap = map.get();
+			cityTitle.reset();
+			OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(kTitleFont);
+			str const fontName = font ? font->getFontName() : str();
+			int const height = font ? font->getHeightPix() : 0;
+			using M = OvGUI::Manager;
+			cityTitle = TTextGraphic::Create(map->getDisplayName(), kTitleBoxWidth,
+				kTitleBoxHeight, 0, fontName.c_str(), height > 0 ? unsigned(height) : 0u,
+				TColor(M::titleColourR, M::titleColourG, M::titleColourB, M::titleColourA));
+		}
+	}
+	playerWorldPos = levelToWorldMapPos(pos, level);
+	if (currentVectorMap)
+		playerCityPos = currentVectorMap->levelToMapPos(pos);
 }
 
 void GameMapWindow::rebuildMarkers()

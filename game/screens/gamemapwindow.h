@@ -56,6 +56,10 @@ public:
 	// Drops the city maps and the map markers and reads every ".xml" file of the vector-maps
 	// folder in the folder's order (a file that does not load still gives an empty map).
 	void readVectorMaps();
+	// Where the player stands, as the opening finds it (the level lifted onto its parent map
+	// already): the world-map position, and the city map holding the point (the zoom buttons
+	// then show and the city map is chosen), else the world map.
+	void placePlayer(Level* level, OvGUI::Vector2d pos);
 	// Moves one marker on one map (false: the world map) to 5 pixels from the player's
 	// marker and from each other marker in turn.
 	void nudgeIfMarkerOverlap(MapMissionMarker* marker, bool cityMap);

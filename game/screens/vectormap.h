@@ -53,6 +53,8 @@ public:
 
 	str getDisplayName() const { return displayName; }
 	Level* getLevel() const { return level; }
+	// For levels made in memory (tools and tests); a read map finds its level by name.
+	void setLevel(Level* l) { level = l; }
 	double getLevelAreaLeft() const { return left; }
 	double getLevelAreaRight() const { return right; }
 	double getLevelAreaTop() const { return top; }
