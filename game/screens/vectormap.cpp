@@ -55,10 +55,10 @@ bool VectorMap::readXML(str path)
 	}
 	if (hasChildren) {
 		str key;
-		if (root.queryStringAttribute("displayname", key))
+		if (!root.queryStringAttribute("displayname", key))
 			displayName = OvGUI::StringTable::instance()->getString(key);
 		str levelName;
-		if (root.queryStringAttribute("level", levelName) && game)
+		if (!root.queryStringAttribute("level", levelName) && game)
 			level = game->getLevel(levelName);
 		root.queryDoubleAttribute("scale", scale);
 		root.queryDoubleAttribute("levelarealeft", left);
@@ -66,9 +66,10 @@ bool VectorMap::readXML(str path)
 		root.queryDoubleAttribute("levelareatop", top);
 		root.queryDoubleAttribute("levelareabottom", bottom);
 		double c[4] = {0, 0, 0, 0};
-		bool const clip = root.queryDoubleAttribute("clipx1", c[0]) &
-			root.queryDoubleAttribute("clipy1", c[1]) & root.queryDoubleAttribute("clipx2", c[2]) &
-			root.queryDoubleAttribute("clipy2", c[3]);
+		// The queries answer false when they found the attribute.
+		bool const clip = !root.queryDoubleAttribute("clipx1", c[0]) &
+			!root.queryDoubleAttribute("clipy1", c[1]) & !root.queryDoubleAttribute("clipx2", c[2]) &
+			!root.queryDoubleAttribute("clipy2", c[3]);
 		if (clip) {
 			hasClip = true;
 			clipX1 = c[0];

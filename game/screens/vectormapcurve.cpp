@@ -40,7 +40,8 @@ void VectorMapCurvePoint::readXML(OvGUI::XmlElement& e)
 	e.queryDoubleAttribute("x", pos.x);
 	e.queryDoubleAttribute("y", pos.y);
 	e.queryDoubleAttribute("fade", fade);
-	if (e.queryDoubleAttribute("thickness", thickness))
+	// The query answers false when it found the attribute.
+	if (!e.queryDoubleAttribute("thickness", thickness))
 		hasThickness = true;
 }
 

@@ -23,12 +23,12 @@ VectorMapIcon::VectorMapIcon(VectorMap* map) : map(map) {}
 void VectorMapIcon::readXML(OvGUI::XmlElement& e)
 {
 	str cellName;
-	if (e.queryStringAttribute("image", cellName) && cellName.length() > 0)
+	if (!e.queryStringAttribute("image", cellName) && cellName.length() > 0)
 		image = OvGUI::ImageMaps::instance()->getCell(cellName);
 	e.queryDoubleAttribute("x", pos.x);
 	e.queryDoubleAttribute("y", pos.y);
 	str key;
-	if (e.queryStringAttribute("mouseovertext", key) && key.length() > 0)
+	if (!e.queryStringAttribute("mouseovertext", key) && key.length() > 0)
 		mouseOverText = OvGUI::StringTable::instance()->getString(key);
 	e.queryIntAttribute("width", width);
 	e.queryDoubleAttribute("angle", angle);
