@@ -11,6 +11,8 @@
 #include "game/story/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
+#include "render/recordingrenderer.h"
+#include "render/renderer.h"
 #include "toolkit/togglebuttongroup.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,27 @@ protected:
 		Frame(20);
 	}
 	bool mapShown() { return map->isVisible() && map->isAlwaysActive(); }
+	// The top-left corner of every draw in one drawing of the map in this colour.
+	std::vector<Vector2d> drawnIn(TColor32 colour)
+	{
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		mRecorder->Clear();
+		map->draw();
+		std::vector<Vector2d> found;
+		for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
+			if (r.mVertices.empty() || !(r.mVertices[0].mDiffuse == colour))
+				continue;
+			Vector2d corner(1e9, 1e9);
+			for (TTransformedLitVert const& v : r.mVertices)
+				corner = Vector2d(std::min(corner.x, double(v.mPos.x)),
+					std::min(corner.y, double(v.mPos.y)));
+			found.push_back(corner);
+		}
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+		return found;
+	}
 
 	GameMapWindow* map = nullptr;
 };
@@ -78,6 +101,27 @@ TEST_F(GameMapSessionTest, MOpensTheDemoTownsCityMapWithTheMissionsMarkerAndMGoe
 	key('M');
 	EXPECT_FALSE(mapShown());
 	EXPECT_TRUE(game->isVisible() && game->isAlwaysActive());
+}
+
+TEST_F(GameMapSessionTest, ThePlayersMarkerStandsOnItsPointBrighterWhilePointedAt)
+{
+	key('M');
+	ASSERT_TRUE(mapShown());
+	ASSERT_EQ(map->getMapState(), GameMapWindow::kCityMap);
+	Vector2d const p = map->getPlayerCityPos();
+	// The 16 x 24 pin stands with its bottom centre on the point.
+	Vector2d const corner(std::trunc(map->getPixPosX() + p.x - 8),
+		std::trunc(map->getPixPosY() + p.y - 24));
+	auto const dim = drawnIn(TColor32(89, 89, 255, 204));
+	ASSERT_EQ(dim.size(), 1u);
+	EXPECT_EQ(dim[0], corner);
+	// On its hover point, 10 above it.
+	Event(TEvent::kMouseMove, int(map->getPixPosX() + p.x), int(map->getPixPosY() + p.y - 10));
+	Frame(20);
+	ASSERT_TRUE(map->isPlayerHovered());
+	auto const bright = drawnIn(TColor32(165, 165, 255, 204));
+	ASSERT_EQ(bright.size(), 1u);
+	EXPECT_EQ(bright[0], corner);
 }
 
 TEST_F(GameMapSessionTest, InsideTheInnTheMapShowsTheTownAroundItsDoor)

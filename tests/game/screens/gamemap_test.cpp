@@ -471,6 +471,26 @@ TEST_F(MapMarkerTest, TheTargetMarkerBobsBetweenTwoAboveAndOneBelow)
 	EXPECT_EQ(marker->getWorldMapMouseoverPos(), Vector2d(100, 95));
 }
 
+// Without the demo data no cell exists: the markers, the icons and the towns' points are
+// drawn as nothing rather than from a stale or absent picture.
+TEST_F(MapMarkerTest, MissingCellsDrawNothing)
+{
+	MapMissionMarker* marker = add(Vector2d(100, 100));
+	auto city = readMap(area(0, 800, 0, 600) + "<icon image=\"nosuchcell\" x=\"10\" y=\"10\"/>" +
+	                    "<icon x=\"20\" y=\"20\" mouseovertext=\"t\"/></m>");
+	OvGUI::Window window;
+	CityPoint point("paris", 410, 253);
+	TRecordingRenderer* rec = tktest::OpenRecording();
+	marker->drawOnWorldMap(&window, true);
+	marker->drawOnCityMap(&window, false);
+	city->draw(&window, nullptr);
+	point.drawPoint(&window);
+	auto draws = rec->GetRecords(TRecordingRenderer::kDrawVertices);
+	tktest::CloseRecording();
+	EXPECT_TRUE(draws.empty());
+	EXPECT_EQ(city->getIcons().front()->getImage(), nullptr);
+}
+
 TEST_F(MapMarkerTest, NudgingPushesMarkersFivePixelsApart)
 {
 	map->setPlayerWorldPos(Vector2d(400, 300));
