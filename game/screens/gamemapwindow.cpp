@@ -641,13 +641,15 @@ void GameMapWindow::drawWorldLabel(str key, int x, int y)
 	font->drawStringFromLeft(text, x, y);
 }
 
-void GameMapWindow::drawMouseOverText(str text, OvGUI::Vector2d pos, bool forPlayer)
+OvGUI::Vector2d GameMapWindow::placeMouseOverText(str text, OvGUI::Vector2d pos, bool forPlayer)
 {
 	OvGUI::Vector2d p = pos + OvGUI::Vector2d(getPixPosX(), getPixPosY()) +
 		OvGUI::Vector2d(0, forPlayer ? -kTextRisePlayer : -kTextRiseMarker);
 	tag->setText(text);
 	if (p.y <= 0)
 		p.y = 0;
+	// Kept on the screen: a tag that would start at the left edge or reach the right one is
+	// moved inside (both tests use the first placement).
 	double const w = tag->getWidth();
 	int const left = OvGUI::roundToInt(p.x - w / 2);
 	int const screenWidth = Options::instance()->getWidth();
@@ -655,7 +657,12 @@ void GameMapWindow::drawMouseOverText(str text, OvGUI::Vector2d pos, bool forPla
 		p.x = w / 2;
 	if (left + w >= screenWidth)
 		p.x = screenWidth - w / 2;
-	tag->setDesiredScreenPos(OvGUI::Vector2d(p.x, p.y + tag->getHeight()));
+	return OvGUI::Vector2d(p.x, p.y + tag->getHeight());
+}
+
+void GameMapWindow::drawMouseOverText(str text, OvGUI::Vector2d pos, bool forPlayer)
+{
+	tag->setDesiredScreenPos(placeMouseOverText(text, pos, forPlayer));
 	tag->update();
 	tag->draw(1.0f);
 }

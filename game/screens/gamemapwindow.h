@@ -87,6 +87,10 @@ public:
 	// with null standing for the player's marker. Sorts the marker list itself.
 	std::vector<MapMissionMarker*> sortForDrawing(bool cityMap);
 
+	// Where the tag of a mouse-over text at a map position (window pixels) is anchored on the
+	// screen: 40 pixels above a marker, 55 above the player's, kept inside the screen.
+	OvGUI::Vector2d placeMouseOverText(str text, OvGUI::Vector2d pos, bool forPlayer);
+
 	bool contains(double x, double y) override;
 	bool contains(int x, int y) override;
 	void updateSelf() override;

@@ -9,6 +9,7 @@
 #include "game/levels/quadtree.h"
 #include "game/screens/citypoint.h"
 #include "game/screens/gamemapwindow.h"
+#include "game/screens/mouseovertag.h"
 #include "game/screens/options.h"
 #include "game/screens/vectormap.h"
 #include "game/screens/vectormapcurve.h"
@@ -578,6 +579,36 @@ TEST_F(MapMarkerTest, ThePointerPicksTheNearMarkerOrThePlayer)
 	hoverAt(700, 550);
 	EXPECT_EQ(map->getHoveredMarker(), nullptr);
 	EXPECT_FALSE(map->isPlayerHovered());
+}
+
+TEST_F(MapMarkerTest, TheMouseOverTextStaysOnTheScreen)
+{
+	map->setPixPosX(0);
+	map->setPixPosY(0);
+	map->placeMouseOverText("The inn", Vector2d(0, 0), false); // renders the text once
+	double const w = map->getTag()->getWidth();
+	double const h = map->getTag()->getHeight();
+	ASSERT_GT(w, 10);
+	ASSERT_LT(w, 300);
+	struct Case {
+		char const* what;
+		Vector2d at;
+		bool player;
+		Vector2d want;
+	};
+	Case const cases[] = {
+		{"a marker: 40 above", {400, 300}, false, {400, 260 + h}},
+		{"the player: 55 above", {400, 300}, true, {400, 245 + h}},
+		{"near the top: held at 0", {400, 30}, false, {400, h}},
+		{"at the left edge: starts at 0", {10, 300}, false, {w / 2, 260 + h}},
+		{"at the right edge: ends at 800", {795, 300}, false, {800 - w / 2, 260 + h}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Vector2d const got = map->placeMouseOverText("The inn", c.at, c.player);
+		EXPECT_NEAR(got.x, c.want.x, 1e-9);
+		EXPECT_NEAR(got.y, c.want.y, 1e-9);
+	}
 }
 
 TEST_F(MapMarkerTest, TheTutorialOnSeveralMissionsShowsOnceWhenAnotherMissionsMarkerShows)
