@@ -474,6 +474,46 @@ TEST_F(MapMarkerTest, TheTargetMarkerBobsBetweenTwoAboveAndOneBelow)
 
 // Without the demo data no cell exists: the markers, the icons and the towns' points are
 // drawn as nothing rather than from a stale or absent picture.
+// The window picks the last map of the player's level whose area holds the point; a map whose
+// area is a single line (left = right) never, even for a point on that line.
+TEST_F(MapMarkerTest, TheLastMapHoldingThePlayerIsChosenNeverOneWithoutArea)
+{
+	std::string const maps[] = {
+		area(0, 1000, 0, 1000) + "<curve/></m>",
+		area(400, 2000, 0, 1000) + "<curve/></m>",
+		area(500, 500, 0, 1000) + "<curve/></m>",
+	};
+	for (size_t i = 0; i < 3; ++i) {
+		std::string const name = "vectormaps/city" + std::to_string(i) + ".xml";
+		texts.push_back(std::make_unique<std::string>(maps[i]));
+		TFile::AddMemoryFile(name.c_str(), texts.back()->data(), uint32_t(texts.back()->size()));
+		files.push_back(name);
+	}
+	map->readVectorMaps();
+	ASSERT_EQ(map->getVectorMaps().size(), 3u);
+	for (auto const& m : map->getVectorMaps())
+		m->setLevel(level.get());
+	VectorMap* const first = map->getVectorMaps()[0].get();
+	VectorMap* const later = map->getVectorMaps()[1].get();
+	ASSERT_FALSE(map->getVectorMaps()[2]->hasArea());
+	struct Case {
+		Vector2d at;
+		VectorMap* want;
+	};
+	Case const cases[] = {{{500, 500}, later}, {{100, 500}, first}, {{3000, 500}, nullptr}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.at.x);
+		map->placePlayer(level.get(), c.at);
+		EXPECT_EQ(map->getCurrentVectorMap(), c.want);
+		EXPECT_EQ(map->getMapState(), c.want ? GameMapWindow::kCityMap : GameMapWindow::kWorldMap);
+		EXPECT_EQ(map->getZoomGroup()->isVisible(), c.want != nullptr);
+	}
+	// Another level's maps are not this level's.
+	map->placePlayer(nullptr, Vector2d(500, 500));
+	EXPECT_EQ(map->getCurrentVectorMap(), nullptr);
+	map->readVectorMaps();
+}
+
 TEST_F(MapMarkerTest, MissingCellsDrawNothing)
 {
 	MapMissionMarker* marker = add(Vector2d(100, 100));
@@ -540,8 +580,23 @@ TEST_F(MapMarkerTest, MarkersAreDrawnTopDownThePlayerAfterThoseAtItsHeight)
 		EXPECT_EQ(map->sortForDrawing(false), want) << frame;
 	}
 	EXPECT_EQ(map->getMapMarkers()[0].get(), high) << "the list itself is sorted";
+	// Many at one height, among others above and below: still in the order they came.
+	std::vector<MapMissionMarker*> row = {level1, level2, level3};
+	for (int i = 0; i < 40; ++i) {
+		row.push_back(add(Vector2d(i, 300)));
+		add(Vector2d(i, i % 2 ? 100 + i : 400 + i));
+	}
+	for (int frame = 0; frame < 3; ++frame) {
+		std::vector<MapMissionMarker*> atPlayer;
+		for (MapMissionMarker* m : map->sortForDrawing(false))
+			if (m && m->getWorldMapPos().y == 300)
+				atPlayer.push_back(m);
+		EXPECT_EQ(atPlayer, row) << frame;
+	}
 	// None below the player: the player's marker last.
-	low->setWorldMapPos(Vector2d(10, 200));
+	for (auto const& m : map->getMapMarkers())
+		if (m->getWorldMapPos().y > 300)
+			m->setWorldMapPos(Vector2d(10, 200));
 	EXPECT_EQ(map->sortForDrawing(false).back(), nullptr);
 }
 
