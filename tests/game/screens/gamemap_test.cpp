@@ -21,6 +21,7 @@
 #include "game/story/tutorialmanager.h"
 #include "base/timesource.h"
 #include "render/recordingrenderer.h"
+#include "render/texture.h"
 #include "support/logexpect.h"
 #include "toolkit/fonts.h"
 #include "toolkit/graphicbutton.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -312,6 +314,72 @@ TEST_F(GameMapTest, OnlyIconsWithATextArePointedAtTheLaterOneWinning)
 		map->update(&window);
 		EXPECT_EQ(map->getMouseOverIcon(), c.want);
 	}
+}
+
+// Cells of a picture made in memory: the markers' and an icon's, and cells without a size.
+char const kMapCellsXml[] = R"(<imagemaps>
+  <imagemap name="maps" width="64" height="64">
+    <cell name="marker" x1="0" y1="0" x2="16" y2="24"/>
+    <cell name="marker_small" x1="20" y1="0" x2="20" y2="10"/>
+    <cell name="worldmappoint" x1="30" y1="0" x2="40" y2="0"/>
+    <cell name="pin" x1="40" y1="0" x2="60" y2="20"/>
+    <cell name="flat" x1="40" y1="30" x2="40" y2="30"/>
+  </imagemap>
+</imagemaps>
+)";
+
+TEST_F(GameMapTest, MarkersAndIconsStandOnTheirPointsCellsWithoutSizeDrawNothing)
+{
+	TRecordingRenderer* rec = tktest::OpenRecording();
+	files.push_back("graphics/imagemaps.xml");
+	TFile::AddMemoryFile("graphics/imagemaps.xml", kMapCellsXml, uint32_t(sizeof kMapCellsXml - 1));
+	OvGUI::ImageMaps::instance()->get("maps")->setPictureTexture(TTexture::Create(64, 64, true));
+	OvGUI::Window window;
+	window.setPixPosX(7);
+	window.setPixPosY(3);
+	auto quads = [rec] {
+		auto draws = rec->GetRecords(TRecordingRenderer::kDrawVertices);
+		rec->Clear();
+		return draws;
+	};
+	rec->Clear();
+	MissionMarker target(false, "the inn", "m");
+	MapMissionMarker marker(&target, nullptr);
+	marker.setWorldMapPos(Vector2d(100.9, 50.9));
+	// Highlighted, standing on the truncated point: 16 x 24 from (7 + 100 - 8, 3 + 50 - 24).
+	marker.drawOnWorldMap(&window, true);
+	auto drawn = quads();
+	ASSERT_EQ(drawn.size(), 1u);
+	float minX = 1e9f, minY = 1e9f;
+	for (auto const& v : drawn[0].mVertices) {
+		minX = std::min(minX, v.mPos.x);
+		minY = std::min(minY, v.mPos.y);
+	}
+	EXPECT_FLOAT_EQ(minX, 99.0f);
+	EXPECT_FLOAT_EQ(minY, 29.0f);
+	EXPECT_EQ(drawn[0].mVertices[0].mDiffuse, TColor32(255, 255, 63, 204));
+	marker.drawOnWorldMap(&window, false);
+	drawn = quads();
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].mVertices[0].mDiffuse, TColor32(216, 216, 0, 204));
+	// Not on the city map: nothing there.
+	marker.drawOnCityMap(&window, false);
+	EXPECT_TRUE(quads().empty());
+	// The small marker's cell and the towns' point have no size.
+	target.setSmallMarker(true);
+	marker.drawOnWorldMap(&window, true);
+	CityPoint point("paris", 10, 10);
+	point.drawPoint(&window);
+	EXPECT_TRUE(quads().empty());
+	// Icons: one with a picture, drawn at 80 % of its alpha while hovered; one without size.
+	auto map = readMap(area(0, 800, 0, 600) + "<icon image=\"pin\" x=\"50\" y=\"60\" a=\"0.5\"/>" +
+	                   "<icon image=\"flat\" x=\"10\" y=\"10\"/></m>");
+	map->getIcons().front()->draw(0, 800, 0, 600, true, &window);
+	map->getIcons().back()->draw(0, 800, 0, 600, true, &window);
+	drawn = quads();
+	ASSERT_EQ(drawn.size(), 1u);
+	EXPECT_EQ(drawn[0].mVertices[0].mDiffuse.Alpha(), 102);
+	tktest::CloseRecording();
 }
 
 // ---- the world-map blend ----
