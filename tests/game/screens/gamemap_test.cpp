@@ -362,6 +362,21 @@ TEST_F(GameMapTest, MarkersAndIconsStandOnTheirPointsCellsWithoutSizeDrawNothing
 	drawn = quads();
 	ASSERT_EQ(drawn.size(), 1u);
 	EXPECT_EQ(drawn[0].mVertices[0].mDiffuse, TColor32(216, 216, 0, 204));
+	// The target bobs: 0.8 up rounds to one pixel down the screen.
+	target.setTargetMission(true);
+	advance(0.04);
+	marker.update();
+	advance(0.04);
+	marker.update();
+	ASSERT_NEAR(marker.getBob(), 0.8, 1e-9);
+	marker.drawOnWorldMap(&window, false);
+	drawn = quads();
+	ASSERT_EQ(drawn.size(), 1u);
+	minY = 1e9f;
+	for (auto const& v : drawn[0].mVertices)
+		minY = std::min(minY, v.mPos.y);
+	EXPECT_FLOAT_EQ(minY, 30.0f);
+	target.setTargetMission(false);
 	// Not on the city map: nothing there.
 	marker.drawOnCityMap(&window, false);
 	EXPECT_TRUE(quads().empty());
