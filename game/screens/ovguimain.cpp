@@ -102,8 +102,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 	add("ComicWindow", new StandInScreen<ComicWindow>(
 		"comicwindow", "Comic (stand-in): click to go on"));
 	add("LevelUpWindow", new LevelUpWindow());
-	add("GameMapWindow", new StandInScreen<GameMapWindow>(
-		"gamemap", "Map (stand-in): click to go back"));
+	add("GameMapWindow", new GameMapWindow(game));
 	add("CreditsWindow", new CreditsWindow());
 	add("OptionsWindow", new OptionsWindow());
 	add("AchievementsWindow", new AchievementsWindow());

@@ -6,6 +6,7 @@
 #include "base/timesource.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/gamemapwindow.h"
+#include "game/screens/vectormap.h"
 #include "game/screens/gameretrywindow.h"
 #include "game/screens/levelupwindow.h"
 #include "game/screens/mouseovertag.h"
@@ -279,7 +280,7 @@ TEST_F(HudTest, ATagStaysInsideTheScreen)
 // The screens the game window opens keep what it hands them.
 TEST_F(HudTest, TheMapReadsEveryXmlFileOfTheVectorMapsFolder)
 {
-	std::string const map = "<vectormap left=\"0\" right=\"800\"/>";
+	std::string const map = "<vectormap levelarearight=\"800\"><curve/></vectormap>";
 	TFile::AddMemoryFile("vectormaps/town.xml", map.data(), uint32_t(map.size()));
 	TFile::AddMemoryFile("vectormaps/port.xml", map.data(), uint32_t(map.size()));
 	TFile::AddMemoryFile("vectormaps/notes.txt", map.data(), uint32_t(map.size()));
@@ -287,9 +288,9 @@ TEST_F(HudTest, TheMapReadsEveryXmlFileOfTheVectorMapsFolder)
 	EXPECT_STREQ(window.getName().c_str(), "gamemap");
 	window.readVectorMaps();
 	window.readVectorMaps(); // again: the earlier maps are dropped
-	ASSERT_EQ(window.getNumVectorMaps(), 2u);
-	EXPECT_STREQ(window.getVectorMapFile(0).c_str(), "port.xml");
-	EXPECT_TRUE(window.getVectorMap(1)->isLoadOkay());
+	ASSERT_EQ(window.getVectorMaps().size(), 2u);
+	EXPECT_EQ(window.getVectorMaps()[1]->getLevelAreaRight(), 800);
+	EXPECT_EQ(window.getVectorMaps()[1]->getCurves().size(), 1u);
 	for (char const* name : {"vectormaps/town.xml", "vectormaps/port.xml", "vectormaps/notes.txt"})
 		TFile::AddMemoryFile(name, nullptr, 0);
 }

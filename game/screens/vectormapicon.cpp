@@ -1,0 +1,68 @@
+#include "game/screens/vectormapicon.h"
+
+#include "game/screens/vectormap.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemapcellpair.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/sprite.h"
+#include "toolkit/stringtable.h"
+#include "toolkit/utils.h"
+#include "toolkit/window.h"
+#include "toolkit/xmlelement.h"
+
+namespace {
+
+// Pointing may miss the drawn circle by this many pixels.
+constexpr double kHoverSlack = 2.0;
+constexpr float kHoveredAlpha = 0.8f;
+
+} // namespace
+
+VectorMapIcon::VectorMapIcon(VectorMap* map) : map(map) {}
+
+void VectorMapIcon::readXML(OvGUI::XmlElement& e)
+{
+	str cellName;
+	if (!e.queryStringAttribute("image", cellName) && cellName.length() > 0)
+		image = OvGUI::ImageMaps::instance()->getCell(cellName);
+	e.queryDoubleAttribute("x", pos.x);
+	e.queryDoubleAttribute("y", pos.y);
+	str key;
+	if (!e.queryStringAttribute("mouseovertext", key) && key.length() > 0)
+		mouseOverText = OvGUI::StringTable::instance()->getString(key);
+	e.queryIntAttribute("width", width);
+	e.queryDoubleAttribute("angle", angle);
+	e.queryFloatAttribute("r", r);
+	e.queryFloatAttribute("g", g);
+	e.queryFloatAttribute("b", b);
+	e.queryFloatAttribute("a", a);
+}
+
+bool VectorMapIcon::contains(int x, int y, OvGUI::Window* window) const
+{
+	if (mouseOverText.length() == 0 || !map || !window)
+		return false;
+	OvGUI::Vector2d c = map->levelToMapPos(pos);
+	c += OvGUI::Vector2d(window->getPixPosX(), window->getPixPosY());
+	double const radius = map->levelToMapWidth(width) * 0.5 + kHoverSlack;
+	return OvGUI::distanceBetweenPoints(c, OvGUI::Vector2d(x, y)) <= radius;
+}
+
+void VectorMapIcon::draw(double, double, double, double, bool hovered, OvGUI::Window* window)
+{
+	if (!image || !image->getImageMap() || !map || !window)
+		return;
+	OvGUI::ImageMap* imageMap = image->getImageMap();
+	// A cell without a size has no proportions for the sprite to keep.
+	image->setCell();
+	if (imageMap->getCellWidth() <= 0 || imageMap->getCellHeight() <= 0)
+		return;
+	OvGUI::Sprite sprite(window);
+	sprite.setImageMap(imageMap);
+	sprite.setCell(image->getCellIndex());
+	sprite.setPos(map->levelToMapPos(pos));
+	sprite.setWidth(map->levelToMapWidth(width));
+	sprite.setAngle(angle);
+	sprite.setBlitColour(r, g, b, a * (hovered ? kHoveredAlpha : 1.0f));
+	sprite.draw();
+}
