@@ -616,6 +616,8 @@ void CharacterElement::keepPiecesVisible(Element* e)
 {
 	if (e->getElementType() == kElementCharacter)
 		static_cast<CharacterElement*>(e)->ensureVisibleCharacterPieces();
+	else if (auto* horse = dynamic_cast<HorseElement*>(e))
+		horse->ensureVisibleCharacterPieces();
 }
 
 // ---- back references ----
