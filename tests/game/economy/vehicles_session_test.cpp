@@ -184,8 +184,10 @@ TEST_F(VehicleSessionTest, AHorseInViewIsCalledCloserAndARiddenOneIsLeftAlone)
 	h->setLevel(level("england"), OvGUI::Vector2d(0, 0));
 	vehicles()->ensureHorseCloseToCharacter(player(), h);
 	EXPECT_EQ(h->getLevel(), level("france"));
-	EXPECT_FALSE(VehicleManager::isFar(h->getPos() - OvGUI::Vector2d(1, 1), h->getLevel(),
-		player()->getPos(), player()->getLevel()));
+	OvGUI::Vector2d const d = fromPlayer(h);
+	EXPECT_TRUE(std::fabs(std::fabs(d.x) - 490) < 1e-6 || std::fabs(std::fabs(d.y) - 390) < 1e-6);
+	EXPECT_NEAR((OvGUI::Vector2d(h->getTargetX(), h->getTargetY()) - player()->getPos()).getR(),
+		100, 1);
 	// Ridden: never moved.
 	CharacterElement* rider = game->getCharacterManager()->getCharacter("vastro");
 	ASSERT_NE(rider, nullptr);
