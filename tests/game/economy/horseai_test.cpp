@@ -285,4 +285,65 @@ TEST_F(HorseTest, TheRearHalfOutlivesItsHorseOnlyInALevel)
 	EXPECT_EQ(std::count(left.begin(), left.end(), static_cast<Element*>(rear)), 0);
 }
 
+
+TEST_F(HorseTest, AHorseInALevelIsWalkedToMountedAndRidden)
+{
+	CharacterElement* player = body(Vector2d(0, 0), true);
+	HorseElement* h = horse(Vector2d(200, 0));
+	h->setHasSaddle(true);
+	player->setOwnedHorse(h);
+	player->setMountVehicleTarget(h);
+	for (int i = 0; i < 200 && !h->hasDriver(); ++i) {
+		frame(20);
+		player->update();
+		if (!h->isUpdatedElsewhere())
+			h->update();
+		if (i == 5)
+			EXPECT_EQ(h->getNumReferencingCharacters(), 1u) << "the walk points at the horse";
+	}
+	ASSERT_EQ(h->getDriver(), player);
+	EXPECT_EQ(player->getPos().x, h->getPos().x);
+	EXPECT_EQ(player->getDrawPointY(), h->getDrawPointY());
+
+	// Ridden to the east at the horse's speed; the horse and its rear half go along.
+	StateMessages::instance()->walkToPoint(player, 600, 0);
+	Vector2d const start = h->getPos();
+	for (int i = 0; i < 25; ++i) {
+		frame(20);
+		player->update();
+	}
+	EXPECT_GT(h->getPos().x, start.x + 50);
+	EXPECT_EQ(h->getBehind()->getPos().x, h->getPos().x);
+	EXPECT_EQ(h->getFacingDirection(), 0);
+	EXPECT_EQ(player->getWalkSpeed(), h->getSpeed());
+
+	// The level draws the rear half and, through the rider, the front half and the rider.
+	recording->rec->Clear();
+	town->getElementEngine()->getLayer(6)->draw(-10000, -10000, 10000, 10000);
+	std::vector<std::string> const order = drawn();
+	ASSERT_FALSE(order.empty());
+	EXPECT_EQ(order.front(), "shadow_left");
+	for (char const* piece : {"horse_body_back", "horse_body_front", "saddle", "torso"})
+		EXPECT_EQ(std::count(order.begin(), order.end(), piece), 1) << piece;
+	EXPECT_LT(std::find(order.begin(), order.end(), "horse_tail"),
+		std::find(order.begin(), order.end(), "torso"));
+}
+
+TEST_F(HorseTest, AHorseGoingWhileSomeoneWalksToItLeavesNoPointerBehind)
+{
+	CharacterElement* c = body(Vector2d(0, 0));
+	auto h = std::make_unique<HorseElement>(game.get());
+	h->setLevel(town.get(), Vector2d(300, 0));
+	c->setMountVehicleTarget(h.get());
+	frame(20);
+	c->update();
+	ASSERT_EQ(h->getNumReferencingCharacters(), 1u);
+	ASSERT_EQ(c->getGenericTarget(), h.get());
+	h->setLevel(nullptr, Vector2d(300, 0));
+	h.reset();
+	EXPECT_EQ(c->getGenericTarget(), nullptr);
+	frame(20);
+	c->update();
+}
+
 } // namespace
