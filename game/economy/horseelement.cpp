@@ -173,6 +173,13 @@ HorseElement::HorseElement(GameWindow* game)
 
 HorseElement::~HorseElement()
 {
+	// A rider or owner that outlives the horse must not reach it afterwards.
+	if (CharacterElement* c = driver) {
+		driver = nullptr;
+		c->setDrivingVehicle(nullptr);
+	}
+	if (owner && owner->getOwnedHorse() == this)
+		owner->setOwnedHorse(nullptr);
 	for (CharacterPiece* p : pieces)
 		delete p;
 	pieces.clear();
