@@ -158,6 +158,14 @@ CharacterElement::~CharacterElement()
 	clearEnemyCharacters();
 	releaseStateReferences(this);
 	releaseFaceReferences(this);
+	// A level deletes its riders and horses in no set order: the one going first lets go of
+	// the other (a horse going first clears these pointers likewise).
+	if (auto* horse = dynamic_cast<HorseElement*>(drivingVehicle))
+		horse->forgetCharacter(this);
+	drivingVehicle = nullptr;
+	if (ownedHorse)
+		ownedHorse->forgetCharacter(this);
+	ownedHorse = nullptr;
 	// Whoever deletes a character still filed somewhere (a door, a quadtree cell) must not
 	// leave that place pointing at it.
 	if (inDoor) {

@@ -201,6 +201,14 @@ void HorseElement::forgetBehind(HorseElementBehind* b)
 		behind = nullptr;
 }
 
+void HorseElement::forgetCharacter(CharacterElement* c)
+{
+	if (driver == c)
+		driver = nullptr;
+	if (owner == c)
+		owner = nullptr;
+}
+
 // ---- position ----
 
 void HorseElement::setPos(OvGUI::Vector2d p)

@@ -192,6 +192,8 @@ public:
 	HorseElementBehind* getBehind() const { return behind; }
 	// The proxy is going first: the horse lets go of it.
 	void forgetBehind(HorseElementBehind* b);
+	// A character is going first: as driver or owner it is let go of, without a sound.
+	void forgetCharacter(CharacterElement* c);
 	double getIdleWait() const { return idleWait; }
 	double getIdleTimer() const { return idleTimer; }
 	double getMoveTimer() const { return moveTimer; }

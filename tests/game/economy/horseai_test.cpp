@@ -346,4 +346,29 @@ TEST_F(HorseTest, AHorseGoingWhileSomeoneWalksToItLeavesNoPointerBehind)
 	c->update();
 }
 
+// A level deletes its riders and horses in no set order (the sanitizers watch both).
+TEST_F(HorseTest, ARiderAndItsHorseMayGoInEitherOrder)
+{
+	for (bool riderFirst : {true, false}) {
+		SCOPED_TRACE(riderFirst ? "rider first" : "horse first");
+		auto rider = std::make_unique<CharacterElement>(&window);
+		rider->setHasAIScript(false);
+		rider->setLevel(town.get(), Vector2d(0, 0));
+		auto h = std::make_unique<HorseElement>(game.get());
+		h->setLevel(town.get(), Vector2d(0, 0));
+		ASSERT_TRUE(h->addDriver(rider.get()));
+		rider->setOwnedHorse(h.get());
+		h->setLevel(nullptr, Vector2d(0, 0));
+		if (riderFirst) {
+			rider.reset();
+			EXPECT_FALSE(h->hasDriver());
+			EXPECT_EQ(h->getOwner(), nullptr);
+		} else {
+			h.reset();
+			EXPECT_EQ(rider->getDrivingVehicle(), nullptr);
+			EXPECT_EQ(rider->getOwnedHorse(), nullptr);
+		}
+	}
+}
+
 } // namespace
