@@ -173,16 +173,6 @@ CharacterElement::~CharacterElement()
 		inDoor = nullptr;
 	}
 	leaveQuadtree();
-	// Horses outlive the characters when a session ends (their levels go last): the owned
-	// and the ridden one must not reach this character afterwards.
-	if (HorseElement* h = ownedHorse) {
-		ownedHorse = nullptr;
-		h->forgetCharacter(this);
-	}
-	if (VehicleElement* v = drivingVehicle) {
-		drivingVehicle = nullptr;
-		v->forgetCharacter(this);
-	}
 }
 
 // ---- Element ----

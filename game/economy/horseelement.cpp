@@ -339,15 +339,6 @@ bool HorseElement::removeDriver(CharacterElement* c)
 	return true;
 }
 
-void HorseElement::forgetCharacter(CharacterElement* c)
-{
-	if (driver == c)
-		driver = nullptr;
-	if (owner == c)
-		owner = nullptr;
-	VehicleElement::forgetCharacter(c);
-}
-
 void HorseElement::messageTileCollision()
 {
 	if (pathfinder)

@@ -80,8 +80,6 @@ public:
 	bool addDriver(CharacterElement* c) override;
 	// When c is the driver it dismounts: true; anyone else: false and nothing happens.
 	bool removeDriver(CharacterElement* c) override;
-	// Also as its rider and owner; no sound, no dismount.
-	void forgetCharacter(CharacterElement* c) override;
 	bool addPassenger(CharacterElement*) override { return false; }
 	bool removePassenger(CharacterElement*) override { return false; }
 	void messageTileCollision() override;

@@ -83,8 +83,6 @@ public:
 	virtual OvGUI::ConvexPolygons* getIntersectionPolysForCharToUse() { return nullptr; }
 	virtual bool willBeDeletedSoon() { return false; }
 	virtual void setDeleteMe() {}
-	// The character is going: every pointer to it here is dropped, without side effects.
-	virtual void forgetCharacter(CharacterElement* c) { removeReferencedByCharacter(c); }
 	virtual void addReferencedByCharacter(CharacterElement* c);
 	virtual void removeReferencedByCharacter(CharacterElement* c);
 	virtual double getWalkAnimSpeedMult() = 0;
