@@ -161,6 +161,14 @@ CharacterElement::~CharacterElement()
 	// A character deleted with its level (without the removal clean-up) still tells the
 	// markers pointing at it, which would otherwise keep a freed pointer.
 	removeAllMarkers();
+	// A level deletes its riders and horses in no set order: the one going first lets go of
+	// the other (a horse going first clears these pointers likewise).
+	if (auto* horse = dynamic_cast<HorseElement*>(drivingVehicle))
+		horse->forgetCharacter(this);
+	drivingVehicle = nullptr;
+	if (ownedHorse)
+		ownedHorse->forgetCharacter(this);
+	ownedHorse = nullptr;
 	// Whoever deletes a character still filed somewhere (a door, a quadtree cell) must not
 	// leave that place pointing at it.
 	if (inDoor) {
@@ -619,6 +627,8 @@ void CharacterElement::keepPiecesVisible(Element* e)
 {
 	if (e->getElementType() == kElementCharacter)
 		static_cast<CharacterElement*>(e)->ensureVisibleCharacterPieces();
+	else if (auto* horse = dynamic_cast<HorseElement*>(e))
+		horse->ensureVisibleCharacterPieces();
 }
 
 // ---- back references ----

@@ -625,7 +625,7 @@ public:
 	// While the game is frozen: starts the standing animation when no layer shows one.
 	virtual void ensureVisibleCharacterPieces();
 	// The element engine's frozen-game hook (ElementEngine::setFrozenPiecesHook, installed by
-	// the session): a character gets ensureVisibleCharacterPieces.
+	// the session): a character or a horse gets ensureVisibleCharacterPieces.
 	static void keepPiecesVisible(Element* e);
 
 	// ---- back references ----

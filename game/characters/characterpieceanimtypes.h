@@ -26,6 +26,8 @@ public:
 	static constexpr int kFightAimPistol = 2;
 	static constexpr int kFightAimRifle = 7;
 	static constexpr int kFightEnGarde = 12;
+	static constexpr int kHorseNoRiderStand = 67;
+	static constexpr int kHorseNoRiderTrot = 72;
 	static constexpr int kHorseRiderStand = 77;
 	static constexpr int kHorseRiderTrot = 82;
 	static constexpr int kSitLeft = 87;

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "game/economy/vehicleelement.h"
 
 namespace OvGUI {
 class ConvexPolygons;
+class Sprite;
 } // namespace OvGUI
+
+class CharacterPiece;
+class CharacterPieceDef;
+class HorseElementBehind;
+class Pathfinder;
 
 // The rideable horse, the one kind of vehicle. Its quality fixes its value, prices, speed
 // and the pace of its animations:
@@ -22,6 +30,17 @@ class ConvexPolygons;
 // It has an owner (none at a dealer or when free), a dealer pen number (-1 for none), the
 // buyable and sellable flags, its colours and optional saddle, bridle and mane, and one
 // rider, the driver.
+//
+// Its body is a stack of character pieces (the body's back and front, the back and front
+// legs and the tail, coloured like the body; the mane and tail in the hair colour; the
+// bridle, saddle and stirrups in the tack colours), drawn in two halves: the pieces whose
+// current frame has a priority up to 549 by the rear-half proxy (HorseElementBehind) at a
+// slightly smaller depth key, the others by the horse itself with the rider slotted in at
+// the rider priority of the facing. So a character standing at the flank comes between them.
+//
+// Unridden, it stands, wanders a little now and then, trots clear of fights closer than 100
+// and walks where it is sent (at most 10 s on one path). Ridden, it does nothing by itself:
+// the rider moves and turns it and plays the riding animations on both.
 class HorseElement : public VehicleElement {
 public:
 	explicit HorseElement(GameWindow* game);
@@ -43,8 +62,13 @@ public:
 	OvGUI::ConvexPolygons* getHighlightMouseOverPolys() override { return highlightPolys.get(); }
 	str getMouseOverText() override;
 	bool isHighlightable() override;
-	bool ignoreFreeze() override { return false; }
+	bool ignoreFreeze() override;
+	// The front half's key: the ground y plus 5 facing sideways, 13 on the down diagonals,
+	// 10 facing up or down, 12 on the up diagonals. A rider takes it as its own.
+	double getDrawPointY() override;
+	// The timers, the AI step, then the pieces' and shadows' animations.
 	void update() override;
+	// The front half (with the rider), then the debug outlines.
 	void draw(OvGUI::Window* window) override;
 
 	// ---- VehicleElement ----
@@ -98,16 +122,82 @@ public:
 	virtual void setHairColour(float r, float g, float b, float a);
 	// The saddle's colour, then the bridle's.
 	virtual void setTrappingsColour(float r, float g, float b, float a);
-	virtual void setHasSaddle(bool on) { hasSaddle = on; }
-	virtual void setHasBridle(bool on) { hasBridle = on; }
-	virtual void setHasMane(bool on) { hasMane = on; }
+	// Adding or removing the pieces only when the flag changes.
+	virtual void setHasSaddle(bool on);
+	virtual void setHasBridle(bool on);
+	virtual void setHasMane(bool on);
 	virtual bool isAnimationVisible();
-	// Called instead of update while the game is frozen.
+	// Called instead of update while the game is frozen: the stand when nothing shows.
 	virtual void ensureVisibleCharacterPieces();
-	// The rider's riding animation type, played on the horse's own layers once the horse
-	// has them; until then the horse shows no body.
-	virtual void playCharAnimType(int, bool, double) {}
 	virtual void drawHighlightedInfo(OvGUI::Window*) {}
+
+	// ---- pieces ----
+	CharacterPiece* addHorsePiece(str name, float r, float g, float b, float a);
+	CharacterPiece* addHorsePiece(CharacterPieceDef* def, float r, float g, float b, float a);
+	// The first piece of that definition (or name) goes; nothing when there is none.
+	void removeHorsePiece(str name);
+	void removeHorsePiece(CharacterPieceDef* def);
+	// Colours the first piece of the name; an absent piece is skipped.
+	void setHorsePieceColour(str name, float r, float g, float b, float a);
+	// Plays the type on every piece.
+	void playCharAnimType(int type, bool mirror, double speed);
+	// The same, then on the driver's pieces (its current type becomes the type).
+	void playDriverAndHorseAnimType(int type, bool mirror, double speed);
+	std::vector<CharacterPiece*> const& getPieces() const { return pieces; }
+	// The name a piece was added under; "" for a piece not of this horse.
+	str getPieceName(CharacterPiece const* piece) const;
+
+	// ---- drawing ----
+	// Into non-decreasing priority order, when it is not already.
+	void sortCharPieces();
+	// The pieces of priority up to 549, 35 above the ground point.
+	void drawBehindPieces(OvGUI::Window* window);
+	// The pieces of priority 550 and up, with the driver drawn before the first piece whose
+	// priority reaches the rider priority of the facing (after all of them when none does).
+	void drawInfrontPieces(OvGUI::Window* window);
+	// The shadow of the facing.
+	void drawShadowSprite(OvGUI::Window* window);
+	// The target reticle, when the horse or its rider is the player's target.
+	void drawReticle(OvGUI::Window* window);
+	// 1400 facing sideways or up-diagonally, 1300 down-diagonally or up, 1200 down; 0 else.
+	static int getRiderPriority(int facing);
+	struct ReticleShape {
+		int width, height;
+		double tilt;
+		OvGUI::Vector2d offset;
+		double rotationalVel;
+	};
+	static ReticleShape getReticleShape(int facing);
+
+	// ---- movement ----
+	// Plays the stand of the facing (a last hoof step when a trot ends here).
+	void playStandAnimation(double speed);
+	// Chooses the facing of dir at most every 0.15 s and plays its trot; hoof steps at 0.34
+	// and 0.84 of the cycle and on a turn.
+	void playTrotAnimation(OvGUI::Vector2d dir, double speed);
+	// A hoof step on the ground under the horse, heard at the player's distance, no closer
+	// than minInterval / walk-animation factor after the last.
+	void playStepSound(double minInterval);
+	// Gives up any walk and draws a new standing time.
+	void resetAIVars();
+	// Whether the horse's shape fits at p (nothing in no level; always without a shape).
+	bool isFreePosition(OvGUI::Vector2d p);
+	// Whether no static element lies on the segment to p.
+	bool straightToPoint(OvGUI::Vector2d p);
+	// Whether a path search reaches p.
+	bool walkableEndNode(OvGUI::Vector2d p);
+	Pathfinder* getPathfinder() const { return pathfinder.get(); }
+	HorseElementBehind* getBehind() const { return behind; }
+	// The proxy is going first: the horse lets go of it.
+	void forgetBehind(HorseElementBehind* b);
+	// A character is going first: as driver or owner it is let go of, without a sound.
+	void forgetCharacter(CharacterElement* c);
+	double getIdleWait() const { return idleWait; }
+	double getIdleTimer() const { return idleTimer; }
+	double getMoveTimer() const { return moveTimer; }
+	double getStepTimer() const { return stepTimer; }
+	double getCombatPeriod() const { return combatPeriod; }
+	bool isTrotting() const { return trotting; }
 
 	bool getHasSaddle() const { return hasSaddle; }
 	bool getHasBridle() const { return hasBridle; }
@@ -132,7 +222,16 @@ public:
 private:
 	// The player character's honour, 1 without one.
 	int priceHonour();
+	void updateAI();
+	void reactToCombat();
+	void doAIPathfinder();
+	// The animation type of a group (stand or trot, with or without rider) for the facing,
+	// and whether it is mirrored; false for a facing outside 0..7.
+	bool facingAnim(bool trot, int facing, int& type, bool& mirror);
+	void playFacingAnim(bool trot, int facing, double speed);
+	CharacterPiece* findPiece(str name) const;
 
+	HorseElementBehind* behind = nullptr; // owned while in no level, else by its level
 	CharacterElement* driver = nullptr; // not owned
 	CharacterElement* owner = nullptr;  // not owned
 	int dealerNum = -1;
@@ -144,7 +243,11 @@ private:
 	bool moving = false;
 	int targetX = 0;
 	int targetY = 0;
+	std::unique_ptr<Pathfinder> pathfinder;
+	double moveTimer = 0.0;
+	double idleTimer = 0.0;
 	double idleWait = 0.0;
+	double combatTimer = 0.0;
 	double combatPeriod = 0.0;
 	bool walkAreaLimited = false;
 	double walkAreaX1 = 0;
@@ -153,6 +256,10 @@ private:
 	double walkAreaY2 = 0;
 	bool lockMovement = false;
 	double walkAnimSpeedMult = 1.0;
+	double standAnimSpeed = 1.0;
+	bool trotting = false;
+	double lastTrotTimePos = 0.0;
+	double stepTimer = 0.0;
 	bool hasSaddle = false;
 	bool hasBridle = false;
 	bool hasMane = false;
@@ -164,4 +271,11 @@ private:
 	std::unique_ptr<OvGUI::ConvexPolygons> highlightPolys;
 	std::unique_ptr<OvGUI::ConvexPolygons> outerPolys;
 	std::unique_ptr<OvGUI::ConvexPolygons> innerPolys;
+	std::vector<CharacterPiece*> pieces; // owned
+	// The name each piece was added under, so that pieces whose definition is missing are
+	// still told apart.
+	std::map<CharacterPiece const*, str> pieceNames;
+	std::unique_ptr<OvGUI::Sprite> shadowLeft;
+	std::unique_ptr<OvGUI::Sprite> shadowLeftUp;
+	std::unique_ptr<OvGUI::Sprite> shadowUp;
 };

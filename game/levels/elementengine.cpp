@@ -44,6 +44,7 @@ constexpr double kRelinkMargin = 300.0;
 constexpr double kMacroRelinkMargin = 1000.0;
 
 ElementEngine::FrozenPiecesHook sFrozenPiecesHook = nullptr;
+ElementEngine::PathfinderFactory sPathfinderFactory = nullptr;
 
 std::unique_ptr<Quadtree> NewTree(OvGUI::Window* window)
 {
@@ -474,8 +475,15 @@ void ElementEngine::findClosestWorldMapPosElements(OvGUI::Vector2d p,
 
 // ---- path nodes ----
 
+void ElementEngine::setPathfinderFactory(PathfinderFactory factory)
+{
+	sPathfinderFactory = factory;
+}
+
 Pathfinder* ElementEngine::createPathfinder(int kind)
 {
+	if (sPathfinderFactory)
+		return sPathfinderFactory(this, kind);
 	return new Pathfinder(this, kind);
 }
 

@@ -150,6 +150,9 @@ public:
 	// ---- path nodes ----
 	// A new pathfinder over this engine; the caller owns it.
 	Pathfinder* createPathfinder(int kind);
+	// Tests hand out pathfinders of their own through this (null: the node pathfinder).
+	using PathfinderFactory = Pathfinder* (*)(ElementEngine* engine, int kind);
+	static void setPathfinderFactory(PathfinderFactory factory);
 	// Whether a node search joins the two nodes within maxLength; length gets the path's
 	// length.
 	bool pathExistsBetween(NodeElement* from, NodeElement* to, double maxLength,

@@ -7,6 +7,7 @@
 #include "game/economy/inventory.h"
 #include "game/economy/lootcalculator.h"
 #include "game/economy/pickupmanager.h"
+#include "game/economy/vehiclemanager.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/ambientsoundmanager.h"
 #include "game/objects/clickobjectelementmanager.h"
@@ -461,7 +462,42 @@ void ScriptManager::setPickUpManager(PickUpManager* manager)
 	registerMember("pickUpElementExists", manager, &PickUpManager::luaPickUpElementExists);
 	registerMember("getGoodDropPos", manager, &PickUpManager::luaGetGoodDropPos);
 }
-void ScriptManager::setVehicleManager(VehicleManager*) {}
+void ScriptManager::setVehicleManager(VehicleManager* manager)
+{
+	if (!manager)
+		return;
+	using V = VehicleManager;
+	static constexpr std::pair<char const*, int (V::*)(lua_State*)> kFunctions[] = {
+		{"placeVehicle", &V::luaPlaceVehicle},
+		{"vehicleExists", &V::luaVehicleExists},
+		{"addDriver", &V::luaAddDriver},
+		{"removeDriver", &V::luaRemoveDriver},
+		{"vehicleGoToPoint", &V::luaVehicleGoToPoint},
+		{"vehicleGetAwayFromPoint", &V::luaVehicleGetAwayFromPoint},
+		{"setOwnedHorse", &V::luaSetOwnedHorse},
+		{"removeOwnedHorse", &V::luaRemoveOwnedHorse},
+		{"getHorseQuality", &V::luaGetHorseQuality},
+		{"getHorseDisplayQuality", &V::luaGetHorseDisplayQuality},
+		{"setHorseQuality", &V::luaSetHorseQuality},
+		{"getHorseBuyPrice", &V::luaGetHorseBuyPrice},
+		{"getHorseSellPrice", &V::luaGetHorseSellPrice},
+		{"getHorseQualityBuyPrice", &V::luaGetHorseQualityBuyPrice},
+		{"isHorseBuyable", &V::luaIsHorseBuyable},
+		{"isHorseSellable", &V::luaIsHorseSellable},
+		{"getVehiclePos", &V::luaGetVehiclePos},
+		{"setHorseToDealer", &V::luaSetHorseToDealer},
+		{"removeHorseDealer", &V::luaRemoveHorseDealer},
+		{"lockHorseMovement", &V::luaLockHorseMovement},
+		{"ensureHorseCloseToCharacter", &V::luaEnsureHorseCloseToCharacter},
+		{"placeCharactersHorseClose", &V::luaPlaceCharactersHorseClose},
+		{"putCharacterInPlaceOnHorse", &V::luaPutCharacterInPlaceOnHorse},
+		{"isHorseMoving", &V::luaIsHorseMoving},
+		{"distanceToVehicle", &V::luaDistanceToVehicle},
+		{"vehicleFaceDirection", &V::luaVehicleFaceDirection},
+	};
+	for (auto const& [name, member] : kFunctions)
+		registerMember(name, manager, member);
+}
 
 void ScriptManager::setDoorManager(DoorManager* manager)
 {

@@ -184,7 +184,9 @@ TEST(MkBodyTest, EveryPieceTheGameNamesPlaysDrawnAnimations)
 	                         "nm_leg_right", "nm_arm_left", "nm_arm_right", "hair_long",
 	                         "sword_sheathed", "sword_drawn", "pistol_sheathed", "pistol_drawn",
 	                         "rifle_sheathed", "rifle_drawn", "hat_tricorne", "boots_brown",
-	                         "horse_body"})
+	                         "horse_body_back", "horse_body_front", "horse_leg_back",
+	                         "horse_leg_front", "horse_tail", "horse_mane", "bridle", "saddle",
+	                         "stirup"})
 		EXPECT_EQ(defs.count(name), 1u) << name;
 	for (auto const& [piece, entries] : defs) {
 		EXPECT_FALSE(entries.empty()) << piece;
@@ -202,7 +204,7 @@ TEST(MkBodyTest, EveryPieceTheGameNamesPlaysDrawnAnimations)
 		bool horse = type.rfind("horse_", 0) == 0;
 		EXPECT_EQ(defs.at("nm_torso").count(type), person ? 1u : 0u) << type;
 		EXPECT_EQ(defs.at("nm_head").count(type), person ? 1u : 0u) << type;
-		EXPECT_EQ(defs.at("horse_body").count(type), horse ? 1u : 0u) << type;
+		EXPECT_EQ(defs.at("horse_body_front").count(type), horse ? 1u : 0u) << type;
 	}
 	// Beards and moustaches show only where the face does.
 	for (char const* face : {"beard_a", "beard_b", "beard_c", "mustache_a", "mustache_b"}) {
@@ -279,6 +281,40 @@ TEST(MkBodyTest, PrioritiesOrderTheLayersByDepth)
 	ASSERT_EQ(torso.size(), 4u);
 	EXPECT_GT(arm[0].priority, torso[0].priority);
 	EXPECT_LT(arm[2].priority, torso[2].priority);
+}
+
+// A horse is drawn in two halves: the pieces up to 549 behind anyone at its flank, the others
+// in front, the rider slotted in at 1200 facing down, 1300 down-left and up, 1400 left and
+// up-left. The far end lies in the rear half; what is nearer than the rider comes after it.
+TEST(MkBodyTest, HorsePiecesSplitIntoHalvesAroundTheRider)
+{
+	mkbody::Files const files = mkbody::MakeBodyFiles();
+	auto const defs = PieceDefs(files.pieceDefs);
+	auto const anims = Animations(files.animations);
+	struct Case {
+		char const* direction;
+		int rider;
+		char const* rear;    // a piece of the rear half
+		char const* front;   // a front-half piece under the rider
+		char const* over;    // a piece over the rider
+	};
+	for (Case const& c : {Case{"down", 1200, "horse_tail", "saddle", "horse_body_front"},
+	                      Case{"left_down", 1300, "horse_leg_back", "horse_body_back", "bridle"},
+	                      Case{"left", 1400, "horse_tail", "horse_body_front", "stirup"},
+	                      Case{"left_up", 1400, "horse_body_front", "saddle", "horse_tail"},
+	                      Case{"up", 1300, "horse_leg_front", "horse_body_back", "horse_tail"}}) {
+		for (char const* group : {"horse_no_rider_stand_", "horse_rider_trot_"}) {
+			std::string const type = std::string(group) + c.direction;
+			SCOPED_TRACE(type);
+			auto first = [&](char const* piece) {
+				return anims.at(defs.at(piece).at(type)).at(0).priority;
+			};
+			EXPECT_LE(first(c.rear), 549);
+			EXPECT_GE(first(c.front), 550);
+			EXPECT_LT(first(c.front), c.rider);
+			EXPECT_GE(first(c.over), c.rider);
+		}
+	}
 }
 
 // Every bundle names defined pieces and bundles without a cycle; the demo characters' scripts

@@ -578,8 +578,9 @@ enum class Kind {
 	Breeches, Boot, BootsPair, HatPlain, HatTricorne, Beard, Mustache, Beret, HatSimple, Feather,
 	FancyShirt, FancySleeve, ArmStripe, TorsoStripe, LegStripe, BaggyBreeches, Collar, Sash,
 	Glove, CuffPlain, CuffFancy, SockBoot, FancyBoot, Tabard, TabardOverlay, SwordSheathed,
-	SwordDrawn, PistolSheathed, PistolDrawn, RifleSheathed, RifleDrawn, HorseBody, HorseMane,
-	HorseSaddle, HorseBridle, HorseStirrup
+	SwordDrawn, PistolSheathed, PistolDrawn, RifleSheathed, RifleDrawn, HorseBodyBack,
+	HorseBodyFront, HorseLegBack, HorseLegFront, HorseTail, HorseMane, HorseSaddle, HorseBridle,
+	HorseStirrup
 };
 
 struct Piece {
@@ -673,15 +674,38 @@ Piece const kPieces[] = {
 	{"pistol_drawn", Kind::PistolDrawn, 1, 3},
 	{"rifle_sheathed", Kind::RifleSheathed, 0, 0},
 	{"rifle_drawn", Kind::RifleDrawn, 1, 3},
-	// The horse and its tack.
-	{"horse_body", Kind::HorseBody, 0, 0},
-	{"horse_mane", Kind::HorseMane, 0, 1},
-	{"horse_saddle", Kind::HorseSaddle, 0, 4},
-	{"horse_bridle", Kind::HorseBridle, 0, 6},
-	{"horse_stirrup", Kind::HorseStirrup, 0, 5},
+	// The horse and its tack (the game's horse asks for these names, "stirup" included).
+	{"horse_body_back", Kind::HorseBodyBack, 0, 0},
+	{"horse_body_front", Kind::HorseBodyFront, 0, 0},
+	{"horse_leg_back", Kind::HorseLegBack, 0, 0},
+	{"horse_leg_front", Kind::HorseLegFront, 0, 0},
+	{"horse_tail", Kind::HorseTail, 0, 0},
+	{"horse_mane", Kind::HorseMane, 0, 0},
+	{"saddle", Kind::HorseSaddle, 0, 0},
+	{"bridle", Kind::HorseBridle, 0, 0},
+	{"stirup", Kind::HorseStirrup, 0, 0},
 };
 
-bool IsHorse(Kind k) { return k >= Kind::HorseBody; }
+bool IsHorse(Kind k) { return k >= Kind::HorseBodyBack; }
+
+// The drawing priority of a horse piece in a drawn direction. The game draws a horse in two
+// halves: the pieces up to 549 with the rear half (behind anyone standing at the flank), the
+// others with the front half, the rider slotted in at 1200 facing down, 1300 down-left and
+// up, 1400 left and up-left. So the far end of the horse goes below 550, and what lies
+// nearer the viewer than the rider above the rider's priority.
+int HorsePriority(Kind k, std::string const& direction)
+{
+	//                       body back, body front, leg back, leg front, tail, mane, saddle, bridle, stirrup
+	static int const kDown[] = {600, 1250, 150, 1220, 100, 1240, 700, 1260, 1210};
+	static int const kLeft[] = {700, 710, 600, 610, 500, 720, 800, 730, 1450};
+	static int const kLeftDown[] = {600, 1350, 150, 1320, 100, 1340, 700, 1360, 1310};
+	static int const kLeftUp[] = {600, 100, 1405, 150, 1460, 110, 700, 90, 1450};
+	static int const kUp[] = {600, 100, 1305, 150, 1320, 110, 700, 90, 1310};
+	int const* row = direction == "down" ? kDown : direction == "left" ? kLeft
+	                 : direction == "left_down" ? kLeftDown : direction == "left_up" ? kLeftUp
+	                                                                  : kUp;
+	return row[int(k) - int(Kind::HorseBodyBack)];
+}
 
 Part PartOf(Piece const& p, Body const& b, Canvas const& c)
 {
@@ -1199,30 +1223,22 @@ void DrawHorse(Piece const& p, HorsePose const& h, Canvas& c)
 	double drop = h.headDrop;
 	V3 neckBase = at({0, 35, 13}), poll = at({0, 46 - drop, 20}), muzzle = at({0, 40 - drop, 28});
 	switch (p.kind) {
-	case Kind::HorseBody: {
-		// Rings across the barrel, in x and y.
+	case Kind::HorseBodyBack:
+	case Kind::HorseBodyFront: {
+		// Rings across the barrel, in x and y: the rear half, or the front half with the neck
+		// and head.
+		bool const front = p.kind == Kind::HorseBodyFront;
 		std::vector<V3> barrel;
-		for (double z : {-16.0, -7.0, 5.0, 14.0})
+		for (double z : front ? std::vector<double>{-1.0, 5.0, 14.0}
+		                      : std::vector<double>{-16.0, -7.0, 1.0})
 			for (int k = 0; k < 10; ++k) {
 				double a = 2.0 * M_PI * k / 10;
 				double ry = z < -12 || z > 12 ? 6.5 : 8.0;
 				barrel.push_back(at({6.0 * std::cos(a), 30 + ry * std::sin(a), z}));
 			}
 		c.hull(barrel, "#e4e4e4");
-		double const legZ[4] = {11, 11, -12, -12};
-		double const legX[4] = {-4, 4, -4, 4};
-		for (int k = 0; k < 4; ++k) {
-			V3 top = at({legX[k], 25, legZ[k]});
-			V3 knee = at({legX[k], 12 + h.raise[k], legZ[k] + h.swing[k] * 0.6 + (k < 2 ? 1 : -2)});
-			V3 hoof = V3{legX[k], 1 + h.raise[k], legZ[k] + h.swing[k]};
-			c.line(top, knee, 4.4, "#e4e4e4");
-			c.line(knee, hoof, 3.2, "#e4e4e4");
-			c.disc(hoof, 2.1, kHoof);
-			// Keep each leg's three shapes together at the leg's depth.
-			double d = c.depth(top);
-			for (size_t n = c.prims.size() - 3; n < c.prims.size(); ++n)
-				c.prims[n].depth = d;
-		}
+		if (!front)
+			break;
 		size_t const neckFrom = c.prims.size();
 		c.hull(Join(Ring(neckBase, 4.0, 5.5), Ring(poll, 3.0, 3.5)), "#e4e4e4");
 		c.hull(Join(Ring(poll, 2.8, 3.2), Ring(muzzle, 2.2, 2.4)), "#e4e4e4");
@@ -1239,9 +1255,31 @@ void DrawHorse(Piece const& p, HorsePose const& h, Canvas& c)
 		c.sortByDepth();
 		break;
 	}
+	case Kind::HorseLegBack:
+	case Kind::HorseLegFront: {
+		double const legZ[4] = {11, 11, -12, -12};
+		double const legX[4] = {-4, 4, -4, 4};
+		int const first = p.kind == Kind::HorseLegFront ? 0 : 2;
+		for (int k = first; k < first + 2; ++k) {
+			V3 top = at({legX[k], 25, legZ[k]});
+			V3 knee = at({legX[k], 12 + h.raise[k], legZ[k] + h.swing[k] * 0.6 + (k < 2 ? 1 : -2)});
+			V3 hoof = V3{legX[k], 1 + h.raise[k], legZ[k] + h.swing[k]};
+			c.line(top, knee, 4.4, "#e4e4e4");
+			c.line(knee, hoof, 3.2, "#e4e4e4");
+			c.disc(hoof, 2.1, kHoof);
+			// Keep each leg's three shapes together at the leg's depth.
+			double d = c.depth(top);
+			for (size_t n = c.prims.size() - 3; n < c.prims.size(); ++n)
+				c.prims[n].depth = d;
+		}
+		c.sortByDepth();
+		break;
+	}
 	case Kind::HorseMane:
 		c.line(Lerp(neckBase, poll, 0.3) + V3{0, 3.5, -2}, poll + V3{0, 3, -1.5}, 3.2, kHair);
-		c.line(at({0, 32, -21}), at({0, 20, -24}), 4.0, kHair);
+		break;
+	case Kind::HorseTail:
+		c.line(at({0, 32, -17}), at({0, 20, -24}), 4.0, kHair);
 		c.line(at({0, 20, -24}), at({0, 13, -23}), 3.0, kHair);
 		break;
 	case Kind::HorseSaddle:
@@ -1442,11 +1480,13 @@ std::vector<Bundle> const& Bundles()
 		{"outfit_laundress", 1, 1, 1, {},
 		 {"body_skirted", "hair_long_brown", "skirt_blue", "sleeves_white"}},
 		// Horses: a bay and a grey, saddled.
-		{"horse_bay_coat", 0.55f, 0.35f, 0.2f, {"horse_body"}, {}},
-		{"horse_black_hair", 0.15f, 0.1f, 0.08f, {"horse_mane"}, {}},
-		{"horse_grey_coat", 0.78f, 0.78f, 0.8f, {"horse_body"}, {}},
-		{"horse_white_hair", 0.92f, 0.92f, 0.9f, {"horse_mane"}, {}},
-		{"horse_tack", 0.38f, 0.22f, 0.12f, {"horse_saddle", "horse_bridle", "horse_stirrup"}, {}},
+		{"horse_bay_coat", 0.55f, 0.35f, 0.2f,
+		 {"horse_body_back", "horse_body_front", "horse_leg_back", "horse_leg_front"}, {}},
+		{"horse_black_hair", 0.15f, 0.1f, 0.08f, {"horse_mane", "horse_tail"}, {}},
+		{"horse_grey_coat", 0.78f, 0.78f, 0.8f,
+		 {"horse_body_back", "horse_body_front", "horse_leg_back", "horse_leg_front"}, {}},
+		{"horse_white_hair", 0.92f, 0.92f, 0.9f, {"horse_mane", "horse_tail"}, {}},
+		{"horse_tack", 0.38f, 0.22f, 0.12f, {"saddle", "bridle", "stirup"}, {}},
 		{"horse_bay", 1, 1, 1, {}, {"horse_bay_coat", "horse_black_hair", "horse_tack"}},
 		{"horse_grey", 1, 1, 1, {}, {"horse_grey_coat", "horse_white_hair", "horse_tack"}},
 	};
@@ -1525,12 +1565,7 @@ Files MakeBodyFiles()
 				for (HorsePose const& h : HorseFrames(type)) {
 					Canvas c(Projector{facing, 30});
 					DrawHorse(piece, h, c);
-					// The mane, tail and bridle go behind the body on the far side.
-					int base = 10;
-					int priority = base + piece.order;
-					if ((piece.kind == Kind::HorseMane && facing.fd > 0.1) ||
-					    (piece.kind == Kind::HorseBridle && facing.fd < -0.1))
-						priority = base - 1;
+					int priority = HorsePriority(piece.kind, facing.name);
 					if (c.prims.empty())
 						frames.push_back({{"pc_blank", 0, 0}, priority, 1});
 					else

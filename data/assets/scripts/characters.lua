@@ -19,6 +19,8 @@ gCharacterSpots = {
   brigand1 = {-9950, 17220},
   brigand2 = {-9970, 17360},
   pistoleer = {-9960, 17140},
+  -- Beside his pen on the meadow south-west of the square.
+  horsedealer = {790, 3920},
 }
 
 -- Dresses the character in a bundle of charactermultipieces.xml.
@@ -199,4 +201,27 @@ end
 
 function runAI_pistoleer(name)
   brigandWaitsForHero(name)
+end
+
+-- The horse dealer stands by his pen and watches the hero; a chat offers the cheapest horse of
+-- the pen that the hero does not own (offerHorse and buyHorse, in clickobjects.lua).
+function init_horsedealer(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  setBaseFaceDirection(name, -1, 0)
+  randomDressRochellais(name, 0.5, 171)
+end
+
+function runAI_horsedealer(name)
+  lookAround(name, {{-1, 0}, {-1, 1}}, 5)
+end
+
+function chat_horsedealer(name, partner)
+  local owned = getCharacterOwnedHorseName(partner)
+  for _, horse in ipairs(gDealerHorses) do
+    if horse ~= owned then
+      offerHorse(1, horse)
+      return
+    end
+  end
 end

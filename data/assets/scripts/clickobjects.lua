@@ -1,10 +1,62 @@
 -- The demo story's click objects and dealers.
 
--- A click on a horse of a horse dealer: the dealer's number and the horse's name. The
--- dealer offers the horse in a bubble; the buying itself comes with the dealers.
+-- ---- the horse dealer ----
+
+-- The dealer of the pen south-west of the square in "france" (dealer number 1).
+gHorseDealers = {[1] = "horsedealer"}
+-- His horses, cheapest first: the chat offers the first one the hero does not own.
+gDealerHorses = {"horse7", "horse8", "horse9", "horse10", "horse11"}
+
+-- The dealer asks whether the hero takes the horse, in a bubble with two answers; yes buys
+-- it (buyHorse). Runs on a script thread of its own.
+function offerHorse(dealer, horse)
+  local dealerName = gHorseDealers[dealer]
+  if dealerName == nil or not vehicleExists(horse) then
+    return
+  end
+  if not isHorseBuyable(horse) then
+    autoDeleteBubble(characterSay(dealerName, true, 4, 300, true, "That one is not for sale."))
+    return
+  end
+  faceCharacter(dealerName, "corvellin")
+  local ask = characterSay(dealerName, false, 0, 0, true,
+    "A " .. getHorseDisplayQuality(horse) .. " horse, sir, for " ..
+      francsText(getHorseBuyPrice(horse)) .. ". Will you have it?",
+    "I'll take it.", "Not today.")
+  if ask < 0 then
+    return
+  end
+  waitUntil(function() return bubbleDone(ask) end)
+  local answer = bubbleOptionPressed(ask)
+  deleteBubble(ask)
+  if answer == 0 then
+    buyHorse(dealer, horse)
+  end
+end
+
+-- The hero buys the horse from its dealer: he pays what he has up to the price (the dealer
+-- trusts a sabrenaut for the rest), the horse is his and wears its tack, and a horse he owned
+-- before goes back to the dealer's pen in part exchange.
+function buyHorse(dealer, horse)
+  local dealerName = gHorseDealers[dealer]
+  local price = getHorseBuyPrice(horse)
+  removeMoney(math.min(price, getMoney()))
+  local old = getCharacterOwnedHorseName("corvellin")
+  setOwnedHorse("corvellin", horse)
+  removeHorseDealer(horse)
+  if old ~= "" and old ~= horse then
+    setHorseToDealer(old, dealer, false)
+  end
+  if dealerName ~= nil then
+    autoDeleteBubble(characterSay(dealerName, true, 4, 300, true, "She is yours. Ride her well."))
+  end
+end
+
+-- A click on a horse of a horse dealer: the dealer's number and the horse's name.
 function buyHorseScript(dealer, horse)
   setStringVar("lastHorseOffered", horse)
   setInt("lastHorseDealer", dealer)
+  offerHorse(dealer, horse)
 end
 
 -- ---- click objects: each kind's activate function gets the object's id, its param2 and its

@@ -7,6 +7,7 @@
 #include "game/objects/records_testutil.h"
 
 #include "base/timesource.h"
+#include "game/characters/characterpiecedefs.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
 #include "toolkit/random.h"
@@ -45,6 +46,8 @@ protected:
 	{
 		ItemTypes::deleteInstance();
 		LootCalculator::deleteInstance();
+		// Horses read the piece definitions when they are made.
+		CharacterPieceDefs::deleteInstance();
 		OvGUI::Timer::deleteInstance();
 		OvGUI::Random::deleteInstance();
 		OvGUI::StringTable::deleteInstance();

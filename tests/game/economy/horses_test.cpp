@@ -7,8 +7,11 @@
 #include "game/economy/vehiclemanager.h"
 #include "game/levels/level.h"
 #include "support/logexpect.h"
+#include "toolkit/utils.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -271,6 +274,29 @@ TEST_F(EconomyTest, AHorseIsFarAtTheHalfScreenPlusTheMargin)
 	EXPECT_EQ(VehicleManager::bringSpreadFor(20.0), 20.0);
 	EXPECT_EQ(VehicleManager::bringSpreadFor(23.0), 45.0);
 	EXPECT_EQ(VehicleManager::bringSpreadFor(10000.0), 120.0);
+}
+
+TEST_F(EconomyTest, TheRayMeetsTheSideItLeavesBy)
+{
+	struct Case {
+		double angle;
+		double x, y;
+	};
+	// Angles with y up; the spot from the player, y down.
+	Case const cases[] = {
+		{0, 490, 0}, {90, 0, -390}, {180, -490, 0}, {270, 0, 390},
+		{-45, 390, 390},                            // the bottom edge wins over the side
+		{10, 490, -490 * std::tan(OvGUI::degToRad(10))}, // the side only
+		{135, -390, -390},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.angle);
+		OvGUI::Vector2d dir(0, 0);
+		dir.setPolar(1, c.angle);
+		OvGUI::Vector2d const p = VehicleManager::offScreenPoint(OvGUI::Vector2d(1000, 2000), dir);
+		EXPECT_NEAR(p.x, 1000 + c.x, 1e-6);
+		EXPECT_NEAR(p.y, 2000 + c.y, 1e-6);
+	}
 }
 
 } // namespace
