@@ -154,6 +154,8 @@ TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 			std::to_string(y)};
 	};
 	using xdotooltest::Step;
+	// A pointer move, sent again (by way of the pixel beside it) should X drop its motion.
+	auto moveTo = [&](int x, int y) { return Step{move(x, y), pointerAt(x, y), move(x + 1, y)}; };
 	xdotooltest::StepRunner runner;
 	// Placed once the page has been laid out.
 	auto makeSteps = [&]() -> std::vector<Step> {
@@ -164,12 +166,12 @@ TEST_F(GalleryX11Test, XdotoolDragsTheSliderAndTypesAName)
 		int iy = input->getAbsPixPosY() + input->getPixHeight() / 2;
 		return {
 			{{"windowraise", window}, [] { return true; }},
-			{move(hx, hy), pointerAt(hx, hy)},
+			moveTo(hx, hy),
 			{{"mousedown", "1"}, buttonDown(true)},
-			{move((hx + target) / 2, hy), pointerAt((hx + target) / 2, hy)},
-			{move(target, hy), pointerAt(target, hy)},
+			moveTo((hx + target) / 2, hy),
+			moveTo(target, hy),
 			{{"mouseup", "1"}, buttonDown(false)},
-			{move(ix, iy), pointerAt(ix, iy)},
+			moveTo(ix, iy),
 			// The toolkit looks at the button once a frame: a click shorter than a frame
 			// would be lost.
 			{{"mousedown", "1"}, [this] { return page->getTextInput()->isActive(); }},

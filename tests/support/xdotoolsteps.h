@@ -21,12 +21,18 @@ namespace xdotooltest {
 struct Step {
 	std::vector<std::string> command; // xdotool's arguments
 	std::function<bool()> done;       // the command's effect shows
+	// For a command that may be sent again (a pointer move): run first when the effect has
+	// not shown a while after the command ended. X may drop the motion of a warp made while
+	// a button is held; moving elsewhere first makes the repeat a real move.
+	std::vector<std::string> nudge = {};
 };
 
 class StepRunner {
 public:
 	// A loaded two-core machine under the sanitizers is slow, but not this slow.
 	static constexpr std::chrono::seconds kStepDeadline{60};
+	// How long a repeatable command's effect may take before the command is sent again.
+	static constexpr std::chrono::seconds kRepeatAfter{2};
 
 	StepRunner() = default;
 	explicit StepRunner(std::vector<Step> s) : steps(std::move(s)) {}
@@ -53,6 +59,7 @@ public:
 			int status = 0;
 			if (waitpid(child, &status, WNOHANG) == child) {
 				commandDone = true;
+				commandEnded = std::chrono::steady_clock::now();
 				child = -1;
 				if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
 					stuck = "xdotool " + step.command[0] + " failed";
@@ -64,7 +71,14 @@ public:
 			++next;
 			commandDone = false;
 			started = false;
+			stepBegan = false;
 			return !finished();
+		}
+		if (commandDone && !step.nudge.empty() &&
+			std::chrono::steady_clock::now() - commandEnded > kRepeatAfter) {
+			runNow(step.nudge);
+			started = false; // the command goes again on the next call
+			commandDone = false;
 		}
 		if (std::chrono::steady_clock::now() - stepStarted > kStepDeadline) {
 			stuck = "no effect seen of xdotool " + step.command[0] + " (step " +
@@ -93,8 +107,24 @@ private:
 		}
 		started = true;
 		commandDone = false;
-		stepStarted = std::chrono::steady_clock::now();
+		if (!stepBegan) {
+			stepBegan = true;
+			stepStarted = std::chrono::steady_clock::now();
+		}
 		return true;
+	}
+
+	// Runs one short command to its end.
+	static void runNow(std::vector<std::string> command)
+	{
+		command.insert(command.begin(), "xdotool");
+		std::vector<char*> argv;
+		for (std::string& a : command)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		pid_t pid = -1;
+		if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) == 0)
+			waitpid(pid, nullptr, 0);
 	}
 
 	void stopChild()
@@ -111,7 +141,9 @@ private:
 	pid_t child = -1;
 	bool started = false;
 	bool commandDone = false;
+	bool stepBegan = false; // the current step's deadline runs
 	std::chrono::steady_clock::time_point stepStarted = std::chrono::steady_clock::now();
+	std::chrono::steady_clock::time_point commandEnded = std::chrono::steady_clock::now();
 	std::string stuck;
 };
 

@@ -215,7 +215,8 @@ TEST_F(ChatBubbleX11Test, AClickOnACharacterShowsHerBubbleInTheWindowOfTheMainLo
 			{{"mousemove", "--window", window, std::to_string(sx), std::to_string(sy)},
 				[&manager = manager, sx, sy] {
 					return manager->getMouseX() == sx && manager->getMouseY() == sy;
-				}},
+				},
+				{"mousemove", "--window", window, std::to_string(sx + 1), std::to_string(sy)}},
 			{{"mousedown", "1"}, [&] {
 				 StateWalking* walk = player->getStateWalking();
 				 return herBubble() || (walk && walk->getWalkKind() == kTalkWalk);

@@ -82,7 +82,8 @@ TEST_F(PlayerWalkX11Test, AClickOnTheGroundWalksTheHeroTowardsIt)
 	xdotooltest::StepRunner steps({
 		{{"windowraise", window}, [] { return true; }},
 		{{"mousemove", "--window", window, std::to_string(sx), std::to_string(sy)},
-			[&] { return manager->getMouseX() == sx && manager->getMouseY() == sy; }},
+			[&] { return manager->getMouseX() == sx && manager->getMouseY() == sy; },
+			{"mousemove", "--window", window, std::to_string(sx + 1), std::to_string(sy)}},
 		// The toolkit looks at the button once a frame: the press is seen by its effect.
 		{{"mousedown", "1"}, walking},
 		{{"mouseup", "1"},
