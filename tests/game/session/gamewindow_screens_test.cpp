@@ -39,7 +39,7 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
 	screens.push_back(std::make_unique<GameRetryWindow>());
 	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>("comicwindow", "Comic"));
 	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>("gamemap", "Map"));
-	screens.push_back(std::make_unique<StandInScreen<InventoryWindow>>("inventory", "Inventory"));
+	screens.push_back(std::make_unique<InventoryWindow>());
 	screens.push_back(std::make_unique<MainMenu>());
 	for (auto& screen : screens) {
 		screen->setVisible(false);
