@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
+#include "game/characters/characterelement.h"
+#include "game/economy/horseelement.h"
 #include "game/levels/element.h"
 #include "game/screens/mouseovertag.h"
+#include "game/session/camera.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/graphicprogressbar.h"
+#include "toolkit/stringtable.h"
+#include "toolkit/utils.h"
 
 namespace {
 
@@ -36,37 +42,98 @@ HighlightedDisplay::HighlightedDisplay(GameWindow* game)
 
 HighlightedDisplay::~HighlightedDisplay() = default;
 
+namespace {
+
+CharacterElement* asCharacter(Element* e)
+{
+	return e && e->getElementType() == kElementCharacter ? static_cast<CharacterElement*>(e)
+														 : nullptr;
+}
+
+} // namespace
+
 void HighlightedDisplay::setNewHighlightedElement(Element* e)
 {
-	if (!e || e->getElementType() != kElementCharacter)
-		return;
-	// highlightedBar->setActualDisplayRatioFull(hit points / maximum): wired when
-	// CharacterElement exists.
+	if (CharacterElement* character = asCharacter(e))
+		highlightedBar->setActualDisplayRatioFull(character->getHitPointsRatioFull());
 }
 
 void HighlightedDisplay::setNewTargetedElement(Element* e)
 {
-	if (!e || e->getElementType() != kElementCharacter)
-		return;
-	// targetBar->setActualDisplayRatioFull(hit points / maximum): wired when
-	// CharacterElement exists.
+	if (CharacterElement* character = asCharacter(e))
+		targetBar->setActualDisplayRatioFull(character->getHitPointsRatioFull());
+}
+
+void HighlightedDisplay::placeBar(CharacterElement* character, OvGUI::GraphicProgressBar* bar)
+{
+	OvGUI::Vector2d p = character->getMouseOverTextPos();
+	OvGUI::Window* window = game;
+	bar->setPixAlPos(window->spriteToScreenX(p.x) - kBarWidth / 2,
+		window->spriteToScreenY(p.y + kBarOffset));
+	bar->setActualRatioFull(character->getHitPointsRatioFull());
+	bar->update();
+}
+
+HorseElement* HighlightedDisplay::comparedHorse(Element* highlighted) const
+{
+	if (!highlighted || highlighted->getElementType() != kElementVehicle)
+		return nullptr;
+	CharacterElement* player = game->getPlayerCharacter();
+	HorseElement* owned = player ? player->getOwnedHorse() : nullptr;
+	if (!owned || owned == highlighted || !owned->getSellable())
+		return nullptr;
+	OvGUI::Window* window = game;
+	OvGUI::Vector2d p = owned->getPos();
+	bool inView = p.x > window->getSpriteLeft() - kCompareMargin &&
+				  p.x < window->getSpriteRight() + kCompareMargin &&
+				  p.y > window->getSpriteTop() - kCompareMargin &&
+				  p.y < window->getSpriteBottom() + kCompareMargin;
+	return inView ? owned : nullptr;
 }
 
 void HighlightedDisplay::update()
 {
 	CallTrace::note("HighlightedDisplay::update");
-	// The highlighted element and the target come from the game window (wired when
-	// GameWindow exists); without them both tags are hidden.
-	highlightedTag->setVisible(false);
-	comparisonTag->setVisible(false);
+	if (!game)
+		return;
+	Element* highlighted = game->getHighlightedElement();
+	Element* target = game->getPlayersTargetElement();
+	if (CharacterElement* character = asCharacter(target))
+		placeBar(character, targetBar.get());
+	if (!highlighted) {
+		highlightedTag->setVisible(false);
+		comparisonTag->setVisible(false);
+		return;
+	}
+	if (CharacterElement* character = asCharacter(highlighted))
+		placeBar(character, highlightedBar.get());
+	if (!highlighted->showMouseOverText()) {
+		highlightedTag->setVisible(false);
+		comparisonTag->setVisible(false);
+		return;
+	}
+	highlightedTag->setText(highlighted->getMouseOverText());
+	highlightedTag->setDesiredWorldPos(highlighted->getMouseOverTextPos());
+	highlightedTag->setVisible(true);
+
+	HorseElement* owned = comparedHorse(highlighted);
+	if (!owned) {
+		comparisonTag->setVisible(false);
+		return;
+	}
+	comparisonTag->setText(OvGUI::StringTable::instance()->getString(
+		"mouseoverbuycompareyourhorse", owned->getQualityDisplayString(),
+		OvGUI::intToCommaString(owned->getSellPrice())));
+	comparisonTag->setDesiredWorldPos(owned->getMouseOverTextPos());
+	comparisonTag->setVisible(true);
 }
 
 void HighlightedDisplay::drawStats(Element* e, OvGUI::ProgressBar* bar)
 {
-	if (!e || !bar || e->getElementType() != kElementCharacter)
+	CharacterElement* character = asCharacter(e);
+	if (!character || !bar || !character->healthBarNeedsToBeShown())
 		return;
-	// Drawn when the character's health bar needs showing (CharacterElement): wired when it
-	// exists.
+	bar->draw();
 }
 
 float HighlightedDisplay::tagOpacity(double cameraFade)
@@ -76,9 +143,18 @@ float HighlightedDisplay::tagOpacity(double cameraFade)
 
 void HighlightedDisplay::draw()
 {
-	// The camera's fade comes from the game window (wired when GameWindow exists); with no
-	// fade the tags are opaque.
-	float opacity = tagOpacity(0.0);
+	if (!game)
+		return;
+	Element* highlighted = game->getHighlightedElement();
+	Element* target = game->getPlayersTargetElement();
+	CharacterElement* player = game->getPlayerCharacter();
+	bool fighting = player && (player->getStateFighting() || player->getStateUndefendedAttack());
+	if (target && fighting)
+		drawStats(target, targetBar.get());
+	if (highlighted && (!fighting || highlighted != target))
+		drawStats(highlighted, highlightedBar.get());
+	Camera* camera = game->getCamera();
+	float opacity = tagOpacity(camera ? camera->getFadeOpacity() : 0.0);
 	comparisonTag->draw(opacity);
 	highlightedTag->draw(opacity);
 }

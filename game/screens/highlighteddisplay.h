@@ -7,7 +7,9 @@ class GraphicProgressBar;
 class ProgressBar;
 } // namespace OvGUI
 
+class CharacterElement;
 class Element;
+class HorseElement;
 class GameWindow;
 class MouseOverTag;
 
@@ -19,6 +21,8 @@ class HighlightedDisplay {
 public:
 	static constexpr int kBarWidth = 80;
 	static constexpr int kBarOffset = -3;
+	// How far outside the view the player's own horse may stand and still be compared.
+	static constexpr double kCompareMargin = 60.0;
 
 	explicit HighlightedDisplay(GameWindow* game);
 	~HighlightedDisplay();
@@ -42,6 +46,12 @@ public:
 	GameWindow* getGameWindow() const { return game; }
 
 private:
+	// The bar over the character's mouse-over text position, eased toward its health.
+	void placeBar(CharacterElement* character, OvGUI::GraphicProgressBar* bar);
+	// The player's own sellable horse, in or near the view, while another vehicle is pointed
+	// at; null otherwise.
+	HorseElement* comparedHorse(Element* highlighted) const;
+
 	GameWindow* game; // not owned
 	std::unique_ptr<MouseOverTag> highlightedTag;
 	std::unique_ptr<MouseOverTag> comparisonTag;

@@ -6,6 +6,7 @@
 #include "base/rect.h"
 #include "base/vec.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
 #include "text/textgraphic.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
@@ -41,11 +42,14 @@ void cellSize(OvGUI::ImageMapCellPair* cell, int& w, int& h)
 	h = cell->getImageMap()->getCellHeight();
 }
 
+// A missing or empty cell draws nothing.
 void blit(OvGUI::ImageMapCellPair* cell, int x, int y, float const* tint, float alpha)
 {
-	if (!cell || !cell->getImageMap())
+	int w = 0;
+	int h = 0;
+	cellSize(cell, w, h);
+	if (w <= 0 || h <= 0)
 		return;
-	cell->setCell();
 	OvGUI::ImageMap* map = cell->getImageMap();
 	map->setBlitColour(tint[0], tint[1], tint[2], tint[3]);
 	map->blitAlphaRectFx(x, y, 0.0f, 1.0f, alpha);
@@ -133,42 +137,51 @@ void MouseOverTag::setColour(float r, float g, float b, float a)
 	colour[3] = a;
 }
 
-MouseOverTag::Pairs MouseOverTag::computePairs(OvGUI::Vector2d anchor, int leftOffset,
-	int rightOffset, int topOffset, int bottomOffset, int topLeftWidth, int bottomRightWidth,
-	int topLeftHeight, int bottomRightHeight) const
+void MouseOverTag::computePairs(OvGUI::Vector2d anchor, int leftOffset, int rightOffset,
+	int topOffset, int bottomOffset, int topLeftWidth, int bottomRightWidth, int topLeftHeight,
+	int bottomRightHeight, int& textLeft, int& textRight, int& textTop, int& textBottom,
+	int& outerLeft, int& innerLeft, int& rightColumn, int& outerRight, int& outerTop,
+	int& innerTop, int& bottomRow, int& outerBottom) const
 {
 	int x = OvGUI::roundToInt(anchor.x);
 	int y = OvGUI::roundToInt(anchor.y);
-	Pairs p;
-	p.textLeft = x - textWidth / 2;
-	p.textRight = p.textLeft + textWidth;
-	p.textBottom = y - bottomOffset;
-	p.textTop = p.textBottom - textHeight;
-	p.outerLeft = p.textLeft - leftOffset;
-	p.innerLeft = p.outerLeft + topLeftWidth;
-	p.rightColumn = p.textRight - rightOffset;
-	p.outerRight = p.rightColumn + bottomRightWidth;
-	p.outerTop = p.textTop - topOffset;
-	p.innerTop = p.outerTop + topLeftHeight;
-	p.bottomRow = p.textBottom - bottomOffset;
-	p.outerBottom = p.bottomRow + bottomRightHeight;
-	return p;
+	textLeft = x - textWidth / 2;
+	textRight = textLeft + textWidth;
+	textBottom = y - bottomOffset;
+	textTop = textBottom - textHeight;
+	outerLeft = textLeft - leftOffset;
+	innerLeft = outerLeft + topLeftWidth;
+	rightColumn = textRight - rightOffset;
+	outerRight = rightColumn + bottomRightWidth;
+	outerTop = textTop - topOffset;
+	innerTop = outerTop + topLeftHeight;
+	// The bottom offset counts twice: once under the text, once more for the bottom row.
+	bottomRow = textBottom - bottomOffset;
+	outerBottom = bottomRow + bottomRightHeight;
 }
 
 bool MouseOverTag::placeFrame(int tlW, int tlH, int brW, int brH, Pairs& out) const
 {
-	if (!useScreenPos) {
-		// A level anchor goes through the owner's sprite-to-screen conversion: wired when
-		// GameWindow exists.
-		return false;
-	}
 	OvGUI::Vector2d anchor = screenPos;
+	if (!useScreenPos) {
+		if (!owner)
+			return false;
+		OvGUI::Window* window = owner;
+		anchor = OvGUI::Vector2d(window->spriteToScreenX(worldPos.x),
+			window->spriteToScreenY(worldPos.y));
+	}
 	int leftOffset = tlW - overlapLeft + marginLeft;
 	int rightOffset = overlapRight - marginRight;
 	int topOffset = tlH - overlapTop + marginTop;
 	int bottomOffset = overlapBottom - marginBottom;
-	Pairs first = computePairs(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW,
-		tlH, brH);
+	auto run = [this](OvGUI::Vector2d at, int lo, int ro, int to, int bo, int tlw, int brw,
+				   int tlh, int brh, Pairs& p) {
+		computePairs(at, lo, ro, to, bo, tlw, brw, tlh, brh, p.textLeft, p.textRight, p.textTop,
+			p.textBottom, p.outerLeft, p.innerLeft, p.rightColumn, p.outerRight, p.outerTop,
+			p.innerTop, p.bottomRow, p.outerBottom);
+	};
+	Pairs first;
+	run(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW, tlH, brH, first);
 	int screenW = Options::instance()->getWidth();
 	int screenH = Options::instance()->getHeight();
 	anchor.x = OvGUI::roundToInt(anchor.x);
@@ -181,8 +194,7 @@ bool MouseOverTag::placeFrame(int tlW, int tlH, int brW, int brH, Pairs& out) co
 		anchor.y += -first.outerTop;
 	if (first.outerBottom > screenH)
 		anchor.y -= first.outerBottom - screenH;
-	out = computePairs(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW, tlH,
-		brH);
+	run(anchor, leftOffset, rightOffset, topOffset, bottomOffset, tlW, brW, tlH, brH, out);
 	return true;
 }
 

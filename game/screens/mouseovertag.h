@@ -47,15 +47,21 @@ public:
 	// Border and back at opacity x the back multiplier, the text at 2 x opacity (0..1).
 	void draw(float opacity);
 
-	// The twelve edges of the frame round an anchor (see draw).
+	// The placement rule of draw: the twelve edges of the frame round an anchor, in the order
+	// text left, text right, text top, text bottom, outer left, inner left, right column,
+	// outer right, outer top, inner top, bottom row, outer bottom.
+	void computePairs(OvGUI::Vector2d anchor, int leftOffset, int rightOffset, int topOffset,
+		int bottomOffset, int topLeftWidth, int bottomRightWidth, int topLeftHeight,
+		int bottomRightHeight, int& textLeft, int& textRight, int& textTop, int& textBottom,
+		int& outerLeft, int& innerLeft, int& rightColumn, int& outerRight, int& outerTop,
+		int& innerTop, int& bottomRow, int& outerBottom) const;
+
+	// The twelve edges as one record.
 	struct Pairs {
 		int textLeft, textRight, textTop, textBottom;
 		int outerLeft, innerLeft, rightColumn, outerRight;
 		int outerTop, innerTop, bottomRow, outerBottom;
 	};
-	Pairs computePairs(OvGUI::Vector2d anchor, int leftOffset, int rightOffset, int topOffset,
-		int bottomOffset, int topLeftWidth, int bottomRightWidth, int topLeftHeight,
-		int bottomRightHeight) const;
 	// The frame as draw places it, pushed inside the screen, for border cells of the given
 	// sizes; false when the anchor needs an owner window and there is none.
 	bool placeFrame(int topLeftWidth, int topLeftHeight, int bottomRightWidth,

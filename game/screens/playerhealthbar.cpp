@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "game/characters/characterelement.h"
+#include "game/economy/inventory.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
+#include "game/session/gamewindow.h"
+#include "game/story/tutorialmanager.h"
 #include "toolkit/shapes.h"
 #include "toolkit/timer.h"
 
@@ -54,8 +59,14 @@ void PlayerHealthBar::gameUpdate()
 		return;
 	}
 	phaseTime += OvGUI::Timer::instance()->getDeltaT();
-	// A dead player's bar stays solid red while the flash eases off: wired when GameWindow
-	// hands out the player character.
+	GameWindow* game = getGameWindow();
+	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
+	if (player && player->isDead()) {
+		// Solid red, no beep; the screen flash fades out.
+		setThrobColour(1);
+		easeOffScreenThrobAmount();
+		return;
+	}
 	double throb = 0;
 	switch (phase) {
 	case 0:
@@ -63,8 +74,7 @@ void PlayerHealthBar::gameUpdate()
 		if (phaseTime >= kRise) {
 			phaseTime = 0;
 			phase = 1;
-			// The sound effect "healthbeep" at volume 0.5 is played here once the sound
-			// effects exist.
+			SoundEffectSystem::instance()->playSoundEffect("healthbeep", 0.5f, 0.0f);
 			++beepCount;
 		}
 		break;
@@ -93,8 +103,25 @@ void PlayerHealthBar::gameUpdate()
 	throb = std::clamp(throb, 0.0, 1.0);
 	setThrobColour(throb);
 	screenThrobAmount = throb;
-	// The "useointmentnohealth" tutorial is started from here once GameWindow and the
-	// tutorial flags exist.
+	startOintmentTutorial(game);
+}
+
+GameWindow* PlayerHealthBar::getGameWindow() const
+{
+	return dynamic_cast<GameWindow*>(getParent());
+}
+
+void PlayerHealthBar::startOintmentTutorial(GameWindow* game)
+{
+	if (!game || game->getOverrideNoHealthOintmentTutorial() ||
+		!game->getStillNeedNoHealthOintmentTutorial())
+		return;
+	Inventory* inventory = game->getMainInventory();
+	TutorialManager* tutorials = TutorialManager::instance();
+	if (!inventory || inventory->getNumOintments() < 1 || tutorials->hasActiveTutorialDialogue())
+		return;
+	tutorials->setDialogueScript("useointmentnohealth", 0);
+	game->setStillNeedNoHealthOintmentTutorial(false);
 }
 
 void PlayerHealthBar::drawScreenFlash()

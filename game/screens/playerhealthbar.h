@@ -2,10 +2,14 @@
 
 #include "toolkit/graphicprogressbar.h"
 
+class GameWindow;
+
 // The player's health bar in the top-left corner of the game window. The shown ratio eases
 // toward the health ratio; below a fifth of full health the bar throbs red (0.25 s rise, a
 // beep at the peak, 0.05 s hold, 0.25 s fall, 0.25 s rest) and the whole screen flashes red
-// in time with it while the flash is on.
+// in time with it while the flash is on. A dead player's bar stays solid red. The first
+// throb with an ointment in the inventory may start the tutorial that teaches using one.
+// The bar is a child of the game window, which it asks for the player.
 class PlayerHealthBar : public OvGUI::GraphicProgressBar {
 public:
 	static constexpr double kLowHealth = 0.2;
@@ -33,6 +37,9 @@ public:
 
 private:
 	void setThrobColour(double throb);
+	// The parent, when it is the game window.
+	GameWindow* getGameWindow() const;
+	void startOintmentTutorial(GameWindow* game);
 
 	double phaseTime = 0.0;
 	int phase = 0;

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <memory>
+
 #include "toolkit/tooltip.h"
 
-// STAND-IN until the game's own tooltip look is built: the toolkit tooltip unchanged.
+class MouseOverTag;
+
+// The game's tooltip: the toolkit's one tooltip box drawn as a mouse-over tag, placed like
+// the toolkit's box (kept 5 pixels inside the screen, below the pointer or flipped above it
+// near the bottom) but sized by the tag.
 class SabrTooltip : public OvGUI::Tooltip {
 public:
-	SabrTooltip() = default;
+	SabrTooltip();
+	~SabrTooltip() override;
+
+	void setDesiredPos(int x, int y) override;
+	void draw() override;
+
+	MouseOverTag* getTag() const { return tag.get(); }
+
+private:
+	std::unique_ptr<MouseOverTag> tag;
 };

@@ -56,6 +56,8 @@ void TargetReticle::draw(OvGUI::Window* window)
 		return;
 	icon->setCell();
 	OvGUI::ImageMap* map = icon->getImageMap();
+	if (map->getCellWidth() <= 0 || map->getCellHeight() <= 0)
+		return;
 	map->setNormalBlending();
 	map->setBlitColour(colour[0], colour[1], colour[2], colour[3]);
 	OvGUI::Sprite sprite(window);

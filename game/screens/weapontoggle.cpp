@@ -4,7 +4,10 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/stateundefendedattack.h"
+#include "base/rect.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
+#include "render/renderer.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/graphic.h"
 #include "toolkit/graphicbutton.h"
@@ -101,7 +104,7 @@ void WeaponToggle::setWeaponRatioFull(double ratio)
 		}
 	} else {
 		if (previousRatio < 1.0) {
-			// The sound effect "musketreload" at volume 0.7, once the sound effects exist.
+			SoundEffectSystem::instance()->playSoundEffect("musketreload", 0.7f, 0.0f);
 			++reloadSounds;
 		}
 		loading->setVisible(false);
@@ -137,9 +140,11 @@ void WeaponToggle::draw()
 	if (bar && bar->getImageMap()) {
 		bar->setCell();
 		OvGUI::ImageMap* map = bar->getImageMap();
-		map->setNormalBlending();
-		map->setBlitColour(1, 1, 1, 1);
-		map->blitAlphaRectFx(getLeft() + 35, getTop() + 16, 0.0f, 1.0f, 1.0f);
+		if (map->getCellWidth() > 0 && map->getCellHeight() > 0) {
+			map->setNormalBlending();
+			map->setBlitColour(1, 1, 1, 1);
+			map->blitAlphaRectFx(getLeft() + 35, getTop() + 16, 0.0f, 1.0f, 1.0f);
+		}
 	}
 	OvGUI::ToggleButtonGroup::draw();
 	if (ratioFull < 1.0)
@@ -158,6 +163,8 @@ void WeaponToggle::drawReloadSector()
 	OvGUI::ImageMap* map = overlay->getImageMap();
 	int w = map->getCellWidth();
 	int h = map->getCellHeight();
+	if (w <= 0 || h <= 0)
+		return;
 	int screenW = Options::instance()->getWidth();
 	int screenH = Options::instance()->getHeight();
 	map->setNormalBlending();
@@ -167,14 +174,21 @@ void WeaponToggle::drawReloadSector()
 			map->blitAlphaFloatWithCenter(x0 + w / 2.0, y0 + h + dy, w / 2.0, h, float(angle),
 				1.0f, kSectorAlpha);
 	};
-	int split = std::clamp(x0 + h, 0, screenW);
+	// A turned blit ignores the image map's own clip, so the halves are cut by the
+	// renderer's clipping rectangle, each bound kept inside the screen.
+	TRenderer* renderer = TRenderer::GetInstance();
+	if (!renderer)
+		return;
+	uint32_t const split = uint32_t(std::clamp(x0 + h, 0, screenW));
+	uint32_t const right = uint32_t(std::max(screenW, 0));
+	uint32_t const bottom = uint32_t(std::max(screenH, 0));
 	if (r <= 0.5) {
-		map->setClip(true, 0, 0, split, screenH);
+		renderer->PushClippingRectangle(TURect(0, 0, split, bottom));
 		piece(90 - (1 - 2 * r) * 180);
 	} else {
 		piece(90);
-		map->setClip(true, split, 0, screenW, screenH);
+		renderer->PushClippingRectangle(TURect(split, 0, right, bottom));
 		piece(270 - (1 - 2 * (r - 0.5)) * 180);
 	}
-	map->setClip(false, 0, 0, 0, 0);
+	renderer->PopClippingRectangle();
 }

@@ -2,13 +2,29 @@
 
 #include "game/session/calltrace.h"
 
+#include <algorithm>
 #include <string>
 
+#include "game/characters/experiencesystem.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
 #include "toolkit/font.h"
 #include "toolkit/fonts.h"
 #include "toolkit/graphicprogressbar.h"
 #include "toolkit/manager.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+constexpr int kMaxLevel = 100;
+// Per second: a fade takes a quarter of a second.
+constexpr double kFadeSpeed = 4.0;
+// How long a gain stays shown; a completed level leaves sooner, to come back on the next.
+constexpr double kShowGain = 4.0;
+constexpr double kShowLevelDone = 2.0;
+constexpr double kChimeRatio = 0.98;
+
+} // namespace
 
 XPProgressDisplay::XPProgressDisplay(GameWindow* game)
 	: game(game),
@@ -26,14 +42,92 @@ XPProgressDisplay::XPProgressDisplay(GameWindow* game)
 
 XPProgressDisplay::~XPProgressDisplay() = default;
 
+int XPProgressDisplay::reachedLevel() const
+{
+	ExperienceSystem* experience = ExperienceSystem::instance();
+	double const points = experience->getPlayerExperience();
+	int level = experience->getPlayerLevel();
+	while (level < kMaxLevel && points >= experience->getExperiencePointsNeededForLevel(level + 1))
+		++level;
+	return level;
+}
+
+double XPProgressDisplay::shownRatio() const
+{
+	ExperienceSystem* experience = ExperienceSystem::instance();
+	double const from = experience->getExperiencePointsNeededForLevel(shownLevel);
+	double const to = experience->getExperiencePointsNeededForLevel(shownLevel + 1);
+	double const span = to - from;
+	if (!(span > 0))
+		return 1.0;
+	return std::clamp((shownExperience - from) / span, 0.0, 1.0);
+}
+
 void XPProgressDisplay::update()
 {
 	CallTrace::note("XPProgressDisplay::update");
-	// The fade states follow the player's experience and level (the experience system):
-	// wired when the characters' experience system exists. Until then the bar stays hidden.
+	double const dt = OvGUI::Timer::instance()->getDeltaT();
+	double const points = ExperienceSystem::instance()->getPlayerExperience();
+	int const level = reachedLevel();
+	bool const first = !initialised;
+	if (first) {
+		shownExperience = points;
+		shownLevel = level;
+		initialised = true;
+	}
+	// While the bar still finishes an earlier level, further gains wait.
+	if (points > shownExperience && (level <= shownLevel || level > lastLevel)) {
+		state = kFadingIn;
+		shownExperience = points;
+	}
+	if (restart) {
+		state = kFadingIn;
+		restart = false;
+	}
+	double const ratio = shownRatio();
+	switch (state) {
+	case kFadingIn:
+		fade += kFadeSpeed * dt;
+		if (fade >= 1.0) {
+			fade = 1.0;
+			state = kShown;
+			shownTime = 0.0;
+		}
+		break;
+	case kFadingOut:
+		fade -= kFadeSpeed * dt;
+		if (fade <= 0.0) {
+			fade = 0.0;
+			state = kHidden;
+		}
+		break;
+	case kShown:
+		bar->setActualRatioFull(ratio);
+		fade = 1.0;
+		shownTime += dt;
+		if (shownTime >= (shownLevel < level ? kShowLevelDone : kShowGain))
+			state = kFadingOut;
+		break;
+	default:
+		fade = 0.0;
+		if (shownLevel < level) {
+			shownLevel = level;
+			bar->setActualDisplayRatioFull(0.0);
+			restart = true;
+		}
+		break;
+	}
+	if (first)
+		bar->setActualDisplayRatioFull(ratio);
 	bar->setOpacitySelf(fade);
 	bar->setPixAlPos(x, y);
 	bar->update();
+	if (bar->getDisplayRatioFull() >= kChimeRatio && level != chimedLevel && shownLevel < level) {
+		chimedLevel = level;
+		SoundEffectSystem::instance()->playSoundEffect("levelupbing", 1.0f, 0.0f);
+		++chimes;
+	}
+	lastLevel = level;
 }
 
 void XPProgressDisplay::draw()

@@ -10,7 +10,9 @@ class GameWindow;
 
 // The experience bar near the bottom-left corner: hidden most of the time, it fades in when
 // the player gains experience, fills toward the new value, chimes when a level is completed
-// and fades out again. Updated and drawn by the game window.
+// and fades out again: 0.25 s in, 4 s shown (2 s when it finished a level), 0.25 s out. A
+// finished level chimes when the eased bar reaches 98 %, then the next level's span fades in
+// from empty. Updated and drawn by the game window.
 class XPProgressDisplay {
 public:
 	enum State { kFadingIn = 0, kFadingOut = 1, kShown = 2, kHidden = 3 };
@@ -30,8 +32,17 @@ public:
 	int getShownLevel() const { return shownLevel; }
 	OvGUI::GraphicProgressBar* getBar() const { return bar.get(); }
 	GameWindow* getGameWindow() const { return game; }
+	double getShownExperience() const { return shownExperience; }
+	// How many times the level chime sounded.
+	int getChimeCount() const { return chimes; }
 
 private:
+	// The player's level counted from its experience: ahead of the experience system's
+	// level while a level-up waits, at most 100.
+	int reachedLevel() const;
+	// The shown experience's part of the shown level's span, 0..1.
+	double shownRatio() const;
+
 	GameWindow* game; // not owned
 	std::unique_ptr<OvGUI::GraphicProgressBar> bar;
 	int x;
@@ -46,4 +57,5 @@ private:
 	int lastLevel = 0;
 	bool restart = false;
 	int chimedLevel = 0;
+	int chimes = 0;
 };
