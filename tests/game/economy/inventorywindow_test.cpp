@@ -6,6 +6,7 @@
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
+#include "game/characters/experiencesystem.h"
 #include "game/characters/weapon.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventoryitems.h"
@@ -16,6 +17,7 @@
 #include "game/screens/confirmwindow.h"
 #include "game/screens/screenconventions.h"
 #include "game/screens/selectednamewindow.h"
+#include "game/screens/statbar.h"
 #include "game/story/missionmanager.h"
 #include "toolkit/binaryfile.h"
 #include "toolkit/graphic.h"
@@ -434,8 +436,19 @@ TEST_F(InventoryWindowTest, EquipAndUnequipPlayTheSoundsOfTheKind)
 	give("pistol_1", 1, true);
 	open(InventoryWindow::kModeInventory);
 	select(0, 0);
+	// The bars compare the stats now with those the selected sword would give.
+	StatBar* melee = window->getStatBar(0);
+	int const before = player()->getMeleeAttack();
+	EXPECT_EQ(melee->getCurrent(), before);
+	EXPECT_EQ(melee->getCompared(), before + 4);
+	EXPECT_EQ(window->getStatBar(1)->getCompared(), player()->getDefence() + 1);
+	EXPECT_EQ(melee->getBase(), ExperienceSystem::instance()->getBaseMeleeAttackAtLevel(
+		ExperienceSystem::instance()->getPlayerLevel()));
 	clickButton(window->getEquipTextButton());
 	EXPECT_TRUE(at(0, 0)->getEquipped());
+	EXPECT_EQ(player()->getMeleeAttack(), before + 4);
+	EXPECT_EQ(melee->getCurrent(), before + 4);
+	EXPECT_EQ(melee->getCompared(), before + 4);
 	EXPECT_NE(player()->getMeleeWeapon(), nullptr);
 	EXPECT_TRUE(window->getUnequipButton()->isVisible());
 	EXPECT_FALSE(window->getEquipTextButton()->isVisible());
