@@ -566,8 +566,9 @@ TEST_F(InventoryWindowTest, BuyingTakesExactMoneyTradesInAndAsksToEquip)
 		clickButton(window->getBuyButton());
 		EXPECT_EQ(popups(), c.asked);
 		EXPECT_EQ(matrix().numOfItemType(type("hat_b")), c.hatsAfter);
-		if (c.hatsAfter)
+		if (c.hatsAfter) {
 			EXPECT_EQ(inv()->getMoney(), 0);
+		}
 		dismiss();
 	}
 
@@ -684,8 +685,9 @@ TEST_F(InventoryWindowTest, SellingRefusesTheOnlyWeaponsAndAsksBeforeTheBestOrWo
 			clickButton(window->getActionConfirm()->getYesButton());
 			EXPECT_EQ(at(c.sellX, 0), nullptr);
 			EXPECT_EQ(inv()->getMoney(), price);
-			if (wasEquipped && name == "hat_a")
+			if (wasEquipped && name == "hat_a") {
 				EXPECT_FALSE(player()->hasCharacterPiece("hat_tricorne"));
+			}
 		} else if (window->getActionWarning()->isVisible()) {
 			clickButton(window->getActionWarning()->getOkButton());
 			EXPECT_NE(at(c.sellX, 0), nullptr);
