@@ -108,6 +108,13 @@ protected:
 		goldentest::ExpectMatchesGolden(golden, right - left, bottom - top, pixels, 2, 60);
 	}
 
+	void event(int32_t type, int x, int y)
+	{
+		TEvent e{type, 0, x, y, 0};
+		manager->handleEvent(e);
+		frame();
+	}
+
 	std::unique_ptr<InventoryWindow> inventory;
 };
 
@@ -130,6 +137,32 @@ TEST_F(InventoryWindowX11Test, TheThreeModesMatchTheirPictures)
 		show(c.mode, c.x, c.y);
 		expectPicture(c.golden);
 	}
+}
+
+} // namespace
+
+namespace {
+
+// Mid-drag: the rapier's slot is empty and the rapier follows the pointer, the slot under it
+// lit.
+TEST_F(InventoryWindowX11Test, ADraggedStackFollowsThePointerAndLeavesItsSlotEmpty)
+{
+	show(InventoryWindow::kModeInventory, 0, 0);
+	int x1 = 0;
+	int y1 = 0;
+	int x2 = 0;
+	int y2 = 0;
+	ASSERT_TRUE(inventory->getInvItemBounds(5, 0, x1, y1, x2, y2));
+	event(TEvent::kMouseMove, x1 + 27, y1 + 28);
+	event(TEvent::kMouseDown, x1 + 27, y1 + 28);
+	event(TEvent::kMouseMove, x1 + 40, y1 + 90);
+	event(TEvent::kMouseMove, x1 + 50, y1 + 150);
+	ASSERT_TRUE(inventory->isDragging());
+	expectPicture("inventorywindow_drag.png");
+	event(TEvent::kMouseUp, x1 + 50, y1 + 150);
+	EXPECT_FALSE(inventory->isDragging());
+	EXPECT_EQ(inventory->getSelectedX(), 5);
+	EXPECT_EQ(inventory->getSelectedY(), 2);
 }
 
 } // namespace
