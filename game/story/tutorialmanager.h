@@ -44,10 +44,10 @@ public:
 	void walkToPoint(int /*x*/, int /*y*/) { ++walksTold; }
 	bool allowElementClick(Element*, bool /*countRefusal*/) const { return true; }
 	void elementClicked(Element*) { ++elementClicks; }
-	// A click that closes the bubble of that id: always allowed; the tells are recorded.
-	// A click on the inventory slot (x, y): always allowed; the tells are counted.
+	// A click on the inventory slot (x, y): always allowed.
 	bool allowInvItemClick(int /*x*/, int /*y*/, bool /*countRefusal*/) const { return true; }
-	void invItemClicked(int /*x*/, int /*y*/) { ++invItemClicks; }
+	void invItemClicked(int /*x*/, int /*y*/) {}
+	// A click that closes the bubble of that id: always allowed; the tells are recorded.
 	bool allowBubbleClick(int /*bubbleId*/, bool /*countRefusal*/) const { return true; }
 	void bubbleClicked(int bubbleId) { bubblesClicked.push_back(bubbleId); }
 	// Starts the tutorial dialogue "tutorial_" + name with the number; the stand-in only
@@ -58,7 +58,6 @@ public:
 	int getGeneralActionReactions() const { return generalActionReactions; }
 	int getWalksTold() const { return walksTold; }
 	int getElementClicks() const { return elementClicks; }
-	int getInvItemClicks() const { return invItemClicks; }
 	OvGUI::Button* getLastButtonUsed() const { return lastButtonUsed; }
 	std::vector<int> const& getBubblesClicked() const { return bubblesClicked; }
 	std::vector<std::pair<str, int>> const& getDialogueScripts() const { return dialogueScripts; }
@@ -77,7 +76,6 @@ private:
 	int generalActionReactions = 0;
 	int walksTold = 0;
 	int elementClicks = 0;
-	int invItemClicks = 0;
 	OvGUI::Button* lastButtonUsed = nullptr; // compared only, never followed
 	std::vector<int> bubblesClicked;
 	std::vector<std::pair<str, int>> dialogueScripts;
