@@ -792,7 +792,7 @@ TEST_F(InventoryWindowTest, ClosingPutsBackTheWeaponInHandAndTheFirearmsLoad)
 	EXPECT_NEAR(player()->getRangedWeapon()->getLoadedRatio(), 0.25, 0.01);
 
 	// The ranged weapon in hand stays in hand (looked at before the game's next frame, whose
-	// weapon toggle has its own say).
+	// weapon toggle gives the sword back while the firearm is still loading).
 	player()->setUsingMeleeWeapon(false);
 	open(InventoryWindow::kModeInventory);
 	player()->setUsingMeleeWeapon(true);
