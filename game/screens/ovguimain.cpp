@@ -97,8 +97,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 	add("MainMenu", new MainMenu());
 	game = new GameWindow();
 	add("GameWindow", game);
-	add("InventoryWindow", new StandInScreen<InventoryWindow>(
-		"inventory", "Inventory (stand-in): click to go back"));
+	add("InventoryWindow", new InventoryWindow());
 	add("ComicWindow", new StandInScreen<ComicWindow>(
 		"comicwindow", "Comic (stand-in): click to go on"));
 	add("LevelUpWindow", new LevelUpWindow());

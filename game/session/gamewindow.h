@@ -307,6 +307,9 @@ public:
 	void calcDismountButtonPos();
 	// The inventory's number of ointments onto the ointment button.
 	void updateOintmentCount();
+	// The loaded ratio of the character's firearm: 0, and nothing set, without one.
+	double getRangedLoadedRatio(CharacterElement* character) const;
+	void setRangedLoadedRatio(CharacterElement* character, double ratio);
 
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);

@@ -5,6 +5,8 @@
 // change to a screen that was not built does nothing.
 #include "game/session/gamewindow.h"
 
+#include "game/characters/characterelement.h"
+#include "game/characters/weapon.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/inventorywindow.h"
@@ -152,6 +154,18 @@ void GameWindow::goToInventory()
 	inventory->init(mainInventory->getInventoryMatrix(), InventoryWindow::kModeInventory);
 	showNow(inventory);
 	leaveNow();
+}
+
+double GameWindow::getRangedLoadedRatio(CharacterElement* character) const
+{
+	Weapon* weapon = character ? character->getRangedWeapon() : nullptr;
+	return weapon ? weapon->getLoadedRatio() : 0.0;
+}
+
+void GameWindow::setRangedLoadedRatio(CharacterElement* character, double ratio)
+{
+	if (Weapon* weapon = character ? character->getRangedWeapon() : nullptr)
+		weapon->setLoadedRatio(ratio);
 }
 
 void GameWindow::goToBuyScreen(std::vector<str>& itemTypeNames)

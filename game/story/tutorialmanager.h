@@ -44,6 +44,9 @@ public:
 	void walkToPoint(int /*x*/, int /*y*/) { ++walksTold; }
 	bool allowElementClick(Element*, bool /*countRefusal*/) const { return true; }
 	void elementClicked(Element*) { ++elementClicks; }
+	// A click on the inventory slot (x, y): always allowed.
+	bool allowInvItemClick(int /*x*/, int /*y*/, bool /*countRefusal*/) const { return true; }
+	void invItemClicked(int /*x*/, int /*y*/) {}
 	// A click that closes the bubble of that id: always allowed; the tells are recorded.
 	bool allowBubbleClick(int /*bubbleId*/, bool /*countRefusal*/) const { return true; }
 	void bubbleClicked(int bubbleId) { bubblesClicked.push_back(bubbleId); }

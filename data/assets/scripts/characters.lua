@@ -15,6 +15,7 @@ gCharacterSpots = {
   selvio = {-9360, 17400},
   margaux = {-9560, 17150},
   laundress = {-9700, 17480},
+  shopkeeper = {-9300, 17220},
   -- The brigands wait west of the start, away from the road to the inn.
   brigand1 = {-9950, 17220},
   brigand2 = {-9970, 17360},
@@ -143,6 +144,40 @@ end
 
 function chat_laundress(name, partner)
   oneLineChat(name, partner, "Mind the linen, sir.")
+end
+
+-- The shopkeeper sells the demo's goods and buys what the hero carries.
+gShopGoods = {"ointment", "sword_1", "rapier_1", "pistol_flintlock_1", "musket_1", "shirt_1",
+  "tabbard_1", "hat_1", "gloves_1", "pants_1", "boots_1", "collar_1", "sash_1", "belt_1",
+  "ring_gold"}
+
+function init_shopkeeper(name)
+  gCharacters[name] = true
+  placeAtSpot(name)
+  setBaseFaceDirection(name, -1, 0)
+  randomDressRochellais(name, 0.5, 157)
+end
+
+function runAI_shopkeeper(name)
+  lookAround(name, {{-1, 0}, {0, 1}}, 7)
+end
+
+-- Asks what the hero wants; the answer opens the buy screen on his goods or the sell screen.
+function chat_shopkeeper(name, partner)
+  faceCharacter(name, partner)
+  local bubble = characterSay(name, false, 0, 300, true, "Good day, sir. Buying or selling?",
+    "Show me your goods.", "I have things to sell.", "Nothing today.")
+  if bubble < 0 then
+    return
+  end
+  waitUntil(function() return bubbleDone(bubble) or bubbleOptionPressed(bubble) >= 0 end)
+  local choice = bubbleOptionPressed(bubble)
+  deleteBubble(bubble)
+  if choice == 0 then
+    activateBuyScreen(gShopGoods)
+  elseif choice == 1 then
+    activateSellScreen()
+  end
 end
 
 -- The brigands stand about until the hero comes within this many units of one of them; then

@@ -111,6 +111,7 @@ constexpr DemoCharacter kDemoCharacters[] = {
 	{"gurdane", "Gurdane", false, -200, -72, true, "tarbesinn"},
 	{"margaux", "Margaux", true, -9560, 17150, false},
 	{"laundress", "Woman", true, -9700, 17480, false},
+	{"shopkeeper", "Shopkeeper", false, -9300, 17220, false},
 	{"brigand1", "Brigand", false, -9950, 17220, false},
 	{"brigand2", "Brigand", false, -9970, 17360, false},
 	{"pistoleer", "Pistoleer", false, -9960, 17140, false},

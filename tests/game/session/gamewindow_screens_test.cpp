@@ -39,7 +39,7 @@ std::vector<std::unique_ptr<OvGUI::Window>> buildScreens()
 	screens.push_back(std::make_unique<GameRetryWindow>());
 	screens.push_back(std::make_unique<StandInScreen<ComicWindow>>("comicwindow", "Comic"));
 	screens.push_back(std::make_unique<StandInScreen<GameMapWindow>>("gamemap", "Map"));
-	screens.push_back(std::make_unique<StandInScreen<InventoryWindow>>("inventory", "Inventory"));
+	screens.push_back(std::make_unique<InventoryWindow>());
 	screens.push_back(std::make_unique<MainMenu>());
 	for (auto& screen : screens) {
 		screen->setVisible(false);
@@ -260,12 +260,16 @@ TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
 		}
 		c.blocker.undo();
 		if (c.opens) {
-			// Back as a click on the screen takes the player.
+			// Back as the player goes back: the inventory's OK, a click on the map.
 			Frame();
-			Event(TEvent::kMouseMove, 400, 300);
-			Event(TEvent::kMouseDown, 400, 300);
-			Frame();
-			Event(TEvent::kMouseUp, 400, 300);
+			if (c.mode >= 0) {
+				inventory()->okPressed();
+			} else {
+				Event(TEvent::kMouseMove, 400, 300);
+				Event(TEvent::kMouseDown, 400, 300);
+				Frame();
+				Event(TEvent::kMouseUp, 400, 300);
+			}
 			Frame();
 			EXPECT_TRUE(gameInFront());
 			EXPECT_FALSE(screen(c.screenName)->isVisible());
