@@ -99,8 +99,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 	add("GameWindow", game);
 	add("InventoryWindow", new StandInScreen<InventoryWindow>(
 		"inventory", "Inventory (stand-in): click to go back"));
-	add("ComicWindow", new StandInScreen<ComicWindow>(
-		"comicwindow", "Comic (stand-in): click to go on"));
+	add("ComicWindow", new ComicWindow());
 	add("LevelUpWindow", new StandInScreen<LevelUpWindow>(
 		"levelup", "Level up (stand-in): click to go on"));
 	add("GameMapWindow", new StandInScreen<GameMapWindow>(
