@@ -84,7 +84,7 @@ void TutorialManager::clear()
 
 bool TutorialManager::hasTutorialThread() const
 {
-	return tutorialThread && tutorialThread->getScript();
+	return tutorialThread && tutorialThread->isRunning();
 }
 
 void TutorialManager::retireThread()

@@ -47,6 +47,7 @@ public:
 	void setText(str text);
 	bool hasActiveTutorialDialogue() const { return dialogue != nullptr; }
 	TutorialDialogue* getDialogue() const { return dialogue.get(); }
+	// A tutorial thread is suspended in a yield, to be resumed next frame.
 	bool hasTutorialThread() const;
 
 	// Resumes the tutorial thread, lets a finished one go, updates the box.
