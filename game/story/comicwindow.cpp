@@ -49,6 +49,8 @@ void ComicWindow::updateSelf()
 
 void ComicWindow::draw()
 {
+	if (!isVisible() || !wasVisibleLastUpdate())
+		return;
 	if (comicManager)
 		comicManager->draw(getLeft(), getTop());
 	Window::draw();

@@ -26,9 +26,8 @@ public:
 
 	// Starts the global function of that name with no arguments, with one to three strings,
 	// with a string and a number, with a number and a string, or with a number and two
-	// strings; it runs up to its first
-	// yield or its end. A name that is not a function fails in the start ("lua_resume
-	// ERROR: ..." in the debug log).
+	// strings; it runs up to its first yield or its end. A name that is not a function fails
+	// in the start ("lua_resume ERROR: ..." in the debug log).
 	void start(str function);
 	void start(str function, str text);
 	void start(str function, str text1, str text2);

@@ -294,7 +294,8 @@ int TutorialManager::luaTutManualPlacement(lua_State* L)
 	return 0;
 }
 
-// setAllowButton(name): one of the game window's HUD buttons.
+// setAllowButton(name): one of the game window's HUD buttons. The inventory window has no
+// equip or back button yet, so "equipbutton" and "inventoryok" change nothing for now.
 int TutorialManager::luaSetAllowButton(lua_State* L)
 {
 	GameWindow* game = sessionWindow();
