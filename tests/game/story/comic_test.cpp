@@ -3,7 +3,11 @@
 #include "game/session/session_testutil.h"
 #include "story_testutil.h"
 
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/story/comic.h"
+#include "game/story/tutorialdialogue.h"
+#include "toolkit/chunkedimage.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
 #include "toolkit/imagemaps.h"
@@ -202,6 +206,45 @@ TEST_F(ComicSessionTest, TheComicWindowForgetsTheSessionsPagesWhenTheSessionEnds
 	EXPECT_EQ(window->getComicManager(), nullptr);
 	window->setVisible(false);
 	window->messageMouseMove(10, 10, 0, true);
+}
+
+// The demo story: a tutorial box shows once the title has faded and closes when the hero
+// leaves the road; the first visit upstairs at the inn brings the two-page comic.
+TEST_F(ComicSessionTest, TheDemoStoryShowsItsTutorialThenItsComicUpstairs)
+{
+	game->init(kProfile, "");
+	TutorialManager* tutorials = TutorialManager::instance();
+	auto frames = [&](int n) {
+		for (int i = 0; i < n; ++i) {
+			Frame(40);
+			tutorials->update();
+		}
+	};
+	frames(120);
+	ASSERT_TRUE(tutorials->hasActiveTutorialDialogue());
+	EXPECT_FALSE(tutorials->getDialogue()->restrictsPlayer()) << "it only informs";
+	EXPECT_TRUE(tutorials->getDialogue()->isCircleOn()) << "round the inn's door";
+
+	CharacterElement* hero = game->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	Level* inn = game->getLevel("tarbesinn");
+	Level* upstairs = game->getLevel("tarbesinn_up");
+	ASSERT_NE(inn, nullptr);
+	ASSERT_NE(upstairs, nullptr);
+	game->getCharacterManager()->placeCharacter(hero, inn, 0, 100);
+	frames(20);
+	EXPECT_FALSE(tutorials->hasActiveTutorialDialogue());
+	EXPECT_FALSE(game->getComicManager()->showingComic());
+	game->getCharacterManager()->placeCharacter(hero, upstairs, 0, 0);
+	frames(5);
+	ComicManager* comics = game->getComicManager();
+	EXPECT_TRUE(comics->showingComic());
+	EXPECT_EQ(comics->getComicCount(), 2);
+	EXPECT_TRUE(comics->getFadeFrom());
+	EXPECT_TRUE(comics->getFadeTo());
+	ASSERT_NE(comics->getComicByIndex(1), nullptr);
+	EXPECT_EQ(comics->getComicByIndex(1)->getMouseOverCount(), 3u);
+	EXPECT_TRUE(comics->getActiveComic()->getImage()->isImageLoaded());
 }
 
 } // namespace
