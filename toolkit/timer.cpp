@@ -81,9 +81,9 @@ void Timer::setSpeed(double s)
 
 void Timer::registerGlobals(lua_State* L)
 {
-	lua_register(L, "setSpeed", [](lua_State* s) { return Timer::instance()->luaSetSpeed(s); });
-	lua_register(L, "getSpeed", [](lua_State* s) { return Timer::instance()->luaGetSpeed(s); });
 	lua_register(L, "getDeltaT", [](lua_State* s) { return Timer::instance()->luaGetDeltaT(s); });
+	lua_register(L, "getSpeed", [](lua_State* s) { return Timer::instance()->luaGetSpeed(s); });
+	lua_register(L, "setSpeed", [](lua_State* s) { return Timer::instance()->luaSetSpeed(s); });
 }
 
 int Timer::luaSetSpeed(lua_State* L)

@@ -6,6 +6,14 @@
 #include "game/levels/quadtree.h"
 #include "toolkit/convexpolygons.h"
 
+Element::RemovalHook Element::sRemovalHook = nullptr;
+
+Element::~Element()
+{
+	if (sRemovalHook)
+		sRemovalHook(this);
+}
+
 str Element::getDebugName()
 {
 	return str("No Debug Name");

@@ -57,7 +57,11 @@ public:
 	Element() = default;
 	Element(Element const&) = delete;
 	Element& operator=(Element const&) = delete;
-	~Element() override = default;
+	~Element() override;
+	// Called with every element as it is destroyed, so that whoever holds one as a plain
+	// pointer outside the levels (the tutorial's target) can let it go; null for none.
+	using RemovalHook = void (*)(Element*);
+	static void setRemovalHook(RemovalHook hook) { sRemovalHook = hook; }
 
 	virtual str getDebugName();
 	OvGUI::Vector2d getPos() override = 0;
@@ -166,6 +170,9 @@ protected:
 	// gets the pair back to test and decide (so it comes first in what it files); any other
 	// partner, and the element itself, is ignored.
 	void handPairToMover(Element* other, std::list<IntersectedElements*>& out);
+
+private:
+	static RemovalHook sRemovalHook;
 };
 
 // Whether a is drawn before b: b's draw point lies further down. Equal keys are false both

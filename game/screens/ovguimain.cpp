@@ -98,8 +98,7 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 	game = new GameWindow();
 	add("GameWindow", game);
 	add("InventoryWindow", new InventoryWindow());
-	add("ComicWindow", new StandInScreen<ComicWindow>(
-		"comicwindow", "Comic (stand-in): click to go on"));
+	add("ComicWindow", new ComicWindow());
 	add("LevelUpWindow", new LevelUpWindow());
 	add("GameMapWindow", new GameMapWindow(game));
 	add("CreditsWindow", new CreditsWindow());

@@ -1,9 +1,9 @@
 #pragma once
 
-// STAND-INS for the screens whose own classes come later (the comic and the two medal
-// windows): each takes the calls made on it, dims the screen under a line that names it, and
-// goes back on a click or on Escape, Space or Enter (to the game window, or to the window it
-// is told), so that the game can be played through them.
+// STAND-INS for the screens whose own classes come later (the two medal windows): each takes
+// the calls made on it, dims the screen under a line that names it, and goes back on a click
+// or on Escape, Space or Enter (to the game window, or to the window it is told), so that the
+// game can be played through them.
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"

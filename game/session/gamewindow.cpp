@@ -38,6 +38,7 @@
 #include "game/screens/ointmentbutton.h"
 #include "game/screens/playerhealthbar.h"
 #include "game/screens/profiles.h"
+#include "game/screens/screenconventions.h"
 #include "game/screens/targetreticle.h"
 #include "game/screens/weapontoggle.h"
 #include "game/screens/xpprogressdisplay.h"
@@ -46,6 +47,7 @@
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
+#include "game/story/comicwindow.h"
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
@@ -416,6 +418,10 @@ void GameWindow::finish()
 	mainInventory.reset();
 	targetReticle.reset();
 	watchManager.reset();
+	// The comic window outlives the session: it must not keep the pages' owner.
+	if (auto* comic = screens::findScreen<ComicWindow>("comicwindow");
+		comic && comic->getComicManager() == comicManager.get())
+		comic->setComicManager(nullptr);
 	comicManager.reset();
 	heartMakerManager.reset();
 	colourFader.reset();

@@ -357,8 +357,7 @@ public:
 	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
 
 	// ---- script functions of the levels and their music ----
-	// Registers the six below, bound to this window (ScriptManager::setGameWindow).
-	void registerLevelScriptFunctions(ScriptManager& scripts);
+	// Registered by ScriptManager::setGameWindow with the window's other functions.
 	int luaSetActiveLevel(lua_State* L);
 	int luaGetActiveLevel(lua_State* L);
 	int luaSetActiveLevelMessage(lua_State* L);

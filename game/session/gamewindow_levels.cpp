@@ -248,16 +248,6 @@ void GameWindow::playPositionSound(str name, float volume, Level* level, OvGUI::
 
 // ---- script functions ----
 
-void GameWindow::registerLevelScriptFunctions(ScriptManager& scripts)
-{
-	scripts.registerMember("setActiveLevel", this, &GameWindow::luaSetActiveLevel);
-	scripts.registerMember("getActiveLevel", this, &GameWindow::luaGetActiveLevel);
-	scripts.registerMember("setActiveLevelMessage", this, &GameWindow::luaSetActiveLevelMessage);
-	scripts.registerMember("addLocalMusicInner", this, &GameWindow::luaAddLocalMusicInner);
-	scripts.registerMember("removeLocalMusic", this, &GameWindow::luaRemoveLocalMusic);
-	scripts.registerMember("playPositionSound", this, &GameWindow::luaPlayPositionSound);
-}
-
 // setActiveLevel(name)
 int GameWindow::luaSetActiveLevel(lua_State* L)
 {

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "base/str.h"
+
+#include <deque>
+#include <memory>
+
+class Comic;
 class GameWindow;
+class MouseOverTag;
+struct lua_State;
 
 // The comic pages that story scripts build for the session, whether one is showing, and the
-// colours to fade through into and out of the comics (each fade takes 0.5 s). The pages
-// themselves (pictures, text boxes, hot spots and the caption tag) come with the comics'
-// script functions; until then no page exists and no comic shows.
+// colours to fade through into and out of the comics (each fade takes 0.5 s). The front page
+// is the one shown; the comic window pages through them and hides itself after the last,
+// which deletes them all. The fade requests stay set for every later comic of the session.
+//
+// Main thread only.
 class ComicManager {
 public:
 	static constexpr double kFadeTime = 0.5;
 
-	explicit ComicManager(GameWindow* game) : game(game) {}
-	~ComicManager() = default;
+	explicit ComicManager(GameWindow* game);
+	~ComicManager();
 	ComicManager(ComicManager const&) = delete;
 	ComicManager& operator=(ComicManager const&) = delete;
 
@@ -31,11 +41,38 @@ public:
 	void setFadeTo(float r, float g, float b);
 	void update() {}
 
+	// A new last page; returns its index.
+	int createComic(str imageName);
+	// The front page, or null.
+	Comic* getActiveComic() const;
+	// Null for an index that names no page.
+	Comic* getComicByIndex(int index) const;
+	int getComicCount() const { return int(comics.size()); }
+	// The front page at (x, y) on the screen.
+	void draw(int x, int y);
+	// The mouse at (x, y) relative to the page's top-left.
+	void messageMousePos(int x, int y, bool overChild);
+	// The next page; the last one stays (and is still drawn) until clearComics, but the
+	// comic is finished.
+	void nextComic();
+	void clearComics();
+	MouseOverTag* getMouseOverTag() const { return mouseOverTag.get(); }
+
+	// ---- script functions ----
+	int luaCreateComic(lua_State* L);
+	int luaAddText(lua_State* L);
+	int luaAddMouseOver(lua_State* L);
+	int luaIsComicShowing(lua_State* L);
+	int luaSetComicFadeFrom(lua_State* L);
+	int luaSetComicFadeTo(lua_State* L);
+
 private:
 	GameWindow* game; // not owned: the session
+	std::deque<std::unique_ptr<Comic>> comics;
 	bool finished = true;
 	bool fadeFrom = false;
 	float fadeFromColour[3] = {0, 0, 0};
 	bool fadeTo = false;
 	float fadeToColour[3] = {0, 0, 0};
+	std::unique_ptr<MouseOverTag> mouseOverTag;
 };

@@ -25,6 +25,7 @@
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"
+#include "game/story/comicmanager.h"
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
@@ -175,6 +176,65 @@ void ScriptManager::pushBinding(char const* name, void const* data, size_t size,
 	registered.push_back(name);
 }
 
+bool ScriptManager::globalBindingEquals(char const* name, void const* data, size_t size) const
+{
+	lua_State* L = getState();
+	lua_checkstack(L, 2);
+	lua_getglobal(L, name);
+	bool same = false;
+	if (lua_tocfunction(L, -1) == dispatchMember && lua_getupvalue(L, -1, 1)) {
+		auto const* block = static_cast<unsigned char const*>(lua_touserdata(L, -1));
+		same = block && lua_rawlen(L, -1) == kPayloadOffset + size &&
+			std::memcmp(block + kPayloadOffset, data, size) == 0;
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
+	return same;
+}
+
+namespace {
+
+// The tutorial manager is made again for every session: each call finds the current one.
+template <int (TutorialManager::*Member)(lua_State*)>
+int callTutorials(lua_State* L)
+{
+	return (TutorialManager::instance()->*Member)(L);
+}
+
+} // namespace
+
+void ScriptManager::registerTutorialFunctions()
+{
+	using T = TutorialManager;
+	registerFunction("addDialogue", &callTutorials<&T::luaAddDialogue>);
+	registerFunction("removeDialogue", &callTutorials<&T::luaRemoveDialogue>);
+	registerFunction("setTutMinSize", &callTutorials<&T::luaSetTutMinSize>);
+	registerFunction("setTutText", &callTutorials<&T::luaSetTutText>);
+	registerFunction("tutAutoPlacement", &callTutorials<&T::luaTutAutoPlacement>);
+	registerFunction("tutManualPlacement", &callTutorials<&T::luaTutManualPlacement>);
+	registerFunction("setAllowButton", &callTutorials<&T::luaSetAllowButton>);
+	registerFunction("setAllowElementClick", &callTutorials<&T::luaSetAllowElementClick>);
+	registerFunction("setAllowClickObjectClick", &callTutorials<&T::luaSetAllowClickObjectClick>);
+	registerFunction("setAllowPickUpClick", &callTutorials<&T::luaSetAllowPickUpClick>);
+	registerFunction("setAllowCharacterClick", &callTutorials<&T::luaSetAllowCharacterClick>);
+	registerFunction("setAllowDoorClick", &callTutorials<&T::luaSetAllowDoorClick>);
+	registerFunction("setAllowBubbleClick", &callTutorials<&T::luaSetAllowBubbleClick>);
+	registerFunction("setAllowInvItemClick", &callTutorials<&T::luaSetAllowInvItemClick>);
+	registerFunction("setAllowWalkToAnyPoint", &callTutorials<&T::luaSetAllowWalkToAnyPoint>);
+	registerFunction("setCustomCircle", &callTutorials<&T::luaSetCustomCircle>);
+	registerFunction("setCustomSpriteCircle", &callTutorials<&T::luaSetCustomSpriteCircle>);
+	registerFunction("setCircleOpenCorner", &callTutorials<&T::luaSetCircleOpenCorner>);
+	registerFunction("setCircleColour", &callTutorials<&T::luaSetCircleColour>);
+	registerFunction("setTutHasOkButton", &callTutorials<&T::luaSetTutHasOkButton>);
+	registerFunction("setTutHasYesNoButton", &callTutorials<&T::luaSetTutHasYesNoButton>);
+	registerFunction("tutGetYesClicked", &callTutorials<&T::luaTutGetYesClicked>);
+	registerFunction("tutGetNoClicked", &callTutorials<&T::luaTutGetNoClicked>);
+	registerFunction("setDialogueScript", &callTutorials<&T::luaSetDialogueScript>);
+	registerFunction("hasActiveTutorialDialogue", &callTutorials<&T::luaHasActiveTutorialDialogue>);
+	registerFunction("didTutorialAllowedAction", &callTutorials<&T::luaDidTutorialAllowedAction>);
+	registerFunction("setTutInvisibleCircle", &callTutorials<&T::luaSetTutInvisibleCircle>);
+}
+
 void ScriptManager::registerStartupFunctions()
 {
 	lua_State* L = getState();
@@ -188,7 +248,7 @@ void ScriptManager::registerStartupFunctions()
 	// Process-wide singletons, each created here if it does not exist yet.
 	OvGUI::Timer::instance();
 	OvGUI::Timer::registerGlobals(L);
-	noteNames(registered, {"setSpeed", "getSpeed", "getDeltaT"});
+	noteNames(registered, {"getDeltaT", "getSpeed", "setSpeed"});
 	// The sound effect system is made by the first sound played, not here.
 	registerFunction("playSound", &SoundEffectSystem::luaPlaySound);
 	OvGUI::StringTable::instance();
@@ -233,14 +293,12 @@ void ScriptManager::registerStartupFunctions()
 	});
 	registerFunction("getPlayerLevel",
 		[](lua_State* L) { return ExperienceSystem::instance()->luaGetPlayerLevel(L); });
-	TutorialManager* tutorials = TutorialManager::instance();
-	registerMember("hasActiveTutorialDialogue", tutorials,
-		&TutorialManager::luaHasActiveTutorialDialogue);
+	registerTutorialFunctions();
 	Options* options = Options::instance();
 	registerMember("getScreenWidth", options, &Options::luaGetWidth);
 	registerMember("getScreenHeight", options, &Options::luaGetHeight);
-	registerMember("getMusicVolume", options, &Options::luaGetMusicVolume);
 	registerMember("setMusicVolume", options, &Options::luaSetMusicVolume);
+	registerMember("getMusicVolume", options, &Options::luaGetMusicVolume);
 	registerMember("getExploreTutOn", options, &Options::luaGetExploreTutOn);
 
 	// The manager's own variable functions.
@@ -516,72 +574,73 @@ void ScriptManager::setGameWindow(GameWindow* window)
 {
 	if (!window)
 		return;
-	// Saving.
-	registerMember("save", window, &GameWindow::luaSaveProgress);
-	registerMember("saveIfNotInDangerOrDead", window, &GameWindow::luaSaveIfNotInDangerOrDead);
-	// The active level, level switching, level music and sounds placed in a level.
-	window->registerLevelScriptFunctions(*this);
-	// The rest, in the order of the binding table.
-	registerMember("lockPlayerInPlace", window, &GameWindow::luaLockPlayerInPlace);
-	registerMember("unlockPlayerInPlace", window, &GameWindow::luaUnlockPlayerInPlace);
-	registerMember("freezeGame", window, &GameWindow::luaFreezeGame);
-	registerMember("unfreezeGame", window, &GameWindow::luaUnfreezeGame);
-	registerMember("failGame", window, &GameWindow::luaFailGame);
-	registerMember("getNumElementsInLevel", window, &GameWindow::luaGetNumElementsInLevel);
-	registerMember("showChunkedBackground", window, &GameWindow::luaShowChunkedBackground);
-	registerMember("hideChunkedBackground", window, &GameWindow::luaHideChunkedBackground);
-	registerMember("activateBuyScreen", window, &GameWindow::luaActivateBuyScreen);
-	registerMember("isBuyScreenShowing", window, &GameWindow::luaIsBuyScreenShowing);
-	registerMember("activateSellScreen", window, &GameWindow::luaActivateSellScreen);
-	registerMember("isSellScreenShowing", window, &GameWindow::luaIsSellScreenShowing);
-	registerMember("loadRanged", window, &GameWindow::luaLoadRanged);
-	registerMember("isRangedLoaded", window, &GameWindow::luaIsRangedLoaded);
-	registerMember("setRangedLoadedRatio", window, &GameWindow::luaSetRangedLoadedRatio);
-	registerMember("getRangedLoadedRatio", window, &GameWindow::luaGetRangedLoadedRatio);
-	// A developer tool: it rewrites every level, so a story script cannot reach it unless
-	// the developer switch is on.
-	if (GameWindow::developerToolsEnabled())
-		registerMember("saveAllLevels", window, &GameWindow::luaSaveAllLevels);
-	registerMember("setPauseButtonVisible", window, &GameWindow::luaSetPauseButtonVisible);
-	registerMember("setWeaponToggleOverrideNotVisible", window,
-		&GameWindow::luaSetWeaponToggleOverrideNotVisible);
-	registerMember("setHealthBarVisible", window, &GameWindow::luaSetHealthBarVisible);
-	registerMember("setOintmentButtonVisible", window, &GameWindow::luaSetOintmentButtonVisible);
-	registerMember("setMapButtonVisible", window, &GameWindow::luaSetMapButtonVisible);
-	registerMember("setInventoryButtonVisible", window,
-		&GameWindow::luaSetInventoryButtonVisible);
-	registerMember("setTitleOpacity", window, &GameWindow::luaSetTitleOpacity);
-	registerMember("isMeleeSelected", window, &GameWindow::luaIsMeleeSelected);
-	registerMember("isRangedSelected", window, &GameWindow::luaIsRangedSelected);
-	registerMember("isFrozenOrLocked", window, &GameWindow::luaIsFrozenOrLocked);
-	registerMember("setQuickInfoTag", window, &GameWindow::luaSetQuickInfoTag);
-	registerMember("setMeleeActive", window, &GameWindow::luaSetMeleeActive);
-	registerMember("setRangedActive", window, &GameWindow::luaSetRangedActive);
-	registerMember("forceIndefiniteTimeLapse", window, &GameWindow::luaForceIndefiniteTimeLapse);
-	registerMember("setTimeUntilConcentrationLapse", window,
-		&GameWindow::luaSetTimeUntilConcentrationLapse);
-	registerMember("setPlayerAllowClickTime", window, &GameWindow::luaSetPlayerAllowClickTime);
-	registerMember("setDefaultPlayerAllowClickTime", window,
-		&GameWindow::luaSetDefaultPlayerAllowClickTime);
-	registerMember("setOverrideTimeUntilConcentrationLapse", window,
-		&GameWindow::luaSetOverrideTimeUntilConcentrationLapse);
-	registerMember("resetIndefiniteTimeLapse", window, &GameWindow::luaResetIndefiniteTimeLapse);
-	registerMember("setLapseDamageMultiplier", window, &GameWindow::luaSetLapseDamageMultiplier);
-	registerMember("setDefaultLapseDamageMultiplier", window,
-		&GameWindow::luaSetDefaultLapseDamageMultiplier);
-	registerMember("setOverrideLapseEnemy", window, &GameWindow::luaSetOverrideLapseEnemy);
-	registerMember("setShowWaveMaker", window, &GameWindow::luaSetShowWaveMaker);
-	registerMember("setGameTime", window, &GameWindow::luaSetGameTime);
-	registerMember("setPlayerHasShoes", window, &GameWindow::luaSetPlayerHasShoes);
-	registerMember("setHealthScreenFlashOn", window, &GameWindow::luaSetHealthScreenFlashOn);
-	registerMember("setOverrideNoHealthOintmentTutorial", window,
-		&GameWindow::luaSetOverrideNoHealthOintmentTutorial);
-	registerMember("setForceShowFootprintGuide", window,
-		&GameWindow::luaSetForceShowFootprintGuide);
-	registerMember("gameIsSplit", window, &GameWindow::luaGameIsSplit);
-	registerMember("getGameSplitPart", window, &GameWindow::luaGetGameSplitPart);
-	registerMember("goToMainMenu", window, &GameWindow::luaGoToMainMenu);
-	registerMember("setCompletedPart1", window, &GameWindow::luaSetCompletedPart1);
+	using G = GameWindow;
+	static constexpr std::pair<char const*, int (G::*)(lua_State*)> kFunctions[] = {
+		{"setActiveLevel", &G::luaSetActiveLevel},
+		{"getActiveLevel", &G::luaGetActiveLevel},
+		{"setActiveLevelMessage", &G::luaSetActiveLevelMessage},
+		{"save", &G::luaSaveProgress},
+		{"lockPlayerInPlace", &G::luaLockPlayerInPlace},
+		{"unlockPlayerInPlace", &G::luaUnlockPlayerInPlace},
+		{"freezeGame", &G::luaFreezeGame},
+		{"unfreezeGame", &G::luaUnfreezeGame},
+		{"failGame", &G::luaFailGame},
+		{"getNumElementsInLevel", &G::luaGetNumElementsInLevel},
+		{"showChunkedBackground", &G::luaShowChunkedBackground},
+		{"hideChunkedBackground", &G::luaHideChunkedBackground},
+		{"activateBuyScreen", &G::luaActivateBuyScreen},
+		{"isBuyScreenShowing", &G::luaIsBuyScreenShowing},
+		{"activateSellScreen", &G::luaActivateSellScreen},
+		{"isSellScreenShowing", &G::luaIsSellScreenShowing},
+		{"loadRanged", &G::luaLoadRanged},
+		{"isRangedLoaded", &G::luaIsRangedLoaded},
+		{"setRangedLoadedRatio", &G::luaSetRangedLoadedRatio},
+		{"getRangedLoadedRatio", &G::luaGetRangedLoadedRatio},
+		{"saveAllLevels", &G::luaSaveAllLevels},
+		{"setPauseButtonVisible", &G::luaSetPauseButtonVisible},
+		{"setWeaponToggleOverrideNotVisible", &G::luaSetWeaponToggleOverrideNotVisible},
+		{"setHealthBarVisible", &G::luaSetHealthBarVisible},
+		{"setOintmentButtonVisible", &G::luaSetOintmentButtonVisible},
+		{"setMapButtonVisible", &G::luaSetMapButtonVisible},
+		{"setInventoryButtonVisible", &G::luaSetInventoryButtonVisible},
+		{"setTitleOpacity", &G::luaSetTitleOpacity},
+		{"isMeleeSelected", &G::luaIsMeleeSelected},
+		{"isRangedSelected", &G::luaIsRangedSelected},
+		{"isFrozenOrLocked", &G::luaIsFrozenOrLocked},
+		{"setQuickInfoTag", &G::luaSetQuickInfoTag},
+		{"setMeleeActive", &G::luaSetMeleeActive},
+		{"setRangedActive", &G::luaSetRangedActive},
+		{"addLocalMusicInner", &G::luaAddLocalMusicInner},
+		{"removeLocalMusic", &G::luaRemoveLocalMusic},
+		{"saveIfNotInDangerOrDead", &G::luaSaveIfNotInDangerOrDead},
+		{"playPositionSound", &G::luaPlayPositionSound},
+		{"forceIndefiniteTimeLapse", &G::luaForceIndefiniteTimeLapse},
+		{"setTimeUntilConcentrationLapse", &G::luaSetTimeUntilConcentrationLapse},
+		{"setPlayerAllowClickTime", &G::luaSetPlayerAllowClickTime},
+		{"setDefaultPlayerAllowClickTime", &G::luaSetDefaultPlayerAllowClickTime},
+		{"setOverrideTimeUntilConcentrationLapse", &G::luaSetOverrideTimeUntilConcentrationLapse},
+		{"resetIndefiniteTimeLapse", &G::luaResetIndefiniteTimeLapse},
+		{"setLapseDamageMultiplier", &G::luaSetLapseDamageMultiplier},
+		{"setDefaultLapseDamageMultiplier", &G::luaSetDefaultLapseDamageMultiplier},
+		{"setOverrideLapseEnemy", &G::luaSetOverrideLapseEnemy},
+		{"setShowWaveMaker", &G::luaSetShowWaveMaker},
+		{"setGameTime", &G::luaSetGameTime},
+		{"setPlayerHasShoes", &G::luaSetPlayerHasShoes},
+		{"setHealthScreenFlashOn", &G::luaSetHealthScreenFlashOn},
+		{"setOverrideNoHealthOintmentTutorial", &G::luaSetOverrideNoHealthOintmentTutorial},
+		{"setForceShowFootprintGuide", &G::luaSetForceShowFootprintGuide},
+		{"gameIsSplit", &G::luaGameIsSplit},
+		{"getGameSplitPart", &G::luaGetGameSplitPart},
+		{"goToMainMenu", &G::luaGoToMainMenu},
+		{"setCompletedPart1", &G::luaSetCompletedPart1},
+	};
+	for (auto const& [name, member] : kFunctions) {
+		// A developer tool: it rewrites every level, so a story script cannot reach it unless
+		// the developer switch is on.
+		if (member == &G::luaSaveAllLevels && !GameWindow::developerToolsEnabled())
+			continue;
+		registerMember(name, window, member);
+	}
 }
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
@@ -800,7 +859,15 @@ void ScriptManager::setWatchManager(WatchManager* manager)
 
 void ScriptManager::setComicManager(ComicManager* manager)
 {
-	comicManager = manager; // its functions come with the comic pages
+	comicManager = manager;
+	if (!manager)
+		return;
+	registerMember("createComic", manager, &ComicManager::luaCreateComic);
+	registerMember("addText", manager, &ComicManager::luaAddText);
+	registerMember("addMouseOver", manager, &ComicManager::luaAddMouseOver);
+	registerMember("isComicShowing", manager, &ComicManager::luaIsComicShowing);
+	registerMember("setComicFadeFrom", manager, &ComicManager::luaSetComicFadeFrom);
+	registerMember("setComicFadeTo", manager, &ComicManager::luaSetComicFadeTo);
 }
 
 void ScriptManager::setHeartMakerManager(HeartMakerManager* manager)

@@ -99,6 +99,14 @@ public:
 		Bound<T> bound{object, member};
 		pushBinding(name, &bound, sizeof bound, &Bound<T>::invoke);
 	}
+	// Whether the global name is now the binding of that object's member (a later
+	// registration of the name replaces an earlier one).
+	template <class T>
+	bool isGlobalBoundTo(char const* name, T* object, int (T::*member)(lua_State*)) const
+	{
+		Bound<T> bound{object, member};
+		return globalBindingEquals(name, &bound, sizeof bound);
+	}
 
 	// The session's managers, in the order the session registers them. Each stores its
 	// object (the getters below answer it, null before) and registers the group of names of
@@ -211,6 +219,8 @@ private:
 	// Pushes a userdata holding the invoker and a copy of the size bytes at data as the one
 	// upvalue of the dispatcher, and stores the closure in the global name.
 	void pushBinding(char const* name, void const* data, size_t size, Invoker invoke);
+	bool globalBindingEquals(char const* name, void const* data, size_t size) const;
+	void registerTutorialFunctions();
 
 	void registerStartupFunctions();
 	void runStartupFiles();

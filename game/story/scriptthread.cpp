@@ -81,6 +81,18 @@ void ScriptThread::start(str function, int number, str text1, str text2)
 	run(3);
 }
 
+void ScriptThread::start(str function, str text, int number)
+{
+	if (!script)
+		return;
+	lua_State* L = script->GetState();
+	lua_checkstack(L, 3);
+	lua_getglobal(L, function.c_str());
+	lua_pushlstring(L, text.c_str(), text.length());
+	lua_pushinteger(L, number);
+	run(2);
+}
+
 void ScriptThread::resume()
 {
 	if (isRunning())

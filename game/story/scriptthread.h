@@ -25,15 +25,16 @@ public:
 	ScriptThread& operator=(ScriptThread const&) = delete;
 
 	// Starts the global function of that name with no arguments, with one to three strings,
-	// with a number and a string, or with a number and two strings; it runs up to its first
-	// yield or its end. A name that is not a function fails in the start ("lua_resume
-	// ERROR: ..." in the debug log).
+	// with a string and a number, with a number and a string, or with a number and two
+	// strings; it runs up to its first yield or its end. A name that is not a function fails
+	// in the start ("lua_resume ERROR: ..." in the debug log).
 	void start(str function);
 	void start(str function, str text);
 	void start(str function, str text1, str text2);
 	void start(str function, str text1, str text2, str text3);
 	void start(str function, int number, str text);
 	void start(str function, int number, str text1, str text2);
+	void start(str function, str text, int number);
 	// Resumes the thread once with no values when it is running.
 	void resume();
 	// True exactly while the function is suspended in a yield.

@@ -54,6 +54,8 @@ function execute_missiontarbes1(name)
 	setQuickInfoTag(getString("demo_arrival"))
 	addMarkerCharacter(name, true, getString("demo_marker_inn"), "gurdane")
 	fadeOutTitle(3)
+	-- A first tutorial box: how to walk, and where the inn is.
+	setDialogueScript("demowelcome", 0)
 	-- Margaux asks the hero his business the first time he walks up to her on the way (in
 	-- place of her usual greeting); his answer decides what she tells him.
 	local talk = setWaitingForTalk("corvellin", "margaux", false)
@@ -91,6 +93,39 @@ function execute_missiontarbes1(name)
 	end
 end
 
+-- The demo comic, two pages: the road to the inn, then the letter and the road to Paris. Its
+-- texts lie in the pictures' caption boxes; the second page has three hot spots, the seal
+-- over the letter it is on. The game fades from black into it and back out through black.
+local function showDemoComic()
+	setComicFadeFrom(0, 0, 0)
+	setComicFadeTo(0, 0, 0)
+	local first = createComic("comic_demo_1")
+	addText(first, getString("demo_comic_1a"), 46, 44, 226, 92)
+	addText(first, getString("demo_comic_1b"), 436, 44, 616, 92)
+	addText(first, getString("demo_comic_1c"), 46, 334, 326, 382)
+	local second = createComic("comic_demo_2")
+	addText(second, getString("demo_comic_2a"), 46, 44, 286, 92)
+	addText(second, getString("demo_comic_2b"), 546, 334, 754, 382)
+	addMouseOver(second, getString("demo_comic_hot_candle"), 134, 334, 166, 366, 150, 330)
+	addMouseOver(second, getString("demo_comic_hot_letter"), 560, 60, 740, 260, 650, 56)
+	addMouseOver(second, getString("demo_comic_hot_seal"), 672, 202, 708, 238, 690, 198)
+end
+
+-- After the inn is reached: the first time the hero goes up to the room upstairs, the story
+-- tells the rest of the evening as a comic.
+function execute_missiontarbes3(name)
+	while not getBoolean("demo_comic_shown") do
+		if getCharacterLevel("corvellin") == "tarbesinn_up" then
+			setBoolean("demo_comic_shown", true)
+			showDemoComic()
+		end
+		coroutine.yield()
+	end
+	while true do
+		coroutine.yield()
+	end
+end
+
 -- The rest of the main story is not told in the demo: each mission waits until the story
 -- completes it.
 local function waitForever(name)
@@ -99,7 +134,7 @@ local function waitForever(name)
 	end
 end
 for _, name in ipairs({
-	"missiontarbes3", "missiontarbes6", "missionparis1", "missionparis8",
+	"missiontarbes6", "missionparis1", "missionparis8",
 	"missionparis13", "missionparis15", "missionparis22", "missionparis25",
 	"missionparis31", "missionparisb2", "missionparisb9", "missionparisb16",
 	"missionparisb19", "missionparisb25", "missionparisb29", "missionparisb33",

@@ -1,6 +1,7 @@
 // The inventory screen in the demo as the player reaches it: key I opens and closes it over
 // the game, and the demo's shopkeeper opens the buy and sell screens from his chat, the
 // answer chosen by clicking its option in his bubble.
+#include "game/story/tutorialmanager.h"
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -29,6 +30,8 @@ protected:
 		DemoSessionTest::SetUp();
 		window = Add(std::make_unique<InventoryWindow>());
 		game->init("", "");
+		// The demo's welcome box would hold the screens back for its first seconds.
+		TutorialManager::instance()->clear();
 		game->setAlwaysActive(true);
 		player = game->getPlayerCharacter();
 		shopkeeper = game->getCharacterManager()->getCharacter("shopkeeper");

@@ -3,6 +3,8 @@
 // dragging stacks, equipping, using and dropping with the popups answered by pressing their
 // buttons, buying and selling with every refusal and question, the tutorials the screen
 // starts, and closing with the player's weapon state put back.
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -30,6 +32,7 @@
 #include "toolkit/utils.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <string>
 #include <utility>
@@ -79,6 +82,11 @@ protected:
 		OvGUI::Random::instance()->seed(4747);
 		window = Add(std::make_unique<InventoryWindow>());
 		game->init(kProfile, "");
+		// The demo's welcome box would hold the screens back for its first seconds.
+		TutorialManager::instance()->clear();
+		// Neither are the shop tutorials shown here, but where a test asks for them.
+		for (char const* shown : {"stillneedbuytutorial", "stillneedselltutorial", "stillneedsellskeytut"})
+			ScriptManager::instance()->setLuaBooleanVariable(shown, false);
 		ASSERT_NE(player(), nullptr);
 		ASSERT_NE(type("letter"), nullptr) << "the test's item types are read";
 		game->setAlwaysActive(true);
@@ -699,6 +707,9 @@ TEST_F(InventoryWindowTest, SellingRefusesTheOnlyWeaponsAndAsksBeforeTheBestOrWo
 TEST_F(InventoryWindowTest, AStackIsSoldOneItemAtATimeAndTheFourthButtonSaleStartsTheTutorial)
 {
 	ScriptManager* scripts = ScriptManager::instance();
+	// The demo's tutorial waits for OK; here it ends at once.
+	ASSERT_EQ(luaL_dostring(scripts->getState(), "function tutorial_sellitemskey(name, number) end"),
+		LUA_OK);
 	auto const& started = TutorialManager::instance()->getDialogueScripts();
 	size_t const before = started.size();
 	auto startedSellKey = [&] {
@@ -740,6 +751,11 @@ TEST_F(InventoryWindowTest, AStackIsSoldOneItemAtATimeAndTheFourthButtonSaleStar
 TEST_F(InventoryWindowTest, OpeningStartsTheTutorialsOfItsModeAndShowsTheGunsWhenAvailable)
 {
 	ScriptManager* scripts = ScriptManager::instance();
+	// The demo's tutorials wait for OK; here they end at once.
+	ASSERT_EQ(luaL_dostring(scripts->getState(),
+		          "function tutorial_fullinventoryininventory(name, number) end "
+		          "function tutorial_buyitems(name, number) end"),
+		LUA_OK);
 	auto const& started = TutorialManager::instance()->getDialogueScripts();
 	size_t const before = started.size();
 	scripts->setLuaBooleanVariable("stillneedselltutorial", true);

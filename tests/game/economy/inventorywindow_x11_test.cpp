@@ -2,6 +2,7 @@
 // demo data: a new game's hero with a seeded inventory, one stack selected, the screen read
 // back and compared with the pictures kept in tests/data/golden. Run with QM_UPDATE_GOLDEN=1
 // to write the pictures anew (then look at them before keeping them).
+#include "game/story/tutorialmanager.h"
 #include "game/session/gamewindow_x11_testutil.h"
 
 #include "game/economy/inventory.h"
@@ -29,8 +30,13 @@ protected:
 		inventory = std::make_unique<InventoryWindow>();
 		manager->addWindow(inventory.get());
 		page->init("", "");
+		// The demo's welcome box would hold the screens back for its first seconds.
+		TutorialManager::instance()->clear();
 		ASSERT_TRUE(page->isInitialized());
 		ScriptManager::instance()->setLuaBooleanVariable("gunsAvailable", true);
+		// The pictures are of the screens alone, without the tutorials of their first opening.
+		for (char const* shown : {"stillneedbuytutorial", "stillneedselltutorial"})
+			ScriptManager::instance()->setLuaBooleanVariable(shown, false);
 		seed();
 	}
 	void TearDown() override

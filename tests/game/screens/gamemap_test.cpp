@@ -33,6 +33,8 @@
 #include "toolkit/stringtable.h"
 #include "toolkit/timer.h"
 #include "toolkit/utils.h"
+
+#include <lua.hpp>
 #include "toolkit/window.h"
 
 #include <gtest/gtest.h>
@@ -752,6 +754,10 @@ TEST_F(MapMarkerTest, TheMouseOverTextStaysOnTheScreen)
 TEST_F(MapMarkerTest, TheTutorialOnSeveralMissionsShowsOnceWhenAnotherMissionsMarkerShows)
 {
 	TutorialManager* tutorials = TutorialManager::instance();
+	// The tutorial the map starts; it ends at once.
+	ASSERT_EQ(luaL_dostring(ScriptManager::instance()->getState(),
+		          "function tutorial_multimarker(name, number) end"),
+		LUA_OK);
 	// Only the target mission's markers: nothing to explain.
 	add(Vector2d(10, 10), "inn");
 	add(Vector2d(20, 10), "inn");

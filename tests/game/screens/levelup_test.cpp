@@ -19,6 +19,7 @@
 #include "toolkit/transition.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cmath>
 #include <string>
@@ -181,6 +182,11 @@ TEST_F(LevelUpTest, TheFirstLevelUpOfAGameRunsTheTwoTutorialDialoguesAroundTheCh
 {
 	ASSERT_TRUE(ScriptManager::instance()->getLuaBooleanVariable(
 		LevelUpWindow::kTutorialVariable)) << "a new game still needs the tutorial";
+	// The demo's two tutorials wait for OK; here they end at once.
+	ASSERT_EQ(luaL_dostring(ScriptManager::instance()->getState(),
+		          "function tutorial_levelup(name, number) end "
+		          "function tutorial_levelupb(name, number) end"),
+		LUA_OK);
 	auto const& dialogues = TutorialManager::instance()->getDialogueScripts();
 	size_t const before = dialogues.size();
 	open();

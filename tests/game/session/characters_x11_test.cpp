@@ -47,7 +47,7 @@ TEST_F(CharactersX11Test, ANewGameDrawsEveryCharacterAsItsBody)
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0, 0, 0, 1), &pixels));
 
 	auto const& characters = page->getCharacterManager()->getCharacters();
-	ASSERT_EQ(characters.size(), 10u);
+	ASSERT_EQ(characters.size(), 11u);
 	for (auto const& [name, c] : characters) {
 		SCOPED_TRACE(name.c_str());
 		// The one on the bench sits a few steps west, out of the first view; the horse dealer

@@ -244,6 +244,8 @@ TEST_F(BubbleManagerTest, AClickGoesToThePlainClickableBubbleFirst)
 TEST_F(BubbleManagerTest, TheClickTutorialComesLaterTheMoreBubblesWereShown)
 {
 	person("anne", 400, 300);
+	// The tutorial the bubble manager starts; it ends at once.
+	run("function tutorial_clickbubble(name, number) end");
 	struct Row {
 		int shown;
 		double delay; // negative: never

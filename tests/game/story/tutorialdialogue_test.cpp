@@ -1,0 +1,319 @@
+// The tutorial box on the fake clock in a running toolkit manager (for the shared OK, Yes and
+// No buttons): what each kind of box lets through, the delays before the allowed element and
+// the box's own buttons react, the reminder arrow, the loop's animation, the candidate places
+// round the loop at every screen edge, and the layout of the buttons.
+#include "game/levels/testelement_testutil.h"
+#include "game/screens/options.h"
+#include "game/story/tutorialdialogue.h"
+#include "game/story/tutorialmanager.h"
+#include "toolkit/imagemaps.h"
+#include "toolkit/manager_testutil.h"
+#include "toolkit/textbutton.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TutorialDialogueTest : public tktest::ToolkitTest {
+protected:
+	void SetUp() override
+	{
+		ToolkitTest::SetUp();
+		MakeManager();
+		Frame();
+	}
+	void TearDown() override
+	{
+		TutorialManager::deleteInstance();
+		Options::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
+		ToolkitTest::TearDown();
+	}
+
+	// Frames of the fake clock (0.04 s, the longest frame the toolkit's timer hands out)
+	// until the box has been shown for that long.
+	void ShowFor(TutorialDialogue& d, double seconds)
+	{
+		while (d.getShownTime() < seconds - 1e-6) {
+			Frame(40);
+			d.update();
+		}
+	}
+
+	OvGUI::Button* Ok() { return M()->getOkButton(); }
+	OvGUI::Button* Yes() { return M()->getYesButton(); }
+	OvGUI::Button* No() { return M()->getNoButton(); }
+};
+
+// Each kind of box against each question, asked with counting on; shown for 1 s so that the
+// allowed element is past its delay. 'y' allowed, '.' refused.
+TEST_F(TutorialDialogueTest, EachKindOfBoxLetsThroughOnlyWhatItAsksFor)
+{
+	lvtest::TestElement target(1, 0, 0, 10, 10);
+	lvtest::TestElement other(2, 0, 0, 10, 10);
+	OvGUI::TextButton hudButton;
+	OvGUI::TextButton otherButton;
+	// Questions, in this order: the HUD button, another button, OK, Yes, the target element,
+	// another element, bubble 3, bubble 4, inventory cell (1, 2), cell (0, 0), a walk, the
+	// level-up window, a general action.
+	struct Row {
+		char const* box;
+		void (*configure)(TutorialDialogue&, Element*, OvGUI::Button*);
+		char const* answers;
+	};
+	Row const rows[] = {
+		{"information only", [](TutorialDialogue&, Element*, OvGUI::Button*) {}, "yyyyyyyyyyyyy"},
+		{"OK button", [](TutorialDialogue& d, Element*, OvGUI::Button*) { d.setHasOkButton(true); },
+			"..y.........."},
+		{"Yes and No", [](TutorialDialogue& d, Element*, OvGUI::Button*) { d.setHasYesNoButton(true); },
+			"...y........."},
+		{"a button", [](TutorialDialogue& d, Element*, OvGUI::Button* b) { d.setAllowButton(b); },
+			"y............"},
+		{"an element", [](TutorialDialogue& d, Element* e, OvGUI::Button*) { d.setAllowElementClick(e); },
+			"....y........"},
+		{"a bubble", [](TutorialDialogue& d, Element*, OvGUI::Button*) { d.setAllowBubbleClick(3); },
+			"......y......"},
+		{"an inventory cell",
+			[](TutorialDialogue& d, Element*, OvGUI::Button*) { d.setAllowInvItemClick(1, 2); },
+			"........y...."},
+		{"a walk anywhere",
+			[](TutorialDialogue& d, Element*, OvGUI::Button*) { d.setAllowWalkToAnyPoint(); },
+			"..........y.."},
+	};
+	for (Row const& row : rows) {
+		SCOPED_TRACE(row.box);
+		TutorialDialogue d;
+		row.configure(d, &target, &hudButton);
+		ShowFor(d, 1.0);
+		bool const answers[] = {d.allowButtonUse(&hudButton, true),
+			d.allowButtonUse(&otherButton, true), d.allowButtonUse(Ok(), true),
+			d.allowButtonUse(Yes(), true), d.allowElementClick(&target, true),
+			d.allowElementClick(&other, true), d.allowBubbleClick(3, true),
+			d.allowBubbleClick(4, true), d.allowInvItemClick(1, 2, true),
+			d.allowInvItemClick(0, 0, true), d.allowWalkToPoint(5, 5, true),
+			d.allowLevelUpWindow(true), d.allowGeneralAction(true)};
+		std::string got;
+		int refused = 0;
+		for (bool a : answers) {
+			got += a ? 'y' : '.';
+			refused += a ? 0 : 1;
+		}
+		EXPECT_EQ(got, row.answers);
+		EXPECT_EQ(d.getRefusedCount(), refused) << "every refusal asked with counting counts";
+		d.allowGeneralAction(false);
+		EXPECT_EQ(d.getRefusedCount(), refused) << "asked without counting, nothing counts";
+	}
+}
+
+TEST_F(TutorialDialogueTest, TheAllowedElementWaitsSevenTenthsOfASecondWithoutCounting)
+{
+	lvtest::TestElement target(1, 0, 0, 10, 10);
+	TutorialDialogue d;
+	d.setAllowElementClick(&target);
+	ShowFor(d, 0.5);
+	EXPECT_FALSE(d.allowElementClick(&target, true));
+	EXPECT_EQ(d.getRefusedCount(), 0) << "too early is no refusal";
+	ShowFor(d, 0.8);
+	EXPECT_TRUE(d.allowElementClick(&target, true));
+	EXPECT_FALSE(d.didTutorialAllowedAction()) << "allowed is not done";
+	d.elementClicked(&target);
+	EXPECT_TRUE(d.didTutorialAllowedAction());
+}
+
+TEST_F(TutorialDialogueTest, TheBoxsButtonsAnswerOnlyAfterHalfASecond)
+{
+	TutorialDialogue ok;
+	ok.setHasOkButton(true);
+	ok.manualPlacement(100, 100);
+	ShowFor(ok, 0.4);
+	ok.buttonReleased(Ok());
+	EXPECT_FALSE(ok.didTutorialAllowedAction()) << "too early";
+	ShowFor(ok, 0.6);
+	ok.buttonReleased(Ok());
+	EXPECT_TRUE(ok.didTutorialAllowedAction());
+
+	TutorialDialogue question;
+	question.setHasYesNoButton(true);
+	question.manualPlacement(100, 100);
+	ShowFor(question, 0.6);
+	question.buttonReleased(Yes());
+	EXPECT_TRUE(question.getYesClicked());
+	question.buttonReleased(No());
+	EXPECT_TRUE(question.getNoClicked());
+	EXPECT_FALSE(question.getYesClicked()) << "the later answer replaces the earlier";
+	question.buttonReleased(Ok());
+	EXPECT_TRUE(question.getNoClicked()) << "the OK button is not this box's";
+}
+
+TEST_F(TutorialDialogueTest, TheReminderArrowBlinksAfterFourRefusalsOrFortySeconds)
+{
+	lvtest::TestElement someone(1, 0, 0, 10, 10);
+	TutorialDialogue info;
+	for (int i = 0; i < 10; ++i)
+		info.allowElementClick(&someone, true);
+	ShowFor(info, 41);
+	EXPECT_FALSE(info.isArrowBlinking()) << "a box without buttons never reminds";
+
+	TutorialDialogue ok;
+	ok.setHasOkButton(true);
+	ok.manualPlacement(100, 100);
+	for (int i = 0; i < 3; ++i)
+		ok.allowElementClick(&someone, true);
+	ShowFor(ok, 1);
+	EXPECT_FALSE(ok.isArrowBlinking()) << "three refusals are not enough";
+	ok.allowElementClick(&someone, true);
+	// Rising over 0.4 s, then falling over 0.4 s.
+	std::vector<double> amounts;
+	for (int i = 0; i < 20; ++i) {
+		Frame(40);
+		ok.update();
+		amounts.push_back(ok.getArrowBlinkAmount());
+	}
+	EXPECT_TRUE(ok.isArrowBlinking());
+	EXPECT_NEAR(amounts[0], 0.1, 1e-6);
+	EXPECT_NEAR(amounts[4], 0.5, 1e-6);
+	size_t const peak = size_t(std::max_element(amounts.begin(), amounts.end()) - amounts.begin());
+	EXPECT_GE(peak, 8u);
+	EXPECT_LE(peak, 10u);
+	EXPECT_GT(amounts[peak], 0.9);
+	EXPECT_LT(amounts[peak + 5], amounts[peak + 4]) << "falling after the turn";
+
+	TutorialDialogue late;
+	late.setHasOkButton(true);
+	ShowFor(late, 39.9);
+	EXPECT_FALSE(late.isArrowBlinking()) << "at 40 s";
+	ShowFor(late, 40.1);
+	EXPECT_TRUE(late.isArrowBlinking());
+}
+
+TEST_F(TutorialDialogueTest, TheLoopDrawsItselfInHalfASecondFadesAtTwoAndRestartsAtThree)
+{
+	TutorialDialogue d;
+	d.setCustomCircle(300, 300, 340, 340);
+	d.autoPlacement();
+	struct Step {
+		double at, grow, fade;
+	};
+	Step const steps[] = {{0.24, 0.48, 1.0}, {0.52, 1.0, 1.0}, {1.96, 1.0, 1.0}, {2.24, 1.0, 0.52},
+		{2.52, 1.0, 0.0}, {2.96, 1.0, 0.0}};
+	for (Step const& s : steps) {
+		SCOPED_TRACE(s.at);
+		ShowFor(d, s.at);
+		EXPECT_NEAR(d.getCircleGrow(), s.grow, 1e-6);
+		EXPECT_NEAR(d.getCircleFade(), s.fade, 1e-6);
+	}
+	// Drawing itself again from 3 s.
+	ShowFor(d, 3.2);
+	EXPECT_GT(d.getCircleGrow(), 0.3);
+	EXPECT_LT(d.getCircleGrow(), 0.5);
+	EXPECT_NEAR(d.getCircleFade(), 1.0, 1e-6);
+}
+
+// A 90 x 90 box beside a loop, the candidates tried in their order: left of the loop at its
+// height, above it, above left, below, below left, then the three on the right.
+TEST_F(TutorialDialogueTest, AutoPlacementTakesTheFirstCandidateThatFitsAtEachScreenEdge)
+{
+	struct Case {
+		char const* where;
+		int loop[4];
+		int x, y; // the box's place
+	};
+	Case const cases[] = {
+		{"middle: left of it", {400, 300, 440, 340}, 295, 275},
+		{"left edge: above it", {20, 300, 120, 340}, 25, 195},
+		{"narrow at the left edge: right of it", {5, 300, 45, 340}, 60, 275},
+		{"top edge: below it", {400, 5, 440, 45}, 375, 60},
+		{"right edge: still left of it", {700, 300, 790, 340}, 595, 275},
+		{"bottom edge: above it", {400, 550, 440, 595}, 375, 445},
+		{"top-left corner: below right", {5, 5, 45, 45}, 60, 60},
+		{"bottom-left corner: above right", {5, 555, 45, 595}, 60, 450},
+	};
+	int const noArea[4] = {0, 0, 0, 0};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.where);
+		TutorialDialogue d;
+		d.setMinSize(90, 90);
+		d.setCustomCircle(c.loop[0], c.loop[1], c.loop[2], c.loop[3]);
+		d.initCircle();
+		EXPECT_TRUE(d.findAutoPos(false, noArea));
+		EXPECT_EQ(d.getX(), c.x);
+		EXPECT_EQ(d.getY(), c.y);
+	}
+
+	// An area to avoid over the first candidate: the next one; a box too big for the screen
+	// fits nowhere and stands at the last candidate.
+	TutorialDialogue d;
+	d.setMinSize(90, 90);
+	d.setCustomCircle(400, 300, 440, 340);
+	d.initCircle();
+	int const player[4] = {290, 270, 300, 280};
+	EXPECT_TRUE(d.findAutoPos(true, player));
+	EXPECT_EQ(d.getX(), 375);
+	EXPECT_EQ(d.getY(), 195);
+	d.setMinSize(900, 90);
+	EXPECT_FALSE(d.findAutoPos(false, noArea));
+	EXPECT_EQ(d.getX(), 455);
+	EXPECT_EQ(d.getY(), 355);
+	d.autoPlacement();
+	EXPECT_EQ(d.getX(), 0) << "nowhere fits: top-left";
+	EXPECT_EQ(d.getY(), 0);
+}
+
+TEST_F(TutorialDialogueTest, SizesAreWholeTilesAndTheButtonsSitInTheBottomCorners)
+{
+	struct Size {
+		int w, h, width, height;
+	};
+	for (Size const s : {Size{100, 40, 120, 90}, Size{0, -5, 90, 90}, Size{91, 301, 120, 330}}) {
+		TutorialDialogue d;
+		d.setMinSize(s.w, s.h);
+		EXPECT_EQ(d.getWidth(), s.width);
+		EXPECT_EQ(d.getHeight(), s.height);
+	}
+
+	TutorialDialogue d;
+	d.setText("Press OK.");
+	d.setMinSize(300, 150);
+	d.setHasOkButton(true);
+	d.setHasYesNoButton(true);
+	d.manualPlacement(100, 50);
+	EXPECT_EQ(d.getRight(), 400);
+	EXPECT_EQ(d.getBottom(), 200);
+	EXPECT_NE(d.getTextGraphic(), nullptr);
+	EXPECT_TRUE(Ok()->isVisible());
+	EXPECT_EQ(Ok()->getListener(), &d);
+	EXPECT_EQ(Ok()->getPixAlPosX(), 400 - Ok()->getPixWidth() - 25);
+	EXPECT_EQ(Ok()->getPixAlPosY(), 200 - Ok()->getPixHeight() - 25);
+	EXPECT_EQ(Yes()->getPixAlPosX(), 130);
+	EXPECT_EQ(No()->getPixAlPosX(), 400 - No()->getPixWidth() - 30);
+	EXPECT_EQ(No()->getPixAlPosY(), 200 - No()->getPixHeight() - 25);
+}
+
+} // namespace
+
+namespace {
+
+// A box opened over another: the old one gives the shared buttons back (hidden, no listener)
+// before the new one is laid out, so no button keeps a deleted box as its listener.
+TEST_F(TutorialDialogueTest, ANewBoxClosesTheOldOneFirst)
+{
+	TutorialManager* tutorials = TutorialManager::instance();
+	tutorials->addDialogue();
+	TutorialDialogue* first = tutorials->getDialogue();
+	first->setHasOkButton(true);
+	first->manualPlacement(100, 100);
+	ASSERT_TRUE(Ok()->isVisible());
+	ASSERT_EQ(Ok()->getListener(), first);
+	tutorials->addDialogue();
+	EXPECT_NE(tutorials->getDialogue(), nullptr);
+	EXPECT_FALSE(Ok()->isVisible());
+	EXPECT_EQ(Ok()->getListener(), nullptr);
+	tutorials->removeDialogue();
+	EXPECT_FALSE(tutorials->hasActiveTutorialDialogue());
+}
+
+} // namespace
