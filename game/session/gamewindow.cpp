@@ -17,6 +17,7 @@
 #include "game/economy/lootcalculator.h"
 #include "game/economy/pickupmanager.h"
 #include "game/economy/vehiclemanager.h"
+#include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/levels/sessionview.h"
 #include "game/levels/togglevisels.h"
@@ -188,6 +189,9 @@ void GameWindow::init(str profileName, str saveName)
 	weaponToggleHiddenByScript = false;
 	setMapButtonVisible(true);
 	setInventoryButtonVisible(true);
+
+	// While the game is frozen the levels keep characters' and horses' bodies showing.
+	ElementEngine::setFrozenPiecesHook(&CharacterElement::keepPiecesVisible);
 
 	// 2. The first managers, each handed to the script host as it comes.
 	ScriptManager* scripts = ScriptManager::instance();

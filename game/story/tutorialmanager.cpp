@@ -2,6 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
+#include "game/economy/inventorywindow.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/element.h"
@@ -10,6 +11,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/screens/ointmentbutton.h"
+#include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/scriptthread.h"
@@ -294,8 +296,8 @@ int TutorialManager::luaTutManualPlacement(lua_State* L)
 	return 0;
 }
 
-// setAllowButton(name): one of the game window's HUD buttons. The inventory window has no
-// equip or back button yet, so "equipbutton" and "inventoryok" change nothing for now.
+// setAllowButton(name): one of the game window's HUD buttons, or the inventory screen's equip
+// ("equipbutton") or OK ("inventoryok") button.
 int TutorialManager::luaSetAllowButton(lua_State* L)
 {
 	GameWindow* game = sessionWindow();
@@ -303,7 +305,12 @@ int TutorialManager::luaSetAllowButton(lua_State* L)
 		return 0;
 	str const name = LuaBind::GetString(L, 1);
 	OvGUI::Button* button = nullptr;
-	if (name == "pause")
+	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
+	if (name == "equipbutton")
+		button = inventory ? inventory->getEquipButton() : nullptr;
+	else if (name == "inventoryok")
+		button = inventory ? inventory->getBackButton() : nullptr;
+	else if (name == "pause")
 		button = game->getExitButton();
 	else if (name == "inventory")
 		button = game->getInventoryButton();

@@ -25,8 +25,8 @@ local function okTutorial(text)
 end
 
 -- The first box of a new game: how to walk, with a loop round the inn's door. It only informs
--- (it asks for nothing, so every click goes through) and closes once the hero has gone in, or
--- after a while.
+-- (it asks for nothing, so every click goes through) and closes a few steps after the hero
+-- sets off, or after a while: while it shows, the game's screens wait.
 function tutorial_demowelcome(name, number)
 	addDialogue()
 	setTutText(getString("demo_tut_welcome"))
@@ -34,7 +34,11 @@ function tutorial_demowelcome(name, number)
 	setCustomSpriteCircle(-9472, 16988, -9408, 17068)
 	setCircleOpenCorner("topright")
 	tutAutoPlacement()
-	waitAtMost(20, function() return getCharacterLevel("corvellin") ~= "france" end)
+	local x0, y0 = getCharacterPos("corvellin")
+	waitAtMost(12, function()
+		local x, y = getCharacterPos("corvellin")
+		return getCharacterLevel("corvellin") ~= "france" or distanceBetweenPoints(x0, y0, x, y) > 120
+	end)
 	removeDialogue()
 end
 

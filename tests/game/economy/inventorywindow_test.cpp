@@ -3,6 +3,7 @@
 // dragging stacks, equipping, using and dropping with the popups answered by pressing their
 // buttons, buying and selling with every refusal and question, the tutorials the screen
 // starts, and closing with the player's weapon state put back.
+#include "game/screens/sabrgamehooks.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "game/session/session_testutil.h"
@@ -464,6 +465,35 @@ TEST_F(InventoryWindowTest, EquipAndUnequipPlayTheSoundsOfTheKind)
 	clickButton(window->getUnequipButton());
 	EXPECT_FALSE(at(1, 0)->getEquipped());
 	EXPECT_EQ(played, (std::vector<Played>{{"equipsword", 0.5f}, {"equipgun", 0.25f}}));
+}
+
+TEST_F(InventoryWindowTest, ATutorialAllowingOnlyTheEquipButtonRefusesTheOtherClicks)
+{
+	give("sword_1");
+	give("hat_a");
+	open(InventoryWindow::kModeInventory);
+	select(0, 0);
+	ASSERT_EQ(luaL_dostring(ScriptManager::instance()->getState(),
+		          "function tutorial_equiponly(name, number) addDialogue() "
+		          "setTutText('Equip your sword.') setAllowButton('equipbutton') "
+		          "while true do coroutine.yield() end end"),
+		LUA_OK);
+	// The game's hooks, through which the toolkit's buttons ask the tutorial.
+	SabrGameHooks hooks;
+	OvGUI::installGameHooks(&hooks);
+	struct Uninstall {
+		~Uninstall() { OvGUI::installGameHooks(nullptr); }
+	} uninstall;
+	TutorialManager::instance()->setDialogueScript("equiponly", 0);
+	for (int i = 0; i < 90; ++i) // past the box's first moments, when it takes nothing
+		Frame();
+	ASSERT_TRUE(TutorialManager::instance()->hasActiveTutorialDialogue());
+	select(1, 0);
+	EXPECT_EQ(window->getSelectedX(), 0) << "a click on another item is refused";
+	clickButton(window->getBackButton());
+	EXPECT_TRUE(window->isVisible()) << "so is OK";
+	clickButton(window->getEquipTextButton());
+	EXPECT_TRUE(at(0, 0)->getEquipped());
 }
 
 TEST_F(InventoryWindowTest, AnOintmentHealsAndIsUsedUpOnlyWhenNeeded)

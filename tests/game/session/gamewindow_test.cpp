@@ -367,6 +367,22 @@ TEST_F(GameWindowTest, AFrozenFirstFrameStaysTheFirstFrame)
 	EXPECT_FALSE(game->getFirstFrameSinceLoad());
 }
 
+TEST_F(GameWindowTest, WhileTheGameIsFrozenACharacterWithoutAPoseStands)
+{
+	game->init(kProfile, "");
+	// Margaux, in view by the road.
+	CharacterElement* margaux = game->getCharacterManager()->getCharacter("margaux");
+	ASSERT_NE(margaux, nullptr);
+	Frame(); // past the first frame of the session
+	game->freezeGame();
+	// A type no layer has an animation for leaves the body without a picture.
+	margaux->playCharAnimType(1 << 20, false, 1.0);
+	ASSERT_FALSE(margaux->isAnimationVisible());
+	Frame();
+	EXPECT_TRUE(margaux->isAnimationVisible()) << "the frozen frame gave her her stand";
+	game->unfreezeGame();
+}
+
 TEST_F(GameWindowTest, EnteringDangerSavesOnceUntilLeft)
 {
 	game->init(kProfile, "");
