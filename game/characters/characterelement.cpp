@@ -348,12 +348,7 @@ void CharacterElement::update()
 
 void CharacterElement::leaveQuadtree()
 {
-	if (!quadtree)
-		return;
-	Quadtree* cell = quadtree;
-	cell->removeElementInThis(this);
-	quadtree = nullptr;
-	ElementEngine::removeEmptyQuadtree(cell);
+	ElementEngine::leaveQuadtree(this);
 }
 
 void CharacterElement::setLevel(Level* newLevel, OvGUI::Vector2d p)

@@ -120,11 +120,7 @@ void HorseElementBehind::setLevel(Level* l, OvGUI::Vector2d position)
 	}
 	setLevel(l);
 	pos = position;
-	if (Quadtree* q = quadtree) {
-		q->removeElementInThis(this);
-		ElementEngine::removeEmptyQuadtree(q);
-		quadtree = nullptr;
-	}
+	ElementEngine::leaveQuadtree(this);
 	if (l && l->getElementEngine())
 		l->getElementEngine()->addElement(this, VehicleElement::kLayer);
 }

@@ -113,7 +113,7 @@ void hide(Window* w)
 } // namespace
 
 InventoryWindow::InventoryWindow()
-	: FancyWindow(true, screens::text("inventorytitle")),
+	: ModalDialog(true, screens::text("inventorytitle")),
 	  characterPanel(cellGraphic("gui_inv_character_group")),
 	  itemPanel(cellGraphic("gui_inv_item_group"))
 {
@@ -121,10 +121,7 @@ InventoryWindow::InventoryWindow()
 	setUseBigOnTop(true);
 	setUseBigOnBottom(false);
 	setUseTopMiddle(true);
-	setSpriteLeft(0);
-	setSpriteTop(0);
-	setSpriteRight(kWidth);
-	setSpriteBottom(kHeight);
+	screens::setPixelSprites(this, kWidth, kHeight);
 
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 	slotNormal = maps->getCell("gui_inv_item_normal");
@@ -459,28 +456,6 @@ void InventoryWindow::getSlotAt(int px, int py, int& x, int& y) const
 	}
 	x = -1;
 	y = -1;
-}
-
-bool InventoryWindow::contains(double x, double y)
-{
-	if (isAlwaysActive())
-		return true;
-	if (dontCheckContains())
-		return false;
-	if (isVisible())
-		return true;
-	return FancyWindow::contains(x, y);
-}
-
-bool InventoryWindow::contains(int x, int y)
-{
-	if (isAlwaysActive())
-		return true;
-	if (dontCheckContains())
-		return false;
-	if (isVisible())
-		return true;
-	return FancyWindow::contains(x, y);
 }
 
 // ---- the selection ----

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/screens/screenconventions.h"
 #include "toolkit/fancywindow.h"
 #include "toolkit/listener.h"
 
@@ -42,7 +43,7 @@ struct InvSlot {
 // action on the stacks: selection, dragging inside the grid, equipping, using, dropping,
 // buying and selling. Five popups of its own ask and warn; while one shows, the grid and the
 // trade keys are refused, so at most one action waits for an answer.
-class InventoryWindow : public OvGUI::FancyWindow, public OvGUI::Listener {
+class InventoryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
 public:
 	enum Mode { kModeInventory = 0, kModeBuy = 1, kModeSell = 2 };
 	static constexpr int kSlotWidth = 55;
@@ -142,8 +143,6 @@ public:
 	ConfirmWindow* getTradeInConfirm() { return tradeInConfirm.get(); }
 
 	// ---- Window ----
-	bool contains(double x, double y) override;
-	bool contains(int x, int y) override;
 	void updateSelf() override;
 	void draw() override;
 	void messageMouseMove(int x, int y, int button, bool moved) override;

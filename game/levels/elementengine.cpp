@@ -286,6 +286,16 @@ void ElementEngine::removeEmptyQuadtree(Quadtree* q)
 	}
 }
 
+void ElementEngine::leaveQuadtree(Element* e)
+{
+	Quadtree* node = e->getQuadtree();
+	if (!node)
+		return;
+	node->removeElementInThis(e);
+	e->setQuadtree(nullptr);
+	removeEmptyQuadtree(node);
+}
+
 void ElementEngine::removeEmptyQuadtrees(std::list<Quadtree*>& touched)
 {
 	while (!touched.empty()) {

@@ -186,6 +186,9 @@ public:
 	// Prunes from every node of the list, which may name a node several times and name nodes
 	// together with their ancestors. Empties the list.
 	static void removeEmptyQuadtrees(std::list<Quadtree*>& touched);
+	// Takes e out of the node it is filed in (nothing when none) and prunes from there; e is
+	// left in no node.
+	static void leaveQuadtree(Element* e);
 
 private:
 	void updateWorkRectangle();

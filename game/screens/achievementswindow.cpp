@@ -84,10 +84,7 @@ AchievementsWindow::AchievementsWindow()
 	setUseBigOnTop(true);
 	setUseBigOnBottom(false);
 	setUseTopMiddle(true);
-	setSpriteLeft(0);
-	setSpriteTop(0);
-	setSpriteRight(kWidth);
-	setSpriteBottom(kHeight);
+	screens::setPixelSprites(this, kWidth, kHeight);
 
 	backButton->setText(screens::text("ok"));
 	backButton->setTooltip(true, screens::text("mainmenutip"));

@@ -9,18 +9,33 @@
 
 namespace screens {
 
-// name, w x h pixels, centred both ways; built hidden and inactive, and a press on it does
-// not move it to the top.
+// name, w x h pixels, centred both ways; not always active, and a press on it does not move
+// it to the top.
+inline void setUpCentredWindow(OvGUI::Window* window, str name, int w, int h)
+{
+	window->setName(name);
+	window->setUseVirtCoordPos(false, false);
+	window->setUseVirtCoordDim(false, false);
+	window->setPixSize(w, h);
+	window->setAlign(OvGUI::Window::kAlignCentre, OvGUI::Window::kAlignMiddle);
+	window->setMouseMoveToTop(false);
+	window->setAlwaysActive(false);
+}
+
+// A centred window as above, built hidden.
 inline void setUpDialog(OvGUI::Window* dialog, str name, int w, int h)
 {
-	dialog->setName(name);
-	dialog->setUseVirtCoordPos(false, false);
-	dialog->setUseVirtCoordDim(false, false);
-	dialog->setPixSize(w, h);
-	dialog->setAlign(OvGUI::Window::kAlignCentre, OvGUI::Window::kAlignMiddle);
-	dialog->setMouseMoveToTop(false);
-	dialog->setAlwaysActive(false);
+	setUpCentredWindow(dialog, name, w, h);
 	dialog->setVisible(false);
+}
+
+// One sprite unit per pixel of a w x h window, (0, 0) on its top-left corner.
+inline void setPixelSprites(OvGUI::Window* window, int w, int h)
+{
+	window->setSpriteLeft(0);
+	window->setSpriteTop(0);
+	window->setSpriteRight(w);
+	window->setSpriteBottom(h);
 }
 
 // Adds child to parent at (x, y) from the edges given by the alignment codes (a centred

@@ -12,6 +12,7 @@
 #include "game/levels/level.h"
 #include "game/objects/doorelement.h"
 #include "game/screens/citypoint.h"
+#include "game/screens/dialoglayout.h"
 #include "game/screens/mouseovertag.h"
 #include "game/screens/options.h"
 #include "game/screens/screenconventions.h"
@@ -125,17 +126,8 @@ GameMapWindow::GameMapWindow(GameWindow* gameWindow)
 	  playerMarkerCell(OvGUI::ImageMaps::instance()->getCell("map_pointer_player")),
 	  tag(std::make_unique<MouseOverTag>(nullptr))
 {
-	setName("gamemap");
-	setAlwaysActive(false);
-	setMouseMoveToTop(false);
-	setUseVirtCoordPos(false, false);
-	setUseVirtCoordDim(false, false);
-	setPixSize(kWidth, kHeight);
-	setAlign(kAlignCentre, kAlignMiddle);
-	setSpriteLeft(0);
-	setSpriteRight(kWidth);
-	setSpriteTop(0);
-	setSpriteBottom(kHeight);
+	screens::setUpCentredWindow(this, "gamemap", kWidth, kHeight);
+	screens::setPixelSprites(this, kWidth, kHeight);
 
 	str const graphics = OvGUI::Pathnames::instance()->getGraphics();
 	worldPicture = std::make_unique<OvGUI::ChunkedImage>(graphics, "bigmap");
@@ -270,25 +262,7 @@ void GameMapWindow::addMapMarker(std::unique_ptr<MapMissionMarker> marker)
 	mapMarkers.push_back(std::move(marker));
 }
 
-// ---- containment and input ----
-
-bool GameMapWindow::contains(double x, double y)
-{
-	if (isAlwaysActive())
-		return true;
-	if (dontCheckContains())
-		return false;
-	return isVisible() || Window::contains(x, y);
-}
-
-bool GameMapWindow::contains(int x, int y)
-{
-	if (isAlwaysActive())
-		return true;
-	if (dontCheckContains())
-		return false;
-	return isVisible() || Window::contains(x, y);
-}
+// ---- input ----
 
 void GameMapWindow::buttonReleased(OvGUI::Button* b)
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/screens/screenconventions.h"
 #include "toolkit/listener.h"
 #include "toolkit/vector2d.h"
 #include "toolkit/window.h"
@@ -32,7 +33,7 @@ class VectorMap;
 // switch between the two maps while a city map holds the player.
 //
 // Markers, positions and the chosen city map are worked out once per opening.
-class GameMapWindow : public OvGUI::Window, public OvGUI::Listener {
+class GameMapWindow : public screens::ModalDialog<OvGUI::Window>, public OvGUI::Listener {
 public:
 	enum MapState { kWorldMap = 0, kCityMap = 1 };
 	// A level point blends the world-map anchors found this far around it.
@@ -91,8 +92,6 @@ public:
 	// screen: 40 pixels above a marker, 55 above the player's, kept inside the screen.
 	OvGUI::Vector2d placeMouseOverText(str text, OvGUI::Vector2d pos, bool forPlayer);
 
-	bool contains(double x, double y) override;
-	bool contains(int x, int y) override;
 	void updateSelf() override;
 	void draw() override;
 	void messageMousePressed(int x, int y, int button) override;

@@ -68,10 +68,7 @@ LevelUpWindow::LevelUpWindow()
 	setUseBigOnTop(false);
 	setUseBigOnBottom(false);
 	setUseTopMiddle(true);
-	setSpriteLeft(0);
-	setSpriteTop(0);
-	setSpriteRight(kWidth);
-	setSpriteBottom(kHeight);
+	screens::setPixelSprites(this, kWidth, kHeight);
 
 	okButton->setText(screens::text("ok"));
 	okButton->setListener(this);

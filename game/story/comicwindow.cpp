@@ -17,17 +17,8 @@ constexpr double kMenuFadeTime = 0.3;
 
 ComicWindow::ComicWindow() : nextButton(std::make_unique<OvGUI::TextButton>())
 {
-	setName("comicwindow");
-	setAlwaysActive(false);
-	setMouseMoveToTop(false);
-	setUseVirtCoordPos(false, false);
-	setUseVirtCoordDim(false, false);
-	setPixSize(kWidth, kHeight);
-	setAlign(kAlignCentre, kAlignMiddle);
-	setSpriteLeft(0);
-	setSpriteRight(kWidth);
-	setSpriteTop(0);
-	setSpriteBottom(kHeight);
+	screens::setUpCentredWindow(this, "comicwindow", kWidth, kHeight);
+	screens::setPixelSprites(this, kWidth, kHeight);
 	nextButton->setText(screens::text("nextcomic"));
 	nextButton->setListener(this);
 	screens::placeChild(this, nextButton.get(), 150, 30, 10, 5, kAlignRight, kAlignBottom);

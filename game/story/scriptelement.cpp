@@ -35,12 +35,7 @@ void ScriptElement::setLevel(Level* l, int layer, OvGUI::Vector2d p)
 	}
 	level = l;
 	pos = p;
-	if (quadtree) {
-		Quadtree* node = quadtree;
-		node->removeElementInThis(this);
-		ElementEngine::removeEmptyQuadtree(node);
-		quadtree = nullptr;
-	}
+	ElementEngine::leaveQuadtree(this);
 	// A level that refuses the element (a layer it lacks, a point outside its square)
 	// leaves it in none, still the manager's.
 	if (level && !level->getElementEngine()->addElement(this, layer))

@@ -4,7 +4,7 @@
 // the selling tutorial once, or room made by evicting the cheapest stack, or back on the
 // ground when nothing can go), evicted stacks falling near the hero, ointments, the rifle
 // rule, the 24 inventory script functions and the 8 loot script functions.
-#include "game/session/session_testutil.h"
+#include "game/economy/inventory_testutil.h"
 #include "qmlib/script/script_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -74,33 +74,20 @@ struct Dropped {
 	bool operator==(Dropped const&) const = default;
 };
 
-class InventorySessionTest : public sessiontest::DemoSessionTest {
+class InventorySessionTest : public econtest::InventorySessionFixture {
 protected:
 	void SetUp() override
 	{
-		DemoSessionTest::SetUp();
-		ItemTypes::deleteInstance();
-		itemTypesName = std::string(OvGUI::Pathnames::instance()->getEditableAssets().c_str()) +
-		                "itemtypes.xml";
-		TFile::AddMemoryFile(itemTypesName.c_str(), kItemTypes, uint32_t(sizeof kItemTypes - 1));
+		InventorySessionFixture::SetUp();
+		useItemTypes({kItemTypes, sizeof kItemTypes - 1});
 		OvGUI::Random::instance()->seed(4141);
 		game->init(kProfile, "");
 		ASSERT_NE(player(), nullptr);
 		ASSERT_NE(type("letter"), nullptr) << "the test's item types are read";
 	}
-	void TearDown() override
-	{
-		TFile::AddMemoryFile(itemTypesName.c_str(), nullptr, 0);
-		DemoSessionTest::TearDown();
-	}
 
-	CharacterElement* player() { return game->getPlayerCharacter(); }
-	Inventory* inv() { return game->getMainInventory(); }
-	InventoryMatrix& matrix() { return *inv()->getInventoryMatrix(); }
-	ItemType* type(char const* name) { return ItemTypes::instance()->getItemTypeFromString(name); }
 	Level* level() { return player()->getFunctionalLevel(); }
 	std::string levelName() { return level()->getFilename().c_str(); }
-	InventoryItems* at(int x, int y) { return matrix().getInventoryItems(x, y); }
 
 	// Fills every empty slot with full stacks of the type.
 	void fill(char const* name)
@@ -110,28 +97,6 @@ protected:
 			for (int i = 0; i < t->getMaxStackable(); ++i)
 				matrix().addItem(t);
 	}
-	// A stack of n at (x, y), replacing what is there (through the progress record).
-	void put(int x, int y, std::string const& name, int n, bool equipped = false)
-	{
-		auto addInt = [&](int v) {
-			for (int i = 0; i < 4; ++i)
-				record.push_back(char(uint32_t(v) >> (8 * i)));
-		};
-		record.clear();
-		for (int v : {1, x, y, int(name.size()) + 1})
-			addInt(v);
-		record += name;
-		record.push_back('\0');
-		addInt(n);
-		addInt(equipped ? 1 : 0);
-		TFile::AddMemoryFile("stack.bin", record.data(), uint32_t(record.size()));
-		OvGUI::BinaryFile f;
-		ASSERT_TRUE(f.openReadFile("stack.bin"));
-		matrix().readBinary(f, 0);
-		ASSERT_FALSE(f.isDamaged());
-		TFile::AddMemoryFile("stack.bin", nullptr, 0);
-	}
-
 	// The items lying in the hero's level within 1000 of (x, y) that were not there before
 	// (none when before is not given), each just dropped and so falling.
 	std::vector<Dropped> ground(int x, int y, std::set<Element*>* before = nullptr)
@@ -181,9 +146,6 @@ protected:
 		    ") for i = 1, r.n do r[i] = tostring(r[i]) end gEval = table.concat(r, ',') end");
 		return LuaGlobalText(ScriptManager::instance()->getState(), "gEval");
 	}
-
-	std::string itemTypesName;
-	std::string record;
 };
 
 TEST_F(InventorySessionTest, EquippingAKindTakesTheEarlierItemOfThatKindOffTheHero)

@@ -6,7 +6,7 @@
 #include "game/screens/sabrgamehooks.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
-#include "game/session/session_testutil.h"
+#include "game/economy/inventory_testutil.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/experiencesystem.h"
@@ -71,15 +71,12 @@ struct Played {
 	bool operator==(Played const&) const = default;
 };
 
-class InventoryWindowTest : public sessiontest::DemoSessionTest {
+class InventoryWindowTest : public econtest::InventorySessionFixture {
 protected:
 	void SetUp() override
 	{
-		DemoSessionTest::SetUp();
-		ItemTypes::deleteInstance();
-		itemTypesName = std::string(OvGUI::Pathnames::instance()->getEditableAssets().c_str()) +
-		                "itemtypes.xml";
-		TFile::AddMemoryFile(itemTypesName.c_str(), kItemTypes, uint32_t(sizeof kItemTypes - 1));
+		InventorySessionFixture::SetUp();
+		useItemTypes({kItemTypes, sizeof kItemTypes - 1});
 		OvGUI::Random::instance()->seed(4747);
 		window = Add(std::make_unique<InventoryWindow>());
 		game->init(kProfile, "");
@@ -100,42 +97,15 @@ protected:
 	void TearDown() override
 	{
 		SoundEffectSystem::setPlayListener({});
-		TFile::AddMemoryFile(itemTypesName.c_str(), nullptr, 0);
-		DemoSessionTest::TearDown();
+		InventorySessionFixture::TearDown();
 	}
 
-	CharacterElement* player() { return game->getPlayerCharacter(); }
-	Inventory* inv() { return game->getMainInventory(); }
-	InventoryMatrix& matrix() { return *inv()->getInventoryMatrix(); }
-	ItemType* type(char const* name) { return ItemTypes::instance()->getItemTypeFromString(name); }
-	InventoryItems* at(int x, int y) { return matrix().getInventoryItems(x, y); }
 	std::string nameAt(int x, int y)
 	{
 		ItemType* t = matrix().getItemType(x, y);
 		return t ? t->getName().c_str() : "";
 	}
 	int amountAt(int x, int y) { return at(x, y) ? at(x, y)->getAmount() : 0; }
-
-	// A stack of n at (x, y) of an empty slot, read as the progress record gives it.
-	void put(int x, int y, std::string const& name, int n)
-	{
-		std::string record;
-		auto addInt = [&record](int v) {
-			for (int i = 0; i < 4; ++i)
-				record.push_back(char(uint32_t(v) >> (8 * i)));
-		};
-		for (int v : {1, x, y, int(name.size()) + 1})
-			addInt(v);
-		record += name;
-		record.push_back('\0');
-		addInt(n);
-		addInt(0);
-		TFile::AddMemoryFile("stack.bin", record.data(), uint32_t(record.size()));
-		OvGUI::BinaryFile f;
-		ASSERT_TRUE(f.openReadFile("stack.bin"));
-		matrix().readBinary(f, 0);
-		TFile::AddMemoryFile("stack.bin", nullptr, 0);
-	}
 
 	void clearInventory()
 	{
@@ -275,7 +245,6 @@ protected:
 	}
 
 	InventoryWindow* window = nullptr;
-	std::string itemTypesName;
 	std::vector<Played> played;
 };
 

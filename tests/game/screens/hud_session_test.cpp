@@ -41,16 +41,9 @@ protected:
 		SoundEffectSystem::setPlayListener([this](str const& effect, int, float volume, float) {
 			plays.push_back({effect.c_str(), volume});
 		});
-		game->init("", "");
-		game->setAlwaysActive(true);
-		france = game->getLevel("france");
+		france = StartStillInFrance();
 		player = game->getPlayerCharacter();
-		ASSERT_TRUE(france && player);
-		// The camera stands still over the middle of "france", where nothing else is.
-		game->getCamera()->setFollowCharacter(nullptr, true);
-		game->setActiveLevel(france);
-		game->getCamera()->setCameraTo(0, 0);
-		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		ASSERT_NE(france, nullptr);
 		Layout();
 		plays.clear();
 	}

@@ -34,16 +34,9 @@ protected:
 		SoundEffectSystem::setPlayListener([this](str const& effect, int, float v, float) {
 			plays.emplace_back(effect.c_str(), v);
 		});
-		game->init("", "");
-		game->setAlwaysActive(true);
-		france = game->getLevel("france");
+		france = StartStillInFrance();
 		player = game->getPlayerCharacter();
-		ASSERT_TRUE(france && player);
-		// The camera stands still over the middle of "france", where nothing else is.
-		game->getCamera()->setFollowCharacter(nullptr, true);
-		game->setActiveLevel(france);
-		game->getCamera()->setCameraTo(0, 0);
-		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		ASSERT_NE(france, nullptr);
 		speaker = new CharacterElement(game);
 		speaker->setName("listener");
 		speaker->setGameWindow(game);

@@ -165,17 +165,10 @@ protected:
 		SoundEffectSystem::setPlayListener([this](str const& effect, int, float v, float p) {
 			plays.push_back({effect.c_str(), v, p});
 		});
-		game->init("", "");
-		game->setAlwaysActive(true);
-		france = game->getLevel("france");
+		france = StartStillInFrance();
 		inn = game->getLevel("tarbesinn");
 		player = game->getPlayerCharacter();
-		ASSERT_TRUE(france && inn && player);
-		// The camera stands still over the middle of "france", where nothing else is.
-		game->getCamera()->setFollowCharacter(nullptr, true);
-		game->setActiveLevel(france);
-		game->getCamera()->setCameraTo(0, 0);
-		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		ASSERT_TRUE(france && inn);
 		Layout();
 		plays.clear();
 	}

@@ -5,6 +5,8 @@
 // so the saves of a test stay in its own folder. The profile "Player 1" exists and is active.
 #include "toolkit/manager_testutil.h"
 #include "qmlib/files/file_testutil.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
 #include "game/dresser/randomdresser.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
@@ -15,6 +17,7 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
+#include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"
 #include "game/story/cheats.h"
@@ -87,6 +90,25 @@ protected:
 			unsetenv("XDG_DATA_HOME");
 		std::error_code ignored;
 		std::filesystem::remove_all(prefs, ignored);
+	}
+
+	// Starts a new game with the hero at the middle of "france", where nothing else is, and
+	// the camera standing still over that point; the level, or null (and a failure) when the
+	// demo lacks it or the hero.
+	Level* StartStillInFrance()
+	{
+		game->init("", "");
+		game->setAlwaysActive(true);
+		Level* france = game->getLevel("france");
+		CharacterElement* player = game->getPlayerCharacter();
+		EXPECT_TRUE(france && player);
+		if (!france || !player)
+			return nullptr;
+		game->getCamera()->setFollowCharacter(nullptr, true);
+		game->setActiveLevel(france);
+		game->getCamera()->setCameraTo(0, 0);
+		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		return france;
 	}
 
 	std::unique_ptr<TPlatform> platform;
