@@ -60,16 +60,6 @@ protected:
 		in->addDoor(d);
 		return d;
 	}
-	// A pair of doors leading into each other, both listed with their levels.
-	std::pair<DoorElement*, DoorElement*> passage(Level* a, Vector2d atA, Level* b, Vector2d atB)
-	{
-		DoorElement* there = door("doortop", a, atA.x, atA.y);
-		DoorElement* back = door("doorbottom", b, atB.x, atB.y);
-		link(there, back);
-		a->addDoor(there);
-		b->addDoor(back);
-		return {there, back};
-	}
 	// A bench at (x, y): the sitter gets on and off at (x + 40, y + 20).
 	ChairElement* bench(Level* in, double x, double y)
 	{

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GameWindowTestAccess {
@@ -178,6 +179,16 @@ protected:
 	{
 		a->setDestinationDoor(b);
 		b->setDestinationDoor(a);
+	}
+	// A pair of doors leading into each other, both listed with their levels.
+	std::pair<DoorElement*, DoorElement*> passage(Level* a, Vector2d atA, Level* b, Vector2d atB)
+	{
+		DoorElement* there = door("doortop", a, atA.x, atA.y);
+		DoorElement* back = door("doorbottom", b, atB.x, atB.y);
+		link(there, back);
+		a->addDoor(there);
+		b->addDoor(back);
+		return {there, back};
 	}
 	// The requests the character's state queues in its next frames (up to maxFrames of ms
 	// each), without carrying them out; empty when it queued none.

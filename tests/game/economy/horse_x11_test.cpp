@@ -7,13 +7,9 @@
 
 #include "game/economy/horseelement.h"
 #include "game/levels/level.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -30,23 +26,7 @@ protected:
 TEST_F(HorsesX11Test, HorsesStandAndTheHeroRidesInTheirLooks)
 {
 	GameWindow* game = page;
-	game->init("", "");
-	ASSERT_TRUE(game->isInitialized());
-	game->getCamera()->setFollowCharacter(nullptr, true);
-	game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
-	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	auto resident = [](char const* name) {
-		OvGUI::ImageMapCellPair* cell = OvGUI::ImageMaps::instance()->getCell(name);
-		return cell && cell->getImageMap()->isResident();
-	};
-	auto ready = [&] {
-		return game->getExitButton()->wasVisibleLastUpdate() && resident("horse_shadow_left") &&
-		       resident("pc_horse_body_front_1");
-	};
-	do
-		frame();
-	while (!ready() && std::chrono::steady_clock::now() < deadline);
-	ASSERT_TRUE(ready()) << "the pictures did not load";
+	ASSERT_NO_FATAL_FAILURE(startResting({"horse_shadow_left", "pc_horse_body_front_1"}));
 
 	Level* france = game->getLevel("france");
 	ASSERT_NE(france, nullptr);

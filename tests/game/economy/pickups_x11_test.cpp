@@ -12,13 +12,9 @@
 #include "game/economy/pickupmanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,20 +32,7 @@ protected:
 TEST_F(PickUpsX11Test, DroppedThingsLieOnTheGroundInTheirLooks)
 {
 	GameWindow* game = page;
-	game->init("", "");
-	ASSERT_TRUE(game->isInitialized());
-	game->getCamera()->setFollowCharacter(nullptr, true);
-	game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
-	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	auto ready = [&] {
-		OvGUI::GraphicButton* pause = game->getExitButton();
-		OvGUI::ImageMapCellPair* cell = OvGUI::ImageMaps::instance()->getCell("ground_sword");
-		return pause->wasVisibleLastUpdate() && cell && cell->getImageMap()->isResident();
-	};
-	do
-		frame();
-	while (!ready() && std::chrono::steady_clock::now() < deadline);
-	ASSERT_TRUE(ready()) << "the pictures did not load";
+	ASSERT_NO_FATAL_FAILURE(startResting({"ground_sword"}));
 
 	// A row of items 60 apart above the view's centre, the purse below it.
 	char const* const items[] = {"ointment", "ring_gold", "sword_1", "rapier_1",

@@ -24,10 +24,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hudtest {
@@ -64,6 +67,22 @@ inline char const kHudMapsXml[] = R"(<imagemaps>
   </imagemap>
 </imagemaps>
 )";
+
+// The HUD maps with each (from, to) edit made once, for a test of missing or empty cells.
+inline std::string EditedHudMaps(
+	std::initializer_list<std::pair<std::string_view, std::string_view>> edits)
+{
+	std::string xml = kHudMapsXml;
+	for (auto const& [from, to] : edits) {
+		size_t const at = xml.find(from);
+		if (at == std::string::npos) {
+			ADD_FAILURE() << "the HUD maps hold no " << from;
+			continue;
+		}
+		xml.replace(at, from.size(), to);
+	}
+	return xml;
+}
 
 class HudDrawTest : public filetest::TFileLayerTest {
 protected:

@@ -336,15 +336,11 @@ class StatBarMissingCellsTest : public HudWindowsTest {
 protected:
 	std::string mapsXml() const override
 	{
-		std::string xml = hudtest::kHudMapsXml;
-		auto cut = [&xml](std::string const& from, std::string const& to) {
-			size_t at = xml.find(from);
-			xml.replace(at, from.size(), to);
-		};
-		cut(R"(<cell name="stat_bar" x1="0" y1="32" x2="4" y2="38"/>)", "");
-		cut(R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="30")",
-			R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="16")");
-		return xml;
+		return hudtest::EditedHudMaps({
+			{R"(<cell name="stat_bar" x1="0" y1="32" x2="4" y2="38"/>)", ""},
+			{R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="30")",
+				R"(name="stat_loading_bar" x1="0" y1="16" x2="200" y2="16")"},
+		});
 	}
 };
 

@@ -139,15 +139,11 @@ class MouseOverTagMissingCellsTest : public hudtest::HudDrawTest {
 protected:
 	std::string mapsXml() const override
 	{
-		std::string xml = hudtest::kHudMapsXml;
-		auto cut = [&xml](std::string const& from, std::string const& to) {
-			size_t at = xml.find(from);
-			xml.replace(at, from.size(), to);
-		};
-		cut(R"(<cell name="tile_mouse_over_tag_b_top" x1="8" y1="0" x2="16" y2="8"/>)", "");
-		cut(R"(name="tile_mouse_over_tag_b_left" x1="64" y1="0" x2="72")",
-			R"(name="tile_mouse_over_tag_b_left" x1="64" y1="0" x2="64")");
-		return xml;
+		return hudtest::EditedHudMaps({
+			{R"(<cell name="tile_mouse_over_tag_b_top" x1="8" y1="0" x2="16" y2="8"/>)", ""},
+			{R"(name="tile_mouse_over_tag_b_left" x1="64" y1="0" x2="72")",
+				R"(name="tile_mouse_over_tag_b_left" x1="64" y1="0" x2="64")"},
+		});
 	}
 };
 

@@ -13,12 +13,16 @@
 #include "game/session/session_end.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
+#include "toolkit/graphicbutton.h"
+#include "toolkit/imagemap.h"
+#include "toolkit/imagemaps.h"
 #include "support/poll.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -111,6 +115,33 @@ protected:
 			std::error_code ignored;
 			std::filesystem::remove_all(own, ignored);
 		}
+	}
+
+	// A new game with the view resting where it starts; frames run until the pause button has
+	// shown and the pictures of the cells are loaded (a loaded machine may take long, but not
+	// this long).
+	void startResting(std::initializer_list<char const*> cells)
+	{
+		GameWindow* game = page;
+		game->init("", "");
+		ASSERT_TRUE(game->isInitialized());
+		game->getCamera()->setFollowCharacter(nullptr, true);
+		game->getCamera()->setCameraTo(GameWindow::kNewGameX, GameWindow::kNewGameY);
+		auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		auto ready = [&] {
+			if (!game->getExitButton()->wasVisibleLastUpdate())
+				return false;
+			for (char const* name : cells) {
+				OvGUI::ImageMapCellPair* cell = OvGUI::ImageMaps::instance()->getCell(name);
+				if (!cell || !cell->getImageMap()->isResident())
+					return false;
+			}
+			return true;
+		};
+		do
+			frame();
+		while (!ready() && std::chrono::steady_clock::now() < deadline);
+		ASSERT_TRUE(ready()) << "the pictures did not load";
 	}
 
 	std::string characters;

@@ -58,15 +58,6 @@ protected:
 		DoorWalkTest::TearDown();
 		cellar.reset();
 	}
-	std::pair<DoorElement*, DoorElement*> passage(Level* a, Vector2d atA, Level* b, Vector2d atB)
-	{
-		DoorElement* there = door("doortop", a, atA.x, atA.y);
-		DoorElement* back = door("doorbottom", b, atB.x, atB.y);
-		link(there, back);
-		a->addDoor(there);
-		b->addDoor(back);
-		return {there, back};
-	}
 	void pictures()
 	{
 		recording = std::make_unique<spritetest::Recording>();
