@@ -56,6 +56,18 @@ function tutorial_multimarker(name, number)
 	okTutorial(getString("tut_multimarker"))
 end
 
+-- The first throb of low health with an ointment at hand: the ointment button heals. The box
+-- lets that button through and closes once it is used, or after a while.
+function tutorial_useointmentnohealth(name, number)
+	addDialogue()
+	setTutText(getString("tut_useointment"))
+	setTutMinSize(300, 90)
+	setAllowButton("ointment")
+	tutAutoPlacement()
+	waitAtMost(15, function() return didTutorialAllowedAction() end)
+	removeDialogue()
+end
+
 -- The first time the shop's goods show: how to buy.
 function tutorial_buyitems(name, number)
 	okTutorial("Click on an item to see its price and what it does, then press Buy (or the B "
@@ -77,8 +89,7 @@ end
 local function nothingToTeach(name, number)
 end
 for _, name in ipairs({
-	"clickbubble", "fullinventoryingame", "useointmentnohealth", "sidequestachieve",
-	"beatgameachieve",
+	"clickbubble", "fullinventoryingame", "sidequestachieve", "beatgameachieve",
 }) do
 	_G["tutorial_" .. name] = nothingToTeach
 end
