@@ -100,19 +100,19 @@ bool DoorLockManager::attemptToUseDoor(DoorElement* door, CharacterElement* char
 {
 	if (!character || !character->isPlayer())
 		return true;
-	for (auto const& lock : locks) {
-		if (lock && lock->isUnlocked(door))
-			return true;
-	}
+	bool unlocked = false;
+	locks.forEach([&](DoorLock* lock) { unlocked = unlocked || lock->isUnlocked(door); });
+	if (unlocked)
+		return true;
 	if (door && door->isPermanentlyLocked()) {
 		ShowLocked(game);
 		return false;
 	}
 	bool allowed = true;
-	for (auto const& lock : locks) {
-		if (lock && !lock->attemptToUseDoor(door, character))
+	locks.forEach([&](DoorLock* lock) {
+		if (!lock->attemptToUseDoor(door, character))
 			allowed = false;
-	}
+	});
 	return allowed;
 }
 
@@ -136,39 +136,23 @@ void DoorLockManager::initAlwaysLockedDoors()
 void DoorLockManager::update()
 {
 	CallTrace::note("DoorLockManager::update");
-	++updating;
-	// By index, re-reading the size: a callback may add or remove locks.
-	for (size_t i = 0; i < locks.size(); ++i) {
-		if (DoorLock* lock = locks[i].get())
-			lock->update(game);
-	}
-	if (--updating == 0)
-		removed.clear();
+	locks.pass([this](DoorLock* lock) { lock->update(game); });
 }
 
 void DoorLockManager::draw()
 {
-	for (auto const& lock : locks) {
-		if (lock)
-			lock->draw(game);
-	}
+	locks.forEach([this](DoorLock* lock) { lock->draw(game); });
 }
 
 int DoorLockManager::addLock(std::unique_ptr<DoorLock> lock)
 {
-	int const id = getNewID();
-	locks[size_t(id)] = std::move(lock);
-	return id;
+	return locks.add(std::move(lock));
 }
 
 void DoorLockManager::removeDoorLock(int id)
 {
-	if (!getLock(id))
-		return;
 	// The lock may be the one whose callback is running right now.
-	if (updating > 0)
-		removed.push_back(std::move(locks[size_t(id)]));
-	locks[size_t(id)].reset();
+	locks.remove(id);
 }
 
 std::unique_ptr<DoorLock> DoorLockManager::makeLock(lua_State* L)
@@ -221,19 +205,3 @@ int DoorLockManager::luaDoorLockTriggered(lua_State* L)
 	return 1;
 }
 
-int DoorLockManager::getNewID()
-{
-	for (size_t i = 0; i < locks.size(); ++i) {
-		if (!locks[i])
-			return int(i);
-	}
-	locks.emplace_back();
-	return int(locks.size() - 1);
-}
-
-DoorLock* DoorLockManager::getLock(int id) const
-{
-	if (id < 0 || id >= int(locks.size()))
-		return nullptr;
-	return locks[size_t(id)].get();
-}

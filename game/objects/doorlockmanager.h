@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/objects/passsafeslots.h"
 
 struct lua_State;
 class CharacterElement;
@@ -81,10 +82,10 @@ public:
 	void draw();
 
 	// The lowest empty slot, or a new one.
-	int getNewID();
+	int getNewID() { return locks.newId(); }
 	// Null for an id that names no lock.
-	DoorLock* getLock(int id) const;
-	int getSlotCount() const { return int(locks.size()); }
+	DoorLock* getLock(int id) const { return locks.get(id); }
+	int getSlotCount() const { return int(locks.slotCount()); }
 	// Stores the lock in a new slot and returns its id.
 	int addLock(std::unique_ptr<DoorLock> lock);
 	// Ignores an id that names no lock. A lock removed by its own callback during the pass of
@@ -115,8 +116,5 @@ private:
 	// The lock with the mission, callback and flag of a script call's first three arguments.
 	std::unique_ptr<DoorLock> makeLock(lua_State* L);
 
-	std::vector<std::unique_ptr<DoorLock>> locks;
-	// Locks removed while the pass runs, deleted once it is over.
-	std::vector<std::unique_ptr<DoorLock>> removed;
-	int updating = 0;
+	PassSafeSlots<DoorLock> locks;
 };

@@ -84,56 +84,23 @@ TriggerAreaManager::~TriggerAreaManager() = default;
 void TriggerAreaManager::update()
 {
 	CallTrace::note("TriggerAreaManager::update");
-	++updating;
-	// By index, re-reading the size: a callback may add or remove areas.
-	for (size_t i = 0; i < areas.size(); ++i) {
-		if (TriggerArea* area = areas[i].get())
-			area->update(game);
-	}
-	if (--updating == 0)
-		removed.clear();
+	areas.pass([this](TriggerArea* area) { area->update(game); });
 }
 
 void TriggerAreaManager::draw()
 {
-	for (auto const& area : areas) {
-		if (area)
-			area->draw(game);
-	}
-}
-
-int TriggerAreaManager::getNewTriggerAreaID()
-{
-	for (size_t i = 0; i < areas.size(); ++i) {
-		if (!areas[i])
-			return int(i);
-	}
-	areas.emplace_back();
-	return int(areas.size() - 1);
+	areas.forEach([this](TriggerArea* area) { area->draw(game); });
 }
 
 int TriggerAreaManager::createTriggerArea()
 {
-	int id = getNewTriggerAreaID();
-	areas[size_t(id)] = std::make_unique<TriggerArea>();
-	return id;
-}
-
-TriggerArea* TriggerAreaManager::getTriggerArea(int id) const
-{
-	if (id < 0 || id >= int(areas.size()))
-		return nullptr;
-	return areas[size_t(id)].get();
+	return areas.add(std::make_unique<TriggerArea>());
 }
 
 void TriggerAreaManager::removeTriggerArea(int id)
 {
-	if (!getTriggerArea(id))
-		return;
 	// The area may be the one whose callback is running right now.
-	if (updating > 0)
-		removed.push_back(std::move(areas[size_t(id)]));
-	areas[size_t(id)].reset();
+	areas.remove(id);
 }
 
 int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
@@ -154,9 +121,7 @@ int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 	int const top = lua_gettop(L);
 	for (int i = 5; i <= top && lua_istable(L, i); ++i)
 		area->addConvexPolygon(ScriptPolygon::fromTable(L, i));
-	int const id = getNewTriggerAreaID();
-	areas[size_t(id)] = std::move(area);
-	lua_pushinteger(L, id);
+	lua_pushinteger(L, areas.add(std::move(area)));
 	return 1;
 }
 

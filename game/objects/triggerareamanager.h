@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/objects/passsafeslots.h"
 #include "toolkit/convexpolygons.h"
 
 struct lua_State;
@@ -82,11 +83,11 @@ public:
 	void draw();
 
 	// The lowest empty slot, or a new one.
-	int getNewTriggerAreaID();
+	int getNewTriggerAreaID() { return areas.newId(); }
 	// Makes an empty area in a new slot and returns its id.
 	int createTriggerArea();
 	// Null for an id that names no area.
-	TriggerArea* getTriggerArea(int id) const;
+	TriggerArea* getTriggerArea(int id) const { return areas.get(id); }
 	// Ignores an id that names no area.
 	void removeTriggerArea(int id);
 
@@ -103,8 +104,5 @@ public:
 
 private:
 	GameWindow* game; // not owned: the session
-	std::vector<std::unique_ptr<TriggerArea>> areas;
-	// Areas removed while the pass runs, deleted once it is over.
-	std::vector<std::unique_ptr<TriggerArea>> removed;
-	int updating = 0;
+	PassSafeSlots<TriggerArea> areas;
 };
