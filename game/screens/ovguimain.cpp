@@ -40,7 +40,6 @@
 #include "game/screens/pausewindow.h"
 #include "game/screens/profiles.h"
 #include "game/screens/sabrgamehooks.h"
-#include "game/screens/standinscreens.h"
 #include "game/session/gamewindow.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
@@ -111,10 +110,8 @@ std::vector<Screen> buildScreens(GameWindow*& game)
 	add("ConfirmExitWindow", new ConfirmExitWindow());
 	add("GameRetryWindow", new GameRetryWindow());
 	add("PauseWindow", new PauseWindow());
-	add("MedalSubmitWindow", new StandInScreen<MedalSubmitWindow>(
-		"medalsubmitwindow", "Medal submission (stand-in): click to go back", "mainmenu"));
-	add("MedalSubmitResult", new StandInScreen<MedalSubmitResult>(
-		"medalsubmitresult", "Medal result (stand-in): click to go back", "mainmenu"));
+	add("MedalSubmitWindow", new MedalSubmitWindow());
+	add("MedalSubmitResult", new MedalSubmitResult());
 	return screens;
 }
 

@@ -4,6 +4,7 @@
 // inventory and the shops, the conditions that refuse a change, and the way back that clears
 // the pause.
 #include "game/session/session_testutil.h"
+#include "game/session/standinscreens_testutil.h"
 
 #include "game/characters/charactermanager.h"
 #include "game/economy/inventory.h"
@@ -16,7 +17,6 @@
 #include "game/screens/levelupwindow.h"
 #include "game/screens/mainmenu.h"
 #include "game/screens/pausewindow.h"
-#include "game/screens/standinscreens.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
 #include "toolkit/textbutton.h"

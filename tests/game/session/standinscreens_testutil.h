@@ -1,9 +1,8 @@
 #pragma once
 
-// STAND-INS for the screens whose own classes come later (the two medal windows): each takes
-// the calls made on it, dims the screen under a line that names it, and goes back on a click
-// or on Escape, Space or Enter (to the game window, or to the window it is told), so that the
-// game can be played through them.
+// Stand-ins for the screens the game window changes to, for tests of the changes alone: each
+// takes the calls made on it, dims the screen under a line that names it, and goes back on a
+// click or on Escape, Space or Enter (to the game window, or to the window it is told).
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
@@ -14,10 +13,26 @@
 namespace standin {
 
 // Whether the event is a key press of Escape, Space or Enter.
-bool isBackKey(OvGUI::OvEvent const& e);
+inline bool isBackKey(OvGUI::OvEvent const& e)
+{
+	return e.type == OvGUI::OvEvent::kKeyPressed &&
+		(e.key == OvGUI::Key::kEscape || e.key == OvGUI::Key::kSpace ||
+			e.key == OvGUI::Key::kEnter);
+}
+
 // Hides screen at once and shows the window of that name (the game window by default) again
 // with a plain arrival, whose end clears the game's pause.
-void backToGame(OvGUI::Window* screen, str returnTo = "gamewindow");
+inline void backToGame(OvGUI::Window* screen, str returnTo = "gamewindow")
+{
+	screen->setAlwaysActive(false);
+	screen->setVisible(false);
+	OvGUI::Window* game = screens::findScreen(returnTo.c_str());
+	if (!game)
+		return;
+	game->setVisible(true);
+	game->setAlwaysActive(true);
+	game->setTransition(screens::makeTransition(1, 0, 90, 0.3));
+}
 
 } // namespace standin
 
