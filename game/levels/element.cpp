@@ -1,7 +1,9 @@
 #include "game/levels/element.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "base/saturate.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
 #include "toolkit/convexpolygons.h"
@@ -46,14 +48,16 @@ bool Element::getWatchUpdated()
 	return false;
 }
 
+// Extents come from level files and may lie at the ends of the int range: sizes saturate and
+// centres are taken in 64 bits.
 int Element::getExtentWidth()
 {
-	return getExtentX2() - getExtentX1();
+	return SaturateToInt32(double(int64_t(getExtentX2()) - getExtentX1()));
 }
 
 int Element::getExtentHeight()
 {
-	return getExtentY2() - getExtentY1();
+	return SaturateToInt32(double(int64_t(getExtentY2()) - getExtentY1()));
 }
 
 int Element::getExtentBigDim()
@@ -63,12 +67,12 @@ int Element::getExtentBigDim()
 
 int Element::getExtentCenterX()
 {
-	return (getExtentX1() + getExtentX2()) / 2;
+	return int((int64_t(getExtentX1()) + getExtentX2()) / 2);
 }
 
 int Element::getExtentCenterY()
 {
-	return (getExtentY1() + getExtentY2()) / 2;
+	return int((int64_t(getExtentY1()) + getExtentY2()) / 2);
 }
 
 OvGUI::ConvexPolygons* Element::getInnerMouseOverPolys()

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 using lvtest::TestElement;
@@ -40,7 +41,7 @@ TEST(Element, ValidPositionsLieStrictlyInsideTheLevelSquare)
 		EXPECT_EQ(e.validPos(Vector2d(c.x, c.y)), c.valid) << c.x << ", " << c.y;
 }
 
-TEST(Element, ExtentCentreRoundsTowardZero)
+TEST(Element, ExtentCentreRoundsTowardZeroAndSizesSaturateAtTheEndsOfTheIntRange)
 {
 	struct Case {
 		int x1, y1, x2, y2;
@@ -50,6 +51,8 @@ TEST(Element, ExtentCentreRoundsTowardZero)
 		{-3, -5, 0, 6, -1, 0, 3, 11, 11},
 		{-4, 3, -1, 6, -2, 4, 3, 3, 3},
 		{10, 10, 30, 12, 20, 11, 20, 2, 20},
+		// Extents from a damaged level file.
+		{INT_MIN, 2147483367, INT_MAX, INT_MAX, 0, 2147483507, INT_MAX, 280, INT_MAX},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.x1);
