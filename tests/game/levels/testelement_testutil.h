@@ -46,7 +46,7 @@ public:
 		by1 = ny1;
 		bx2 = nx2;
 		by2 = ny2;
-		pos = OvGUI::Vector2d((nx1 + nx2) / 2.0, (ny1 + ny2) / 2.0);
+		pos = OvGUI::Vector2d((double(nx1) + nx2) / 2.0, (double(ny1) + ny2) / 2.0);
 	}
 	// Moves by an offset, keeping the size.
 	void moveBy(int dx, int dy) { setBox(bx1 + dx, by1 + dy, bx2 + dx, by2 + dy); }
