@@ -21,7 +21,6 @@ namespace {
 struct ExpectedName {
 	int phase;
 	std::string name;
-	bool pending;
 	bool developer;
 };
 
@@ -40,11 +39,9 @@ std::vector<ExpectedName> readExpectedNames()
 			words >> phase;
 			continue;
 		}
-		ExpectedName e{phase, first, false, false};
-		for (std::string flag; words >> flag;) {
-			e.pending = e.pending || flag == "pending";
+		ExpectedName e{phase, first, false};
+		for (std::string flag; words >> flag;)
 			e.developer = e.developer || flag == "developer";
-		}
 		names.push_back(e);
 	}
 	return names;
@@ -104,25 +101,15 @@ TEST_F(ScriptBindingsTest, ASessionRegistersEveryNameInOrderAsCFunctions)
 	ASSERT_FALSE(expected.empty());
 	bool const developer = GameWindow::developerToolsEnabled();
 	std::vector<std::string> wanted;
-	std::vector<std::string> pending;
 	for (ExpectedName const& e : expected) {
-		if (e.pending)
-			pending.push_back(e.name);
-		else if (!e.developer || developer)
+		if (!e.developer || developer)
 			wanted.push_back(e.name);
 	}
 	std::vector<std::string> logged;
 	for (str const& name : scripts->getRegisteredNames())
 		logged.push_back(name.c_str());
 
-	for (std::string const& name : pending)
-		EXPECT_EQ(std::count(logged.begin(), logged.end(), name), 0)
-			<< name << " is registered now: take its pending mark off in scriptnames.txt";
-	std::vector<std::string> loggedKnown;
-	for (std::string const& name : logged)
-		if (std::find(pending.begin(), pending.end(), name) == pending.end())
-			loggedKnown.push_back(name);
-	EXPECT_EQ(loggedKnown, wanted) << "the registration order differs from scriptnames.txt";
+	EXPECT_EQ(logged, wanted) << "the registration order differs from scriptnames.txt";
 
 	for (std::string const& name : wanted) {
 		lua_getglobal(L, name.c_str());
@@ -149,8 +136,6 @@ TEST_F(ScriptBindingsTest, AStartupFileSeesOnlyTheConstructorsAndTheConsolesName
 	ASSERT_TRUE(lua_istable(L, -1)) << "the start-up snapshot ran";
 	int checked = 0;
 	for (ExpectedName const& e : readExpectedNames()) {
-		if (e.pending)
-			continue;
 		lua_getfield(L, -1, e.name.c_str());
 		bool const seen = lua_toboolean(L, -1);
 		lua_pop(L, 1);
