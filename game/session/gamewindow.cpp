@@ -28,6 +28,7 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
+#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/wavemakermanager.h"
@@ -133,6 +134,10 @@ public:
 	}
 	Level* getLevel(GameWindow*, str name) override { return game->getLevel(name); }
 	void drawBreadcrumbs(GameWindow*) override { game->drawBreadcrumbs(); }
+	void addDebugOutline(OvGUI::ConvexPolygons* polys, OvGUI::Vector2d offset) override
+	{
+		PolyDrawer::instance()->addPolys(polys, offset);
+	}
 
 private:
 	GameWindow* game; // not owned: the window that installed this view

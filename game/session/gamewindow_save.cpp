@@ -447,13 +447,13 @@ void GameWindow::loadProgressBinary(str path)
 
 void GameWindow::loadPersistentStatsXML(str path)
 {
-	forRoot(path, [this](OvGUI::XmlElement& root) {
+	forRoot(path, [this, &path](OvGUI::XmlElement& root) {
 		readChild(root, "persistentstats", [this](OvGUI::XmlElement& e) {
 			if (persistentStats)
 				persistentStats->readXML(e);
 		});
 		readChild(root, "experience",
-			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e); });
+			[&path](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e, path); });
 		readChild(root, "bubblemanager", [this](OvGUI::XmlElement& e) {
 			if (bubbleManager)
 				bubbleManager->readXML(e);
