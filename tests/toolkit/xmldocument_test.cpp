@@ -250,7 +250,7 @@ TEST_F(XmlDocumentTest, IteratingChildrenPassesOverCommentsAndDeclarations)
 		{"<r><!-- first --><a n=\"1\"/><b n=\"2\"/></r>", "a1 b2 "},
 		{"<r><a n=\"1\"/><!-- n=7 --><b n=\"2\"/></r>", "a1 b2 "},
 		{"<r><a n=\"1\"/><b n=\"2\"/><!-- last --></r>", "a1 b2 "},
-		{"<r><?pi version=\"7\"?><a n=\"1\"/><!DOCTYPE x><b n=\"2\"/></r>", "a1 b2 "},
+		{"<r><?xml version=\"1.0\"?><a n=\"1\"/><!DOCTYPE x><b n=\"2\"/></r>", "a1 b2 "},
 		{"<r><!-- only a note --></r>", ""},
 		{"<r>text <a n=\"1\">inner</a> more text</r>", "a1 "},
 	};

@@ -238,7 +238,8 @@ TEST_F(LevelTest, CommentsAndDeclarationsInALevelsListsAreNoRecords)
 		{"between the layers", "<layer name=\"ground\" sorteddraw=\"false\"/>"},
 		{"first in the engine", "<elementengine>"},
 	};
-	for (char const* note : {"<!-- a note -->", "<!-- posx=5 posy=6 type=river -->", "<?note?>"}) {
+	for (char const* note :
+		{"<!-- a note -->", "<!-- posx=5 posy=6 type=river -->", "<?xml version=\"1.0\"?>"}) {
 		for (Case const& c : cases) {
 			SCOPED_TRACE(std::string(c.where) + ": " + note);
 			std::string text = kLevelXml;
@@ -249,7 +250,7 @@ TEST_F(LevelTest, CommentsAndDeclarationsInALevelsListsAreNoRecords)
 			auto level = newLevel();
 			ASSERT_TRUE(level->readXML("noted.xml"));
 			ElementEngine* engine = level->getElementEngine();
-			EXPECT_EQ(engine->getNumLayers(), 2);
+			ASSERT_EQ(engine->getNumLayers(), 2);
 			EXPECT_EQ(engine->getLayer(1)->getNumElements(), 3);
 			EXPECT_EQ(engine->getLoadPositionQuadtree()->getNumElements(), 2);
 			EXPECT_EQ(engine->getAmbientSoundQuadtree()->getNumElements(), 1);
