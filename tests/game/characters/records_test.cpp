@@ -5,8 +5,8 @@
 
 #include "game/characters/persistentstats.h"
 #include "base/debug.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 #include "support/logexpect.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "game/levels/quadtree.h"
 #include "game/levels/sessionview.h"
 #include "game/story/cheats.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/binaryfile.h"
 #include <cstring>
 #include <functional>
 #include <initializer_list>

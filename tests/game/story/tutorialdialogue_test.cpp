@@ -4,15 +4,15 @@
 // round the loop at every screen edge, and the layout of the buttons.
 #include "game/levels/testelement_testutil.h"
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 #include "game/screens/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager_testutil.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager_testutil.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 
