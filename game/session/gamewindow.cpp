@@ -390,8 +390,9 @@ void GameWindow::init(str profileName, str saveName)
 	// 16. The camera finds the player and with it the active level. A session shows its
 	// player: the start-up scripts may have chosen what the view follows, and when they left
 	// it neither following nor panning (a loaded game or a retry, whose story has moved past
-	// the scripts that first set it), it follows the player from here.
-	if (player && !camera->getFollowCharacter() && !camera->isPanning())
+	// the scripts that first set it), it follows a player who stands in a level from here.
+	if (player && player->getFunctionalLevel() && !camera->getFollowCharacter() &&
+		!camera->isPanning())
 		camera->setFollowCharacter(player, false);
 	camera->update();
 	playerIdleTime = 0;
