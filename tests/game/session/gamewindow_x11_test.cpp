@@ -28,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,25 @@ protected:
 		: OwnCharactersX11Test("game window x11 test",
 			  "<characters>\n  <character name=\"corvellin\" player=\"true\"/>\n</characters>\n")
 	{
+	}
+
+	// Frames until the view is as asked, the HUD shows and every picture the game keeps is
+	// loaded (a loaded machine may take long, but not this long); whether all of it came.
+	bool settle(std::function<bool()> const& view)
+	{
+		auto ready = [&] {
+			if (!view() || !page->getExitButton()->wasVisibleLastUpdate())
+				return false;
+			for (auto const& [name, map] : OvGUI::ImageMaps::instance()->getImageMaps())
+				if (map->isAlwaysNeeded() && !map->isResident())
+					return false;
+			return true;
+		};
+		auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		do
+			frame();
+		while (!ready() && std::chrono::steady_clock::now() < deadline);
+		return ready();
 	}
 };
 
@@ -93,22 +113,10 @@ TEST_F(GameWindowX11Test, AGameLoadedInTheInnShowsTheHeroThere)
 	game->init("", "inn");
 	CharacterElement* hero = game->getPlayerCharacter();
 	ASSERT_NE(hero, nullptr);
-	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	auto ready = [&] {
-		if (game->getCamera()->getFollowCharacter() != hero ||
-			game->getCamera()->getPos() != hero->getCameraFollowPos())
-			return false;
-		if (!game->getExitButton()->wasVisibleLastUpdate())
-			return false;
-		for (auto const& [name, map] : OvGUI::ImageMaps::instance()->getImageMaps())
-			if (map->isAlwaysNeeded() && !map->isResident())
-				return false;
-		return true;
-	};
-	do
-		frame();
-	while (!ready() && std::chrono::steady_clock::now() < deadline);
-	ASSERT_TRUE(ready()) << "the view did not settle on the hero or the pictures did not load";
+	ASSERT_TRUE(settle([&] {
+		return game->getCamera()->getFollowCharacter() == hero &&
+			game->getCamera()->getPos() == hero->getCameraFollowPos();
+	})) << "the view did not settle on the hero or the pictures did not load";
 	EXPECT_EQ(game->getActiveLevelName(), str("tarbesinn"));
 
 	// The middle of the screen, the hero and the floor round him.
@@ -133,26 +141,13 @@ TEST_F(GameWindowX11Test, AroundTheInnsGroundTheScreenIsBlackAfterTheViewMoves)
 	// Towards the inn's south-east corner: its ground ends at x 320 and y 240, so the screen
 	// shows it up to 420 and 340.
 	OvGUI::Vector2d const corner(300, 200);
-	auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	auto ready = [&] {
-		if (game->getActiveLevel() != inn || camera->getPos() != corner)
-			return false;
-		if (!game->getExitButton()->wasVisibleLastUpdate())
-			return false;
-		for (auto const& [name, map] : OvGUI::ImageMaps::instance()->getImageMaps())
-			if (map->isAlwaysNeeded() && !map->isResident())
-				return false;
-		return true;
-	};
 	game->setActiveLevel(inn);
 	camera->setFollowCharacter(nullptr, true);
 	camera->setCameraTo(0, 120);
 	frame();
 	ASSERT_TRUE(camera->panCameraTo(corner, 600, false));
-	do
-		frame();
-	while (!ready() && std::chrono::steady_clock::now() < deadline);
-	ASSERT_TRUE(ready()) << "the view did not arrive or the pictures did not load";
+	ASSERT_TRUE(settle([&] { return game->getActiveLevel() == inn && camera->getPos() == corner; }))
+		<< "the view did not arrive or the pictures did not load";
 
 	std::vector<TColor32> pixels;
 	ASSERT_NO_FATAL_FAILURE(
