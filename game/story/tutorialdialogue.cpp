@@ -386,8 +386,18 @@ void TutorialDialogue::update()
 	}
 }
 
+bool TutorialDialogue::isShownNow() const
+{
+	if (!spriteCircleOn)
+		return true;
+	GameWindow* game = gameWindow();
+	return game && game->isVisible() && !game->getPaused();
+}
+
 void TutorialDialogue::draw()
 {
+	if (!isShownNow())
+		return;
 	int const t = tileSize;
 	auto cell = [&](int which, int cx, int cy) {
 		blitCell(frameCells[which], cx, cy, 1, 1, 1, 1);
