@@ -157,6 +157,34 @@ private:
 	std::string mPath;
 };
 
+// This process's environment with each "NAME=value" of set in place of the variable of that
+// name.
+inline std::vector<std::string> EnvironmentWith(std::vector<std::string> const& set)
+{
+	std::vector<std::string> env;
+	for (char** e = environ; *e; ++e) {
+		bool replaced = false;
+		for (std::string const& variable : set)
+			replaced = replaced ||
+			           std::strncmp(*e, variable.c_str(), variable.find('=') + 1) == 0;
+		if (!replaced)
+			env.emplace_back(*e);
+	}
+	env.insert(env.end(), set.begin(), set.end());
+	return env;
+}
+
+// The strings as the null-terminated list of pointers that posix_spawn takes; they must
+// outlive it.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+	std::vector<char*> pointers;
+	for (std::string& s : strings)
+		pointers.push_back(s.data());
+	pointers.push_back(nullptr);
+	return pointers;
+}
+
 // Starts the game on the demo data with its preferences below dataHome as they are (a very
 // first start when the folder holds nothing), with the one argument when it is not null, on
 // the X server named by display (the test's own when it is empty); 0 when it cannot be
@@ -164,20 +192,12 @@ private:
 inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
                            std::string const& display)
 {
-	std::vector<std::string> env;
-	for (char** e = environ; *e; ++e)
-		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0 &&
-		    std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 &&
-		    (display.empty() || std::strncmp(*e, "DISPLAY=", 8) != 0))
-			env.emplace_back(*e);
-	env.push_back(std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data");
-	env.push_back("XDG_DATA_HOME=" + dataHome);
+	std::vector<std::string> set = {std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
+		"XDG_DATA_HOME=" + dataHome};
 	if (!display.empty())
-		env.push_back("DISPLAY=" + display);
-	std::vector<char*> envp;
-	for (std::string& e : env)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
 	char const* path = ::qmtest::gameProgram();
 	char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
 	pid_t pid = 0;
@@ -225,20 +245,12 @@ inline int WaitForExit(pid_t pid, int seconds)
 inline bool RunXdotool(std::vector<std::string> args, std::string const& display = "")
 {
 	args.insert(args.begin(), "xdotool");
-	std::vector<char*> argv;
-	for (std::string& a : args)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
-	std::vector<std::string> env;
-	for (char** e = environ; *e; ++e)
-		if (display.empty() || std::strncmp(*e, "DISPLAY=", 8) != 0)
-			env.emplace_back(*e);
+	std::vector<char*> argv = Pointers(args);
+	std::vector<std::string> set;
 	if (!display.empty())
-		env.push_back("DISPLAY=" + display);
-	std::vector<char*> envp;
-	for (std::string& e : env)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
 	pid_t child = 0;
 	if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
 		return false;
