@@ -388,10 +388,25 @@ void TutorialDialogue::update()
 
 bool TutorialDialogue::isShownNow() const
 {
-	if (!spriteCircleOn)
+	// The screen that shows what the loop marks: the game screen for things in the level, else
+	// the screen that holds the button.
+	OvGUI::Window* screen = nullptr;
+	if (spriteCircleOn) {
+		screen = gameWindow();
+		if (!screen)
+			return false;
+	} else if (allowButton) {
+		OvGUI::Manager* manager = toolkit();
+		OvGUI::Window* root = manager ? manager->getRoot() : nullptr;
+		for (OvGUI::Window* w = allowButton; w && w != root; w = w->getParent())
+			screen = w;
+	}
+	if (!screen)
 		return true;
-	GameWindow* game = gameWindow();
-	return game && game->isVisible() && !game->getPaused();
+	if (!screen->isVisible())
+		return false;
+	auto* game = dynamic_cast<GameWindow*>(screen);
+	return !game || !game->getPaused();
 }
 
 void TutorialDialogue::draw()

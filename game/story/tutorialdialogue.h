@@ -83,9 +83,10 @@ public:
 
 	// ---- frame ----
 	void update();
-	// Whether the box shows now. A box whose loop marks something in the level belongs to
-	// the game screen: while another screen covers the game (the inventory, the map, the
-	// comic) or a dialog pauses it, the box and its loop wait unseen.
+	// Whether the box shows now. A box whose loop marks something in the level, or a button,
+	// belongs to the screen that shows it: while that screen is hidden (the inventory, the map
+	// or the comic covers the game) or, for the game screen, a dialog pauses it, the box and
+	// its loop wait unseen.
 	bool isShownNow() const;
 	// Nothing while the box is not shown.
 	void draw();

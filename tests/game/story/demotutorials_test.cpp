@@ -1,6 +1,6 @@
 // The demo story's tutorial boxes in a new game on the demo data: each lies on the 800 x 600
-// screen with its whole text inside its frame and above its OK button, and the welcome box,
-// whose loop marks the inn's door, is seen only while the game screen is.
+// screen with its whole text inside its frame and above its OK button, and a box whose loop
+// marks something of the game screen is seen only while that screen is.
 #include "game/session/session_testutil.h"
 
 #include "game/economy/inventorywindow.h"
@@ -22,7 +22,7 @@ protected:
 		DemoSessionTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		Add(std::make_unique<InventoryWindow>());
+		inventory = Add(std::make_unique<InventoryWindow>());
 		game->init(kProfile, "");
 		game->setAlwaysActive(true);
 		game->setVisible(true);
@@ -34,6 +34,7 @@ protected:
 	}
 
 	TutorialManager* T() { return TutorialManager::instance(); }
+	InventoryWindow* inventory = nullptr;
 
 	// How many draw calls the tutorial makes in a frame.
 	size_t tutorialDrawCalls()
@@ -92,29 +93,43 @@ TEST_F(DemoTutorialsTest, EveryBoxShowsItsWholeTextOnTheScreen)
 	T()->clear();
 }
 
-TEST_F(DemoTutorialsTest, TheWelcomeBoxIsSeenOnlyWhileTheGameScreenIs)
+// The welcome box marks the inn's door, the ointment box the HUD's ointment button: each is
+// seen only with the game screen, and not while a dialog pauses the game; a box that marks
+// nothing shows over any screen.
+TEST_F(DemoTutorialsTest, ABoxIsSeenOnlyWithTheScreenOfWhatItMarks)
 {
-	EXPECT_GT(tutorialDrawCalls(), 0u) << "over the game";
+	struct Case {
+		char const* tutorial; // none: the welcome box of the new game
+		bool marksTheGame;
+	};
+	for (Case const& c : {Case{"", true}, Case{"useointmentnohealth", true},
+	                      Case{"buyitems", false}}) {
+		SCOPED_TRACE(*c.tutorial ? c.tutorial : "demowelcome");
+		if (*c.tutorial) {
+			T()->clear();
+			T()->setDialogueScript(c.tutorial, 0);
+		}
+		ASSERT_NE(T()->getDialogue(), nullptr);
+		EXPECT_GT(tutorialDrawCalls(), 0u) << "over the game";
 
-	game->goToInventory();
-	Frame();
-	ASSERT_NE(T()->getDialogue(), nullptr) << "the box waits";
-	EXPECT_EQ(tutorialDrawCalls(), 0u) << "over the inventory";
+		// As the pause, level-up and retry windows leave it, under their dimming.
+		game->setPaused(true);
+		EXPECT_EQ(tutorialDrawCalls() > 0, !c.marksTheGame) << "over the paused game";
+		game->setPaused(false);
 
-	game->setAlwaysActive(true);
-	game->setVisible(true);
-	Frame();
-	EXPECT_GT(tutorialDrawCalls(), 0u) << "back over the game";
+		game->goToInventory();
+		Frame();
+		ASSERT_TRUE(inventory->isVisible());
+		ASSERT_NE(T()->getDialogue(), nullptr) << "the box waits";
+		EXPECT_EQ(tutorialDrawCalls() > 0, !c.marksTheGame) << "over the inventory";
 
-	// As the pause, level-up and retry windows leave it, under their dimming.
-	game->setPaused(true);
-	EXPECT_EQ(tutorialDrawCalls(), 0u) << "over the paused game";
-	game->setPaused(false);
-
-	// A box that marks nothing in the level shows over any screen.
-	T()->setDialogueScript("buyitems", 0);
-	game->setVisible(false);
-	EXPECT_GT(tutorialDrawCalls(), 0u);
+		inventory->setVisible(false);
+		inventory->setAlwaysActive(false);
+		game->setAlwaysActive(true);
+		game->setVisible(true);
+		Frame();
+		EXPECT_GT(tutorialDrawCalls(), 0u) << "back over the game";
+	}
 	T()->clear();
 }
 
