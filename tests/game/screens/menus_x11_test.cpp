@@ -7,8 +7,8 @@
 #include "game/screens/optionswindow.h"
 #include "game/screens/profiles.h"
 #include "game/realwindow_testutil.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/files/pathnames.h"
 
 #include <gtest/gtest.h>
 

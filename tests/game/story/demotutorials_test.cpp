@@ -8,8 +8,8 @@
 #include "game/story/tutorialmanager.h"
 #include "render/recordingrenderer.h"
 #include "text/textgraphic.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/manager.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/manager.h"
 
 #include <gtest/gtest.h>
 
