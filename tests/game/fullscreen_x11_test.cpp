@@ -86,15 +86,7 @@ struct TScreenSize {
 
 class FullScreenX11Test : public ::testing::Test {
 protected:
-	void TearDown() override
-	{
-		if (pid > 0) {
-			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
-		}
-		if (display)
-			XCloseDisplay(display);
-	}
+	void TearDown() override { gametest::EndGameAndDisplay(pid, display); }
 
 	TColor32 At(std::vector<TColor32> const& screen, int x, int y) const
 	{

@@ -240,6 +240,18 @@ inline int WaitForExit(pid_t pid, int seconds)
 	return code;
 }
 
+// A test's end: the game it started is killed and waited for, and its connection to the X
+// server closed.
+inline void EndGameAndDisplay(pid_t pid, Display* display)
+{
+	if (pid > 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+	}
+	if (display)
+		XCloseDisplay(display);
+}
+
 // Runs xdotool with the arguments on the X server named by display (the test's own when it is
 // empty) and waits for it; whether it ended well.
 inline bool RunXdotool(std::vector<std::string> args, std::string const& display = "")
