@@ -393,8 +393,33 @@ void TutorialDialogue::update()
 	}
 }
 
+bool TutorialDialogue::isShownNow() const
+{
+	// The screen that shows what the loop marks: the game screen for things in the level, else
+	// the screen that holds the button.
+	OvGUI::Window* screen = nullptr;
+	if (spriteCircleOn) {
+		screen = gameWindow();
+		if (!screen)
+			return false;
+	} else if (allowButton) {
+		OvGUI::Manager* manager = toolkit();
+		OvGUI::Window* root = manager ? manager->getRoot() : nullptr;
+		for (OvGUI::Window* w = allowButton; w && w != root; w = w->getParent())
+			screen = w;
+	}
+	if (!screen)
+		return true;
+	if (!screen->isVisible())
+		return false;
+	auto* game = dynamic_cast<GameWindow*>(screen);
+	return !game || !game->getPaused();
+}
+
 void TutorialDialogue::draw()
 {
+	if (!isShownNow())
+		return;
 	// A box may be thousands of tiles a side: only the tiles that meet the screen are drawn,
 	// which leaves the picture as it was. Positions are worked out wide, as a box can reach
 	// past the int range's end.
