@@ -173,14 +173,28 @@ void TPlatform::ShowCursor(bool show)
 	mData->ShowCursor(show);
 }
 
-bool TPlatform::StringToClipboard(str /*text*/)
+// The system clipboard through SDL. On X11 the text is offered from a window of SDL's own
+// and handed to other programs while the event loop runs; it stays offered until something
+// else is copied or the program ends.
+bool TPlatform::StringToClipboard(str text)
 {
-	return false;
+	if (SDL_SetClipboardText(text.c_str()) != 0) {
+		WriteDbgWarning("StringToClipboard: %s", SDL_GetError());
+		return false;
+	}
+	return true;
 }
 
+// The clipboard's text, or the empty text when it holds none or cannot be read (SDL gives up
+// on an owner that does not answer within its own time-out).
 str TPlatform::StringFromClipboard()
 {
-	return str("");
+	char* text = SDL_GetClipboardText();
+	if (!text)
+		return str("");
+	str result(text);
+	SDL_free(text);
+	return result;
 }
 
 bool TPlatform::OpenBrowser(char const* url)

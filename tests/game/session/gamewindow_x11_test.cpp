@@ -17,6 +17,8 @@
 #include "toolkit/graphicbutton.h"
 #include "toolkit/imagemap.h"
 #include "toolkit/imagemaps.h"
+#include "base/event.h"
+#include "support/xclipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,31 @@ TEST_F(GameWindowX11Test, TheStartLevelWithTheHudMatchesItsPicture)
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), &pixels));
 	// Within 2 per channel, but for a handful of edge pixels.
 	goldentest::ExpectMatchesGolden("gamewindow_hud.png", kWidth, kHeight, pixels, 2, 40);
+}
+
+// The developer's key N puts the pointer's place in the level, x and y on two lines, on the
+// system clipboard, where another program can paste it.
+TEST_F(GameWindowX11Test, KeyNCopiesThePointersLevelPositionToTheClipboard)
+{
+	ASSERT_NO_FATAL_FAILURE(startResting({"gui_pause_up"}));
+	TEvent move{TEvent::kMouseMove, 0, 123, 234, 0};
+	manager->handleEvent(move);
+	ASSERT_TRUE(testpoll::Poll([&] {
+		frame();
+		return manager->getMouseX() == 123 && manager->getMouseY() == 234;
+	}));
+	TEvent n{TEvent::kKeyDown, 'N', 123, 234, 0};
+	manager->handleEvent(n);
+	TEvent up{TEvent::kKeyUp, 'N', 123, 234, 0};
+	manager->handleEvent(up);
+
+	std::string const expected = std::to_string(page->getSpriteLeft() + 123) + "\n" +
+		std::to_string(page->getSpriteTop() + 234);
+	EXPECT_EQ(xclipboardtest::ReadClipboard([&] {
+		SDL_PumpEvents();
+		frame();
+	}),
+		expected);
 }
 
 } // namespace
