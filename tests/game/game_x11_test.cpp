@@ -16,6 +16,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,55 @@ TEST(GameX11Test, AFirstStartRunsUntilClosedAndLeavesSettingsAndPlayerOne)
 	EXPECT_NE(profiles.find("name=\"Player 1\"", profiles.find("<profile")), std::string::npos) << profiles;
 	EXPECT_TRUE(std::filesystem::exists(prefs + "/" + prefix + "0210365pe.xml"))
 		<< "Player 1's statistics, saved as the session ended";
+}
+
+// When the display goes, the program ends at once with one line, without running its
+// tear-down under the sound thread (in the sanitizer build a use of freed memory or of an
+// object already destroyed ends it with a report instead). Each case has an X server of its
+// own: one stopped under the running program, one without OpenGL.
+TEST(GameX11Test, LosingTheDisplayEndsTheProgramAtOnce)
+{
+	struct Case {
+		char const* name;
+		std::vector<std::string> serverArguments;
+		bool stopServer; // once the window shows
+		int exitCode;
+		char const* line;
+	} const cases[] = {
+		{"the X server goes away", {}, true, 1, "The connection to the X server was lost"},
+		{"no OpenGL on the X server", {"-extension", "GLX"}, false, 254, "SDL_CreateWindow: "},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		gametest::TOwnXServer server(c.serverArguments);
+		ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+		Display* display = XOpenDisplay(server.Display().c_str());
+		ASSERT_NE(display, nullptr);
+		gametest::TDataHome home;
+		std::string const log = home.Path() + "/stderr.txt";
+		pid_t pid = gametest::SpawnGame(home.Path(), true, server.Display(), log);
+		ASSERT_NE(pid, 0);
+		if (c.stopServer) {
+			auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+			bool shown = gametest::PollUntil(deadline, [&] { return FindGameWindow(display, 800, 600) != 0; });
+			EXPECT_TRUE(shown) << "the game's window did not appear";
+			XCloseDisplay(display);
+			display = nullptr;
+			server.Stop();
+		}
+		int code = WaitForExit(pid, 90);
+		if (code == -1) {
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+		}
+		if (display)
+			XCloseDisplay(display);
+		EXPECT_EQ(code, c.exitCode);
+		std::string const text = ReadWhole(log);
+		EXPECT_NE(text.find(c.line), std::string::npos) << text;
+		for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
+			EXPECT_EQ(text.find(report), std::string::npos) << text;
+	}
 }
 
 } // namespace

@@ -24,12 +24,14 @@ extern char** environ;
 
 namespace {
 
-// A context that cannot be made leaves nothing to draw with: the process ends.
+// A context that cannot be made leaves nothing to draw with: the process ends, at once. An
+// exit() here would run the static destructors under the sound thread, which is running by
+// the time the game sets its display.
 [[noreturn]] void FatalDisplayError(char const* what)
 {
 	std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 	std::fflush(stderr);
-	std::exit(-2);
+	std::_Exit(-2);
 }
 
 void SetContextAttributes(bool exact)

@@ -7,7 +7,10 @@
 #include "base/debug.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -46,6 +49,19 @@ void ChooseTextInputMode(TPlatformData& data)
 		data.SetTextInputMode(vorlick, utf8);
 }
 
+// The X server went away (it ended, or the connection broke): nothing can be drawn or read
+// any more. Xlib's own handler calls exit(), which runs the static destructors while the
+// sound thread still runs and the renderer still points at its display handler, both torn
+// down under them. The process ends at once instead; the saves, written whole or not at all,
+// lose nothing the last save kept.
+int OnDisplayLost(Display*)
+{
+	WriteDbgError("The connection to the X server was lost; the program ends");
+	std::fflush(stdout);
+	std::fflush(stderr);
+	std::_Exit(1);
+}
+
 } // namespace
 
 void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool flag)
@@ -57,6 +73,9 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 			WriteDbgError("SDL_Init failed: %s", SDL_GetError());
 			return;
 		}
+		// SDL reaches the X server through this same Xlib (on another display system the
+		// handler is never called).
+		XSetIOErrorHandler(OnDisplayLost);
 
 		auto* data = new TPlatformData(argc, argv, flag);
 		auto* platform = new TPlatform(data);
