@@ -3,6 +3,8 @@
 // where the request (a POST body with a password or the metrics) would go out in clear.
 #include "platform/curlhttp.h"
 
+#include "qmlib/online/loopbackserver.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -92,12 +94,7 @@ private:
 	bool mOkay = false;
 };
 
-// One request as the server read it.
-struct TSeenRequest {
-	std::string mMethod;
-	std::string mTarget;
-	std::string mBody;
-};
+using onlinetest::TRecordedRequest;
 
 // An HTTP server on 127.0.0.1 (over TLS when given a certificate) that answers every request
 // to a path of the test's with that path's reply, and records what it read. Its loops are
@@ -112,18 +109,9 @@ public:
 				SSL_CTX_use_PrivateKey(mContext, certificate->Key()) != 1)
 				return;
 		}
-		mSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		sockaddr_in address{};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		if (mSocket < 0 ||
-			bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-			listen(mSocket, 8) != 0)
-			return;
-		socklen_t length = sizeof address;
-		getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
-		mPort = ntohs(address.sin_port);
-		mThread = std::thread([this] { Serve(); });
+		mSocket = onlinetest::ListenOnLoopback(mPort);
+		if (mSocket >= 0)
+			mThread = std::thread([this] { Serve(); });
 	}
 
 	~TRedirectServer()
@@ -157,7 +145,7 @@ public:
 				"\r\nConnection: close\r\n\r\n" + body});
 	}
 
-	std::vector<TSeenRequest> Requests() const
+	std::vector<TRecordedRequest> Requests() const
 	{
 		std::lock_guard<std::mutex> lock(mMutex);
 		return mRequests;
@@ -227,19 +215,8 @@ private:
 				return;
 			data.append(buffer, size_t(n));
 		}
-		TSeenRequest request;
-		std::string const line = data.substr(0, data.find("\r\n"));
-		size_t const space1 = line.find(' ');
-		size_t const space2 = line.find(' ', space1 + 1);
-		request.mMethod = line.substr(0, space1);
-		request.mTarget = line.substr(space1 + 1, space2 - space1 - 1);
-		size_t length = 0;
-		std::string head = data.substr(0, headerEnd);
-		for (char& c : head)
-			c = char(std::tolower(static_cast<unsigned char>(c)));
-		size_t const field = head.find("content-length:");
-		if (field != std::string::npos)
-			length = std::stoul(head.substr(field + 15));
+		TRecordedRequest request;
+		size_t const length = onlinetest::ParseRequestHead(data.substr(0, headerEnd), request);
 		request.mBody = data.substr(headerEnd + 4);
 		while (request.mBody.size() < length && length < 65536) {
 			int n = connection.Read(buffer, sizeof buffer);
@@ -265,7 +242,7 @@ private:
 	std::thread mThread;
 	mutable std::mutex mMutex;
 	std::vector<std::pair<std::string, std::string>> mReplies;
-	std::vector<TSeenRequest> mRequests;
+	std::vector<TRecordedRequest> mRequests;
 };
 
 // A POST as the medal client and the exit statistics send theirs; the reply it received.
@@ -330,11 +307,11 @@ TEST(CurlHttpTest, RedirectsFromHttpsStayOnHttps)
 		EXPECT_EQ(reply, c.reply);
 	}
 	// Nothing ever reached the plain server from a request that started on https.
-	for (TSeenRequest const& request : plain.Requests())
+	for (TRecordedRequest const& request : plain.Requests())
 		EXPECT_EQ(request.mTarget, "/up") << request.mMethod << " " << request.mBody;
 	// 307 and 308 carry the POST and its body over to the https address they name.
 	size_t posts = 0;
-	for (TSeenRequest const& request : secure.Requests())
+	for (TRecordedRequest const& request : secure.Requests())
 		if (request.mTarget == "/landed" && request.mMethod == "POST" &&
 			request.mBody == "name=Player&password=secret")
 			++posts;
