@@ -403,6 +403,30 @@ TEST_F(ParticleEngineTest, ACannonShotBurstsAtTheMuzzleAndItsSmokeDriftsUpAndAwa
 	}
 }
 
+// A script may fire the cannon anywhere: smoke far beyond the int range draws far off the
+// screen on the side it lies, never wrapped round onto it.
+TEST_F(ParticleEngineTest, ACannonFiredFarAwayDrawsFarOffTheScreen)
+{
+	window->setSpriteLeft(-400);
+	window->setSpriteTop(-300);
+	struct Case {
+		double at;
+		bool beyond; // right and below, else left and above
+	} const cases[] = {{1e300, true}, {-1e300, false}, {3e9, true}, {-3e9, false}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.at);
+		ParticleEngine engine(window.get(), 60);
+		engine.createCannonParticles(c.at, c.at, false);
+		ASSERT_GT(engine.getActiveCount(), 0);
+		std::vector<spritetest::Quad> const quads = drawn(engine);
+		ASSERT_FALSE(quads.empty());
+		for (spritetest::Quad const& quad : quads) {
+			EXPECT_GT(c.beyond ? quad.cx : -quad.cx, 2e9);
+			EXPECT_GT(c.beyond ? quad.cy : -quad.cy, 2e9);
+		}
+	}
+}
+
 TEST_F(ParticleEngineTest, AnEffectStopsWhenThePoolRunsDry)
 {
 	// A pool of 20: the cannon's 8 burst particles and 12 of its puffs.
