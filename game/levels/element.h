@@ -70,6 +70,8 @@ public:
 	// Inside the quadtrees' square: both coordinates strictly between -32768 and 32768. The
 	// one range guard for positions; kinds refuse positions it rejects.
 	virtual bool validPos(OvGUI::Vector2d pos);
+	// The base's test, for positions that do not belong to an element (NaN is outside).
+	static bool insideLevelSquare(OvGUI::Vector2d pos);
 	virtual OvGUI::Vector2d getVel() = 0;
 	double getAngle() override = 0;
 	virtual double getWidth() = 0;
