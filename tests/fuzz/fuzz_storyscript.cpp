@@ -17,9 +17,9 @@
 // started (threads, missions, walks, fights, bubbles) runs too.
 //
 // The host's own limits bound one input: a small instruction budget and memory ceiling are
-// set as settings. An input can change the whole game, so a new game starts after every few
-// inputs; what one input leaves can reach only the next few. The game's random source starts
-// from the same seed for every input.
+// set as settings. An input can change the whole game, so every input gets a new game, with
+// the game's random source started from the same seed: what an input does does not depend on
+// the inputs before it.
 //
 // With QM_FUZZ_STORYSCRIPT_SEEDS=<folder> in the environment the program writes the seeds
 // (the demo's story scripts, and runs of calls that call every function once) and ends.
@@ -56,13 +56,10 @@
 namespace {
 
 constexpr int kFrames = 4;
-// Inputs between two new games.
-constexpr int kInputsPerGame = 16;
 constexpr int kMaxCalls = 64;
 constexpr int kMaxArguments = 7;
 
 fuzzsession::Session* gSession = nullptr;
-int gInputs = 0;
 // The game's script functions, each name once, in the order of registration.
 std::vector<std::string> gFunctions;
 // The names an argument may take.
@@ -266,9 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	if (size < 1 || size > 1u << 20)
 		return 0;
 	fuzzsession::Session& s = *gSession;
-	if (++gInputs % kInputsPerGame == 0)
-		fuzzsession::restart(s);
 	OvGUI::Random::instance()->seed(1);
+	fuzzsession::restart(s);
 	if (data[0] & 1) {
 		runCalls(s, data + 1, size - 1);
 	} else {
