@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -275,12 +274,6 @@ std::string cutToEntries(std::string const& xml)
 	return xml.substr(0, inner + 1) + entryClose + rootClose;
 }
 
-std::string readWhole(std::filesystem::path const& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // One seed per row: the row's name, a line feed, and the demo's file, or for the player's
 // files those the running game writes.
 void writeSeeds(std::filesystem::path const& folder)
@@ -300,13 +293,14 @@ void writeSeeds(std::filesystem::path const& folder)
 			if (name == "install.txt")
 				bytes = "ab_1-";
 			else if (name == "p123.xml")
-				bytes = readWhole(user / (Options::instance()->getInstallHash().c_str() + name));
+				bytes = fuzzsession::readWhole(
+					user / (Options::instance()->getInstallHash().c_str() + name));
 			else
-				bytes = readWhole(user / name);
+				bytes = fuzzsession::readWhole(user / name);
 		} else if (reader.folder == &OvGUI::Pathnames::getSound) {
-			bytes = readWhole(assets / "sounds" / name);
+			bytes = fuzzsession::readWhole(assets / "sounds" / name);
 		} else {
-			bytes = readWhole(assets / name);
+			bytes = fuzzsession::readWhole(assets / name);
 		}
 		std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
 		out << name << '\n' << cutToEntries(bytes);

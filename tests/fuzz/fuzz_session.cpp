@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -76,8 +75,7 @@ str readerPath(int reader)
 void writeSeed(std::filesystem::path const& folder, char const* name, int reader,
 	std::filesystem::path const& from)
 {
-	std::ifstream in(from, std::ios::binary);
-	std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::string const bytes = fuzzsession::readWhole(from);
 	std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
 	out.put(char(reader));
 	out.write(bytes.data(), std::streamsize(bytes.size()));

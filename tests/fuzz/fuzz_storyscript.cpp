@@ -190,12 +190,6 @@ void runCalls(fuzzsession::Session& s, uint8_t const* data, size_t size)
 
 // ---- seeds ----
 
-std::string readWhole(std::filesystem::path const& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The demo's story scripts as scripts; then every function once, in runs of kMaxCalls, each
 // with a character's name and a small integer (as most functions take), a frame after each
 // tenth call.
@@ -206,7 +200,7 @@ void writeSeeds(std::filesystem::path const& folder)
 	fs::path const scripts = gSession->data / "assets" / "scripts";
 	for (char const* file : ScriptManager::kStartupFiles) {
 		std::ofstream out(folder / (std::string("script-") + file), std::ios::binary);
-		out << '\0' << readWhole(scripts / file);
+		out << '\0' << fuzzsession::readWhole(scripts / file);
 	}
 	size_t hero = 0;
 	for (size_t i = 0; i < gNames.size(); ++i)

@@ -13,7 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -185,6 +187,13 @@ inline Session& begin(char const* profile)
 	fs::current_path(startFolder);
 	TFile::ScanFolderForResources((s.data / "assets").c_str(), ".");
 	return s;
+}
+
+// A whole file of the disk (for the seeds the targets write).
+inline std::string readWhole(std::filesystem::path const& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Frames of the running game on the fake clock; the last one is drawn through the recording
