@@ -42,11 +42,11 @@
 #include "game/screens/creditswindow.h"
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

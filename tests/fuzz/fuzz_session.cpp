@@ -30,7 +30,7 @@
 #include "game/economy/inventory.h"
 #include "game/economy/itemtypes.h"
 #include "game/levels/level.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 namespace {
 

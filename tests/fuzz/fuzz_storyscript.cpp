@@ -51,7 +51,7 @@
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
 #include "script/scriptlimits.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 namespace {
 
