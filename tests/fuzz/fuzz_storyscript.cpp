@@ -190,9 +190,8 @@ void runCalls(fuzzsession::Session& s, uint8_t const* data, size_t size)
 
 // ---- seeds ----
 
-// The demo's story scripts as scripts; then every function once, in runs of kMaxCalls, each
-// with a character's name and a small integer (as most functions take), a frame after each
-// tenth call.
+// The demo's story scripts as scripts; then every function once with each pattern of
+// arguments below, in runs of at most kMaxCalls calls.
 void writeSeeds(std::filesystem::path const& folder)
 {
 	namespace fs = std::filesystem;
@@ -207,24 +206,40 @@ void writeSeeds(std::filesystem::path const& folder)
 		if (gSession->game->getPlayerCharacter() &&
 			gNames[i] == gSession->game->getPlayerCharacter()->getName().c_str())
 			hero = i;
-	int run = 0;
-	for (size_t first = 0; first < gFunctions.size(); first += kMaxCalls - kMaxCalls / 10) {
-		std::string bytes(1, '\1');
-		auto call = [&](size_t function, std::initializer_list<uint8_t> arguments) {
-			bytes += char(function & 0xff);
-			bytes += char(function >> 8);
-			bytes += char(arguments.size() / 2);
-			for (uint8_t byte : arguments)
-				bytes += char(byte);
-		};
-		for (size_t i = first; i < gFunctions.size() && i < first + kMaxCalls - kMaxCalls / 10;
-		     ++i) {
-			call(i, {4, uint8_t(hero), 2, 1});
-			if ((i - first) % 10 == 9)
-				call(gFunctions.size(), {});
+	// The arguments of each run, as pairs of kind and which: names and small numbers as the
+	// story passes them, the ends of the number range, and numbers past every limit.
+	struct Pattern {
+		char const* name;
+		std::vector<uint8_t> arguments;
+	};
+	Pattern const patterns[] = {
+		{"names", {4, uint8_t(hero), 2, 1}},
+		{"extremes", {4, uint8_t(hero), 3, 4, 3, 5, 3, 255, 2, 12, 2, 13}},
+		{"numbers", {3, 2, 3, 3, 2, 15, 3, 8, 3, 255}},
+	};
+	// A frame after every few calls, so that what a call changed is updated and drawn.
+	constexpr size_t kCallsPerFrame = 4;
+	constexpr size_t kCallsPerRun = kMaxCalls * kCallsPerFrame / (kCallsPerFrame + 1);
+	for (Pattern const& pattern : patterns) {
+		int run = 0;
+		for (size_t first = 0; first < gFunctions.size(); first += kCallsPerRun) {
+			std::string bytes(1, '\1');
+			auto call = [&](size_t function, std::vector<uint8_t> const& arguments) {
+				bytes += char(function & 0xff);
+				bytes += char(function >> 8);
+				bytes += char(arguments.size() / 2);
+				bytes.append(arguments.begin(), arguments.end());
+			};
+			for (size_t i = first; i < gFunctions.size() && i < first + kCallsPerRun; ++i) {
+				call(i, pattern.arguments);
+				if ((i - first) % kCallsPerFrame == kCallsPerFrame - 1)
+					call(gFunctions.size(), {});
+			}
+			std::string const name =
+				std::string("calls-") + pattern.name + "-" + std::to_string(++run);
+			std::ofstream out(folder / name, std::ios::binary);
+			out << bytes;
 		}
-		std::ofstream out(folder / ("calls-" + std::to_string(++run)), std::ios::binary);
-		out << bytes;
 	}
 }
 
