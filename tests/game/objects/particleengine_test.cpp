@@ -490,4 +490,25 @@ TEST_F(ParticleEngineTest, ScriptsGivePositionAndFlipAsLuaValues)
 	lua_close(L);
 }
 
+TEST_F(ParticleEngineTest, AnEffectAtAPointOutsideTheLevelsMakesNoParticles)
+{
+	int (ParticleEngine::*const effects[])(lua_State*) = {&ParticleEngine::luaCreateCannonParticles,
+		&ParticleEngine::luaCreateInventorExplosionParticles,
+		&ParticleEngine::luaCreateBuilding1ExplosionParticles};
+	char const* const points[] = {"return 1/0, 20", "return 20, -1/0", "return 0/0, 0",
+		"return 40000, 0", "return 0, -32768"};
+	lua_State* L = luaL_newstate();
+	for (char const* point : points) {
+		SCOPED_TRACE(point);
+		ParticleEngine engine(window.get(), 400);
+		for (auto effect : effects) {
+			lua_settop(L, 0);
+			ASSERT_EQ(luaL_dostring(L, point), LUA_OK);
+			EXPECT_EQ((engine.*effect)(L), 0);
+		}
+		EXPECT_EQ(engine.getActiveCount(), 0);
+	}
+	lua_close(L);
+}
+
 } // namespace
