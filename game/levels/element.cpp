@@ -23,11 +23,6 @@ str Element::getDebugName()
 
 bool Element::insideLevelSquare(OvGUI::Vector2d pos)
 {
-	return insideLevelSquare(pos);
-}
-
-bool Element::insideLevelSquare(OvGUI::Vector2d pos)
-{
 	return pos.x > -32768.0 && pos.x < 32768.0 && pos.y > -32768.0 && pos.y < 32768.0;
 }
 

@@ -71,8 +71,6 @@ public:
 	// is outside). The one range guard for positions; kinds refuse positions it rejects.
 	static bool insideLevelSquare(OvGUI::Vector2d pos);
 	virtual bool validPos(OvGUI::Vector2d pos);
-	// The base's test, for positions that do not belong to an element (NaN is outside).
-	static bool insideLevelSquare(OvGUI::Vector2d pos);
 	virtual OvGUI::Vector2d getVel() = 0;
 	double getAngle() override = 0;
 	virtual double getWidth() = 0;
