@@ -45,12 +45,20 @@ local function lookAround(name, directions, pause)
   end
 end
 
--- The hero: the session places it and starts its AI once all characters exist. He carries
--- his sabre.
+-- The hero: the session places it and starts its AI once all characters exist. A new game
+-- gives him his sabre and an old flintlock pistol, each an equipped stack of his inventory
+-- like anything he picks up or buys later (the inventory is saved, so this is done once).
 function init_corvellin(name)
   gCharacters[name] = true
   wear(name, "outfit_corvellin")
-  setMeleeWeapon(name, "sword_1")
+  if not getBoolean("demo_start_kit") then
+    setBoolean("demo_start_kit", true)
+    for _, item in ipairs({"sword_1", "pistol_flintlock_1"}) do
+      setInventoryItem(item, 1)
+      equipItem(item)
+    end
+    loadRanged(name)
+  end
 end
 
 function runAI_corvellin(name)
@@ -184,6 +192,42 @@ end
 -- they are his enemies and fall on him: the swordsmen take the slots around him, the
 -- pistoleer shoots from where he can.
 local kBrigandAmbushDistance = 260
+gBrigands = {"brigand1", "brigand2", "pistoleer"}
+
+-- The first fight teaches the heavy hit: the brigands lose their nerve soon and often (one of
+-- them sweats), and the hero has a while to click on the one who sweats. Once the fight is
+-- over, won or lost, the combat engine's own timing holds again.
+local kFirstLapseAfter = 1
+local kLapseEvery = 2.5
+local kLapseClickTime = 3
+
+function firstFightEnds()
+  waitUntil(function()
+    if not isCharacterAlive("corvellin") then
+      return true
+    end
+    for _, name in ipairs(gBrigands) do
+      if isCharacterAlive(name) then
+        return false
+      end
+    end
+    return true
+  end)
+  setOverrideTimeUntilConcentrationLapse(false, 0)
+  setDefaultPlayerAllowClickTime()
+end
+
+local firstFightStarted = false
+local function startFirstFight()
+  if firstFightStarted then
+    return
+  end
+  firstFightStarted = true
+  setOverrideTimeUntilConcentrationLapse(true, kLapseEvery)
+  setTimeUntilConcentrationLapse(kFirstLapseAfter)
+  setPlayerAllowClickTime(kLapseClickTime)
+  activateScript("firstFightEnds")
+end
 
 local function brigandWaitsForHero(name)
   while true do
@@ -192,6 +236,7 @@ local function brigandWaitsForHero(name)
     local dx, dy = hx - x, hy - y
     if getCharacterLevel(name) == getCharacterLevel("corvellin")
         and dx * dx + dy * dy < kBrigandAmbushDistance * kBrigandAmbushDistance then
+      startFirstFight()
       makeEnemies(name, "corvellin")
       return
     end
@@ -202,9 +247,11 @@ end
 local function initBrigand(name)
   gCharacters[name] = true
   placeAtSpot(name)
-  -- Worn out from the road: a quarter of their strength left, so that the hero can best two
-  -- of them even before he learns to catch their lapses.
+  -- Worn out from the road: a quarter of their strength left, and poor fighters at that
+  -- (melee attack, defence, honour, ranged attack), so that a hero who keeps clicking on
+  -- them wins more often than not.
   setRatioHealth(name, 0.25)
+  setStatsCalculatorStatic(name, 3, 3, 1, 2)
   setBaseFaceDirection(name, 1, 0)
 end
 
