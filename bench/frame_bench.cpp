@@ -8,7 +8,7 @@
 // function call has nothing to drive here.
 //
 // It starts an X server of its own (Xvfb -displayfd, as tools/with-xserver does), then runs
-//   - the game program with OVGUI_FRAME_BENCH=<frames> (toolkit/framebench.h): the program
+//   - the game program with OVGUI_FRAME_BENCH=<frames> (toolkit/core/framebench.h): the program
 //     shows pages 1 to 7 and measures each for that many frames; once as it is, once with
 //     OVGUI_FRAME_BENCH_REDRAW=1 (every frame drawn, changed or not);
 //   - frame_floor for the same number of frames;

@@ -3,7 +3,7 @@
 // asked for), and for each frame waits for the next 16 ms tick in SDL's event wait (as the
 // game's loop does), clears the window and swaps it. It prints the processor milliseconds per
 // frame (every thread of the process) over the given number of frames after a warm-up, in the
-// same line format as the game's measuring run (toolkit/framebench.h).
+// same line format as the game's measuring run (toolkit/core/framebench.h).
 #include <SDL.h>
 #include <SDL_opengl.h>
 

@@ -14,9 +14,9 @@
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

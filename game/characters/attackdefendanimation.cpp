@@ -2,8 +2,8 @@
 
 #include "game/characters/characterpieceanimtypes.h"
 #include "game/objects/soundeffectsystem.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 void AttackDefendAnimation::readAnimFlipVector(OvGUI::XmlElement& xml,
 	std::vector<std::unique_ptr<AnimationFlip>>& out)

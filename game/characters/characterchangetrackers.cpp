@@ -7,7 +7,7 @@
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

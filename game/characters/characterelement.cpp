@@ -34,12 +34,12 @@
 #include "game/story/scriptmanager.h"
 #include "base/debug.h"
 #include "script/script.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

@@ -5,8 +5,8 @@
 
 #include "base/str.h"
 #include "game/levels/element.h"
-#include "toolkit/listener.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ConvexPolygons;

@@ -4,8 +4,8 @@
 #include "game/characters/characterpieceanimtypes.h"
 #include "game/economy/horseelement.h"
 #include "game/economy/vehicleelement.h"
-#include "toolkit/animation.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/economy/vehicleelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/utils.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/utils.h"
 
 // ---- enemies ----
 

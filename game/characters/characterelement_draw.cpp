@@ -13,10 +13,10 @@
 #include "game/screens/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/sprite.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/level.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

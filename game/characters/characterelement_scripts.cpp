@@ -14,7 +14,7 @@
 #include "game/story/mission.h"
 #include "game/story/scriptmanager.h"
 #include "script/script.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

@@ -7,10 +7,10 @@
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/doorelement.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
 
 #include <string>
 

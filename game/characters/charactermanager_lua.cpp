@@ -24,7 +24,7 @@
 #include "game/story/scriptmanager.h"
 
 #include "script/luabind.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

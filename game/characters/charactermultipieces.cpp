@@ -3,9 +3,9 @@
 #include "base/debug.h"
 #include "game/characters/charactermultipiece.h"
 #include "game/characters/characterpiecedefs.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 std::unique_ptr<CharacterMultiPieces> CharacterMultiPieces::sInstance;
 

@@ -1,9 +1,9 @@
 #include "game/characters/characterpiece.h"
 
 #include "game/characters/characterpiecedef.h"
-#include "toolkit/animation.h"
-#include "toolkit/animationdef.h"
-#include "toolkit/sprite.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdef.h"
+#include "toolkit/pictures/sprite.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 class CharacterPieceDef;
 

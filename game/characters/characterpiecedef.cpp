@@ -1,7 +1,7 @@
 #include "game/characters/characterpiecedef.h"
 
-#include "toolkit/animationdefs.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/files/xmlelement.h"
 
 OvGUI::AnimationDef* CharacterPieceDef::getAnimationDef(int type) const
 {

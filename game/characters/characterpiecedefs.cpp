@@ -1,9 +1,9 @@
 #include "game/characters/characterpiecedefs.h"
 
 #include "game/characters/characterpiecedef.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 std::unique_ptr<CharacterPieceDefs> CharacterPieceDefs::sInstance;
 

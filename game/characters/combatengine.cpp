@@ -3,9 +3,9 @@
 #include "game/session/calltrace.h"
 
 #include "base/debug.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@
 #include "game/characters/watchmanager.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 std::unique_ptr<CombatEngine> CombatEngine::sInstance;
 

@@ -4,8 +4,8 @@
 #include "game/characters/statefighting.h"
 #include "game/objects/soundeffect.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 void CombatEvent::update()
 {

@@ -9,8 +9,8 @@
 #include "game/characters/charactermanager.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

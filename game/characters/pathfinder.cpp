@@ -6,9 +6,9 @@
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 class Element;
 class ElementEngine;

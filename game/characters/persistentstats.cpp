@@ -1,7 +1,7 @@
 #include "game/characters/persistentstats.h"
 
 #include "game/characters/characterelement.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmlelement.h"
 
 bool PersistentStats::exists(CharacterElement* c) const { return c && exists(c->getName()); }
 

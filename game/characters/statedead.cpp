@@ -4,7 +4,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/objects/doorelement.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/timer.h"
 
 void StateDead::initSelf()
 {

@@ -4,8 +4,8 @@
 #include "game/characters/combatengine.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/weapon.h"
-#include "toolkit/utils.h"
-#include "toolkit/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/timer.h"
 
 void StateIdle::update()
 {

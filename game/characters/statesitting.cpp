@@ -3,8 +3,8 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
 #include "game/objects/chairelement.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 void StateSitting::initSelf()
 {

@@ -4,7 +4,7 @@
 #include "game/characters/combatengine.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/weapon.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/timer.h"
 
 StateUndefendedAttack::~StateUndefendedAttack() { setTarget(nullptr); }
 

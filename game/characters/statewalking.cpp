@@ -21,8 +21,8 @@
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/cheats.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/characters/characterstate.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 class ChairElement;
 class ClickObjectElement;

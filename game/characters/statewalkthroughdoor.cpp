@@ -7,7 +7,7 @@
 #include "game/characters/statemessages.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "base/saturate.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/experiencesystem.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 // Totals are summed in 64 bits: a script may hand any int as a bound or an amount.
 void StatsCalculator::setSplitStats(long long total, double meleeShare)

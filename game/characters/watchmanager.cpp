@@ -10,8 +10,8 @@
 #include "game/levels/element.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

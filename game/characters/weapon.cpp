@@ -7,8 +7,8 @@
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <algorithm>
 

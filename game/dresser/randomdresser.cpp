@@ -6,7 +6,7 @@
 #include "game/characters/characterpiecedefs.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <algorithm>
 #include <map>

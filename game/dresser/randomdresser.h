@@ -5,7 +5,7 @@
 
 #include "base/random.h"
 #include "base/str.h"
-#include "toolkit/colour.h"
+#include "toolkit/core/colour.h"
 
 class CharacterElement;
 class CharacterPieceDef;

@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstdint>
 
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

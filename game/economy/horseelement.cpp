@@ -19,14 +19,14 @@
 #include "game/screens/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
-#include "toolkit/animation.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

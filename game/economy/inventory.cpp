@@ -19,13 +19,13 @@
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/weapon.h"
 #include "game/economy/itemtype.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
 
 InventoryItems::InventoryItems()
 	: equippedIcon(OvGUI::ImageMaps::instance()->getCell("equipped_icon"))

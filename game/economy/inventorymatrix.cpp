@@ -9,7 +9,7 @@
 #include "game/economy/pickupmanager.h"
 #include "game/levels/level.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/economy/itemtype.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

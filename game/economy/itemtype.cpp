@@ -8,11 +8,11 @@
 #include "game/economy/grounditemtype.h"
 #include "game/economy/grounditemtypes.h"
 #include "game/economy/itemelement.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/economy/itemtypes.h"
 
 #include "game/economy/itemelement.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 std::unique_ptr<ItemTypes> ItemTypes::sInstance;
 

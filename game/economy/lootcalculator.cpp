@@ -12,9 +12,9 @@
 #include "game/economy/itemtypes.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>

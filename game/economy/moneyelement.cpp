@@ -6,13 +6,13 @@
 #include "game/economy/inventory.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 std::unique_ptr<OvGUI::ConvexPolygons> MoneyElement::sInnerPolys;
 std::unique_ptr<OvGUI::ConvexPolygons> MoneyElement::sOuterPolys;

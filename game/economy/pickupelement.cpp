@@ -15,12 +15,12 @@
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "game/story/missionmarker.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 PickUpElement::PickUpElement(GameWindow* game)
 	: gameWindow(game), sparkleSprite(std::make_unique<OvGUI::Sprite>(game))

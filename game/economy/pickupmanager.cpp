@@ -15,8 +15,8 @@
 #include "game/levels/level.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/utils.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace {
 

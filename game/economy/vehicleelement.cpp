@@ -10,9 +10,9 @@
 #include "game/levels/quadtree.h"
 #include "game/session/gamewindow.h"
 #include "game/story/missionmarker.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "game/levels/level.h"
 #include "game/objects/doorelement.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

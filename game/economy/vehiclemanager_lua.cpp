@@ -11,7 +11,7 @@
 #include "game/economy/horseelement.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/saturate.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 Element::RemovalHook Element::sRemovalHook = nullptr;
 

@@ -3,8 +3,8 @@
 #include <list>
 
 #include "base/str.h"
-#include "toolkit/placer.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/placer.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ConvexPolygons;

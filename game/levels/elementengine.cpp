@@ -19,13 +19,13 @@
 #include "game/objects/ambientsoundelement.h"
 #include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

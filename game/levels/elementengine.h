@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class BinaryFile;

@@ -6,13 +6,13 @@
 #include "game/levels/entitydef.h"
 #include "game/levels/intersectedelements.h"
 #include "game/story/cheats.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/shapes.h"
-#include "toolkit/sprite.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 using OvGUI::Vector2d;
 

@@ -1,11 +1,11 @@
 #include "game/levels/entitydef.h"
 
 #include "game/levels/reaction.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/vector2d.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/geometry/vector2d.h"
+#include "toolkit/files/xmlelement.h"
 
 using OvGUI::ConvexPolygon;
 using OvGUI::Vector2d;

@@ -1,8 +1,8 @@
 #include "game/levels/entitydefs.h"
 
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 std::unique_ptr<EntityDefs> EntityDefs::sInstance;
 

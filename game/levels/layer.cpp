@@ -29,8 +29,8 @@
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/xmlelement.h"
 
 Layer::Layer(OvGUI::Window* window, GameWindow* game)
 	: window(window), game(game), name("Unnamed Layer")

@@ -17,10 +17,10 @@
 #include "game/objects/localmusic.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/wavemakermanager.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 // NAME.xml:
 //   <level gridsizex gridsizey gridoffsetx gridoffsety showgrid snaptogrid

@@ -1,9 +1,9 @@
 #include "game/levels/loadpositionelement.h"
 
-#include "toolkit/shapes.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 void LoadPositionElement::draw(OvGUI::Window* window)
 {

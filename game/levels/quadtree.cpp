@@ -7,10 +7,10 @@
 #include "game/levels/sessionview.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/levels/supertileelement.h"
 
 #include "game/levels/tileelementdef.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/manager.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 SuperTileElement::SuperTileElement(TileElementDef* def) : TileElement(def) {}
 

@@ -7,10 +7,10 @@
 
 #include "game/levels/tileelementdef.h"
 #include "game/story/cheats.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 TileElement::TileElement(TileElementDef* def) : def(def), pos(0, 0) {}
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/animation.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

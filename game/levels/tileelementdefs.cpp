@@ -1,9 +1,9 @@
 #include "game/levels/tileelementdefs.h"
 
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 std::unique_ptr<TileElementDefs> TileElementDefs::sInstance;
 

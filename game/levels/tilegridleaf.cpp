@@ -4,8 +4,8 @@
 
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/utils.h"
 
 uint8_t TileGridLeaf::tempGrid[kCells * kCells];
 

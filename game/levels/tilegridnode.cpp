@@ -3,8 +3,8 @@
 #include "base/debug.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tilegridleaf.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/utils.h"
 
 TileGridNode::TileGridNode(OvGUI::Window* window, TileGridTree* parent, int size, int x, int y)
 	: window(window), size(size), x1(x), x2(x + size), y1(y), y2(y + size), midX(x + size / 2),

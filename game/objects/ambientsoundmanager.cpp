@@ -7,7 +7,7 @@
 #include "game/session/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 AmbientSoundManager::AmbientSoundManager(GameWindow* game) : game(game)
 {

@@ -7,8 +7,8 @@
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 // ---- the base ----
 

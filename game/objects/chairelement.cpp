@@ -10,11 +10,11 @@
 #include "game/objects/chairtype.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/shapes.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 ChairElement::ChairElement(ChairType* type, GameWindow* game) : game(game), type(type)
 {

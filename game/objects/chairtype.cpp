@@ -2,7 +2,7 @@
 
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmlelement.h"
 
 void ChairType::readXML(OvGUI::XmlElement& xml)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ConvexPolygons;

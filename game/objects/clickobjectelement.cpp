@@ -11,12 +11,12 @@
 #include "game/session/gamewindow.h"
 #include "game/screens/targetreticle.h"
 #include "game/story/cheats.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/manager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/xmlelement.h"
 
 ClickObjectElementDef::ClickObjectElementDef() = default;
 

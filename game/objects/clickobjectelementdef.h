@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/str.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ConvexPolygons;

@@ -1,6 +1,6 @@
 #include "game/objects/clickobjectelementdefs.h"
 
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 std::unique_ptr<ClickObjectElementDefs> ClickObjectElementDefs::sInstance;
 

@@ -8,8 +8,8 @@
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

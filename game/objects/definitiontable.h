@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/str.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 // Definitions read from one XML file: every child of the root (the root may have any name)
 // that carries the child name becomes a Def through Def::readXML and is filed under its

@@ -13,8 +13,8 @@
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
 #include "script/script.h"
-#include "toolkit/shapes.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/stringtable.h"
 
 #include <lua.hpp>
 

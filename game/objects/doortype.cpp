@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

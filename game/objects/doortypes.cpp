@@ -1,6 +1,6 @@
 #include "game/objects/doortypes.h"
 
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 std::unique_ptr<DoorTypes> DoorTypes::sInstance;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 // An area-music zone of a level: while the camera is inside, the zone requests its song from
 // the priority music player. The request starts when the point enters the inner rectangle and

@@ -5,7 +5,7 @@
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
-#include "toolkit/convexpolygon.h"
+#include "toolkit/geometry/convexpolygon.h"
 
 #include <lua.hpp>
 

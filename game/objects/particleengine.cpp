@@ -2,11 +2,11 @@
 
 #include "game/session/calltrace.h"
 
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 #include "script/luabind.h"
 

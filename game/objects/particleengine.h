@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ImageMap;

@@ -1,12 +1,12 @@
 #include "game/objects/polydrawer.h"
 
 #include "game/levels/elementposition.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
 
 std::unique_ptr<PolyDrawer> PolyDrawer::sInstance;
 

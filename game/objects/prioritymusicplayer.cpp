@@ -7,9 +7,9 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 

@@ -1,11 +1,11 @@
 #include "game/objects/raindrop.h"
 
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 RainDrop::RainDrop(OvGUI::ImageMapCellPair* image, double x, double y)
 	: image(image), direction(-1, 8), landing(x, y)

@@ -1,7 +1,7 @@
 #include "game/objects/scriptpolygon.h"
 
 #include "script/luabind.h"
-#include "toolkit/convexpolygon.h"
+#include "toolkit/geometry/convexpolygon.h"
 
 #include <lua.hpp>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
-#include "toolkit/eggtimer.h"
+#include "toolkit/core/eggtimer.h"
 
 class TSound;
 class TSoundInstance;

@@ -6,7 +6,7 @@
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 #include "sound/soundmanager.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "game/screens/options.h"
 #include "base/debug.h"
 #include "script/luabind.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

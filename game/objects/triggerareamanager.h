@@ -5,7 +5,7 @@
 
 #include "base/str.h"
 #include "game/objects/passsafeslots.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 struct lua_State;
 class ElementPosition;

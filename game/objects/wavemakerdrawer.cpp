@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "toolkit/animation.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/core/window.h"
 
 WaveMakerDrawer::WaveMakerDrawer() = default;
 

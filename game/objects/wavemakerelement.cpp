@@ -8,11 +8,11 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
 #include "game/story/cheats.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "game/objects/wavemakertype.h"
 
 #include "game/objects/wavemakerdrawer.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 WaveMakerType::WaveMakerType() = default;
 

@@ -9,10 +9,10 @@
 #include "game/screens/options.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 WeatherSpot::WeatherSpot(GameWindow* game, Level* level, double x, double y, double radius)
 	: game(game), level(level), centre(x, y), radius(radius),

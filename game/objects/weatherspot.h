@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 class GameWindow;
 class Level;

@@ -5,11 +5,11 @@
 #include "game/session/gamewindow.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

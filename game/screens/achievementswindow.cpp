@@ -6,11 +6,11 @@
 #include "game/screens/dialoglayout.h"
 #include "game/screens/mouseovertag.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
-#include "toolkit/utils.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

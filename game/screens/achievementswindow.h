@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/str.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
 
 namespace OvGUI {
 class Label;

@@ -4,12 +4,12 @@
 #include "game/screens/enternamewindow.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/menubutton.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/togglebuttongroup.h"
-#include "toolkit/transition.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/menubutton.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/widgets/togglebuttongroup.h"
+#include "toolkit/core/transition.h"
 
 namespace {
 

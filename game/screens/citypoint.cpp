@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

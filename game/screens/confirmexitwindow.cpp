@@ -1,9 +1,9 @@
 #include "game/screens/confirmexitwindow.h"
 
 #include "game/screens/dialoglayout.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/textbutton.h"
 
 ConfirmExitWindow::ConfirmExitWindow()
 	: ModalDialog(false, str()), yesButton(std::make_unique<OvGUI::TextButton>()),

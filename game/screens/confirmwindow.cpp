@@ -2,8 +2,8 @@
 
 #include "game/screens/dialoglayout.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/textbox.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/widgets/textbox.h"
+#include "toolkit/widgets/textbutton.h"
 
 namespace {
 

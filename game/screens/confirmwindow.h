@@ -6,8 +6,8 @@
 // unanswered; the first answer stands until the next showing.
 
 #include "base/str.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
 
 #include <memory>
 

@@ -6,14 +6,14 @@
 #include "files/file.h"
 #include "game/screens/screenconventions.h"
 #include "text/textgraphic.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/timer.h"
-#include "toolkit/transition.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/transition.h"
+#include "toolkit/files/utils.h"
 
 #include <string>
 

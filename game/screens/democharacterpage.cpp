@@ -4,9 +4,9 @@
 #include "game/characters/charactermultipiece.h"
 #include "game/characters/charactermultipieces.h"
 #include "game/characters/characterpieceanimtypes.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/timer.h"
 
 #include <iterator>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "game/screens/demodialogspage.h"
 
 #include "game/screens/demodialogs.h"
-#include "toolkit/input.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/ovevent.h"
+#include "toolkit/core/input.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/ovevent.h"
 
 #include <cctype>
 #include <cstring>

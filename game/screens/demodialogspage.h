@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 #include <memory>
 #include <vector>

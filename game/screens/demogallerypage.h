@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/listener.h"
-#include "toolkit/window.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/core/window.h"
 
 #include <cstdint>
 #include <memory>

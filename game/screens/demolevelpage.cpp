@@ -1,11 +1,11 @@
 #include "game/screens/demolevelpage.h"
 
 #include "game/levels/level.h"
-#include "toolkit/fonts.h"
-#include "toolkit/input.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <cstdio>
 

@@ -1,14 +1,14 @@
 #include "game/screens/demopicturespage.h"
 
-#include "toolkit/animationdefs.h"
-#include "toolkit/fonts.h"
-#include "toolkit/graphic.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager.h"
-#include "toolkit/mousecursor.h"
-#include "toolkit/shapes.h"
-#include "toolkit/sprite.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/widgets/graphic.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/pictures/mousecursor.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/pictures/sprite.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "game/screens/demoscreen.h"
 
-#include "toolkit/ovevent.h"
-#include "toolkit/shapes.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/core/shapes.h"
 
 #include "sound/sound.h"
 

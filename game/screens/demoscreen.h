@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 #include <cstddef>
 #include <functional>

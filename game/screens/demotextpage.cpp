@@ -1,6 +1,6 @@
 #include "game/screens/demotextpage.h"
 
-#include "toolkit/shapes.h"
+#include "toolkit/core/shapes.h"
 
 #include "base/rect.h"
 #include "text/textgraphic.h"

@@ -6,9 +6,9 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/levels/tilegridnode.h"
-#include "toolkit/fonts.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
 
 #include <algorithm>
 #include <cmath>

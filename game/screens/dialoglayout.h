@@ -5,7 +5,7 @@
 // choose.
 
 #include "base/str.h"
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 namespace screens {
 

@@ -4,10 +4,10 @@
 #include "game/screens/dialoglayout.h"
 #include "game/screens/profiles.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/textinput.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/widgets/textinput.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/listener.h"
-#include "toolkit/vector2d.h"
-#include "toolkit/window.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/geometry/vector2d.h"
+#include "toolkit/core/window.h"
 
 namespace OvGUI {
 class ChunkedImage;

@@ -5,11 +5,11 @@
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/manager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/textbox.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/widgets/textbox.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
 
 #include <memory>
 

@@ -10,9 +10,9 @@
 #include "game/screens/mouseovertag.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/graphicprogressbar.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/utils.h"
+#include "toolkit/widgets/graphicprogressbar.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "base/vec.h"
 #include "game/screens/options.h"
 #include "text/textgraphic.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
 
 std::unique_ptr<InitialLoadingGraphic> InitialLoadingGraphic::sInstance;
 

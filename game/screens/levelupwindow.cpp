@@ -12,14 +12,14 @@
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/graphic.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/textbox.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/timer.h"
-#include "toolkit/transition.h"
-#include "toolkit/utils.h"
+#include "toolkit/widgets/graphic.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/widgets/textbox.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/transition.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

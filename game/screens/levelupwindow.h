@@ -5,9 +5,9 @@
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class Graphic;

@@ -1,8 +1,8 @@
 #include "game/screens/loadingdisplay.h"
 
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/files/stringtable.h"
 
 std::unique_ptr<LoadingDisplay> LoadingDisplay::sInstance;
 

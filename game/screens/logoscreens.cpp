@@ -2,11 +2,11 @@
 
 #include "game/screens/profiles.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/timer.h"
-#include "toolkit/transition.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/transition.h"
 
 // ---- one logo ----
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/listener.h"
-#include "toolkit/window.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/core/window.h"
 
 #include <memory>
 #include <vector>

@@ -7,13 +7,13 @@
 #include "game/screens/profiles.h"
 #include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/fonts.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 using OvGUI::Window;
 

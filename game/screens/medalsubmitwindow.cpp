@@ -2,14 +2,14 @@
 
 #include "game/screens/dialoglayout.h"
 #include "online/hiscores.h"
-#include "toolkit/checkbox.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/textbox.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/textinput.h"
-#include "toolkit/timer.h"
+#include "toolkit/widgets/checkbox.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/widgets/textbox.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/widgets/textinput.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

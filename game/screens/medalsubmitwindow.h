@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "game/screens/screenconventions.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
 
 class TQmHiscores;
 

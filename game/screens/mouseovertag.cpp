@@ -8,14 +8,14 @@
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "text/textgraphic.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/utils.h"
 
 namespace {
 

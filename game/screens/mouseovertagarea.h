@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "base/str.h"
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 class MouseOverTag;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
 
 OintmentButton::OintmentButton()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/graphicbutton.h"
+#include "toolkit/widgets/graphicbutton.h"
 
 // The HUD button that uses an ointment: shows how many the player carries and is disabled
 // while there are none. The game window handles its clicks.

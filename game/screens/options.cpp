@@ -1,11 +1,11 @@
 #include "game/screens/options.h"
 
 #include "files/file.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

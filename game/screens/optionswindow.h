@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/screens/screenconventions.h"
-#include "toolkit/fancywindow.h"
-#include "toolkit/listener.h"
+#include "toolkit/widgets/fancywindow.h"
+#include "toolkit/core/listener.h"
 
 #include <memory>
 

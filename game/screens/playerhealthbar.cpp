@@ -8,8 +8,8 @@
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

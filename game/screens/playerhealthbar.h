@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/graphicprogressbar.h"
+#include "toolkit/widgets/graphicprogressbar.h"
 
 class GameWindow;
 

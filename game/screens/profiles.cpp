@@ -5,12 +5,12 @@
 #include "game/screens/options.h"
 #include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/manager.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/story/cheats.h"
 #include "game/story/debugfile.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/shapes.h"
+#include "toolkit/core/shapes.h"
 
 SabrGameHooks::SabrGameHooks() = default;
 SabrGameHooks::~SabrGameHooks() = default;

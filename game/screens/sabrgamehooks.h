@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/gamehooks.h"
+#include "toolkit/core/gamehooks.h"
 
 #include <memory>
 

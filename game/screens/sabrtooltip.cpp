@@ -1,7 +1,7 @@
 #include "game/screens/sabrtooltip.h"
 
 #include "game/screens/mouseovertag.h"
-#include "toolkit/manager.h"
+#include "toolkit/core/manager.h"
 
 namespace {
 

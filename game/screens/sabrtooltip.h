@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "toolkit/tooltip.h"
+#include "toolkit/widgets/tooltip.h"
 
 class MouseOverTag;
 

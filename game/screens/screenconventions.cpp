@@ -3,10 +3,10 @@
 #include "game/screens/loadingdisplay.h"
 #include "game/screens/options.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/manager.h"
-#include "toolkit/shapes.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/transition.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/transition.h"
 
 namespace screens {
 

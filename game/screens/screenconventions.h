@@ -6,8 +6,8 @@
 // loading message.
 
 #include "base/str.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/window.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/core/window.h"
 
 namespace OvGUI {
 class Transition;

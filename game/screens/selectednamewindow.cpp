@@ -3,9 +3,9 @@
 #include "base/color.h"
 #include "base/vec.h"
 #include "text/textgraphic.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/manager.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/core/manager.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

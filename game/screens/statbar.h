@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/vector2d.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/vector2d.h"
+#include "toolkit/core/window.h"
 
 namespace OvGUI {
 class ImageMapCellPair;

@@ -2,12 +2,12 @@
 
 #include "game/session/calltrace.h"
 
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
-#include "toolkit/timer.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 
 TargetReticle::TargetReticle() : icon(OvGUI::ImageMaps::instance()->getCell("target")) {}
 

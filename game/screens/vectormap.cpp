@@ -10,12 +10,12 @@
 #include "game/screens/vectormapicon.h"
 #include "game/session/gamewindow.h"
 #include "render/renderer.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/input.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/window.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/core/input.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "base/vec.h"
 #include "game/screens/vectormap.h"
 #include "render/renderer.h"
-#include "toolkit/manager.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/vertexset.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class Window;

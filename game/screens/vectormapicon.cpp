@@ -1,14 +1,14 @@
 #include "game/screens/vectormapicon.h"
 
 #include "game/screens/vectormap.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

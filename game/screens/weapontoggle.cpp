@@ -9,12 +9,12 @@
 #include "game/screens/options.h"
 #include "render/renderer.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/graphic.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/widgets/graphic.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/stringtable.h"
 
 namespace {
 

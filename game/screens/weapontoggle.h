@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "toolkit/togglebuttongroup.h"
+#include "toolkit/widgets/togglebuttongroup.h"
 
 namespace OvGUI {
 class Graphic;

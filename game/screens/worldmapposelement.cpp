@@ -1,10 +1,10 @@
 #include "game/screens/worldmapposelement.h"
 
 #include "base/saturate.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/shapes.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "game/characters/experiencesystem.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/graphicprogressbar.h"
-#include "toolkit/manager.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/widgets/graphicprogressbar.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

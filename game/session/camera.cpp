@@ -4,10 +4,10 @@
 #include "game/characters/charactermanager.h"
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 #include "script/luabind.h"
 

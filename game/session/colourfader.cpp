@@ -1,8 +1,8 @@
 #include "game/session/colourfader.h"
 
 #include "game/screens/options.h"
-#include "toolkit/shapes.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/timer.h"
 
 #include "script/luabind.h"
 

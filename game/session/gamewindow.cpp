@@ -56,13 +56,13 @@
 #include "game/story/scriptelementmanager.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/input.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/core/input.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/listener.h"
-#include "toolkit/vector2d.h"
-#include "toolkit/window.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/geometry/vector2d.h"
+#include "toolkit/core/window.h"
 
 #include <list>
 #include <map>

@@ -25,12 +25,12 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/cheats.h"
 #include "game/story/missionmanager.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
 
 #include <algorithm>
 

@@ -21,12 +21,12 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/label.h"
-#include "toolkit/manager.h"
-#include "toolkit/mousecursor.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/utils.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/pictures/mousecursor.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/files/utils.h"
 
 #include <list>
 

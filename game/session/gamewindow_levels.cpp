@@ -9,11 +9,11 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
-#include "toolkit/manager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

@@ -16,9 +16,9 @@
 #include "game/screens/screenconventions.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/manager.h"
-#include "toolkit/transition.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/transition.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/listener.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/core/listener.h"
+#include "toolkit/geometry/vector2d.h"
 
 #include <functional>
 #include <memory>

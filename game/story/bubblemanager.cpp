@@ -12,8 +12,8 @@
 #include "game/story/scriptthread.h"
 #include "game/story/tutorialmanager.h"
 #include "script/luabind.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

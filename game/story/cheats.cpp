@@ -3,9 +3,9 @@
 #include "app/platform.h"
 #include "base/config.h"
 #include "base/debug.h"
-#include "toolkit/input.h"
-#include "toolkit/manager.h"
-#include "toolkit/ovevent.h"
+#include "toolkit/core/input.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/ovevent.h"
 
 std::unique_ptr<Cheats> Cheats::sInstance;
 

@@ -5,12 +5,12 @@
 #include "game/screens/mouseovertag.h"
 #include "game/story/cheats.h"
 #include "text/textgraphic.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/font.h"
-#include "toolkit/fonts.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/shapes.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/geometry/vector2d.h"
 
 #include <algorithm>
 

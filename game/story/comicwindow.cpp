@@ -3,9 +3,9 @@
 #include "game/screens/dialoglayout.h"
 #include "game/screens/screenconventions.h"
 #include "game/story/comicmanager.h"
-#include "toolkit/manager.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/timer.h"
 
 #include "script/luabind.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
 class ImageMapCellPair;

@@ -3,7 +3,7 @@
 #include "game/characters/characterelement.h"
 #include "game/story/missionmarker.h"
 #include "game/story/scriptthread.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 Mission::Mission(str name, bool autosave, bool hasOverrideLoadPos, str overrideLevel, double x,
 	double y)

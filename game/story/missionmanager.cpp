@@ -13,11 +13,11 @@
 #include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
-#include "toolkit/timer.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include "script/script.h"
 

@@ -11,11 +11,11 @@
 #include "game/objects/doortype.h"
 #include "game/screens/options.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 #include <algorithm>
 #include <cmath>

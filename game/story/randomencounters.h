@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/str.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/geometry/vector2d.h"
 
 struct lua_State;
 

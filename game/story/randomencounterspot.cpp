@@ -8,7 +8,7 @@
 #include "game/story/cheats.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 #include "game/screens/options.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
-#include "toolkit/fonts.h"
-#include "toolkit/label.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <lua.hpp>
 

@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "toolkit/listener.h"
+#include "toolkit/core/listener.h"
 
 struct lua_State;
 

@@ -6,8 +6,8 @@
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/story/scriptelementmanager.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprite.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprite.h"
 
 ScriptElement::ScriptElement(OvGUI::Window* window) : window(window) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/str.h"
-#include "toolkit/listener.h"
+#include "toolkit/core/listener.h"
 
 #include <memory>
 

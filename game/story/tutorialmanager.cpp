@@ -17,8 +17,8 @@
 #include "game/story/scriptthread.h"
 #include "game/story/tutorialdialogue.h"
 #include "script/luabind.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/manager.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/core/manager.h"
 
 #include <lua.hpp>
 

@@ -9,8 +9,8 @@
 
 #include "files/file.h"
 #include "base/debug.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "files/file.h"
 #include "base/debug.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

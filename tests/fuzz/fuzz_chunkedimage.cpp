@@ -9,7 +9,7 @@
 #include "files/file.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/chunkedimage.h"
+#include "toolkit/pictures/chunkedimage.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "files/file.h"
 #include "base/debug.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -21,8 +21,8 @@
 #include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakermanager.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/vector2d.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/geometry/vector2d.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -12,7 +12,7 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridnode.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/screens/vectormap.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

@@ -8,8 +8,8 @@
 
 #include "files/file.h"
 #include "base/debug.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "window/windowmanager.h"
 #include "game/screens/demogallerypage.h"
 #include "platform/platformdata.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/manager.h"
-#include "toolkit/slider.h"
-#include "toolkit/textinput.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/widgets/slider.h"
+#include "toolkit/widgets/textinput.h"
 #include "realwindow_testutil.h"
 
 #include <gtest/gtest.h>

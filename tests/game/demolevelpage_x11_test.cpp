@@ -13,7 +13,7 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/screens/demolevelpage.h"
 #include "realwindow_testutil.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "window/windowmanager.h"
 #include "game/screens/demopicturespage.h"
 #include "platform/platformdata.h"
-#include "toolkit/manager.h"
-#include "toolkit/mousecursor.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/pictures/mousecursor.h"
 #include "realwindow_testutil.h"
 
 #include <gtest/gtest.h>

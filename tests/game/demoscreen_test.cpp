@@ -1,7 +1,7 @@
 // The demo program's screen: typed digits choose the visible page, G starts a game session,
 // and a mouse press plays the demo data's click sound through a sound manager that mixes
 // into OpenAL's loopback device.
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "game/screens/demoscreen.h"
 

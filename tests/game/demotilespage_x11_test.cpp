@@ -11,7 +11,7 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/screens/demotilespage.h"
 #include "platform/platformdata.h"
-#include "toolkit/manager.h"
+#include "toolkit/core/manager.h"
 #include "realwindow_testutil.h"
 
 #include <gtest/gtest.h>

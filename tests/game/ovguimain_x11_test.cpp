@@ -11,9 +11,9 @@
 #include "gl/gldisplayhandler.h"
 #include "platform/platformdata.h"
 #include "render/renderer.h"
-#include "toolkit/manager.h"
-#include "toolkit/ovgame.h"
-#include "toolkit/window.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/core/ovgame.h"
+#include "toolkit/core/window.h"
 #include "window/windowmanager.h"
 
 #include <gtest/gtest.h>

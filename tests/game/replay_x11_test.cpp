@@ -15,9 +15,9 @@
 #include "window/modalwindow.h"
 #include "window/windowmanager.h"
 #include "realwindow_testutil.h"
-#include "toolkit/manager.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/textinput.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/widgets/textinput.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>

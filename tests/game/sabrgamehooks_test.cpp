@@ -12,11 +12,11 @@
 #include "game/screens/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/sabrgamehooks.h"
-#include "toolkit/checkbox.h"
+#include "toolkit/widgets/checkbox.h"
 #include "game/screens/sabrtooltip.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/gamehooks.h"
+#include "toolkit/core/gamehooks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 // Turns the text description of the animation definitions into the bytes of
-// "animationdefs.bin" (the layout is documented beside its reader, toolkit/animationdefs.h).
+// "animationdefs.bin" (the layout is documented beside its reader, toolkit/pictures/animationdefs.h).
 //
 // The description, one statement per line; "#" starts a comment, blank lines are skipped:
 //

@@ -31,11 +31,11 @@
 #include "game/objects/wavemakertype.h"
 #include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 // text.
 
 #include "characters_testutil.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "game/characters/charactermultipieces.h"
 #include "game/characters/characterpiece.h"
@@ -19,10 +19,10 @@
 #include "game/story/cheats.h"
 #include "mkanims.h"
 #include "render/texture.h"
-#include "toolkit/animation.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "route_testutil.h"
 
 #include "game/characters/breadcrumbpathfinder.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

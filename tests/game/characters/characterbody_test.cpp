@@ -15,9 +15,9 @@
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/random.h"
-#include "toolkit/utils.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/utils.h"
 #include "game/characters/characterstate.h"
 
 #include <gtest/gtest.h>

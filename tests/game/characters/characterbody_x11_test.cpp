@@ -14,10 +14,10 @@
 #include "game/session/gamewindow.h"
 #include "render/texture.h"
 #include "files/file.h"
-#include "toolkit/animation.h"
-#include "toolkit/animationdef.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdef.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

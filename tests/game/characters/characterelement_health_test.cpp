@@ -24,9 +24,9 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/random.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "game/economy/horseelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "toolkit/sprite.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

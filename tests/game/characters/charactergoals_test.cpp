@@ -10,8 +10,8 @@
 #include "game/economy/horseelement.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/chairtype.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

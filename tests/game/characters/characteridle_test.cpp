@@ -9,8 +9,8 @@
 #include "game/characters/stateidle.h"
 #include "game/characters/weapon.h"
 #include "game/levels/testelement_testutil.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/utils.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/levels/testelement_testutil.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/story/cheats.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -17,13 +17,13 @@
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 
 #include <algorithm>
 #include <map>

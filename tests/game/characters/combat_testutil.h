@@ -16,7 +16,7 @@
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 #include <memory>
 #include <string>

@@ -26,7 +26,7 @@
 #include "game/story/missionmanager.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

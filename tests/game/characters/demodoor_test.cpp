@@ -15,7 +15,7 @@
 #include "game/objects/doormanager.h"
 #include "game/screens/mouseovertag.h"
 #include "game/session/camera.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include "game/story/scriptmanager.h"
 

@@ -8,8 +8,8 @@
 
 #include "game/characters/statefighting.h"
 #include "game/economy/itemtype.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

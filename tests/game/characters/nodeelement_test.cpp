@@ -2,12 +2,12 @@
 // rounding, a round trip through a block, damaged records) and the debug drawing.
 #include "qmlib/files/file_testutil.h"
 #include "support/logexpect.h"
-#include "toolkit/recording_testutil.h"
+#include "toolkit/core/recording_testutil.h"
 
 #include "game/characters/nodeelement.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

@@ -11,14 +11,14 @@
 #include "game/characters/pathfinder.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/recording_testutil.h"
-#include "toolkit/shapes.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/core/recording_testutil.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

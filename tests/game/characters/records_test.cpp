@@ -4,8 +4,8 @@
 #include "characters_testutil.h"
 
 #include "game/characters/persistentstats.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 #include "support/logexpect.h"
 
 #include <gtest/gtest.h>

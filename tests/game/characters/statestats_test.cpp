@@ -14,9 +14,9 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

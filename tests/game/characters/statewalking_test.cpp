@@ -6,7 +6,7 @@
 #include "walking_testutil.h"
 
 #include "game/characters/pathfinder.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

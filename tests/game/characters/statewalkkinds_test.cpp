@@ -11,8 +11,8 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <lua.hpp>
 

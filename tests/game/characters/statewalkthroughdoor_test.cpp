@@ -5,7 +5,7 @@
 // into the interior through a pair of linked doors, updated by the doors themselves.
 #include "doorwalk_testutil.h"
 
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/characters/statewalking.h"
 #include "game/characters/weapon.h"
 #include "game/economy/vehicleelement.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 

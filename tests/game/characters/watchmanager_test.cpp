@@ -8,7 +8,7 @@
 #include "game/levels/testelement_testutil.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

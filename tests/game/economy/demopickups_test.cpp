@@ -13,7 +13,7 @@
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 #include "game/objects/soundeffectsystem.h"
 #include "script/script.h"
 

@@ -14,7 +14,7 @@
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "render/renderer.h"
-#include "toolkit/textlink.h"
+#include "toolkit/widgets/textlink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include "game/characters/characterpiecedefs.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
-#include "toolkit/random.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <string>
 

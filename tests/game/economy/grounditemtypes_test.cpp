@@ -3,8 +3,8 @@
 // drawing of a look with and without the highlight.
 #include "pickups_testutil.h"
 
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 

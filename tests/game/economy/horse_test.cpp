@@ -8,7 +8,7 @@
 #include "game/characters/combatengine.h"
 #include "game/characters/statemessages.h"
 #include "game/levels/layer.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,7 +22,7 @@
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
+#include "toolkit/core/eggtimers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/economy/vehiclemanager.h"
 #include "game/levels/level.h"
 #include "support/logexpect.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

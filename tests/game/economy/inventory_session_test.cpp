@@ -20,10 +20,10 @@
 #include "game/screens/mouseovertag.h"
 #include "game/screens/ointmentbutton.h"
 #include "game/story/scriptbindingtable.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/stringtable.h"
 
 #include <gtest/gtest.h>
 

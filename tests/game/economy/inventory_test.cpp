@@ -7,7 +7,7 @@
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/itemtype.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 #include <gtest/gtest.h>
 

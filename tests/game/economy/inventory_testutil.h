@@ -11,8 +11,8 @@
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/itemtype.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/files/pathnames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
 #include "script/script.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <lua.hpp>
 

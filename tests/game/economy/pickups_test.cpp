@@ -6,8 +6,8 @@
 
 #include "game/economy/inventory.h"
 #include "game/story/missionmarker.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/sprite.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -29,9 +29,9 @@
 #include "game/story/cheats.h"
 #include "game/story/missionmanager.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/objects/doorelement.h"
-#include "toolkit/random.h"
-#include "toolkit/utils.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

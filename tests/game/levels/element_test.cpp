@@ -4,8 +4,8 @@
 
 #include "game/levels/element.h"
 #include "game/levels/sessionview.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@
 #include "game/objects/ambientsoundelement.h"
 #include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

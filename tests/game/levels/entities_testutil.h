@@ -8,16 +8,16 @@
 
 #include "base/timesource.h"
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "game/levels/entitydefs.h"
 #include "game/levels/tileelementdefs.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 
 #include <cstdint>
 #include <cstring>

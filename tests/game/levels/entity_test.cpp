@@ -7,10 +7,10 @@
 #include "game/levels/entity.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/tileelement.h"
-#include "toolkit/animation.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/sprite.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/sprite.h"
+#include "toolkit/files/xmlelement.h"
 #include "xml/xmlnode.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 
 #include "game/levels/reaction.h"
 #include "support/logexpect.h"
-#include "toolkit/animationdef.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
+#include "toolkit/pictures/animationdef.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
 
 #include <gtest/gtest.h>
 

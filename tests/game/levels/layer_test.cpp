@@ -9,8 +9,8 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tilegridnode.h"
 #include "game/story/cheats.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 

@@ -29,11 +29,11 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/screens/worldmapposelement.h"
 #include "support/logexpect.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/window.h"
 
 #include <algorithm>
 #include <csignal>

@@ -6,9 +6,9 @@
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
 #include "render/recordingrenderer.h"
-#include "toolkit/recording_testutil.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/core/recording_testutil.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

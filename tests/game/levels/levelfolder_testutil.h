@@ -5,7 +5,7 @@
 #include "qmlib/files/file_testutil.h"
 #include "support/sourcedir.h"
 #include "files/file.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 #include <gtest/gtest.h>
 

@@ -33,11 +33,11 @@
 #include "game/screens/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "support/logexpect.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

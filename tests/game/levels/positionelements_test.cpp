@@ -2,7 +2,7 @@
 // load position with its XML record.
 #include "game/levels/elementposition.h"
 #include "game/levels/loadpositionelement.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/sessionview.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/quadtree.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 #include <cstring>
 #include <functional>
 #include <initializer_list>

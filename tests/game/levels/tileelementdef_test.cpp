@@ -3,8 +3,8 @@
 #include "tiles_testutil.h"
 
 #include "game/levels/tileelementdef.h"
-#include "toolkit/animation.h"
-#include "toolkit/animationdef.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdef.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/levels/tilegridleaf.h"
 #include "game/levels/tilegridnode.h"
 #include "support/logexpect.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 #include <gtest/gtest.h>
 

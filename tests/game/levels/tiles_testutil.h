@@ -6,15 +6,15 @@
 // the screen.
 
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "base/byteorder.h"
 #include "game/levels/tileelementdefs.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/window.h"
 
 #include <cstring>
 #include <memory>

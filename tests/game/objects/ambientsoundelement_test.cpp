@@ -1,8 +1,8 @@
 // Ambient-sound markers: the XML record with its kind names, the extent, and the debug marker.
 #include "game/objects/ambientsoundelement.h"
-#include "toolkit/sprites_testutil.h"
-#include "toolkit/window.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/sprites_testutil.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <algorithm>
 

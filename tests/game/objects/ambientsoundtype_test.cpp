@@ -13,11 +13,11 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/options.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
 
 #include <gtest/gtest.h>
 

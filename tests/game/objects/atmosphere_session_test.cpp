@@ -24,7 +24,7 @@
 #include "game/story/scriptbindingtable.h"
 #include "render/recordingrenderer.h"
 #include "script/script.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -9,10 +9,10 @@
 #include "game/objects/chairtype.h"
 #include "game/objects/chairtypes.h"
 #include "support/logexpect.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/shapes.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // and damaged records, tile states, and the visibility-group member.
 #include "records_testutil.h"
 #include "game/levels/testelement_testutil.h"
-#include "toolkit/strings_testutil.h"
+#include "toolkit/files/strings_testutil.h"
 
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/objects/clickobjectelementdefs.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <cmath>
 #include <cstdint>

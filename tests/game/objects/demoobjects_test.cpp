@@ -9,11 +9,11 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/animation.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/pictures/animation.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
 
 #include <filesystem>
 

@@ -12,10 +12,10 @@
 #include "game/objects/doortype.h"
 #include "game/objects/doortypes.h"
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
 #include "support/sourcedir.h"
 
 namespace {

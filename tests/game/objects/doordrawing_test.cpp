@@ -11,9 +11,9 @@
 #include "game/story/cheats.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

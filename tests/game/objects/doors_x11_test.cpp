@@ -12,7 +12,7 @@
 #include "game/objects/doortypes.h"
 #include "game/realwindow_testutil.h"
 #include "render/renderer.h"
-#include "toolkit/shapes.h"
+#include "toolkit/core/shapes.h"
 
 #include <gtest/gtest.h>
 

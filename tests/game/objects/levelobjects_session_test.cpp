@@ -30,7 +30,7 @@
 #include "script/script.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/convexpolygons.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

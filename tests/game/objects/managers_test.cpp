@@ -17,10 +17,10 @@
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/polydrawer.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/timer.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

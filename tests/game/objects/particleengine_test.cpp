@@ -2,19 +2,19 @@
 // what its draw blits, and the three script effects (their numbers, the cannon's burst and
 // drift, an empty pool) with the random source seeded.
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "base/timesource.h"
 #include "game/objects/particleengine.h"
 #include "render/texture.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
-#include "toolkit/window.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

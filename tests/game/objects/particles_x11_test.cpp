@@ -3,9 +3,9 @@
 // QM_UPDATE_GOLDEN=1 to write the picture anew (then look at it before keeping it).
 #include "game/objects/particleengine.h"
 #include "game/realwindow_testutil.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/random.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

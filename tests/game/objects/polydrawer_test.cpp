@@ -1,13 +1,13 @@
 // The debug overlay through the recording renderer: what one draw of its queues shows and in
 // which order, polygons placed at their offsets, and that a draw empties the queues.
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "game/objects/polydrawer.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/fonts.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

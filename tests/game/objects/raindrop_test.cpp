@@ -2,7 +2,7 @@
 // little left onto its landing point, the splash where the streak was last, and the end.
 #include "game/objects/raindrop.h"
 
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

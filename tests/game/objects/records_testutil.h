@@ -7,7 +7,7 @@
 #include "game/levels/tiles_testutil.h"
 
 #include "base/byteorder.h"
-#include "toolkit/binaryfile.h"
+#include "toolkit/files/binaryfile.h"
 
 #include <cstring>
 #include <functional>

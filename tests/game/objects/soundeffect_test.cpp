@@ -12,9 +12,9 @@
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/options.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
 
 #include "script/script.h"
 

@@ -8,12 +8,12 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
 #include "game/story/cheats.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/timer.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <algorithm>
 #include <cmath>

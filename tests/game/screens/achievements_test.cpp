@@ -7,10 +7,10 @@
 #include "game/screens/achievementswindow.h"
 #include "game/screens/mouseovertag.h"
 #include "game/story/missionmanager.h"
-#include "toolkit/label.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "game/screens/mouseovertag.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

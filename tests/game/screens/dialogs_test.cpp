@@ -16,13 +16,13 @@
 #include "game/screens/optionswindow.h"
 #include "game/screens/pausewindow.h"
 #include "render/renderer.h"
-#include "toolkit/label.h"
-#include "toolkit/menubutton.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/textinput.h"
-#include "toolkit/togglebuttongroup.h"
-#include "toolkit/transition.h"
-#include "toolkit/utils.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/widgets/menubutton.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/widgets/textinput.h"
+#include "toolkit/widgets/togglebuttongroup.h"
+#include "toolkit/core/transition.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "game/screens/profiles.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/shapes.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 

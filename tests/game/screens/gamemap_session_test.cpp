@@ -13,7 +13,7 @@
 #include "game/story/missionmarker.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/togglebuttongroup.h"
+#include "toolkit/widgets/togglebuttongroup.h"
 
 #include <gtest/gtest.h>
 

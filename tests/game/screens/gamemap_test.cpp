@@ -23,19 +23,19 @@
 #include "render/recordingrenderer.h"
 #include "render/texture.h"
 #include "support/logexpect.h"
-#include "toolkit/fonts.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/togglebuttongroup.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/input.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/recording_testutil.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/widgets/togglebuttongroup.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/input.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/recording_testutil.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/utils.h"
 
 #include <lua.hpp>
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

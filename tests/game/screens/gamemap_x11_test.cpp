@@ -10,7 +10,7 @@
 #include "game/screens/worldmapposelement.h"
 #include "game/story/scriptmanager.h"
 #include "game/realwindow_testutil.h"
-#include "toolkit/togglebuttongroup.h"
+#include "toolkit/widgets/togglebuttongroup.h"
 
 #include <gtest/gtest.h>
 

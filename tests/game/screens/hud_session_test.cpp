@@ -17,10 +17,10 @@
 #include "game/screens/xpprogressdisplay.h"
 #include "game/session/camera.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/graphicprogressbar.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/random.h"
+#include "toolkit/widgets/graphicprogressbar.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

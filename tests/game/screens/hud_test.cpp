@@ -15,12 +15,12 @@
 #include "game/screens/playerhealthbar.h"
 #include "game/screens/targetreticle.h"
 #include "game/screens/weapontoggle.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
-#include "toolkit/xmldocument.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/files/xmldocument.h"
 
 #include <gtest/gtest.h>
 

@@ -6,19 +6,19 @@
 
 #include "qmlib/files/file_testutil.h"
 #include "support/sourcedir.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include "base/timesource.h"
 #include "game/characters/experiencesystem.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/options.h"
 #include "render/texture.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
 
 #include <algorithm>
 #include <cmath>

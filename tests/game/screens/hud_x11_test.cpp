@@ -15,9 +15,9 @@
 #include "game/screens/xpprogressdisplay.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/input.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/input.h"
 
 #include <gtest/gtest.h>
 

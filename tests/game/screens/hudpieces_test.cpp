@@ -7,9 +7,9 @@
 #include "game/screens/targetreticle.h"
 #include "game/screens/weapontoggle.h"
 #include "game/screens/xpprogressdisplay.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/graphicprogressbar.h"
-#include "toolkit/window.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/widgets/graphicprogressbar.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

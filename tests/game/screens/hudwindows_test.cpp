@@ -7,7 +7,7 @@
 #include "game/screens/sabrtooltip.h"
 #include "game/screens/selectednamewindow.h"
 #include "game/screens/statbar.h"
-#include "toolkit/window.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

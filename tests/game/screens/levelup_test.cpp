@@ -13,10 +13,10 @@
 #include "game/screens/mouseovertagarea.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/screens/statbar.h"
-#include "toolkit/graphic.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/widgets/graphic.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

@@ -7,10 +7,10 @@
 #include "game/objects/particleengine.h"
 #include "game/screens/levelupwindow.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemapcellpair.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 

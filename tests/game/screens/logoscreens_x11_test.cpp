@@ -6,7 +6,7 @@
 
 #include "game/screens/logoscreens.h"
 #include "game/screens/profiles.h"
-#include "toolkit/transition.h"
+#include "toolkit/core/transition.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../../toolkit/manager_testutil.h"
+#include "../../toolkit/core/manager_testutil.h"
 #include "game/screens/medalsubmitwindow.h"
 #include "online/hiscores.h"
-#include "toolkit/checkbox.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/textinput.h"
+#include "toolkit/widgets/checkbox.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/widgets/textinput.h"
 
 namespace {
 

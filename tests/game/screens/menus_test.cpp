@@ -17,13 +17,13 @@
 #include "game/screens/screenconventions.h"
 #include "base/rect.h"
 #include "text/textgraphic.h"
-#include "toolkit/checkbox.h"
-#include "toolkit/label.h"
-#include "toolkit/slider.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/widgets/checkbox.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/widgets/slider.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

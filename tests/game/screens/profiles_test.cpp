@@ -5,7 +5,7 @@
 
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // the modal point test keeps the mouse from the windows below, a deferred action waits for
 // the frame that shows the loading message, the dimming uses the toolkit's overlay colour at
 // the dialog's opacity, and a transition never lasts less than 0.05 s.
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "game/screens/loadingdisplay.h"
 #include "game/screens/options.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/transition.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/transition.h"
 
 #include <gtest/gtest.h>
 

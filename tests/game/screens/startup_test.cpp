@@ -4,13 +4,13 @@
 // completion records import only files that are there; the logos fade in, stay and fade out
 // and hand over to the main menu, or to the game on a first start, or at once on a click.
 #include "qmlib/files/file_testutil.h"
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "game/screens/logoscreens.h"
 #include "game/screens/options.h"
 #include "game/screens/profiles.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/transition.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/core/transition.h"
 #include "support/logexpect.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "game/screens/worldmapposelement.h"
 #include "render/recordingrenderer.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/recording_testutil.h"
-#include "toolkit/shapes.h"
-#include "toolkit/window.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/recording_testutil.h"
+#include "toolkit/core/shapes.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "render/renderer.h"
-#include "toolkit/textlink.h"
+#include "toolkit/widgets/textlink.h"
 
 #include <lua.hpp>
 

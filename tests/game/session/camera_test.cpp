@@ -2,7 +2,7 @@
 // character without passing it and with a pixel-aligned view, the level switch when the
 // followed character turns up in another level, the sprite space it writes, and the
 // full-screen fade colour it draws through the recording renderer.
-#include "../../toolkit/manager_testutil.h"
+#include "../../toolkit/core/manager_testutil.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
@@ -14,8 +14,8 @@
 #include "game/screens/options.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/shapes.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/core/shapes.h"
 
 #include <gtest/gtest.h>
 

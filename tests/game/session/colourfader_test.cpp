@@ -1,10 +1,10 @@
 // The colour fader on the fake clock: how far a fade has come after a given frame time, when
 // it ends, and what it draws through the recording renderer.
-#include "../../toolkit/manager_testutil.h"
+#include "../../toolkit/core/manager_testutil.h"
 
 #include "game/screens/options.h"
 #include "game/session/colourfader.h"
-#include "toolkit/shapes.h"
+#include "toolkit/core/shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -10,15 +10,15 @@
 #include "game/economy/itemtypes.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/screens/weapontoggle.h"
-#include "toolkit/graphicbutton.h"
+#include "toolkit/widgets/graphicbutton.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/polydrawer.h"
 #include "game/screens/mouseovertag.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
 #include "support/logexpect.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/random.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

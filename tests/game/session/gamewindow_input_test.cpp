@@ -28,10 +28,10 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/convexpolygons.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/mousecursor.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/mousecursor.h"
 
 #include <lua.hpp>
 

@@ -21,9 +21,9 @@
 #include "game/screens/playerhealthbar.h"
 #include "game/screens/weapontoggle.h"
 #include "game/story/scriptbindingtable.h"
-#include "toolkit/chunkedimage.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/files/pathnames.h"
 
 #include "base/debug.h"
 

@@ -3,7 +3,7 @@
 // save position, the pair written whole or not at all, and the two script functions.
 #include "game/session/session_testutil.h"
 #include "../characters/characters_testutil.h"
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "base/byteorder.h"
 #include "game/characters/charactermanager.h"
@@ -34,10 +34,10 @@
 #include "qmlib/script/script_testutil.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
-#include "toolkit/animationdefs.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/xmldocument.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 
 #include "app/platform.h"
 #include "platform/platformdata.h"

@@ -19,8 +19,8 @@
 #include "game/screens/pausewindow.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // game and an empty session, the order of a frame's manager updates, the saves on entering
 // danger and at the end, ending twice, and a fresh script state for the next session.
 #include "game/session/session_testutil.h"
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "qmlib/files/file_testutil.h"
 
@@ -36,11 +36,11 @@
 #include "game/story/tutorialmanager.h"
 #include "support/logexpect.h"
 #include "support/sourcedir.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/stringtable.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
 
 #include "app/platform.h"
 #include "base/debug.h"

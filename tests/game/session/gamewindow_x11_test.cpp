@@ -14,9 +14,9 @@
 #include "game/session/gamewindow.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

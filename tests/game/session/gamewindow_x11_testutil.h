@@ -13,9 +13,9 @@
 #include "game/session/session_end.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"
-#include "toolkit/graphicbutton.h"
-#include "toolkit/imagemap.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemaps.h"
 #include "support/poll.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 // A game window in a running toolkit manager on the fake clock, over the demo data: the
 // session's sounds mix into a loopback device and the preferences folder is a temporary one,
 // so the saves of a test stay in its own folder. The profile "Player 1" exists and is active.
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 #include "qmlib/files/file_testutil.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"

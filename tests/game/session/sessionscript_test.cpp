@@ -8,8 +8,8 @@
 #include "game/characters/statemessages.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
-#include "toolkit/convexpolygon.h"
-#include "toolkit/window.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
-#include "toolkit/label.h"
-#include "toolkit/ovevent.h"
-#include "toolkit/window.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/core/ovevent.h"
+#include "toolkit/core/window.h"
 
 namespace standin {
 

@@ -18,7 +18,7 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

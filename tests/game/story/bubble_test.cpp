@@ -7,8 +7,8 @@
 
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
-#include "toolkit/recording_testutil.h"
-#include "toolkit/textlink.h"
+#include "toolkit/core/recording_testutil.h"
+#include "toolkit/widgets/textlink.h"
 
 #include <gtest/gtest.h>
 

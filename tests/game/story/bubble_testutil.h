@@ -12,9 +12,9 @@
 #include "game/story/tutorialmanager.h"
 #include "game/objects/tsoundhelper.h"
 #include "support/logexpect.h"
-#include "toolkit/eggtimers.h"
-#include "toolkit/fonts.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/core/eggtimers.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <string>
 #include <utility>

@@ -9,7 +9,7 @@
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/textlink.h"
+#include "toolkit/widgets/textlink.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // A running toolkit manager with the game's hooks, so that every event takes the real road
 // to the cheat keys (manager, global hook, Cheats), and typing as the platform sends it.
 
-#include "toolkit/manager_testutil.h"
+#include "toolkit/core/manager_testutil.h"
 
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/initialloadinggraphic.h"
@@ -12,7 +12,7 @@
 #include "game/story/cheats.h"
 #include "game/story/debugfile.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/gamehooks.h"
+#include "toolkit/core/gamehooks.h"
 
 #include <cctype>
 #include <string>

@@ -9,7 +9,7 @@
 #include "app/platform.h"
 #include "qmlib/xml/xml_testutil.h"
 #include "script/windowscript.h"
-#include "toolkit/consoleprompt.h"
+#include "toolkit/widgets/consoleprompt.h"
 #include "xml/settingsfile.h"
 
 #include <gtest/gtest.h>

@@ -7,13 +7,13 @@
 #include "game/characters/charactermanager.h"
 #include "game/story/comic.h"
 #include "game/story/tutorialdialogue.h"
-#include "toolkit/chunkedimage.h"
+#include "toolkit/pictures/chunkedimage.h"
 #include "game/story/comicmanager.h"
 #include "game/story/comicwindow.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager_testutil.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/transition.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager_testutil.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/transition.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/story/heartmakermanager.h"
 #include "game/story/randomencounters.h"
 #include "game/story/randomencounterspot.h"
-#include "toolkit/utils.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

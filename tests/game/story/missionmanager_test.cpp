@@ -13,8 +13,8 @@
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
 #include "support/logexpect.h"
-#include "toolkit/binaryfile.h"
-#include "toolkit/window.h"
+#include "toolkit/files/binaryfile.h"
+#include "toolkit/core/window.h"
 
 #include <gtest/gtest.h>
 

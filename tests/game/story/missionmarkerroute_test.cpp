@@ -8,8 +8,8 @@
 #include "game/economy/horseelement.h"
 #include "game/screens/options.h"
 #include "game/story/missionmarker.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/sprites_testutil.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/pictures/sprites_testutil.h"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "game/story/tutorialmanager.h"
 #include "qmlib/script/script_testutil.h"
 #include "support/logexpect.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/utils.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>
 

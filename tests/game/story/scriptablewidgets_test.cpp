@@ -1,10 +1,10 @@
 // Scriptable widgets in a running toolkit: a click on a script's text button is recorded
 // for the script to poll, and a removed button leaves the window tree and the releases.
-#include "toolkit/buttons_testutil.h"
+#include "toolkit/widgets/buttons_testutil.h"
 
 #include "game/screens/options.h"
 #include "game/story/scriptablewidgets.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/story/scriptbindingtable.h"
 #include "qmlib/script/script_testutil.h"
-#include "toolkit/pathnames.h"
+#include "toolkit/files/pathnames.h"
 
 #include <lua.hpp>
 

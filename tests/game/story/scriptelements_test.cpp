@@ -10,10 +10,10 @@
 #include "game/story/scriptelementmanager.h"
 #include "qmlib/script/script_testutil.h"
 #include "support/logexpect.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/label.h"
-#include "toolkit/sprites_testutil.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/pictures/sprites_testutil.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "game/story/scriptbindingtable.h"
 #include "game/story/scriptthread.h"
 #include "support/logexpect.h"
-#include "toolkit/consoleprompt.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/widgets/consoleprompt.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/xmlelement.h"
 #include "xml/xmlnode.h"
 
 #include <gtest/gtest.h>

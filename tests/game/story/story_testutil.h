@@ -8,11 +8,11 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/script/script_testutil.h"
-#include "toolkit/pathnames.h"
-#include "toolkit/random.h"
-#include "toolkit/savereplay.h"
-#include "toolkit/stringtable.h"
-#include "toolkit/timer.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/core/timer.h"
 
 #include <lua.hpp>
 

@@ -10,7 +10,7 @@
 #include "game/story/randomencounters.h"
 #include "game/story/scriptablewidgets.h"
 #include "game/story/scriptelementmanager.h"
-#include "toolkit/xmlelement.h"
+#include "toolkit/files/xmlelement.h"
 
 #include <gtest/gtest.h>
 

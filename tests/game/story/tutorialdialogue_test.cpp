@@ -6,9 +6,9 @@
 #include "game/screens/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
-#include "toolkit/imagemaps.h"
-#include "toolkit/manager_testutil.h"
-#include "toolkit/textbutton.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/core/manager_testutil.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 

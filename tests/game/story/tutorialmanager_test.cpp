@@ -6,7 +6,7 @@
 #include "game/levels/testelement_testutil.h"
 #include "game/story/tutorialdialogue.h"
 #include "support/logexpect.h"
-#include "toolkit/imagemaps.h"
+#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 

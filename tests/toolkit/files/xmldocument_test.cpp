@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crypto/encrypt.h"
+#include "app/platform.h"
+#include "qmlib/files/file_testutil.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
+#include "support/logexpect.h"
+
+using namespace OvGUI;
+
+namespace {
+
+class XmlDocumentTest : public filetest::TFileLayerTest {
+protected:
+	void TearDown() override
+	{
+		TPlatform::SetConfig(TPlatform::kEncryptionKey, str());
+		filetest::TFileLayerTest::TearDown();
+	}
+
+	// A small tree built bottom-up, as the game builds its files.
+	static void buildTree(XmlDocument& doc)
+	{
+		XmlElement root("options");
+		root.setAttribute("volume", 7);
+		root.setDoubleAttribute("gamma", 1.25);
+		root.setBoolAttribute("fullscreen", true);
+		root.setAttribute("name", str("Anna & <Bo> \"x\""));
+		for (int i = 0; i < 3; ++i) {
+			XmlElement child(i == 1 ? "b" : "a");
+			child.setAttribute("index", i);
+			XmlElement grandchild("leaf");
+			grandchild.setFloatAttribute("f", 0.5f);
+			child.insertEndChild(grandchild);
+			EXPECT_FALSE(grandchild.isValid());
+			root.insertEndChild(child);
+		}
+		doc.setRoot(root);
+		EXPECT_FALSE(root.isValid());
+	}
+
+	static void checkTree(XmlDocument& doc)
+	{
+		ASSERT_TRUE(doc.isLoadOkay());
+		XmlElement root = doc.getRoot();
+		ASSERT_TRUE(root.isValid());
+		EXPECT_EQ(root.getName(), str("options"));
+		int volume = 0;
+		double gamma = 0;
+		bool fullscreen = false;
+		str name;
+		EXPECT_FALSE(root.queryIntAttribute("volume", volume));
+		EXPECT_FALSE(root.queryDoubleAttribute("gamma", gamma));
+		EXPECT_FALSE(root.queryBoolAttribute("fullscreen", fullscreen));
+		EXPECT_FALSE(root.queryStringAttribute("name", name));
+		EXPECT_EQ(volume, 7);
+		EXPECT_EQ(gamma, 1.25);
+		EXPECT_TRUE(fullscreen);
+		EXPECT_EQ(name, str("Anna & <Bo> \"x\""));
+		int expected = 0;
+		for (XmlElement child = root.iterateChildren(); child.isValid();
+			child = root.iterateChildren()) {
+			int index = -1;
+			child.queryIntAttribute("index", index);
+			EXPECT_EQ(index, expected++);
+			XmlElement leaf = child.iterateChildren("leaf");
+			float f = 0;
+			EXPECT_FALSE(leaf.queryFloatAttribute("f", f));
+			EXPECT_EQ(f, 0.5f);
+		}
+		EXPECT_EQ(expected, 3);
+	}
+};
+
+TEST_F(XmlDocumentTest, PlainRoundTrip)
+{
+	XmlDocument out(false);
+	buildTree(out);
+	ASSERT_TRUE(out.saveFile("user:prefs/options.xml"));
+	EXPECT_EQ(Entries("user/prefs"), std::vector<std::string>{"options.xml"});
+	std::string text = Disk("user/prefs/options.xml");
+	EXPECT_NE(text.find("<options"), std::string::npos);
+	EXPECT_NE(text.find("gamma=\"1.250000\""), std::string::npos);
+	EXPECT_EQ(text.find("<?xml"), std::string::npos);
+
+	XmlDocument in("user:prefs/options.xml", false);
+	checkTree(in);
+	XmlDocument named("user:prefs/options.xml", false);
+	EXPECT_TRUE(named.getRoot("options").isValid());
+	EXPECT_FALSE(named.getRoot("other").isValid());
+}
+
+TEST_F(XmlDocumentTest, EncryptedRoundTrip)
+{
+	TPlatform::SetConfig(TPlatform::kEncryptionKey, "Ab3dE6gH9jK2");
+	XmlDocument out(true);
+	buildTree(out);
+	ASSERT_TRUE(out.saveFile("user:profiles.xml"));
+	std::string text = Disk("user/profiles.xml");
+	EXPECT_EQ(text.find("options"), std::string::npos); // not readable as it stands
+	EXPECT_EQ(text.find('\0'), std::string::npos);
+
+	XmlDocument in("user:profiles.xml", true);
+	checkTree(in);
+
+	// Read as plain, or under another key, it is not a document.
+	TExpectLogErrors notADocument("XmlDocument: user:profiles.xml holds no XML element", 2);
+	XmlDocument plain("user:profiles.xml", false);
+	EXPECT_FALSE(plain.isLoadOkay());
+	TPlatform::SetConfig(TPlatform::kEncryptionKey, "zzzzzzzzzzzz");
+	XmlDocument otherKey("user:profiles.xml", true);
+	EXPECT_FALSE(otherKey.isLoadOkay());
+	EXPECT_FALSE(otherKey.getRoot().isValid());
+}
+
+TEST_F(XmlDocumentTest, MissingOrBrokenFiles)
+{
+	XmlDocument missing("user:none.xml", false);
+	EXPECT_FALSE(missing.isLoadOkay());
+	EXPECT_FALSE(missing.getRoot().isValid());
+	XmlDocument missingEncrypted("user:none.xml", true);
+	EXPECT_FALSE(missingEncrypted.isLoadOkay());
+	Put("user/junk.xml", "this is not base64 at all!!");
+	TExpectLogErrors junkNamed("XmlDocument: user:junk.xml holds no XML element", 1);
+	TExpectLogErrors emptyNamed("XmlDocument: user:empty.xml holds no XML element", 1);
+	XmlDocument junk("user:junk.xml", true);
+	EXPECT_FALSE(junk.isLoadOkay());
+	Put("user/empty.xml", "");
+	XmlDocument empty("user:empty.xml", true);
+	EXPECT_FALSE(empty.isLoadOkay());
+
+	// Nothing to save: no file is made.
+	XmlDocument rootless(false);
+	EXPECT_FALSE(rootless.saveFile("user:rootless.xml"));
+	EXPECT_FALSE(OnDisk("user/rootless.xml"));
+	// A name that cannot be written.
+	XmlDocument doc(false);
+	XmlElement root("r");
+	doc.setRoot(root);
+	TExpectLogErrors notWritable("cannot be opened for writing", 2);
+	EXPECT_FALSE(doc.saveFile("assets/r.xml"));
+	// A target that cannot be replaced (a folder) fails and is left alone.
+	Put("user/taken/inside.txt", "x");
+	EXPECT_FALSE(doc.saveFile("user:taken"));
+	EXPECT_EQ(Disk("user/taken/inside.txt"), "x");
+}
+
+TEST_F(XmlDocumentTest, QueriesReportMissingAsTrue)
+{
+	Put("user/q.xml", "<q empty=\"\" num=\"12abc\" word=\"abc\" t=\"true\" f=\"false\" "
+		"upper=\"TRUE\" one=\"1\" d=\"2.5e1\"/>");
+	XmlDocument doc("user:q.xml", false);
+	XmlElement q = doc.getRoot();
+	ASSERT_TRUE(q.isValid());
+
+	struct IntCase {
+		char const* name;
+		bool status;
+		int value;
+	} const ints[] = {{"absent", true, -1}, {"empty", true, -1}, {"num", false, 12},
+		{"word", false, 0}, {"d", false, 2}};
+	for (IntCase const& c : ints) {
+		int v = -1;
+		EXPECT_EQ(q.queryIntAttribute(c.name, v), c.status) << c.name;
+		EXPECT_EQ(v, c.value) << c.name;
+	}
+	struct BoolCase {
+		char const* name;
+		bool status;
+		bool value;
+	} const bools[] = {{"t", false, true}, {"f", false, false}, {"upper", true, true},
+		{"one", true, true}, {"empty", true, true}, {"absent", true, true}};
+	for (BoolCase const& c : bools) {
+		bool v = true;
+		EXPECT_EQ(q.queryBoolAttribute(c.name, v), c.status) << c.name;
+		EXPECT_EQ(v, c.value) << c.name;
+	}
+	double d = -1;
+	EXPECT_FALSE(q.queryDoubleAttribute("d", d));
+	EXPECT_EQ(d, 25);
+	EXPECT_TRUE(q.queryDoubleAttribute("empty", d));
+	EXPECT_EQ(d, 25);
+	float f = -1;
+	EXPECT_TRUE(q.queryFloatAttribute("absent", f));
+	EXPECT_EQ(f, -1);
+	str s = "keep";
+	EXPECT_TRUE(q.queryStringAttribute("empty", s));
+	EXPECT_EQ(s, str("keep"));
+	EXPECT_FALSE(q.queryStringAttribute("word", s));
+	EXPECT_EQ(s, str("abc"));
+
+	XmlElement invalid(static_cast<TXmlNode*>(nullptr));
+	int untouched = 5;
+	EXPECT_TRUE(invalid.queryIntAttribute("num", untouched));
+	EXPECT_EQ(untouched, 5);
+	EXPECT_FALSE(invalid.iterateChildren().isValid());
+}
+
+TEST_F(XmlDocumentTest, SettersKeepTheFirstPosition)
+{
+	XmlElement e("e");
+	e.setAttribute("a", 1);
+	e.setAttribute("b", 2);
+	e.setAttribute("a", 3);
+	XmlDocument doc(false);
+	doc.setRoot(e);
+	ASSERT_TRUE(doc.saveFile("user:s.xml"));
+	std::string text = Disk("user/s.xml");
+	size_t a = text.find("a=\"3\"");
+	size_t b = text.find("b=\"2\"");
+	ASSERT_NE(a, std::string::npos);
+	ASSERT_NE(b, std::string::npos);
+	EXPECT_LT(a, b);
+	EXPECT_EQ(text.find("a=\"1\""), std::string::npos);
+}
+
+TEST_F(XmlDocumentTest, IteratingByName)
+{
+	Put("user/i.xml", "<r><a n=\"1\"/><b n=\"2\"/><a n=\"3\"/><b n=\"4\"/></r>");
+	XmlDocument doc("user:i.xml", false);
+	XmlElement r = doc.getRoot();
+	int n = 0;
+	XmlElement b1 = r.iterateChildren("b");
+	b1.queryIntAttribute("n", n);
+	EXPECT_EQ(n, 2);
+	XmlElement b2 = r.iterateChildren("b");
+	b2.queryIntAttribute("n", n);
+	EXPECT_EQ(n, 4);
+	EXPECT_FALSE(r.iterateChildren("b").isValid());
+	EXPECT_FALSE(r.iterateChildren().isValid());
+	r.resetIterateChildren();
+	XmlElement first = r.iterateChildren();
+	first.queryIntAttribute("n", n);
+	EXPECT_EQ(n, 1);
+}
+
+TEST_F(XmlDocumentTest, ForEachRootChildVisitsElementsOnly)
+{
+	// Definition files carry comments and a declaration; neither is an entry.
+	Put("user/d.xml", "<?xml version=\"1.0\"?><r><!-- the first --><a n=\"1\"/>"
+		"<b n=\"2\"/><!-- the rest --><a n=\"3\"/></r>");
+	struct Case {
+		char const* name;
+		std::string expected;
+	};
+	for (Case const& c : {Case{"", "a1 b2 a3 "}, Case{"a", "a1 a3 "}, Case{"c", ""}}) {
+		std::string seen;
+		EXPECT_TRUE(XmlDocument::forEachRootChild("user:d.xml", false, c.name,
+			[&](XmlElement& e) {
+				int n = 0;
+				e.queryIntAttribute("n", n);
+				seen += std::string(e.getName().c_str()) + std::to_string(n) + " ";
+			}))
+			<< c.name;
+		EXPECT_EQ(seen, c.expected) << c.name;
+	}
+	int visits = 0;
+	EXPECT_FALSE(XmlDocument::forEachRootChild("user:none.xml", false, "",
+		[&](XmlElement&) { ++visits; }));
+	EXPECT_EQ(visits, 0);
+}
+
+TEST_F(XmlDocumentTest, InsertCopiesTheSubtreeAsItIsNow)
+{
+	XmlElement parent("p");
+	XmlElement child("c");
+	child.setAttribute("v", 1);
+	parent.insertEndChild(child);
+	EXPECT_FALSE(child.isValid());
+	child.setAttribute("v", 2); // on an invalid handle: nothing happens
+
+	// A handle into the tree, inserted into its own child, is copied as it was.
+	XmlElement inTree = parent.iterateChildren();
+	ASSERT_TRUE(inTree.isValid());
+	parent.resetIterateChildren();
+	XmlElement self(parent.getNode());
+	inTree.insertEndChild(self);
+
+	XmlDocument doc(false);
+	doc.setRoot(parent);
+	XmlElement root = doc.getRoot();
+	XmlElement c = root.iterateChildren("c");
+	int v = 0;
+	c.queryIntAttribute("v", v);
+	EXPECT_EQ(v, 1);
+	XmlElement nested = c.iterateChildren("p");
+	ASSERT_TRUE(nested.isValid());
+	XmlElement nestedChild = nested.iterateChildren("c");
+	ASSERT_TRUE(nestedChild.isValid());
+	EXPECT_FALSE(nestedChild.iterateChildren().isValid());
+
+	// A document's own root handed back to it.
+	XmlElement again = doc.getRoot();
+	doc.setRoot(again);
+	EXPECT_EQ(doc.getRoot().getName(), str("p"));
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "toolkit/core/listener.h"
+
+namespace OvGUI {
+
+Listener::~Listener() = default;
+
+} // namespace OvGUI

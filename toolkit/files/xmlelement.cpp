@@ -1,0 +1,235 @@
+#include "toolkit/files/xmlelement.h"
+
+#include <utility>
+#include <vector>
+
+#include "xml/xmlnode.h"
+#include "toolkit/files/utils.h"
+
+namespace OvGUI {
+
+XmlElement::XmlElement(str name)
+	: owned(std::make_unique<TXmlNode>(name.c_str())), node(owned.get())
+{
+}
+
+XmlElement::XmlElement(TXmlNode* node) : node(node) {}
+
+XmlElement::XmlElement(XmlElement const& other) : node(other.node) {}
+
+XmlElement::XmlElement(XmlElement&& other) noexcept
+	: owned(std::move(other.owned)), node(other.node)
+{
+	other.node = nullptr;
+}
+
+XmlElement& XmlElement::operator=(XmlElement const& other)
+{
+	if (this != &other) {
+		TXmlNode* target = other.node;
+		release();
+		node = target;
+	}
+	return *this;
+}
+
+XmlElement& XmlElement::operator=(XmlElement&& other) noexcept
+{
+	if (this != &other) {
+		release();
+		owned = std::move(other.owned);
+		node = other.node;
+		other.node = nullptr;
+	}
+	return *this;
+}
+
+XmlElement::~XmlElement() = default;
+
+void XmlElement::release()
+{
+	owned.reset();
+	node = nullptr;
+}
+
+str XmlElement::getName() const
+{
+	return node ? node->GetName() : str();
+}
+
+void XmlElement::resetIterateChildren()
+{
+	if (node)
+		node->ResetChildren();
+}
+
+XmlElement XmlElement::iterateChildren()
+{
+	TXmlNode* child = nullptr;
+	if (!node || !node->GetNextChild(nullptr, &child) || !child)
+		return XmlElement(static_cast<TXmlNode*>(nullptr));
+	child->ResetChildren();
+	return XmlElement(child);
+}
+
+XmlElement XmlElement::iterateChildren(str name)
+{
+	if (node) {
+		str childName;
+		TXmlNode* child = nullptr;
+		while (node->GetNextChild(&childName, &child)) {
+			if (child && childName == name) {
+				child->ResetChildren();
+				return XmlElement(child);
+			}
+		}
+	}
+	return XmlElement(static_cast<TXmlNode*>(nullptr));
+}
+
+namespace {
+
+// The attribute's text; false when the element is invalid or the value absent or empty.
+bool attributeText(TXmlNode* node, str const& name, str& value)
+{
+	if (!node)
+		return false;
+	value = node->GetAttribute(name.c_str());
+	return value.length() > 0;
+}
+
+} // namespace
+
+bool XmlElement::queryIntAttribute(str name, int& out) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	out = stringToInt(value);
+	return false;
+}
+
+bool XmlElement::queryDoubleAttribute(str name, double& out) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	out = stringToDouble(value);
+	return false;
+}
+
+bool XmlElement::queryFloatAttribute(str name, float& out) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	out = stringToFloat(value);
+	return false;
+}
+
+bool XmlElement::queryStringAttribute(str name, str& out) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	out = value;
+	return false;
+}
+
+bool XmlElement::queryBoolAttribute(str name, bool& out) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	if (value == str("true")) {
+		out = true;
+		return false;
+	}
+	if (value == str("false")) {
+		out = false;
+		return false;
+	}
+	return true;
+}
+
+void XmlElement::setAttribute(str name, int value)
+{
+	if (node)
+		node->SetAttribute(name.c_str(), intToString(value).c_str());
+}
+
+void XmlElement::setAttribute(str name, str value)
+{
+	if (node)
+		node->SetAttribute(name.c_str(), value.c_str());
+}
+
+void XmlElement::setDoubleAttribute(str name, double value)
+{
+	if (node)
+		node->SetAttribute(name.c_str(), doubleToString(value).c_str());
+}
+
+void XmlElement::setFloatAttribute(str name, float value)
+{
+	setDoubleAttribute(name, static_cast<double>(value));
+}
+
+void XmlElement::setBoolAttribute(str name, bool value)
+{
+	if (node)
+		node->SetAttribute(name.c_str(), value ? "true" : "false");
+}
+
+namespace {
+
+void copyInto(TXmlNode* source, TXmlNode* parent)
+{
+	// An explicit stack rather than recursion, so a deep tree cannot exhaust the stack.
+	std::vector<std::pair<TXmlNode*, TXmlNode*>> pending{{source, parent}};
+	while (!pending.empty()) {
+		auto [from, into] = pending.back();
+		pending.pop_back();
+		TXmlNode* copy = into->CreateChild(from->GetName().c_str());
+		for (TXmlNode::TAttribute const& a : from->GetAttributes())
+			copy->OnAttribute(a.mName, a.mValue, a.mQuoted);
+		str content = from->GetContent();
+		if (content.length() > 0)
+			copy->OnContent(content, static_cast<int>(content.length()));
+		// Children are created in document order: push them in reverse.
+		std::vector<TXmlNode*> children;
+		from->ResetChildren();
+		TXmlNode* child = nullptr;
+		while (from->GetNextChild(nullptr, &child))
+			children.push_back(child);
+		from->ResetChildren();
+		for (auto it = children.rbegin(); it != children.rend(); ++it)
+			pending.emplace_back(*it, copy);
+	}
+}
+
+} // namespace
+
+void XmlElement::copySubtree(TXmlNode* source, TXmlNode* parent)
+{
+	if (!source || !parent)
+		return;
+	// Through a detached copy first: the parent may lie inside the source's own subtree,
+	// and a direct copy would then walk into what it is adding.
+	TXmlNode holder;
+	copyInto(source, &holder);
+	TXmlNode* detached = nullptr;
+	holder.ResetChildren();
+	if (holder.GetNextChild(nullptr, &detached) && detached)
+		copyInto(detached, parent);
+}
+
+void XmlElement::insertEndChild(XmlElement& child)
+{
+	if (!node || !child.node || child.node == node)
+		return;
+	copySubtree(child.node, node);
+	child.release();
+}
+
+} // namespace OvGUI

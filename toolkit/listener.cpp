@@ -1,7 +1,0 @@
-#include "toolkit/listener.h"
-
-namespace OvGUI {
-
-Listener::~Listener() = default;
-
-} // namespace OvGUI

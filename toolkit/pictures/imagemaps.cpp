@@ -1,0 +1,303 @@
+#include "toolkit/pictures/imagemaps.h"
+
+#include "app/platform.h"
+#include "base/debug.h"
+#include "files/file.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmlelement.h"
+#include "xml/xmlnode.h"
+
+namespace OvGUI {
+
+std::unique_ptr<ImageMaps> ImageMaps::sInstance;
+
+ImageMaps* ImageMaps::instance()
+{
+	if (sInstance)
+		return sInstance.get();
+	sInstance.reset(new ImageMaps());
+	if (TPlatform* platform = TPlatform::GetInstance()) {
+		// The platform's list owns its listeners until they are orphaned again, which the
+		// destructor does; should the platform go first, it deletes the registry with them.
+		platform->AdoptTextureRefreshListener(sInstance.get());
+		sInstance->listeningTo = platform;
+	}
+	sInstance->readXML(Pathnames::instance()->getGraphics() + "imagemaps.xml");
+	// Only the always-needed maps load here: every other need level is still 0.
+	sInstance->loadUnloadNeeded();
+	Manager::drawLoadBar();
+	return sInstance.get();
+}
+
+void ImageMaps::deleteInstance()
+{
+	sInstance.reset();
+}
+
+std::unique_ptr<ImageMaps> ImageMaps::makeDetached()
+{
+	return std::unique_ptr<ImageMaps>(new ImageMaps());
+}
+
+ImageMaps::~ImageMaps()
+{
+	// Deleted by the platform that went first: the singleton's hold is let go, not used.
+	if (sInstance.get() == this)
+		(void)sInstance.release();
+	// A platform that is being destroyed has already emptied its list; orphaning then just
+	// answers false.
+	if (listeningTo && listeningTo == TPlatform::GetInstance())
+		listeningTo->OrphanTextureRefreshListener(this);
+	listeningTo = nullptr;
+	// The cell pairs point into the maps: drop them first.
+	cellNames.clear();
+	imageMaps.clear();
+	retired.clear();
+}
+
+ImageMap* ImageMaps::get(str name) const
+{
+	auto it = imageMaps.find(name);
+	return it == imageMaps.end() ? nullptr : it->second.get();
+}
+
+ImageMapCellPair* ImageMaps::getCell(str name) const
+{
+	auto it = cellNames.find(name);
+	return it == cellNames.end() ? nullptr : it->second.get();
+}
+
+bool ImageMaps::imageMapCellExists(str name) const
+{
+	return cellNames.find(name) != cellNames.end();
+}
+
+void ImageMaps::setAllNeeded(int level)
+{
+	for (auto& entry : imageMaps)
+		entry.second->setNeeded(level);
+}
+
+void ImageMaps::loadUnloadNeeded()
+{
+	for (auto& entry : imageMaps)
+		entry.second->unloadUneeded();
+	for (auto& entry : imageMaps)
+		entry.second->loadNeeded();
+}
+
+void ImageMaps::refreshMipMaps()
+{
+	for (auto& entry : imageMaps)
+		entry.second->refreshMipMaps();
+}
+
+bool ImageMaps::DoTask()
+{
+	refreshMipMaps();
+	return true;
+}
+
+void ImageMaps::enter(str name, std::unique_ptr<ImageMap> map)
+{
+	// A replaced map stays alive: names of its cells that no later cell took over still
+	// point into it.
+	auto it = imageMaps.find(name);
+	if (it != imageMaps.end())
+		retired.push_back(std::move(it->second));
+	imageMaps[name] = std::move(map);
+}
+
+namespace {
+
+// The parsed document of an image-map file, and whether its root element was closed. The
+// parser keeps whatever it read of a damaged file, so a file cut short would otherwise give
+// the first part of the maps as if that were all of them.
+class WatchedDocument : public TXmlNode {
+public:
+	TXmlNode* OnOpenTag(str const& name) override
+	{
+		TXmlNode* element = TXmlNode::OnOpenTag(name);
+		if (root || isSpecialTag(name))
+			return element;
+		root = element;
+		rootWatch = std::make_unique<RootWatch>(element);
+		return rootWatch.get();
+	}
+
+	// The first element that is not a declaration or a comment (null when none).
+	TXmlNode* getRoot() const { return root; }
+	// Whether the root element was closed. The parser reports no closing tag for a root that
+	// closes itself ("<imagemaps/>"), which it cannot tell from one cut off right after its
+	// start tag; both hold nothing, so a root without children or text counts as closed.
+	bool rootClosed() const
+	{
+		return rootWatch && (rootWatch->closed ||
+		                     (!root->HasChildren() && root->GetContent().length() == 0));
+	}
+
+private:
+	static bool isSpecialTag(str const& name)
+	{
+		char const first = name.length() > 0 ? name.c_str()[0] : '\0';
+		return first == '?' || first == '!';
+	}
+
+	// Stands in for the root while it is parsed: everything goes to the root, and its
+	// closing tag is noted.
+	class RootWatch : public TXmlNode {
+	public:
+		explicit RootWatch(TXmlNode* target) : target(target) {}
+		TXmlNode* OnOpenTag(str const& name) override { return target->OnOpenTag(name); }
+		void OnEndTag(str const& name) override
+		{
+			closed = true;
+			target->OnEndTag(name);
+		}
+		void OnContent(str const& text, int length) override { target->OnContent(text, length); }
+		void OnAttribute(str const& name, str const& value, bool quoted) override
+		{
+			target->OnAttribute(name, value, quoted);
+		}
+
+		TXmlNode* target; // the document owns it
+		bool closed = false;
+	};
+
+	TXmlNode* root = nullptr; // owned as a child
+	std::unique_ptr<RootWatch> rootWatch;
+};
+
+} // namespace
+
+bool ImageMaps::readXML(str path)
+{
+	// A damaged file is refused whole with one line naming it, and nothing is read from it:
+	// its maps would be partial and the line for the damage would be lost among lines for
+	// entries that only look broken.
+	if (!TFile::Exists(path))
+		return false;
+	WatchedDocument doc;
+	doc.ParseFile(path.c_str());
+	if (!doc.getRoot()) {
+		WriteDbgError("ImageMaps: %s holds no XML element: damaged; nothing read", path.c_str());
+		return false;
+	}
+	if (!doc.rootClosed()) {
+		WriteDbgError("ImageMaps: %s ends before its root element closes (cut short): damaged; "
+			"nothing read", path.c_str());
+		return false;
+	}
+	XmlElement root(doc.getRoot());
+	if (root.getName() != "imagemaps") {
+		WriteDbgError("ImageMaps: %s has a root element other than <imagemaps>: damaged; "
+			"nothing read", path.c_str());
+		return false;
+	}
+
+	// Entries that cannot be read are skipped, each with one line naming the file and the
+	// entry, so that a typing error in the data is found without reading the code.
+	int mapNumber = 0;
+	int cellsRead = 0;
+	root.resetIterateChildren();
+	for (XmlElement e = root.iterateChildren("imagemap"); e.isValid();
+	     e = root.iterateChildren("imagemap")) {
+		++mapNumber;
+		if (cellsRead >= kMaxFileCells) {
+			WriteDbgError("ImageMaps: %s: the maps before imagemap number %d hold %d cells, the "
+				"most a file may give; it and the maps after it skipped", path.c_str(), mapNumber,
+				cellsRead);
+			break;
+		}
+		str name;
+		if (e.queryStringAttribute("name", name)) {
+			WriteDbgError("ImageMaps: %s: imagemap number %d has no name; skipped", path.c_str(),
+				mapNumber);
+			continue;
+		}
+		bool alwaysNeeded = false;
+		int width = -1;
+		int height = -1;
+		int mipLevels = 0;
+		e.queryBoolAttribute("alwaysneeded", alwaysNeeded);
+		e.queryIntAttribute("width", width);
+		e.queryIntAttribute("height", height);
+		e.queryIntAttribute("automipmaplevels", mipLevels);
+
+		auto map = std::make_unique<ImageMap>(name);
+		map->setAlwaysNeeded(alwaysNeeded);
+		map->setDim(width, height);
+		map->setAutoMipMapLevels(mipLevels);
+
+		int cellNumber = 0;
+		e.resetIterateChildren();
+		for (XmlElement c = e.iterateChildren(); c.isValid(); c = e.iterateChildren()) {
+			str kind = c.getName();
+			if (kind == "cellgrid" || kind == "cellgridpadded") {
+				int w = 0;
+				int h = 0;
+				int number = -1;
+				bool noW = c.queryIntAttribute("width", w);
+				bool noH = c.queryIntAttribute("height", h);
+				c.queryIntAttribute("number", number);
+				if (noW || noH) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: a %s without width or height; "
+						"skipped", path.c_str(), name.c_str(), kind.c_str());
+					continue;
+				}
+				bool const whole =
+					kind == "cellgrid" ? map->cellGrid(w, h, number) : map->cellGridPadded(w, h, number);
+				if (!whole) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: a %s of %d x %d over %d x %d passes "
+						"the limit of %d cells in a map; stopped there, the rest of the map skipped",
+						path.c_str(), name.c_str(), kind.c_str(), w, h, width, height,
+						ImageMap::kMaxCells);
+					break;
+				}
+			} else if (kind == "cell") {
+				++cellNumber;
+				int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+				int cropX = 0, cropY = 0, origW = -1, origH = -1;
+				bool missing = c.queryIntAttribute("x1", x1);
+				missing = c.queryIntAttribute("y1", y1) || missing;
+				missing = c.queryIntAttribute("x2", x2) || missing;
+				missing = c.queryIntAttribute("y2", y2) || missing;
+				if (missing) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d lacks one of x1, y1, "
+						"x2, y2; skipped", path.c_str(), name.c_str(), cellNumber);
+					continue;
+				}
+				if (!map->holdsRect(x1, y1, x2, y2)) {
+					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d, (%d, %d) to (%d, %d), "
+						"lies outside the picture of %d x %d; skipped", path.c_str(), name.c_str(),
+						cellNumber, x1, y1, x2, y2, width, height);
+					continue;
+				}
+				c.queryIntAttribute("cropoffsetx", cropX);
+				c.queryIntAttribute("cropoffsety", cropY);
+				c.queryIntAttribute("origwidth", origW);
+				c.queryIntAttribute("origheight", origH);
+				map->addCell(x1, y1, x2, y2, cropX, cropY, origW, origH);
+				str cellName;
+				if (!c.queryStringAttribute("name", cellName))
+					cellNames[cellName] =
+						std::make_unique<ImageMapCellPair>(map.get(), map->getNumCells() - 1);
+			} else if (kind == "fullimagecell") {
+				map->addFullImageCell();
+			}
+		}
+
+		cellsRead += map->getNumCells();
+		enter(name, std::move(map));
+	}
+
+	auto null = std::make_unique<ImageMap>(str("0null"));
+	null->setNullPiece(true);
+	null->addCell(0, 0, 10, 10, 0, 0, -1, -1);
+	cellNames["0null"] = std::make_unique<ImageMapCellPair>(null.get(), 0);
+	enter("0null", std::move(null));
+	return true;
+}
+
+} // namespace OvGUI
