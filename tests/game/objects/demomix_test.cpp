@@ -9,7 +9,7 @@
 #include "game/levels/level.h"
 #include "game/session/camera.h"
 #include "platform/soundmanagerdata.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 #include "game/objects/soundeffectsystem.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "game/characters/combatengine.h"
 #include "game/screens/profiles.h"
 #include "game/story/scriptmanager.h"
-#include "toolkit/random.h"
+#include "toolkit/files/random.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/session/session_testutil.h"
 
 #include "game/screens/sabrgamehooks.h"
-#include "toolkit/gamehooks.h"
+#include "toolkit/core/gamehooks.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
@@ -36,11 +36,11 @@
 #include "render/renderer.h"
 #include "script/luabind.h"
 #include "script/script.h"
-#include "toolkit/button.h"
-#include "toolkit/textbutton.h"
-#include "toolkit/manager.h"
-#include "toolkit/random.h"
-#include "toolkit/textlink.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/random.h"
+#include "toolkit/widgets/textlink.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
