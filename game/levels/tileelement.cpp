@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/levels/sessionview.h"
 #include "game/levels/tileelementdef.h"
 #include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
@@ -102,11 +103,11 @@ void TileElement::draw(OvGUI::Window* w)
 {
 	drawTile(w);
 	Cheats* cheats = Cheats::instance();
-	if (cheats->getShowCollisionInfo()) {
-		OvGUI::ConvexPolygons* polys = def->getIntersectionPolys();
-		if (polys)
-			polys->draw(this, w, false, 1, 0, 0, 1);
-	}
+	// The outline goes to the session's overlay, drawn over the whole level, so that the
+	// elements drawn after the tile do not hide it.
+	if (cheats->getShowCollisionInfo())
+		if (SessionView* view = SessionView::get())
+			view->addDebugOutline(def->getIntersectionPolys(), getPos());
 	if (cheats->getShowSoundTileInfo())
 		def->drawSoundTileInter(getPos(), w);
 }

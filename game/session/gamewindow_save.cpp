@@ -47,8 +47,10 @@
 //
 // A damaged binary (cut short, a count or length larger than the file, a position or time
 // that is not a finite number) is reported once, naming the file; what was read whole before
-// the damage is kept. A level name that is no loaded level puts the player at the fallback
-// save place, never outside every level.
+// the damage is kept. A level name that is no loaded level, or a position outside the level
+// square, puts the player at the fallback save place, never outside every level; a progress
+// file without a whole header (or none at all) leaves the player to the session, which starts
+// him where a new game does.
 //
 // Each is a pair, NAME.xml and NAME.bin, read back as one game: a new half beside an old one
 // would mix two saves (missions of one with the script variables of the other). A pair is
@@ -413,8 +415,8 @@ void GameWindow::loadProgressBinary(str path)
 	double y = file.readDouble();
 	str levelName = file.readString();
 	if (file.isDamaged() || !std::isfinite(x) || !std::isfinite(y)) {
-		// Without its header nothing in the file can be trusted: the player stays where the
-		// characters file put it.
+		// Without its header nothing in the file can be trusted: the session starts the
+		// player where a new game does.
 		WriteDbgError("GameWindow: the progress file %s is damaged (no whole player position); "
 					  "it was not loaded",
 			path.c_str());
@@ -425,11 +427,17 @@ void GameWindow::loadProgressBinary(str path)
 	missionManager->readProgressBinary(file, version);
 	missionManager->getOverridePlayerLoadPos(levelName, x, y);
 	Level* level = getLevel(levelName);
-	if (!level) {
-		// Placing the player in no level would leave it outside the world.
-		WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which is "
-						"not a loaded level; the player starts at the save-position fallback",
-			path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
+	if (!level || !Element::insideLevelSquare(OvGUI::Vector2d(x, y))) {
+		// Placing the player in no level would leave it outside the world; a point outside the
+		// level square the level refuses, keeping the player wherever it stood before.
+		if (!level)
+			WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which "
+							"is not a loaded level; the player starts at the save-position fallback",
+				path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
+		else
+			WriteDbgWarning("GameWindow: the progress file %s places the player at (%g, %g), "
+							"outside the level; the player starts at the save-position fallback",
+				path.c_str(), x, y);
 		level = getLevel(kStartLevel);
 		x = kFallbackSaveX;
 		y = kFallbackSaveY;
@@ -447,13 +455,13 @@ void GameWindow::loadProgressBinary(str path)
 
 void GameWindow::loadPersistentStatsXML(str path)
 {
-	forRoot(path, [this](OvGUI::XmlElement& root) {
+	forRoot(path, [this, &path](OvGUI::XmlElement& root) {
 		readChild(root, "persistentstats", [this](OvGUI::XmlElement& e) {
 			if (persistentStats)
 				persistentStats->readXML(e);
 		});
 		readChild(root, "experience",
-			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e); });
+			[&path](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e, path); });
 		readChild(root, "bubblemanager", [this](OvGUI::XmlElement& e) {
 			if (bubbleManager)
 				bubbleManager->readXML(e);

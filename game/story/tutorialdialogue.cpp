@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -40,6 +41,9 @@ constexpr double kFollowDistance = 70.0;
 // Gap between the box and the loop it stands beside.
 constexpr int kGap = 15;
 constexpr double kArrowHalfBlink = 0.4;
+// A box is 3 to 10,000 tiles a side.
+constexpr int kMinTilesASide = 3;
+constexpr int kMaxTilesASide = 10000;
 
 double frameTime()
 {
@@ -121,9 +125,12 @@ void TutorialDialogue::releaseSharedButtons()
 
 void TutorialDialogue::setMinSize(int w, int h)
 {
+	// Whole tiles, 3 to 10,000 a side; the pixels are capped first, so that a saturated
+	// script argument does not overflow on rounding up.
 	auto tiles = [this](int pixels) {
-		int n = pixels <= 0 ? 0 : (pixels + tileSize - 1) / tileSize;
-		return tileSize * std::max(3, std::min(10000, n));
+		int const capped = std::min(pixels, kMaxTilesASide * tileSize);
+		int const n = capped <= 0 ? 0 : (capped + tileSize - 1) / tileSize;
+		return tileSize * std::max(kMinTilesASide, n);
 	};
 	width = tiles(w);
 	height = tiles(h);
@@ -386,26 +393,71 @@ void TutorialDialogue::update()
 	}
 }
 
+bool TutorialDialogue::isShownNow() const
+{
+	// The screen that shows what the loop marks: the game screen for things in the level, else
+	// the screen that holds the button.
+	OvGUI::Window* screen = nullptr;
+	if (spriteCircleOn) {
+		screen = gameWindow();
+		if (!screen)
+			return false;
+	} else if (allowButton) {
+		OvGUI::Manager* manager = toolkit();
+		OvGUI::Window* root = manager ? manager->getRoot() : nullptr;
+		for (OvGUI::Window* w = allowButton; w && w != root; w = w->getParent())
+			screen = w;
+	}
+	if (!screen)
+		return true;
+	if (!screen->isVisible())
+		return false;
+	auto* game = dynamic_cast<GameWindow*>(screen);
+	return !game || !game->getPaused();
+}
+
 void TutorialDialogue::draw()
 {
-	int const t = tileSize;
-	auto cell = [&](int which, int cx, int cy) {
-		blitCell(frameCells[which], cx, cy, 1, 1, 1, 1);
+	if (!isShownNow())
+		return;
+	// A box may be thousands of tiles a side: only the tiles that meet the screen are drawn,
+	// which leaves the picture as it was. Positions are worked out wide, as a box can reach
+	// past the int range's end.
+	int64_t const t = tileSize;
+	int const screenW = screenWidth();
+	int const screenH = screenHeight();
+	auto cell = [&](int which, int64_t cx, int64_t cy) {
+		if (cx + t > 0 && cx < screenW && cy + t > 0 && cy < screenH)
+			blitCell(frameCells[which], int(cx), int(cy), 1, 1, 1, 1);
 	};
-	cell(kTopLeft, x, y);
-	cell(kTopRight, right - t, y);
-	cell(kBottomRight, right - t, bottom - t);
-	cell(kBottomLeft, x, bottom - t);
-	for (int cx = x + t; cx < right - t; cx += t) {
-		cell(kTop, cx, y);
-		cell(kBottom, cx, bottom - t);
-	}
-	for (int cy = y + t; cy < bottom - t; cy += t) {
-		cell(kLeft, x, cy);
-		cell(kRight, right - t, cy);
-		for (int cx = x + t; cx < right - t; cx += t)
-			cell(kFill, cx, cy);
-	}
+	// each(c) for c = from, from + t, ... below to, leaving out the tiles wholly before 0 or
+	// from limit on.
+	auto tilesAcross = [t](int64_t from, int64_t to, int limit, auto const& each) {
+		int64_t c = from;
+		if (c + t <= 0)
+			c += ((-t - c) / t + 1) * t;
+		for (int64_t const end = std::min<int64_t>(to, limit); c < end; c += t)
+			each(c);
+	};
+	int64_t const left = x;
+	int64_t const top = y;
+	int64_t const lastX = int64_t(right) - t;
+	int64_t const lastY = int64_t(bottom) - t;
+	cell(kTopLeft, left, top);
+	cell(kTopRight, lastX, top);
+	cell(kBottomRight, lastX, lastY);
+	cell(kBottomLeft, left, lastY);
+	if (t <= 0)
+		return;
+	tilesAcross(left + t, lastX, screenW, [&](int64_t cx) {
+		cell(kTop, cx, top);
+		cell(kBottom, cx, lastY);
+	});
+	tilesAcross(top + t, lastY, screenH, [&](int64_t cy) {
+		cell(kLeft, left, cy);
+		cell(kRight, lastX, cy);
+		tilesAcross(left + t, lastX, screenW, [&](int64_t cx) { cell(kFill, cx, cy); });
+	});
 	textX = x + insetLeft;
 	textY = y + insetTop;
 	if (textGraphic)

@@ -6,8 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,32 +157,63 @@ private:
 	std::string mPath;
 };
 
-// Starts the game on the demo data with its preferences below dataHome (made windowed when it
-// holds no "options.xml"); 0 when it cannot be started. With demoScreen the program opens the
-// developer's demo screen in place of the logo screens. In the sanitizer build the program is
-// checked for memory errors and leaks.
-inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen)
+// This process's environment with each "NAME=value" of set in place of the variable of that
+// name.
+inline std::vector<std::string> EnvironmentWith(std::vector<std::string> const& set)
 {
-	if (!std::filesystem::exists(PreferencesFolder(dataHome) + "/options.xml"))
-		WriteWindowedOptions(dataHome);
 	std::vector<std::string> env;
-	for (char** e = environ; *e; ++e)
-		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0 &&
-		    std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
+	for (char** e = environ; *e; ++e) {
+		bool replaced = false;
+		for (std::string const& variable : set)
+			replaced = replaced ||
+			           std::strncmp(*e, variable.c_str(), variable.find('=') + 1) == 0;
+		if (!replaced)
 			env.emplace_back(*e);
-	env.push_back(std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data");
-	env.push_back("XDG_DATA_HOME=" + dataHome);
-	std::vector<char*> envp;
-	for (std::string& e : env)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
+	}
+	env.insert(env.end(), set.begin(), set.end());
+	return env;
+}
+
+// The strings as the null-terminated list of pointers that posix_spawn takes; they must
+// outlive it.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+	std::vector<char*> pointers;
+	for (std::string& s : strings)
+		pointers.push_back(s.data());
+	pointers.push_back(nullptr);
+	return pointers;
+}
+
+// Starts the game on the demo data with its preferences below dataHome as they are (a very
+// first start when the folder holds nothing), with the one argument when it is not null, on
+// the X server named by display (the test's own when it is empty); 0 when it cannot be
+// started. In the sanitizer build the program is checked for memory errors and leaks.
+inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
+                           std::string const& display)
+{
+	std::vector<std::string> set = {std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
+		"XDG_DATA_HOME=" + dataHome};
+	if (!display.empty())
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
 	char const* path = ::qmtest::gameProgram();
-	char demo[] = "--demoscreen";
-	char* argv[] = {const_cast<char*>(path), demoScreen ? demo : nullptr, nullptr};
+	char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
 	pid_t pid = 0;
 	if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)
 		return 0;
 	return pid;
+}
+
+// Starts the game on the demo data with its preferences below dataHome (made windowed when it
+// holds no "options.xml"); 0 when it cannot be started. With demoScreen the program opens the
+// developer's demo screen in place of the logo screens.
+inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen)
+{
+	if (!std::filesystem::exists(PreferencesFolder(dataHome) + "/options.xml"))
+		WriteWindowedOptions(dataHome);
+	return SpawnGameAsIs(dataHome, demoScreen ? "--demoscreen" : nullptr, "");
 }
 
 // The developer's demo screen, with preferences in a data home of the process's own.
@@ -205,6 +239,97 @@ inline int WaitForExit(pid_t pid, int seconds)
 	});
 	return code;
 }
+
+// A test's end: the game it started is killed and waited for, and its connection to the X
+// server closed.
+inline void EndGameAndDisplay(pid_t pid, Display* display)
+{
+	if (pid > 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+	}
+	if (display)
+		XCloseDisplay(display);
+}
+
+// Runs xdotool with the arguments on the X server named by display (the test's own when it is
+// empty) and waits for it; whether it ended well.
+inline bool RunXdotool(std::vector<std::string> args, std::string const& display = "")
+{
+	args.insert(args.begin(), "xdotool");
+	std::vector<char*> argv = Pointers(args);
+	std::vector<std::string> set;
+	if (!display.empty())
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
+	pid_t child = 0;
+	if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
+		return false;
+	int status = 0;
+	return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An X server of a chosen screen size for one test, with no window manager (as a bare server
+// or a kiosk runs), stopped with the object. Its name is empty when it did not start.
+class TXServer {
+public:
+	TXServer(int width, int height)
+	{
+		int fds[2];
+		if (pipe(fds) != 0)
+			return;
+		std::string const fd = std::to_string(fds[1]);
+		std::string const screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+		char const* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+			"-nolisten", "tcp", "-noreset", nullptr};
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addclose(&actions, fds[0]);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+			mPid = 0;
+		posix_spawn_file_actions_destroy(&actions);
+		close(fds[1]);
+		// The server writes its display number once it takes connections.
+		std::string number;
+		bool complete = false;
+		bool ended = mPid == 0;
+		PollUntil(std::chrono::steady_clock::now() + testpoll::kPatience, [&] {
+			pollfd p{fds[0], POLLIN, 0};
+			char c = 0;
+			while (!complete && ::poll(&p, 1, 0) == 1 && read(fds[0], &c, 1) == 1) {
+				if (c == '\n')
+					complete = true;
+				else
+					number += c;
+			}
+			ended = ended || waitpid(mPid, nullptr, WNOHANG) == mPid;
+			return complete || ended;
+		});
+		close(fds[0]);
+		if (ended)
+			mPid = 0;
+		else if (complete && !number.empty())
+			mName = ":" + number;
+	}
+	~TXServer()
+	{
+		if (mPid > 0) {
+			kill(mPid, SIGTERM);
+			waitpid(mPid, nullptr, 0);
+		}
+	}
+	TXServer(TXServer const&) = delete;
+	TXServer& operator=(TXServer const&) = delete;
+
+	std::string const& Name() const { return mName; }
+
+private:
+	pid_t mPid = 0;
+	std::string mName;
+};
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.
 inline void RequestClose(Display* display, ::Window window)

@@ -12,12 +12,15 @@ local function waitAtMost(seconds, done)
 	end
 end
 
--- A box with the text and an OK button over the current screen; it closes once OK is
--- pressed.
-local function okTutorial(text)
+-- A box with the text and an OK button over the current screen, in its top-left corner; it
+-- closes once OK is pressed. The box is 330 pixels wide and 150 high unless told: its text
+-- lies between the frame's top and the OK button, in lines of about 38 characters and 17
+-- pixels, and the frame and the button take 96 pixels more than the lines, so 150 holds three
+-- lines and 180 four.
+local function okTutorial(text, height)
 	addDialogue()
 	setTutText(text)
-	setTutMinSize(320, 90)
+	setTutMinSize(330, height or 150)
 	setTutHasOkButton(true)
 	tutAutoPlacement()
 	waitUntil(function() return didTutorialAllowedAction() end)
@@ -70,7 +73,7 @@ end
 
 -- The first time the shop's goods show: how to buy.
 function tutorial_buyitems(name, number)
-	okTutorial(getString("tut_buyitems"))
+	okTutorial(getString("tut_buyitems"), 180)
 end
 
 -- The inventory opened with every slot taken: selling makes room.

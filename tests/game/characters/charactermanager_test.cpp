@@ -109,6 +109,21 @@ TEST_F(CharacterManagerTest, EntriesGiveNamesDisplayNamesAndThePlayer)
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn2");
 }
 
+TEST_F(CharacterManagerTest, TemporaryNamesPassOverTheNamesTheRosterUses)
+{
+	// A data character named like a temporary one would lose its roster entry to the
+	// temporary character (and leak); the counter goes on past every name in use.
+	file("characters.xml", "<c><c name=\"tcn0\"/><c name=\"tcn1\"/><c name=\"tcn3\"/></c>");
+	CharacterManager manager(nullptr);
+	manager.readXML();
+	ASSERT_EQ(manager.getCharacters().size(), 3u);
+	for (char const* expected : {"tcn2", "tcn4", "tcn5"}) {
+		str const name = manager.getTempCharacterName();
+		EXPECT_STREQ(name.c_str(), expected);
+		EXPECT_EQ(manager.getCharacter(name), nullptr);
+	}
+}
+
 TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterWithADebugLine)
 {
 	file("characters.xml",

@@ -208,6 +208,11 @@ TEST_F(LevelObjectsSessionTest, PolygonTablesMakeRectanglesAndConvexPolygons)
 		{"three numbers: no points", "{" + left + "," + top + "," + right + "}", false},
 		{"points on one line", "{" + left + "," + num(kY) + "," + right + "," + num(kY) + "," +
 			num(kX + r + 200) + "," + num(kY) + "}", false},
+		// Two corners of a rectangle with no height or no width enclose nothing.
+		{"two points on a level line", "{" + left + "," + num(kY) + "," + right + "," +
+			num(kY) + "}", false},
+		{"two points on an upright line", "{" + left + "," + top + "," + left + "," + bottom + "}",
+			false},
 		{"an empty table", "{}", false},
 	};
 	for (Case const& c : cases) {

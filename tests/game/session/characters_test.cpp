@@ -265,6 +265,41 @@ TEST_F(CharacterSessionTest, OrdersEnemiesAndTheAIFromScripts)
 	EXPECT_FALSE(selvio->getDisabledAI());
 }
 
+// A character paired with itself would walk towards its own fight slot for ever: every way
+// of pairing it is ignored, and the other pairs of the same call still count.
+TEST_F(CharacterSessionTest, ACharacterPairedWithItselfIsNoEnemyAndWalksToNoFight)
+{
+	startNewGame();
+	CharacterElement* vastro = character("vastro");
+	CharacterElement* selvio = character("selvio");
+	ASSERT_TRUE(vastro && selvio);
+	ASSERT_TRUE(StateMessages::instance()->getMessages().empty());
+	struct Case {
+		char const* lua;
+		std::vector<CharacterElement*> vastrosEnemies;
+	};
+	Case const cases[] = {
+		{"makeEnemies('vastro', 'vastro')", {}},
+		{"setStateMessageFightWalk('vastro', 'vastro')", {}},
+		{"makeEnemies('vastro', 'vastro', 'selvio')", {selvio}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.lua);
+		Run(c.lua);
+		EXPECT_EQ(vastro->getEnemyCharacters(), c.vastrosEnemies);
+		EXPECT_FALSE(vastro->isEnemy(vastro));
+		EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+	}
+	// Straight from the code as well.
+	game->getCharacterManager()->makeEnemies(selvio, selvio);
+	StateMessages::instance()->fightWalk(selvio, selvio);
+	EXPECT_EQ(selvio->getEnemyCharacters(), std::vector<CharacterElement*>{vastro});
+	EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+	// A real opponent is walked to.
+	Run("setStateMessageFightWalk('vastro', 'selvio')");
+	EXPECT_EQ(queued<StateMessageWalk>(vastro), 1);
+}
+
 // The session registers the character functions it has under the table's names, in the
 // table's order, each a function of the session's state.
 TEST_F(CharacterSessionTest, TheCharacterFunctionsAreRegisteredInTheOrderOfTheBindingTable)

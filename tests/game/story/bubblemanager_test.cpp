@@ -286,6 +286,26 @@ TEST_F(BubbleManagerTest, TheClickTutorialComesLaterTheMoreBubblesWereShown)
 	EXPECT_TRUE(TutorialManager::instance()->getDialogueScripts().empty());
 }
 
+TEST_F(BubbleManagerTest, ABubbleWaitingForItsClickDoesNotGrowTheTutorialRecord)
+{
+	// The tutorial ends at once and opens no box, so the manager asks for it again in every
+	// frame while the bubble waits; the record of what was asked keeps only the latest.
+	person("anne", 400, 300);
+	run("function tutorial_clickbubble(name, number) end");
+	TutorialManager::deleteInstance();
+	int const id = number("characterSay('anne', true, 0, 0, false, 'Hi')");
+	bubbles->setNumClickTutBubbles(0);
+	for (int f = 0; f < 1000; ++f) { // 40 s, the tutorial due after 6
+		frame(40);
+		bubbles->update();
+	}
+	auto const& asked = TutorialManager::instance()->getDialogueScripts();
+	ASSERT_FALSE(asked.empty());
+	EXPECT_LE(asked.size(), TutorialManager::kDialogueScriptsKept);
+	EXPECT_EQ(asked.back(), std::make_pair(str("clickbubble"), id));
+	run("deleteBubble(" + std::to_string(id) + ")");
+}
+
 TEST_F(BubbleManagerTest, ANewBubbleStaysClearOfOtherBubblesAndCharacters)
 {
 	CharacterElement* anne = person("anne", 400, 400);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -302,6 +303,35 @@ TEST_F(MissionTest, ThePersistentRecordKeepsTheDeathCountsByName)
 	OpenBytes(g, golden);
 	again.readPersistentBinary(g, 0);
 	EXPECT_EQ(Written([&](OvGUI::BinaryFile& out) { again.writePersistentBinary(out, 0); }), golden);
+}
+
+TEST_F(MissionTest, StoredDeathCountsAtTheIntRangesEndsStayCounts)
+{
+	// A stored count at the largest int does not wrap round with one more death; a count
+	// below 0 cannot be earned and reads as none.
+	struct Case {
+		int stored;
+		int afterADeath;
+	};
+	Case const cases[] = {
+		{2147483647, 2147483647},
+		{2147483646, 2147483647},
+		{-1, 1},
+		{-2147483647 - 1, 1},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.stored);
+		MissionManager missions(nullptr);
+		OvGUI::BinaryFile f;
+		OpenBytes(f, Int(1) + String("beta") + Int(c.stored));
+		missions.readPersistentBinary(f, 0);
+		ASSERT_FALSE(f.isDamaged());
+		EXPECT_EQ(missions.getMission("beta")->getDiedDuringMission(), std::max(c.stored, 0));
+		missions.activateMission("beta");
+		ASSERT_TRUE(missions.isMissionActive("beta"));
+		missions.addActiveDiedDuringMission();
+		EXPECT_EQ(missions.getMission("beta")->getDiedDuringMission(), c.afterADeath);
+	}
 }
 
 TEST_F(MissionTest, DamagedMissionRecordsChangeNothingAndMarkTheFile)

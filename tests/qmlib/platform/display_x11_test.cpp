@@ -12,9 +12,56 @@
 #include <string>
 #include <vector>
 
+// After the test framework: the X headers define names such as None and Bool.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 // The leak checker's suppressions for SDL's X11 and Mesa are in glpixel_test.cpp.
 
 namespace {
+
+// The window's place and size on the X server itself: SDL reports what it asked for, which
+// is not what the window got when nobody answered the request.
+struct TXGeometry {
+	int x = 0, y = 0, width = 0, height = 0;
+	bool operator==(TXGeometry const&) const = default;
+};
+
+bool XGeometryOf(SDL_Window* window, TXGeometry* out)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return false;
+	Display* display = info.info.x11.display;
+	XSync(display, False);
+	XWindowAttributes a;
+	if (!XGetWindowAttributes(display, info.info.x11.window, &a))
+		return false;
+	::Window child = 0;
+	XTranslateCoordinates(display, info.info.x11.window, a.root, 0, 0, &out->x, &out->y, &child);
+	out->width = a.width;
+	out->height = a.height;
+	return true;
+}
+
+// The colour of a pixel of the screen, as the player sees it.
+TColor32 ScreenPixel(SDL_Window* window, int x, int y)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return TColor32();
+	Display* display = info.info.x11.display;
+	XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+	if (!image)
+		return TColor32();
+	unsigned long const p = XGetPixel(image, 0, 0);
+	XDestroyImage(image);
+	// The 24-bit visual of the test server: red, green, blue from the top byte down.
+	return TColor32(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+}
 
 class DisplayTest : public GLWindowTest {
 protected:
@@ -127,11 +174,24 @@ TEST_F(DisplayTest, AltEnterSwitchesFullScreenAndTheMouseMapsToGamePixels)
 	} else {
 		ADD_FAILURE() << "full-screen window is " << ww << " x " << wh;
 	}
+	// The window itself covers the screen, with no window manager to make it so.
+	TXGeometry got;
+	TXGeometry const screen{0, 0, 1024, 768};
+	testpoll::Poll([&] { return XGeometryOf(window, &got) && got == screen; });
+	EXPECT_EQ(got, screen) << "the window is " << got.width << " x " << got.height << " at "
+	                       << got.x << ", " << got.y;
 	// A frame is shown scaled; drawing still reads back in game pixels.
 	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 400, 200), TColor(0, 0, 1, 1));
 	mRenderer->FillRect(TURect(0, 0, 10, 10), TColor(0, 1, 0, 1));
 	mRenderer->EndDraw(true);
 	EXPECT_TRUE(NearColor(Pixel(5, 5), TColor32(0, 255, 0, 255)));
+	// On the screen: game pixel (5, 5) at (13, 141), the bar above black, the far corner of
+	// the picture at the screen's right edge.
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 13, 141), TColor32(0, 255, 0, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 13, 120), TColor32(0, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 1023, 639), TColor32(0, 0, 255, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 1023, 645), TColor32(0, 0, 0, 255)));
 
 	e = AltEnter();
 	EXPECT_EQ(e.mType, 19);
