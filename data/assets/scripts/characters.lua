@@ -56,6 +56,9 @@ end
 -- pay. The inventory is saved with the game, so this is done once.
 local kStartPurse = 40
 onSessionStart(function()
+  -- He carries a firearm from the first day: the screens show his ranged attack with his
+  -- other stats.
+  setBoolean("gunsAvailable", true)
   if getBoolean("demo_start_kit") then
     return
   end

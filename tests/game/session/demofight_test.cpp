@@ -80,6 +80,9 @@ protected:
 			game->mousePressedOnElement(pick, 0, 0);
 		}
 		fight.heavyHits = ScriptManager::instance()->getLuaIntVariable("lapsehits");
+		// He fights with a pistol at his belt: the level-up window and the inventory show
+		// his ranged attack with his other stats.
+		EXPECT_TRUE(ScriptManager::instance()->getLuaBooleanVariable("gunsAvailable"));
 		sessiontest::EndSession(*game);
 		return fight;
 	}
