@@ -53,7 +53,7 @@ TEST_F(CharacterManagerTest, TheDemoFileGivesThePlayerCharacter)
 	EXPECT_EQ(manager.getPlayerCharacter(), hero);
 	EXPECT_TRUE(hero->isPlayer());
 	EXPECT_STREQ(hero->getDisplayName().c_str(), "Corvellin");
-	EXPECT_EQ(manager.getCharacters().size(), 11u) << "the hero and ten others";
+	EXPECT_EQ(manager.getCharacters().size(), 16u) << "the hero and fifteen others";
 	// Its trackers file holds none; the init and AI scripts run without a complaint.
 	manager.readCharacterChangeTrackersXml();
 	EXPECT_EQ(hero->getCharacterChangeTrackers(), nullptr);

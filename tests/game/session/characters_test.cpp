@@ -127,8 +127,9 @@ TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheC
 	// The first mission puts the camera on the hero.
 	EXPECT_EQ(game->getCamera()->getFollowCharacter(), hero);
 	EXPECT_LT((game->getCamera()->getPos() - hero->getCameraFollowPos()).getR(), 1.0);
-	// With the hero, and the horse dealer by his pen far from the start.
-	EXPECT_EQ(roster()->getCharacters().size(), std::size(kDemoCharacters) + 2);
+	// With the hero, the horse dealer by his pen far from the start and the five people of
+	// the English harbour.
+	EXPECT_EQ(roster()->getCharacters().size(), std::size(kDemoCharacters) + 7);
 
 	for (DemoCharacter const& d : kDemoCharacters) {
 		SCOPED_TRACE(d.name);

@@ -758,6 +758,8 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 	game->init(kProfile, "");
 	ASSERT_TRUE(game->isInitialized());
 	game->getMissionManager()->completeMission("missiontarbes1");
+	// The hero's purse of a new game, and more.
+	int const money = game->getMainInventory()->getMoney() + 250;
 	game->getMainInventory()->addMoney(250);
 	ItemType* ointment = ItemTypes::instance()->getItemTypeFromString("ointment");
 	ASSERT_NE(ointment, nullptr);
@@ -788,7 +790,7 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 		MissionManager* missions = game->getMissionManager();
 		EXPECT_FALSE(missions->isMissionActive("missiontarbes1"));
 		EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
-		EXPECT_EQ(game->getMainInventory()->getMoney(), 250);
+		EXPECT_EQ(game->getMainInventory()->getMoney(), money);
 		EXPECT_EQ(game->getMainInventory()->numOfItemType("ointment"), 3);
 		ScriptManager* scripts = ScriptManager::instance();
 		EXPECT_EQ(scripts->getLuaIntVariable("inngold"), 12);

@@ -266,7 +266,7 @@ TEST_F(GameWindowTest, TheFirstMissionMarksGurdaneInTheInnAndEndsWhenTheHeroReac
 	for (int i = 0; i < 10 && missions->isMissionActive("missiontarbes1"); ++i)
 		Frame(40);
 	EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
-	EXPECT_TRUE(missions->isMissionActive("missiontarbes3"));
+	EXPECT_TRUE(missions->isMissionActive("missionlondon1"));
 	EXPECT_EQ(first->getMissionMarker(0), nullptr);
 	EXPECT_EQ(present(), "1111") << "the mission's autosave";
 }
