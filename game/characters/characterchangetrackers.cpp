@@ -66,7 +66,7 @@ void CharacterChange::runChange()
 	lua_State* L = master->GetState();
 	str ownerName = owner->getName();
 	lua_checkstack(L, 2);
-	lua_getglobal(L, luaEffectFunction.c_str());
+	master->PushFunction(luaEffectFunction);
 	lua_pushlstring(L, ownerName.c_str(), ownerName.length());
 	master->RunFunction(1, 0);
 }

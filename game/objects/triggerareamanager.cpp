@@ -36,9 +36,7 @@ void TriggerArea::startCallback()
 		thread = ScriptManager::instance()->getCharacterScriptThread();
 	if (!thread)
 		return;
-	lua_State* L = thread->GetState();
-	lua_checkstack(L, 1);
-	lua_getglobal(L, callback.c_str());
+	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 

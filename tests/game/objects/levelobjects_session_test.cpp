@@ -182,6 +182,20 @@ TEST_F(LevelObjectsSessionTest, CallbacksRunOncePerFrameAndAWaitingOneIsResumedN
 	EXPECT_EQ(eval("gEnds"), "3");
 }
 
+// A callback that names no function fails in every frame the player stands inside: the
+// failure is told once, naming the callback, and the area goes on triggering.
+TEST_F(LevelObjectsSessionTest, ACallbackThatNamesNoFunctionIsToldOnce)
+{
+	start();
+	place(france, kX, kY);
+	std::string const rect = rectOverlapping(kX, kY, 10);
+	run("gNowhere = addTriggerArea('', 'noSuchCallback', false, 'france', " + rect + ")");
+	TExpectLogErrors once("lua_resume ERROR: noSuchCallback: attempt to call a nil value", 1);
+	for (int i = 0; i < 30; ++i)
+		Frame();
+	EXPECT_EQ(eval("triggerAreaTriggered(gNowhere)"), "true");
+}
+
 TEST_F(LevelObjectsSessionTest, PolygonTablesMakeRectanglesAndConvexPolygons)
 {
 	start();

@@ -462,26 +462,30 @@ protected:
 	std::unique_ptr<MissionManager> missions;
 };
 
+// A function that fails or is missing fails again every frame: its line, naming it, is written
+// once.
 TEST_F(MissionFrameTest, AnExecuteFunctionThatEndsIsStartedAgainEveryFrame)
 {
 	struct Case {
 		char const* what;
 		char const* script; // execute_alpha
 		char const* starts; // after five frames
-		int errors;         // "lua_resume ERROR" lines
+		char const* error;  // the one "lua_resume ERROR" line; none: no line
 	} const cases[] = {
-		{"returns at once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 end", "5", 0},
+		{"returns at once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 end", "5",
+			nullptr},
 		{"yields once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 "
-						"coroutine.yield() end", "3", 0},
+						"coroutine.yield() end", "3", nullptr},
 		{"fails", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 error('x') end",
-			"5", 5},
-		{"missing", "execute_alpha = nil", "0", 5},
+			"5", "lua_resume ERROR: execute_alpha: "},
+		{"missing", "execute_alpha = nil", "0",
+			"lua_resume ERROR: execute_alpha: attempt to call a nil value"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		Run("starts = {}");
 		Run(c.script);
-		TExpectLogErrors failed("lua_resume ERROR", c.errors); // one a frame
+		TExpectLogErrors failed(c.error ? c.error : "lua_resume ERROR", c.error ? 1 : 0);
 		missions->activateMission("alpha");
 		Play(0.2);
 		EXPECT_EQ(Starts("alpha"), c.starts);
