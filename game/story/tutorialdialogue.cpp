@@ -36,6 +36,17 @@ constexpr char const* kFrameCellNames[9] = {"tile_tutorial_top_left", "tile_tuto
 	"tile_tutorial_fill"};
 enum { kTopLeft, kTop, kTopRight, kRight, kBottomRight, kBottom, kBottomLeft, kLeft, kFill };
 
+int limitCoordinate(int v)
+{
+	return std::clamp(v, -TutorialDialogue::kCoordinateLimit, TutorialDialogue::kCoordinateLimit);
+}
+
+double limitCoordinate(double v)
+{
+	double const limit = TutorialDialogue::kCoordinateLimit;
+	return std::isnan(v) ? 0.0 : std::clamp(v, -limit, limit);
+}
+
 // The box moves with its loop's target once that has moved this far (pixels).
 constexpr double kFollowDistance = 70.0;
 // Gap between the box and the loop it stands beside.
@@ -140,19 +151,19 @@ void TutorialDialogue::setCustomCircle(int x1, int y1, int x2, int y2)
 {
 	int const dx = (screenWidth() - 800) / 2;
 	int const dy = (screenHeight() - 600) / 2;
-	customCircle[0] = x1 + dx;
-	customCircle[1] = y1 + dy;
-	customCircle[2] = x2 + dx;
-	customCircle[3] = y2 + dy;
+	customCircle[0] = limitCoordinate(x1) + dx;
+	customCircle[1] = limitCoordinate(y1) + dy;
+	customCircle[2] = limitCoordinate(x2) + dx;
+	customCircle[3] = limitCoordinate(y2) + dy;
 	customCircleOn = true;
 }
 
 void TutorialDialogue::setCustomSpriteCircle(double x1, double y1, double x2, double y2)
 {
-	customSpriteCircle[0] = x1;
-	customSpriteCircle[1] = y1;
-	customSpriteCircle[2] = x2;
-	customSpriteCircle[3] = y2;
+	customSpriteCircle[0] = limitCoordinate(x1);
+	customSpriteCircle[1] = limitCoordinate(y1);
+	customSpriteCircle[2] = limitCoordinate(x2);
+	customSpriteCircle[3] = limitCoordinate(y2);
 	customSpriteCircleOn = true;
 }
 
@@ -318,7 +329,8 @@ void TutorialDialogue::autoPlacement()
 
 void TutorialDialogue::manualPlacement(int px, int py)
 {
-	setPos(px + (screenWidth() - 800) / 2, py + (screenHeight() - 600) / 2);
+	setPos(limitCoordinate(px) + (screenWidth() - 800) / 2,
+		limitCoordinate(py) + (screenHeight() - 600) / 2);
 	initCircle();
 	init();
 }

@@ -51,8 +51,13 @@ public:
 		allowInvItemY = y;
 	}
 	void setAllowWalkToAnyPoint() { allowWalkToAnyPoint = true; }
+	// Places and loops come from scripts: each coordinate is brought within
+	// +-kCoordinateLimit (NaN to 0), a square far larger than any screen or level, so that
+	// the layout's sums stay inside int.
+	static constexpr int kCoordinateLimit = 32768;
 	// A rectangle in the 800 x 600 frame centred on the screen.
 	void setCustomCircle(int x1, int y1, int x2, int y2);
+	// A rectangle in level coordinates.
 	void setCustomSpriteCircle(double x1, double y1, double x2, double y2);
 	void setCircleOpenCorner(int corner) { circleOpenCorner = corner; }
 	void setCircleColour(float r, float g, float b, float a);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,9 +219,10 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings)
 // Starts the game on the demo data with its preferences below dataHome as they are (a very
 // first start when the folder holds nothing), with the one argument when it is not null, on
 // the X server named by display (the test's own when it is empty); 0 when it cannot be
-// started. In the sanitizer build the program is checked for memory errors and leaks.
+// started. It writes its log to logFile (the test's standard error when empty). In the
+// sanitizer build the program is checked for memory errors and leaks.
 inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
-                           std::string const& display)
+                           std::string const& display, std::string const& logFile = "")
 {
 	std::vector<std::string> set = {std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
 		"XDG_DATA_HOME=" + dataHome};
@@ -230,21 +232,85 @@ inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
 	std::vector<char*> envp = Pointers(env);
 	char const* path = ::qmtest::gameProgram();
 	char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	if (!logFile.empty())
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	pid_t pid = 0;
-	if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)
-		return 0;
-	return pid;
+	int const failed = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	return failed ? 0 : pid;
 }
 
 // Starts the game on the demo data with its preferences below dataHome (made windowed when it
 // holds no "options.xml"); 0 when it cannot be started. With demoScreen the program opens the
-// developer's demo screen in place of the logo screens.
-inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen)
+// developer's demo screen in place of the logo screens. It runs on the X server of display
+// (the test's own when empty) and writes its log to logFile (the test's standard error when
+// empty).
+inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen, std::string const& display = "",
+	std::string const& logFile = "")
 {
 	if (!std::filesystem::exists(PreferencesFolder(dataHome) + "/options.xml"))
 		WriteWindowedOptions(dataHome);
-	return SpawnGameAsIs(dataHome, demoScreen ? "--demoscreen" : nullptr, "");
+	return SpawnGameAsIs(dataHome, demoScreen ? "--demoscreen" : nullptr, display, logFile);
 }
+
+// An X server of the test's own (Xvfb, on a display it picks itself), which the test may stop
+// under a program that runs on it. Extra arguments go to Xvfb.
+class TOwnXServer {
+public:
+	explicit TOwnXServer(std::vector<std::string> const& extra = {})
+	{
+		int fds[2];
+		if (pipe2(fds, O_CLOEXEC) != 0)
+			return;
+		std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+			"1024x768x24", "-nolisten", "tcp"};
+		args.insert(args.end(), extra.begin(), extra.end());
+		std::vector<char*> argv;
+		for (std::string& a : args)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		// Xvfb writes the display's number to this descriptor: it must survive the exec.
+		posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+			pid = 0;
+		posix_spawn_file_actions_destroy(&actions);
+		close(fds[1]);
+		// The number arrives once the server listens; it closes the descriptor with a line end.
+		std::string number;
+		char c;
+		while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+			number += c;
+		close(fds[0]);
+		if (!number.empty())
+			display = ":" + number;
+	}
+	~TOwnXServer() { Stop(); }
+	TOwnXServer(TOwnXServer const&) = delete;
+	TOwnXServer& operator=(TOwnXServer const&) = delete;
+
+	// ":N", or empty when the server did not start.
+	std::string const& Display() const { return display; }
+
+	// Ends the server at once, as a crash or a lost connection would.
+	void Stop()
+	{
+		if (pid > 0) {
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+		}
+		pid = 0;
+	}
+
+private:
+	pid_t pid = 0;
+	std::string display;
+};
 
 // The developer's demo screen, with preferences in a data home of the process's own.
 inline pid_t SpawnGame()

@@ -24,12 +24,14 @@ extern char** environ;
 
 namespace {
 
-// A context that cannot be made leaves nothing to draw with: the process ends.
+// A context that cannot be made leaves nothing to draw with: the process ends, at once. An
+// exit() here would run the static destructors under the sound thread, which is running by
+// the time the game sets its display.
 [[noreturn]] void FatalDisplayError(char const* what)
 {
 	std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 	std::fflush(stderr);
-	std::exit(-2);
+	std::_Exit(-2);
 }
 
 void SetContextAttributes(bool exact)
@@ -190,14 +192,28 @@ void TPlatform::ShowCursor(bool show)
 	mData->ShowCursor(show);
 }
 
-bool TPlatform::StringToClipboard(str /*text*/)
+// The system clipboard through SDL. On X11 the text is offered from a window of SDL's own
+// and handed to other programs while the event loop runs; it stays offered until something
+// else is copied or the program ends.
+bool TPlatform::StringToClipboard(str text)
 {
-	return false;
+	if (SDL_SetClipboardText(text.c_str()) != 0) {
+		WriteDbgWarning("StringToClipboard: %s", SDL_GetError());
+		return false;
+	}
+	return true;
 }
 
+// The clipboard's text, or the empty text when it holds none or cannot be read (SDL gives up
+// on an owner that does not answer within its own time-out).
 str TPlatform::StringFromClipboard()
 {
-	return str("");
+	char* text = SDL_GetClipboardText();
+	if (!text)
+		return str("");
+	str result(text);
+	SDL_free(text);
+	return result;
 }
 
 bool TPlatform::OpenBrowser(char const* url)

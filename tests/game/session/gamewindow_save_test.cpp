@@ -644,6 +644,46 @@ TEST_F(SaveTest, ASaveCutShortIsFinishedOrUndoneWhenThePairIsNextLoaded)
 	}
 }
 
+// A save killed in the middle of writing a file leaves that write's temporary beside it; the
+// next load of the pair removes those of the pair, whatever else it finds, and nothing else.
+TEST_F(SaveTest, TemporariesLeftByASaveCutShortGoWhenThePairIsNextLoaded)
+{
+	struct Case {
+		char const* name;
+		bool removed;
+	} const cases[] = {
+		{"cutpr.xml.pending.Ab3dE9.tmp", true},
+		{"cutpr.bin.pending.zz9911.tmp", true},
+		{"cutpr.xml.q1W2e3.tmp", true},
+		{"cutpr.bin.000000.tmp", true},
+		{"otherpr.xml.pending.abcdef.tmp", false}, // another pair's
+		{"cutprx.bin.pending.abcdef.tmp", false},
+		{"cutpr.xml.pending.abcde.tmp", false},    // not six characters
+		{"cutpr.xml.pending.abcdefg.tmp", false},
+		{"cutpr.xml.pending.ab-def.tmp", false},
+		{"cutpr.xml.pending.abcdef.tmp.keep", false},
+		{"cutpr.txt.pending.abcdef.tmp", false},
+	};
+	begin();
+	makeKnownState();
+	game->saveProgress("cutpr");
+	std::string const saved = userFile("cutpr.bin");
+	for (Case const& c : cases)
+		Put(std::string("user/") + c.name, "half a file");
+	// A folder of such a name is nobody's temporary.
+	std::filesystem::create_directory("user/cutpr.bin.pending.folder.tmp");
+
+	begin();
+	game->loadProgress("cutpr", false);
+	EXPECT_EQ(game->getMainInventory()->getMoney(), 250);
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(OnDisk(std::string("user/") + c.name), !c.removed);
+	}
+	EXPECT_TRUE(std::filesystem::is_directory("user/cutpr.bin.pending.folder.tmp"));
+	EXPECT_EQ(userFile("cutpr.bin"), saved);
+}
+
 TEST_F(SaveTest, ScriptsSaveUnderANameOrUnderTheProfileUnlessInDangerOrDead)
 {
 	begin();

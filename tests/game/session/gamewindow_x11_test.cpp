@@ -22,6 +22,8 @@
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"
+#include "base/event.h"
+#include "support/xclipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,31 @@ TEST_F(GameWindowX11Test, AroundTheInnsGroundTheScreenIsBlackAfterTheViewMoves)
 		EXPECT_EQ(lit, 0);
 	}
 	goldentest::ExpectMatchesGolden("gamewindow_inn_moved.png", kWidth, kHeight, pixels, 2, 40);
+}
+
+// The developer's key N puts the pointer's place in the level, x and y on two lines, on the
+// system clipboard, where another program can paste it.
+TEST_F(GameWindowX11Test, KeyNCopiesThePointersLevelPositionToTheClipboard)
+{
+	ASSERT_NO_FATAL_FAILURE(startResting({"gui_pause_up"}));
+	TEvent move{TEvent::kMouseMove, 0, 123, 234, 0};
+	manager->handleEvent(move);
+	ASSERT_TRUE(testpoll::Poll([&] {
+		frame();
+		return manager->getMouseX() == 123 && manager->getMouseY() == 234;
+	}));
+	TEvent n{TEvent::kKeyDown, 'N', 123, 234, 0};
+	manager->handleEvent(n);
+	TEvent up{TEvent::kKeyUp, 'N', 123, 234, 0};
+	manager->handleEvent(up);
+
+	std::string const expected = std::to_string(page->getSpriteLeft() + 123) + "\n" +
+		std::to_string(page->getSpriteTop() + 234);
+	EXPECT_EQ(xclipboardtest::ReadClipboard([&] {
+		SDL_PumpEvents();
+		frame();
+	}),
+		expected);
 }
 
 } // namespace

@@ -179,6 +179,10 @@ TEST_F(BubbleManagerTest, FreeSlotsAndUnknownNamesGiveTheFixedAnswers)
 		{"setWaitingForTalk('anne', 'nobody', true)", "-1"},
 		{"hasWaitingTalkOccured(-1)", "false"},
 		{"hasWaitingTalkOccured(3)", "false"},
+		// Points outside the levels, where no bubble can be drawn.
+		{"spritePosSay('Sign', 1/0, 100, false, 0, 0, false, 'Far')", "-1"},
+		{"spritePosSay('Sign', 100, 0/0, false, 0, 0, false, 'Nowhere')", "-1"},
+		{"spritePosSay('Sign', -32768, 100, false, 0, 0, false, 'Edge')", "-1"},
 	};
 	for (Row const& r : rows) {
 		SCOPED_TRACE(r.expression);

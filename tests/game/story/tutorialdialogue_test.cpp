@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -270,6 +272,45 @@ TEST_F(TutorialDialogueTest, AutoPlacementTakesTheFirstCandidateThatFitsAtEachSc
 	EXPECT_EQ(d.getY(), 0);
 }
 
+// Places and loops that scripts give at the ends of the number range stand at the edge of a
+// square far larger than the screen, where the layout round them cannot overflow.
+TEST_F(TutorialDialogueTest, PlacesAndLoopsAtTheEndsOfTheRangeStayWithinTheLimit)
+{
+	int const limit = TutorialDialogue::kCoordinateLimit;
+	struct Case {
+		char const* what;
+		int place[2];
+		int loop[4];
+		int x, y;       // the box's place after the manual placement
+		int circle[4];  // the loop as the box keeps it
+	};
+	Case const cases[] = {
+		{"largest", {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, limit,
+			limit, {limit, limit, limit, limit}},
+		{"smallest", {INT32_MIN, INT32_MIN}, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+			-limit, -limit, {-limit, -limit, -limit, -limit}},
+		{"ordinary", {100, 50}, {400, 300, 440, 340}, 100, 50, {400, 300, 440, 340}},
+	};
+	int const noArea[4] = {0, 0, 0, 0};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		TutorialDialogue d;
+		d.setMinSize(INT32_MAX, INT32_MAX);
+		d.manualPlacement(c.place[0], c.place[1]);
+		EXPECT_EQ(d.getX(), c.x);
+		EXPECT_EQ(d.getY(), c.y);
+		EXPECT_EQ(d.getRight(), c.x + d.getWidth());
+		d.setCustomCircle(c.loop[0], c.loop[1], c.loop[2], c.loop[3]);
+		d.setCustomSpriteCircle(NAN, -INFINITY, INFINITY, 1e300);
+		d.initCircle();
+		int circle[4];
+		d.getCircleRect(circle);
+		EXPECT_EQ(std::vector<int>(circle, circle + 4), std::vector<int>(c.circle, c.circle + 4));
+		d.findAutoPos(false, noArea);
+		d.autoPlacement();
+	}
+}
+
 TEST_F(TutorialDialogueTest, SizesAreWholeTilesAndTheButtonsSitInTheBottomCorners)
 {
 	struct Size {
@@ -277,7 +318,7 @@ TEST_F(TutorialDialogueTest, SizesAreWholeTilesAndTheButtonsSitInTheBottomCorner
 	};
 	// At most 10,000 tiles a side, also for the largest int (a saturated script argument).
 	for (Size const s : {Size{100, 40, 120, 90}, Size{0, -5, 90, 90}, Size{91, 301, 120, 330},
-			 Size{2147483647, 300001, 300000, 300000}}) {
+			 Size{2147483647, 300001, 300000, 300000}, Size{INT32_MAX, INT32_MAX, 300000, 300000}}) {
 		TutorialDialogue d;
 		d.setMinSize(s.w, s.h);
 		EXPECT_EQ(d.getWidth(), s.width);

@@ -7,7 +7,11 @@
 #include "platform/exec.h"
 #include "window/windowmanager.h"
 #include "base/debug.h"
+#include "script/windowscript.h"
 #include "support/poll.h"
+#include "support/xclipboard.h"
+
+#include <lua.hpp>
 
 #include <string>
 #include <vector>
@@ -304,11 +308,46 @@ TEST_F(DisplayTest, OptionsSetBeforeTheFirstDisplayOutliveItAndTheStartIsQuiet)
 		EXPECT_EQ(line.find("no drawing back end"), std::string::npos) << line;
 }
 
-TEST_F(DisplayTest, ClipboardIsNotSupported)
+// The clipboard is the X server's: what the game copies another program pastes, and the
+// other way round. SDL hands the text over while the game's event loop runs.
+TEST_F(DisplayTest, TheClipboardIsSharedWithOtherPrograms)
 {
 	OpenDisplay(64, 64);
-	EXPECT_FALSE(mPlatform->StringToClipboard("text"));
-	EXPECT_EQ(std::string(mPlatform->StringFromClipboard().c_str()), "");
+	auto const pump = [this] {
+		TEvent e;
+		mPlatform->GetEvent(&e);
+	};
+
+	// Copied here, pasted elsewhere: pointer positions as the developer key copies them, text
+	// beyond ASCII, and a text larger than one small transfer.
+	std::string const texts[] = {"412\n-37", "\xC3\x89p\xC3\xA9e \xE2\x80\x93 \xD0\xBE\xD0\xBA",
+		std::string(20000, 'q')};
+	for (std::string const& text : texts) {
+		SCOPED_TRACE(text.substr(0, 20));
+		ASSERT_TRUE(mPlatform->StringToClipboard(text.c_str()));
+		EXPECT_EQ(xclipboardtest::ReadClipboard(pump), text);
+		EXPECT_EQ(std::string(mPlatform->StringFromClipboard().c_str()), text);
+	}
+
+	// A window script copies through the platform too.
+	auto* script = dynamic_cast<TWindowScript*>(mPlatform->GetWindowManager()->GetScript());
+	ASSERT_NE(script, nullptr);
+	script->DoLuaString("gCopied = StringToClipboard('from a dialog')");
+	lua_getglobal(script->GetState(), "gCopied");
+	EXPECT_TRUE(lua_toboolean(script->GetState(), -1));
+	lua_pop(script->GetState(), 1);
+	EXPECT_EQ(xclipboardtest::ReadClipboard(pump), "from a dialog");
+
+	// Copied elsewhere, pasted here.
+	xclipboardtest::XClip writer(false);
+	ASSERT_TRUE(writer.Started()) << "xclip could not be started";
+	writer.Offer("pasted from elsewhere");
+	std::string pasted;
+	EXPECT_TRUE(testpoll::Poll([&] {
+		pump();
+		pasted = mPlatform->StringFromClipboard().c_str();
+		return pasted == "pasted from elsewhere";
+	})) << pasted;
 }
 
 } // namespace
