@@ -154,12 +154,13 @@ TEST_F(GameWindowX11Test, AroundTheInnsGroundTheScreenIsBlackAfterTheViewMoves)
 	std::vector<TColor32> pixels;
 	ASSERT_NO_FATAL_FAILURE(
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(1.0f, 0.0f, 1.0f, 1.0f), &pixels));
-	// East and south of the ground, nothing but black.
+	// East and south of the ground, nothing but black (above the HUD's row of buttons, where
+	// the hero's weapons stand at the bottom right).
 	struct Strip {
 		char const* where;
 		int left, top, right, bottom;
 	} const strips[] = {
-		{"east of the ground", 440, 0, kWidth, kHeight},
+		{"east of the ground", 440, 0, kWidth, 540},
 		{"south of the ground", 220, 400, 440, kHeight},
 	};
 	for (Strip const& strip : strips) {
