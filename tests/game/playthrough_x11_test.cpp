@@ -7,8 +7,10 @@
 //
 // The first start (no profile: full screen over the whole screen, the logo screens, straight
 // into the game) up to the hero's first level-up: a walk, Margaux's question answered, the
-// inn and Gurdane's letter, the comic upstairs, and the fight with the three brigands, with
-// "Try Again" whenever the hero falls.
+// inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
+// "Try Again" whenever the hero falls, and the level-up window closed with its OK. Then a
+// second start: the main menu's Play goes on with the saved game, the view on the hero, and
+// the inn's door takes him in and out again. No start may log an error.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
@@ -159,10 +161,10 @@ public:
 		                          int(std::lround(w * scale)), int(std::lround(h * scale)));
 	}
 
-	// The game screen's health bar: red across its left part.
+	// The game screen's health bar: red at its left end, where even a hero near death has some.
 	bool showsHealthBar() const
 	{
-		for (int x : {90, 120, 150}) {
+		for (int x : {16, 20}) {
 			int rgb[3];
 			if (!pixel(x, 18, rgb) || rgb[0] < 130 || rgb[1] > 90 || rgb[2] > 80)
 				return false;
@@ -248,7 +250,24 @@ public:
 		double cx = 0, cy = 0;
 		if (!askPoint("getCameraPos()", cx, cy))
 			return false;
+		if (std::abs(x - cx) >= kGameWidth / 2 || std::abs(y - cy) >= kGameHeight / 2)
+			return false;
 		return click(kGameWidth / 2 + x - cx, kGameHeight / 2 + y - cy);
+	}
+
+	// Clicks the point of the hero's level (a door) whenever the hero stands idle, until the
+	// console's answer is the expected one: a click the game has not taken yet (a screen
+	// still fading out) is given again, as a player would.
+	bool clickWorldUntil(double x, double y, std::string const& expression,
+	                     std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			if (ask("isCharacterIdle(\"corvellin\")") == "true")
+				clickWorld(x, y);
+			return false;
+		});
 	}
 
 	// Clicks a character's body, a little above its feet.
@@ -348,6 +367,12 @@ protected:
 		if (display)
 			XCloseDisplay(display);
 		std::error_code ignored;
+		// The programs' logs go with the pictures, to read what a failing step missed.
+		if (char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS"); folder && !root.empty())
+			for (auto const& entry : fs::directory_iterator(root, ignored))
+				if (entry.path().extension() == ".txt")
+					fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+					              fs::copy_options::overwrite_existing, ignored);
 		if (!root.empty())
 			fs::remove_all(root, ignored);
 	}
@@ -366,6 +391,9 @@ protected:
 	void quit(Program& program)
 	{
 		EXPECT_EQ(program.quit(), 0) << program.log();
+		std::istringstream lines(program.log());
+		for (std::string line; std::getline(lines, line);)
+			EXPECT_NE(line.rfind("error:", 0), 0u) << line;
 	}
 
 	Display* display = nullptr;
@@ -391,7 +419,7 @@ protected:
 	}
 };
 
-TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
+TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStart)
 {
 	// The first start: full screen on the whole screen, the logos, then the game.
 	{
@@ -435,8 +463,7 @@ TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
 		EXPECT_TRUE(game->waitAnswer("characterHasOpenBubble(\"margaux\")", "false"));
 
 		// The inn: a click on its door takes him in; Gurdane waits there with the letter.
-		ASSERT_TRUE(game->clickWorld(-9440, 17060));
-		ASSERT_TRUE(game->waitAnswer("getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
 		shotOnFail("inn");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		ASSERT_TRUE(game->walkTo(-150, 0));
@@ -454,8 +481,7 @@ TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
 		bool const walked = game->walkTo(50, 30);
 		shotOnFail("towardsstairs");
 		ASSERT_TRUE(walked) << game->ask("getCharacterPos(\"corvellin\")");
-		ASSERT_TRUE(game->clickWorld(250, 0));
-		ASSERT_TRUE(game->waitAnswer("isComicShowing()", "true"));
+		ASSERT_TRUE(game->clickWorldUntil(250, 0, "isComicShowing()", "true"));
 		EXPECT_EQ(game->level(), "tarbesinn_up");
 		std::vector<uint32_t> page = game->grab(100, 100, 600, 400);
 		EXPECT_FALSE(game->showsHealthBar()) << "the comic fills the screen";
@@ -471,10 +497,8 @@ TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
 
 		// Down and out of the inn, west to the three brigands: a click on one starts the fight,
 		// and the hero strikes whichever of them the player clicks, until none stands.
-		ASSERT_TRUE(game->clickWorld(-120, 0));
-		ASSERT_TRUE(game->waitAnswer("getCharacterLevel(\"corvellin\")", "tarbesinn"));
-		ASSERT_TRUE(game->clickWorld(0, 200));
-		ASSERT_TRUE(game->waitAnswer("getCharacterLevel(\"corvellin\")", "france"));
+		ASSERT_TRUE(game->clickWorldUntil(-120, 0, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
 		ASSERT_TRUE(game->walkTo(-9650, 17250));
 		// The camera's position, then the feet of each brigand still standing.
 		std::string const brigandsStanding =
@@ -494,6 +518,23 @@ TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
 			EXPECT_TRUE(PollFor([&] { return game->pixel(480, 379, rgb) && rgb[0] < 120; }))
 				<< "the fourth stat's bar";
 			game->shot("levelup");
+			// Each box's OK closes it (the boxes lie in the top left corner); the window's own
+			// OK, in its bottom right corner, shows once the boxes are done.
+			int okClicks = 0;
+			ASSERT_TRUE(PollFor([&] {
+				if (!game->showsPause())
+					return true;
+				if (game->ask("hasActiveTutorialDialogue()") == "true") {
+					game->click(248, 105);
+				} else {
+					game->shot("levelupok");
+					game->click(485, 431);
+					++okClicks;
+				}
+				return false;
+			})) << "the window closes";
+			EXPECT_GT(okClicks, 0);
+			EXPECT_TRUE(game->heroShownAndFollowed());
 		};
 		bool won = false;
 		for (int fight = 1; fight <= 3 && !won; ++fight) {
@@ -532,9 +573,54 @@ TEST_F(PlayThroughX11Test, TheFirstStartFromTheLogosToTheFirstLevelUp)
 		game->shot("fight");
 		if (!levelUpSeen) {
 			ASSERT_TRUE(won);
-			ASSERT_TRUE(PollFor([&] { return game->showsPause(); })) << "the level-up window";
+			// A blow or a shot already on its way may still fell him after the last brigand:
+			// then the level-up window waits for his Try Again.
+			ASSERT_TRUE(PollFor([&] {
+				return game->showsPause() || game->ask("isCharacterAlive(\"corvellin\")") == "false";
+			}));
+			if (!game->showsPause()) {
+				game->shot("diedlast");
+				ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+			}
+			ASSERT_TRUE(PollFor([&] { return game->showsPause(); }))
+				<< "the level-up window: "
+				<< game->ask("getCharacterLevel(\"corvellin\"), getPlayerLevel(), "
+				             "isCharacterAlive(\"corvellin\"), getCameraPos()");
 			levelUp();
 		}
+
+		quit(*game);
+	}
+
+	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
+	// the view on the hero; through the inn's door and out again, the view following him.
+	{
+		std::unique_ptr<Program> game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		auto showsMenu = [&] {
+			// The evening sun behind the menu's boat.
+			int rgb[3];
+			return game->pixel(640, 300, rgb) && rgb[0] > 220 && rgb[1] > 140 && rgb[1] < 210 &&
+			       rgb[2] < 140;
+		};
+		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
+		game->shot("menu");
+		ASSERT_TRUE(PollFor([&] {
+			if (showsMenu())
+				game->click(115, 425);
+			return game->showsHealthBar();
+		})) << "Play";
+		ASSERT_TRUE(game->enableConsole());
+		EXPECT_EQ(game->level(), "france");
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("secondstart");
+
+		ASSERT_TRUE(game->walkTo(-9440, 17120));
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("secondstartout");
 
 		quit(*game);
 	}
