@@ -10,7 +10,8 @@
 // inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
 // "Try Again" whenever the hero falls, and the level-up window closed with its OK. Then a
 // second start: the main menu's Play goes on with the saved game, the view on the hero, and
-// the inn's door takes him in and out again. No start may log an error.
+// the inn's door takes him in and out again; he dies, and after Try Again the view follows him
+// and the inn's door takes him in. No start may log an error.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
@@ -419,7 +420,7 @@ protected:
 	}
 };
 
-TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStart)
+TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStartAndADeath)
 {
 	// The first start: full screen on the whole screen, the logos, then the game.
 	{
@@ -621,6 +622,15 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstartout");
+
+		// A blow too many (given through the console): "You have died.", and Try Again starts
+		// him again in view, the view following him, and the inn's door takes him in.
+		ASSERT_EQ(game->ask("forceTakeDamage(\"corvellin\", 100000) or true"), "true");
+		ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+		ASSERT_TRUE(game->walkTo(-9440, 17120));
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("afterdeath");
 
 		quit(*game);
 	}
