@@ -1,5 +1,6 @@
 #include "game/characters/combatengine.h"
 
+#include "base/dbgfilereport.h"
 #include "game/session/calltrace.h"
 
 #include "base/debug.h"
@@ -515,9 +516,9 @@ void CombatEngine::readXML()
 			e.queryStringAttribute("defendfacing", defendFacing);
 			auto pairing = std::make_unique<AttackDefendAnimation>();
 			if (!pairing->readXML(e)) {
-				WriteDbg("CombatEngine: %s row %d (%s %s %s) has no attack animation or fewer "
-				         "defend than attack animations: not used",
-					path.c_str(), row, type.c_str(), attackFacing.c_str(), defendFacing.c_str());
+				TDbgFileReport::Note("row %d (%s %s %s) has no attack animation or fewer "
+					"defend than attack animations: not used", row, type.c_str(),
+					attackFacing.c_str(), defendFacing.c_str());
 				return;
 			}
 			int const t = exchangeTypeStringToNum(type);
@@ -527,7 +528,7 @@ void CombatEngine::readXML()
 			if (t < 0 || a < 0 || d < 0)
 				return;
 			attackDefendAnimations[t][a][d] = std::move(pairing);
-		});
+		}, "Attack and defence animations");
 }
 
 AttackDefendAnimation* CombatEngine::getAttackDefendAnimation(int type, int attackFacing,

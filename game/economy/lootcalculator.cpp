@@ -96,8 +96,10 @@ void LootCalculator::readXML(OvGUI::XmlElement& xml)
 {
 	if (!xml.isValid())
 		return;
+	// A countdown is never longer than the longest interval drawn for it.
 	for (int s = 0; s < 4; ++s)
-		xml.queryIntAttribute(kCountdownNames[s], sources[s].countdown);
+		xml.queryIntAttribute(kCountdownNames[s], sources[s].countdown, 0,
+			std::max(0, sources[s].intervalMax));
 }
 
 void LootCalculator::writeXML(OvGUI::XmlElement& xml)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
 #include "game/levels/element.h"
@@ -298,7 +299,8 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 	auto fileRead = [this](Element* e) {
 		if (isInWorld(e))
 			return addElement(e);
-		WriteDbgWarning("Layer %s: an element placed outside the world is skipped", name.c_str());
+		TDbgFileReport::Note("layer %s: an element placed outside the world is skipped",
+			name.c_str());
 		return false;
 	};
 	el.resetIterateChildren();
@@ -421,7 +423,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 			WaveMakerElement::skipBinary(f, version);
 			if (f.isDamaged())
 				return false;
-			WriteDbgWarning("Layer %s: a wave maker of the unknown type %d is skipped",
+			TDbgFileReport::Note("layer %s: a wave maker of the unknown type %d is skipped",
 				name.c_str(), int(typeIndex));
 			continue;
 		}
@@ -444,8 +446,8 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		ClickObjectElementDef* def =
 			ClickObjectElementDefs::instance()->getClickObjectDefFromString(defName);
 		if (!def) {
-			WriteDbg("Layer %s: click object of unknown kind \"%s\" skipped", name.c_str(),
-				defName.c_str());
+			TDbgFileReport::Note("layer %s: click object of unknown kind \"%s\" skipped",
+				name.c_str(), defName.c_str());
 			ClickObjectElement::skipBinary(f, version);
 			if (f.isDamaged())
 				return false;

@@ -54,9 +54,7 @@ void DoorLock::update(GameWindow* window)
 		thread = ScriptManager::instance()->getCharacterScriptThread();
 	if (!thread)
 		return;
-	lua_State* L = thread->GetState();
-	lua_checkstack(L, 1);
-	lua_getglobal(L, callback.c_str());
+	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 

@@ -224,6 +224,8 @@ private:
 
 	void registerStartupFunctions();
 	void runStartupFiles();
+	// The globals of the state.
+	size_t countGlobals() const;
 
 	static std::unique_ptr<ScriptManager> sInstance;
 

@@ -3,8 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/dbgfilereport.h"
 #include "xml/xmlnode.h"
 #include "toolkit/files/utils.h"
+
+#include <cstdio>
+#include <string>
 
 namespace OvGUI {
 
@@ -137,6 +141,75 @@ bool XmlElement::queryFloatAttribute(str name, float& out) const
 		return true;
 	out = stringToFloat(value);
 	return false;
+}
+
+namespace {
+
+// Shortest text that reads back as the same value, in the "C" locale.
+std::string numberText(double value)
+{
+	char text[32];
+	std::snprintf(text, sizeof text, "%.9g", value);
+	return text;
+}
+
+// Checks a value read from the attribute against [low, high]; a fault names the element,
+// the attribute, its text and the value used.
+template <typename T>
+bool checkRange(XmlElement const& element, str const& name, str const& text, T read, T& out,
+	T low, T high)
+{
+	if (read != read) { // NaN
+		TDbgFileReport::Note("%s: %s \"%s\" is not a number; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(double(out)).c_str());
+		return false;
+	}
+	T const used = read < low ? low : read > high ? high : read;
+	if (used != read)
+		TDbgFileReport::Note("%s: %s %s is outside %s to %s; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(double(low)).c_str(),
+			numberText(double(high)).c_str(), numberText(double(used)).c_str());
+	out = used;
+	return true;
+}
+
+} // namespace
+
+bool XmlElement::queryIntAttribute(str name, int& out, int low, int high) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	checkRange(*this, name, value, stringToInt(value), out, low, high);
+	return false;
+}
+
+bool XmlElement::queryDoubleAttribute(str name, double& out, double low, double high) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	checkRange(*this, name, value, stringToDouble(value), out, low, high);
+	return false;
+}
+
+bool XmlElement::queryFloatAttribute(str name, float& out, float low, float high) const
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	checkRange(*this, name, value, stringToFloat(value), out, low, high);
+	return false;
+}
+
+str XmlElement::describe() const
+{
+	if (!node)
+		return str("(no element)");
+	str const label = node->GetAttribute("name");
+	if (label.length() == 0)
+		return node->GetName();
+	return node->GetName() + " " + label;
 }
 
 bool XmlElement::queryStringAttribute(str name, str& out) const

@@ -572,7 +572,8 @@ str TFile::WhyUnreadable(str name)
 
 void TFile::ReportUnreadable(char const* what, str name)
 {
-	WriteDbgError("%s could not be read: %s: %s", what ? what : "A file", name.c_str(),
+	// Once: a file asked for again and again (a font each time a text is drawn) is one fault.
+	WriteDbgErrorOnce("%s could not be read: %s: %s", what ? what : "A file", name.c_str(),
 		WhyUnreadable(name).c_str());
 }
 
