@@ -159,14 +159,18 @@ TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterW
 		// later); it no longer reaches the manager, which goes first.
 		CharacterElement* placed = manager.getCharacter("other");
 		manager.placeCharacter(placed, town.get(), 10, 10);
-		SetDbgSink([](EDbgLevel, char const*) {});
+		lines.clear();
+		SetDbgSink([&lines](EDbgLevel, char const* text) { lines.push_back(text); });
 		{
-			// Only the name repeated within the file; those the earlier read made are no fault.
-			TExpectLogErrors again("characters.xml: \"guard\" is named again: the later entry "
-				"replaces the earlier character", 1);
+			TExpectLogErrors again("is named again", 1);
 			manager.readXML();
 		}
 		SetDbgSink(nullptr);
+		// Only the name repeated within the file; those the earlier read made are no fault.
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_NE(lines[0].find("characters.xml: \"guard\" is named again: the later entry "
+			"replaces the earlier character"), std::string::npos) << lines[0];
+		EXPECT_EQ(lines[0].find("more faults"), std::string::npos) << lines[0];
 		EXPECT_NE(manager.getCharacter("other"), placed);
 		EXPECT_EQ(placed->getCharacterManager(), nullptr);
 		EXPECT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, placed));
