@@ -189,28 +189,30 @@ public:
 		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
 	}
 
-	// Switches the cheat keys on: the access code, typed in the game; its first letter pauses
-	// the game, which the pause window's Resume button resumes. Keys typed while the game
-	// still starts up are lost: the code is typed again until the log says the keys are on.
+	// Switches the cheat keys on: the access code, typed over the pause window. The game takes
+	// keys only once it has fully started (the pause key is refused before): Escape is pressed
+	// until the pause window shows. The code's first letter then resumes the game, or, where a
+	// tutorial keeps the pause, the Resume button does.
 	bool enableConsole()
 	{
 		// Without a window manager the keyboard goes where the pointer is.
 		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(300))});
 		XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
 		XSync(display, False);
-		auto on = [&] { return log().find("Cheat keys on") != std::string::npos; };
-		bool const typed = PollFor([&] {
-			if (showsPause())
-				click(400, 268);
-			else
-				Xdotool({"type", "--delay", "40", "pyrnelk"});
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), on);
+		bool const paused = PollFor([&] {
+			key("Escape");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(15),
+			                           [&] { return showsPause(); });
 		});
-		return typed && PollFor([&] { return showsPause(); }) && PollFor([&] {
-			if (showsPause())
-				click(400, 268);
-			return !showsPause();
-		});
+		if (!paused)
+			return false;
+		Xdotool({"type", "--delay", "40", "pyrnelk"});
+		return PollFor([&] { return log().find("Cheat keys on") != std::string::npos; }) &&
+		       PollFor([&] {
+			       if (showsPause())
+				       click(400, 268);
+			       return !showsPause();
+		       });
 	}
 
 	// The values of a Lua expression (several separated by tabs), as the console prints them:
@@ -271,13 +273,21 @@ public:
 		});
 	}
 
-	// Clicks a character's body, a little above its feet.
-	bool clickCharacter(char const* name)
+	// Clicks a character's body, a little above its feet, whenever the hero stands idle, until
+	// the console's answer is the expected one: a character who walks about may have moved
+	// between the question where she is and the click.
+	bool clickCharacterUntil(char const* name, std::string const& expression,
+	                         std::string const& expected)
 	{
-		double x = 0, y = 0;
-		if (!askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			double x = 0, y = 0;
+			if (ask("isCharacterIdle(\"corvellin\")") == "true" &&
+			    askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+				clickWorld(x, y - 30);
 			return false;
-		return clickWorld(x, y - 30);
+		});
 	}
 
 	// A click on the ground (a point of the hero's level on the screen): the hero walks
@@ -290,7 +300,9 @@ public:
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
 				return false;
-			if (std::hypot(hx - x, hy - y) < 30)
+			// A point within a step of him counts as reached: a click there would be on his
+			// own body.
+			if (std::hypot(hx - x, hy - y) < 40)
 				return ask("isCharacterIdle(\"corvellin\")") == "true";
 			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
 				return false;
@@ -407,12 +419,20 @@ protected:
 	// before he fell may come up first.
 	void tryAgain(Program& game)
 	{
-		ASSERT_TRUE(PollFor([&] {
+		auto showsBox = [&] {
 			int rgb[3];
 			return game.pixel(270, 300, rgb) && rgb[0] > 200 && rgb[1] > 185;
-		})) << "the box";
-		ASSERT_TRUE(game.click(400, 346)) << "Try Again";
-		ASSERT_TRUE(PollFor([&] { return game.showsHealthBar() || game.showsPause(); }));
+		};
+		ASSERT_TRUE(PollFor(showsBox)) << "the box";
+		// A click while the box still comes down may miss its button.
+		bool const again = PollFor([&] {
+			if (showsBox())
+				game.click(400, 346);
+			return game.showsHealthBar() || game.showsPause();
+		});
+		if (!again)
+			game.shot("tryagainfailed");
+		ASSERT_TRUE(again) << "Try Again";
 		ASSERT_TRUE(game.waitAnswer("isCharacterAlive(\"corvellin\")", "true"));
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		triedAgain = true;
@@ -430,7 +450,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		EXPECT_EQ(game->windowWidth, WidthOfScreen(screen)) << "full screen";
 		EXPECT_EQ(game->windowHeight, HeightOfScreen(screen)) << "full screen";
 		ASSERT_TRUE(PollFor([&] { return game->showsHealthBar(); })) << game->log();
-		ASSERT_TRUE(game->enableConsole());
+		ASSERT_TRUE(game->enableConsole()) << game->log();
 		ASSERT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 
@@ -446,8 +466,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 
 		// Margaux asks his business: a click on her, then on the first of her two answers
 		// (the lines of her bubble above her), and her reply takes the question's place.
-		ASSERT_TRUE(game->clickCharacter("margaux"));
-		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"margaux\")", "true"));
+		ASSERT_TRUE(game->clickCharacterUntil("margaux", "characterHasOpenBubble(\"margaux\")", "true"));
+		// The welcome box may still stand over her answers: a player reads it and waits.
+		ASSERT_TRUE(game->waitAnswer("hasActiveTutorialDialogue()", "false"));
 		double mx = 0, my = 0, cx = 0, cy = 0;
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"margaux\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
@@ -468,8 +489,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		shotOnFail("inn");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		ASSERT_TRUE(game->walkTo(-150, 0));
-		ASSERT_TRUE(game->clickCharacter("gurdane"));
-		ASSERT_TRUE(game->waitAnswer("isMissionActive(\"missionlondon1\")", "true"));
+		ASSERT_TRUE(game->clickCharacterUntil("gurdane", "isMissionActive(\"missionlondon1\")", "true"));
 		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"gurdane\")", "true"));
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"gurdane\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
@@ -611,7 +631,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 				game->click(115, 425);
 			return game->showsHealthBar();
 		})) << "Play";
-		ASSERT_TRUE(game->enableConsole());
+		ASSERT_TRUE(game->enableConsole()) << game->log();
 		EXPECT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstart");
