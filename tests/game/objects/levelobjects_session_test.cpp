@@ -55,22 +55,6 @@ protected:
 		ASSERT_NE(france, nullptr);
 		ASSERT_NE(inn, nullptr);
 	}
-	void run(std::string const& text)
-	{
-		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
-	}
-	// The value of a Lua expression as text ("%.14g" for numbers, "nil" for nothing).
-	std::string eval(std::string const& expression)
-	{
-		run("gEval = " + expression);
-		lua_State* L = ScriptManager::instance()->getState();
-		lua_getglobal(L, "gEval");
-		std::string out = lua_isnil(L, -1) ? "nil"
-			: lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-			: LuaBind::ToText(L, -1).c_str();
-		lua_pop(L, 1);
-		return out;
-	}
 	void place(Level* level, double x, double y)
 	{
 		game->getCharacterManager()->placeCharacter(player, level, int(x), int(y));
