@@ -340,7 +340,7 @@ public:
 	int quit()
 	{
 		gametest::RequestClose(display, window);
-		PollFor([&] { return !running(); });
+		PollFor([&] { return !running(); }, std::chrono::seconds(gametest::kExitPatience));
 		return ended ? exitCode : -1;
 	}
 
