@@ -10,7 +10,7 @@
 #include "game/economy/vehicleelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/polydrawer.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "toolkit/geometry/convexpolygons.h"

@@ -1,6 +1,6 @@
 #include "game/characters/combatengine.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "base/debug.h"
 #include "toolkit/files/pathnames.h"

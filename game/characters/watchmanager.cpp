@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"

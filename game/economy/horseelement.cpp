@@ -16,7 +16,7 @@
 #include "game/levels/level.h"
 #include "game/objects/polydrawer.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "toolkit/pictures/animation.h"

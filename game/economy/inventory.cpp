@@ -1,6 +1,6 @@
 #include "game/economy/inventory.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <vector>
 
@@ -8,7 +8,7 @@
 #include "game/characters/weapon.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/pickupelement.h"

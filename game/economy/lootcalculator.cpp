@@ -1,6 +1,6 @@
 #include "game/economy/lootcalculator.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/levels/level.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "game/story/missionmarker.h"

@@ -1,6 +1,6 @@
 #include "game/economy/vehiclemanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <cmath>
 #include <deque>

@@ -17,7 +17,7 @@
 #include "game/levels/sessionview.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/ambientsoundelement.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygon.h"

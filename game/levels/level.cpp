@@ -1,6 +1,6 @@
 #include "game/levels/level.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <cmath>
 

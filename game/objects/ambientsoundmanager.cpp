@@ -4,7 +4,7 @@
 #include "game/levels/level.h"
 #include "game/objects/ambientsoundelement.h"
 #include "game/objects/ambientsoundtype.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "script/luabind.h"
 #include "toolkit/geometry/vector2d.h"

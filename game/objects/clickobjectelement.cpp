@@ -9,7 +9,7 @@
 #include "game/levels/tileelement.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/session/gamewindow.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygons.h"

@@ -9,7 +9,7 @@
 #include "game/story/missionmanager.h"
 #include "game/levels/level.h"
 #include "game/objects/doormanager.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
 #include "script/script.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <memory>
 #include <vector>

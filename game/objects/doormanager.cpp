@@ -1,6 +1,6 @@
 #include "game/objects/doormanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/objects/doorelement.h"
 #include "game/characters/characterelement.h"

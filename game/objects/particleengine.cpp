@@ -1,6 +1,6 @@
 #include "game/objects/particleengine.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"

@@ -4,7 +4,7 @@
 #include "game/characters/statemessages.h"
 #include "game/levels/elementposition.h"
 #include "game/objects/scriptpolygon.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"

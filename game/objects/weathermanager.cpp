@@ -1,7 +1,7 @@
 #include "game/objects/weathermanager.h"
 
 #include "game/objects/weatherspot.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"

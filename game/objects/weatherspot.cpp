@@ -6,7 +6,7 @@
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/weathermanager.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/pictures/imagemaps.h"

@@ -5,7 +5,7 @@
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/ovguicallback.h"
 #include "game/screens/sabrtooltip.h"

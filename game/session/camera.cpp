@@ -2,7 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"

@@ -1,6 +1,6 @@
 #include "game/session/colourfader.h"
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"
 

@@ -5,7 +5,7 @@
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubble.h"

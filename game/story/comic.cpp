@@ -2,7 +2,7 @@
 
 #include "base/color.h"
 #include "base/rect.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/story/cheats.h"
 #include "text/textgraphic.h"
 #include "toolkit/pictures/chunkedimage.h"

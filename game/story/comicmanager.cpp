@@ -1,6 +1,6 @@
 #include "game/story/comicmanager.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/story/comic.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"

@@ -1,6 +1,6 @@
 #include "game/story/heartmakermanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"

@@ -1,6 +1,6 @@
 #include "game/story/missionmanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "base/debug.h"
 #include "game/characters/charactermanager.h"

@@ -9,7 +9,7 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager.h"

@@ -1,6 +1,6 @@
 #include "game/story/randomencounters.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "base/debug.h"
 #include "game/characters/characterelement.h"

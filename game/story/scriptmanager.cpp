@@ -21,7 +21,7 @@
 #include "game/objects/weathermanager.h"
 #include "game/session/camera.h"
 #include "game/session/colourfader.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"

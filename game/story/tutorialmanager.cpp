@@ -2,7 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/element.h"
@@ -10,7 +10,7 @@
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
-#include "game/screens/ointmentbutton.h"
+#include "game/session/ointmentbutton.h"
 #include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"

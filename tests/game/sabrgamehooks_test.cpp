@@ -9,7 +9,7 @@
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/sabrgamehooks.h"
 #include "toolkit/widgets/checkbox.h"

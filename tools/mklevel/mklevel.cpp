@@ -29,7 +29,7 @@
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/pictures/imagemaps.h"

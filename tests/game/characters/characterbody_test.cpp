@@ -11,7 +11,7 @@
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"

@@ -13,7 +13,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doorlockmanager.h"
 #include "game/objects/doormanager.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/session/camera.h"
 #include "toolkit/files/utils.h"
 

@@ -9,7 +9,7 @@
 #include "game/session/camera.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"

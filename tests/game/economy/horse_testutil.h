@@ -18,7 +18,7 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"

@@ -13,7 +13,7 @@
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/ambientsoundelement.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"

@@ -27,7 +27,7 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "support/logexpect.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/pictures/imagemaps.h"

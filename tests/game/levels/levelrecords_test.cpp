@@ -30,7 +30,7 @@
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "support/logexpect.h"
 #include "toolkit/files/random.h"

@@ -11,7 +11,7 @@
 #include "game/levels/level.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/geometry/convexpolygon.h"

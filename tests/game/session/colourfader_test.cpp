@@ -2,7 +2,7 @@
 // it ends, and what it draws through the recording renderer.
 #include "../../toolkit/core/manager_testutil.h"
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/colourfader.h"
 #include "toolkit/core/shapes.h"
 

@@ -21,7 +21,7 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"

@@ -7,7 +7,7 @@
 
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/initialloadinggraphic.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/story/cheats.h"
 #include "game/story/debugfile.h"

@@ -3,7 +3,7 @@
 // the box's own buttons react, the reminder arrow, the loop's animation, the candidate places
 // round the loop at every screen edge, and the layout of the buttons.
 #include "game/levels/testelement_testutil.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/pictures/imagemaps.h"

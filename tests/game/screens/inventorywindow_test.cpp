@@ -14,7 +14,7 @@
 #include "game/economy/inventory.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/confirmwindow.h"

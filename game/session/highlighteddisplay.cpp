@@ -1,13 +1,13 @@
-#include "game/screens/highlighteddisplay.h"
+#include "game/session/highlighteddisplay.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
 #include "game/economy/horseelement.h"
 #include "game/levels/element.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/session/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/widgets/graphicprogressbar.h"

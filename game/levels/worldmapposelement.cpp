@@ -1,4 +1,4 @@
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 
 #include "base/saturate.h"
 #include "toolkit/files/binaryfile.h"

@@ -1,4 +1,4 @@
-#include "game/story/comicwindow.h"
+#include "game/screens/comicwindow.h"
 
 #include "game/screens/dialoglayout.h"
 #include "game/screens/screenconventions.h"

@@ -1,4 +1,4 @@
-#include "game/screens/weapontoggle.h"
+#include "game/session/weapontoggle.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "game/characters/stateundefendedattack.h"
 #include "base/rect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "render/renderer.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/widgets/graphic.h"

@@ -1,4 +1,4 @@
-#include "game/screens/ointmentbutton.h"
+#include "game/session/ointmentbutton.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/experiencesystem.h"

@@ -1,13 +1,13 @@
-#include "game/screens/xpprogressdisplay.h"
+#include "game/session/xpprogressdisplay.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <algorithm>
 #include <string>
 
 #include "game/characters/experiencesystem.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/widgets/graphicprogressbar.h"

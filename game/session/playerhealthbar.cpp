@@ -1,11 +1,11 @@
-#include "game/screens/playerhealthbar.h"
+#include "game/session/playerhealthbar.h"
 
 #include <algorithm>
 
 #include "game/characters/characterelement.h"
 #include "game/economy/inventory.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/core/shapes.h"

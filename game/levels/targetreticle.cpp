@@ -1,6 +1,6 @@
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemapcellpair.h"

@@ -8,7 +8,7 @@
 #include "game/economy/inventory.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtypes.h"
 #include "game/story/scriptmanager.h"
 

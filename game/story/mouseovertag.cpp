@@ -1,11 +1,11 @@
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 
 #include <algorithm>
 
 #include "base/color.h"
 #include "base/rect.h"
 #include "base/vec.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "text/textgraphic.h"
 #include "toolkit/pictures/font.h"

@@ -1,4 +1,4 @@
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "game/story/mapmissionmarker.h"
+#include "game/screens/mapmissionmarker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 
 #include "files/file.h"
 #include "toolkit/files/pathnames.h"

@@ -2,7 +2,7 @@
 // byte, cut records, and the element's answers and debug marker.
 #include "qmlib/files/file_testutil.h"
 
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "render/recordingrenderer.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/core/recording_testutil.h"
