@@ -8,7 +8,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/economy/horseelement.h"
 #include "game/levels/element.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/levels/tileelement.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include <limits>
 
 #include "game/levels/tileelementdef.h"
-#include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/files/utils.h"
@@ -101,13 +101,13 @@ double TileElement::getDrawPointY()
 void TileElement::draw(OvGUI::Window* w)
 {
 	drawTile(w);
-	Cheats* cheats = Cheats::instance();
-	if (cheats->getShowCollisionInfo()) {
+	DebugOverlays* overlays = DebugOverlays::instance();
+	if (overlays->getShowCollisionInfo()) {
 		OvGUI::ConvexPolygons* polys = def->getIntersectionPolys();
 		if (polys)
 			polys->draw(this, w, false, 1, 0, 0, 1);
 	}
-	if (cheats->getShowSoundTileInfo())
+	if (overlays->getShowSoundTileInfo())
 		def->drawSoundTileInter(getPos(), w);
 }
 

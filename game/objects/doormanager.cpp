@@ -5,7 +5,7 @@
 #include "game/objects/doorelement.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>

@@ -5,9 +5,10 @@
 #include "game/levels/elementposition.h"
 #include "game/objects/scriptpolygon.h"
 #include "game/levels/calltrace.h"
-#include "game/session/gamewindow.h"
-#include "game/story/missionmanager.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/storymissions.h"
+#include "game/levels/scriptargs.h"
+#include "game/levels/storyscripts.h"
 
 #include "script/luabind.h"
 #include "script/script.h"
@@ -33,7 +34,7 @@ void TriggerArea::startCallback()
 	if (thread && thread->CoroutineActive())
 		return; // still waiting: resumed once a frame, never started twice
 	if (!thread)
-		thread = ScriptManager::instance()->getCharacterScriptThread();
+		thread = StoryScripts::characterScriptThread();
 	if (!thread)
 		return;
 	lua_State* L = thread->GetState();
@@ -42,7 +43,7 @@ void TriggerArea::startCallback()
 	thread->Resume(0);
 }
 
-void TriggerArea::update(GameWindow* game)
+void TriggerArea::update(GameSession* game)
 {
 	if (thread && thread->CoroutineActive())
 		thread->Resume(0);
@@ -63,21 +64,21 @@ void TriggerArea::update(GameWindow* game)
 	player->setPos(player->getPos() + push);
 	StateMessages::instance()->idle(player);
 	if (mission) {
-		if (MissionManager* missions = game->getMissionManager())
+		if (StoryMissions* missions = game->getMissionManager())
 			missions->missionBlockedPlayer(mission);
 	}
 }
 
-void TriggerArea::draw(GameWindow* game)
+void TriggerArea::draw(GameSession* game)
 {
 	if (!game || !level || level != game->getActiveLevel())
 		return;
-	polygons.draw(origin.get(), game, true, 1, 1, 0.5, 0.5);
+	polygons.draw(origin.get(), game->getWindow(), true, 1, 1, 0.5, 0.5);
 }
 
 // ---- the manager ----
 
-TriggerAreaManager::TriggerAreaManager(GameWindow* game) : game(game) {}
+TriggerAreaManager::TriggerAreaManager(GameSession* game) : game(game) {}
 
 TriggerAreaManager::~TriggerAreaManager() = default;
 
@@ -105,7 +106,7 @@ void TriggerAreaManager::removeTriggerArea(int id)
 
 int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 {
-	Mission* mission = nullptr;
+	StoryMission* mission = nullptr;
 	str const missionName = LuaBind::GetString(L, 1);
 	if (missionName.length() != 0 && game && game->getMissionManager())
 		mission = game->getMissionManager()->getMission(missionName);
@@ -127,13 +128,13 @@ int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 
 int TriggerAreaManager::luaRemoveTriggerArea(lua_State* L)
 {
-	removeTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	removeTriggerArea(LuaRoundToInt(L, 1));
 	return 0;
 }
 
 int TriggerAreaManager::luaTriggerAreaTriggered(lua_State* L)
 {
-	TriggerArea* area = getTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	TriggerArea* area = getTriggerArea(LuaRoundToInt(L, 1));
 	lua_pushboolean(L, area && area->wasTriggered());
 	return 1;
 }

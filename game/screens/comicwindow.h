@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/gamescreens.h"
 #include "toolkit/core/listener.h"
 #include "toolkit/core/window.h"
 
@@ -15,15 +16,15 @@ class TextButton;
 // of the screen, with a "next" button in its bottom-right corner; after the last page it
 // returns to the game window (through a fade when the session asks for one) or, when told,
 // to the main menu. Hiding it deletes the pages.
-class ComicWindow : public OvGUI::Window, public OvGUI::Listener {
+class ComicWindow : public OvGUI::Window, public OvGUI::Listener, public ComicScreen {
 public:
 	ComicWindow();
 	~ComicWindow() override;
 
 	// The session's pages; the session takes it back (null) when it ends.
-	void setComicManager(ComicManager* manager) { comicManager = manager; }
-	ComicManager* getComicManager() const { return comicManager; }
-	void setReturnToMainMenu(bool on) { returnToMainMenu = on; }
+	void setComicManager(ComicManager* manager) override { comicManager = manager; }
+	ComicManager* getComicManager() const override { return comicManager; }
+	void setReturnToMainMenu(bool on) override { returnToMainMenu = on; }
 	bool getReturnToMainMenu() const { return returnToMainMenu; }
 	OvGUI::TextButton* getNextButton() const { return nextButton.get(); }
 

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/screens/gamemapwindow.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include "game/screens/vectormapicon.h"
 #include "game/levels/worldmapposelement.h"
 #include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
 #include "game/screens/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
@@ -663,7 +663,7 @@ void GameMapWindow::drawIconText()
 	font->setColour(M::titleColourR, M::titleColourG, M::titleColourB,
 		M::titleColourA * getOpacity());
 	font->drawStringFromLeft(icon->getMouseOverText(), getPixPosX() + 22, getPixPosY() + 55);
-	if (!Cheats::instance()->getShowPointerPos())
+	if (!DebugOverlays::instance()->getShowPointerPos())
 		return;
 	OvGUI::Font* debugFont = OvGUI::Fonts::instance()->getFont(0);
 	if (!debugFont)

@@ -259,6 +259,12 @@ void InventoryWindow::clearSlots()
 	slots.clear();
 }
 
+void InventoryWindow::open(GameSession* session, std::shared_ptr<InventoryMatrix> m, int mode)
+{
+	setGameWindow(dynamic_cast<GameWindow*>(session));
+	init(std::move(m), mode);
+}
+
 void InventoryWindow::init(std::shared_ptr<InventoryMatrix> m, int newMode)
 {
 	clearSlots();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/screens/screenconventions.h"
 #include "toolkit/widgets/fancywindow.h"
 #include "toolkit/core/listener.h"
@@ -43,9 +44,9 @@ struct InvSlot {
 // action on the stacks: selection, dragging inside the grid, equipping, using, dropping,
 // buying and selling. Five popups of its own ask and warn; while one shows, the grid and the
 // trade keys are refused, so at most one action waits for an answer.
-class InventoryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
+class InventoryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener,
+                        public InventoryScreen {
 public:
-	enum Mode { kModeInventory = 0, kModeBuy = 1, kModeSell = 2 };
 	static constexpr int kSlotWidth = 55;
 	static constexpr int kSlotHeight = 56;
 	static constexpr int kGridLeft = 18;
@@ -62,17 +63,19 @@ public:
 	// no drag, the slots laid out, the weapon state of the player remembered for closing,
 	// the stats and tutorials of the mode looked at.
 	void init(std::shared_ptr<InventoryMatrix> matrix, int mode);
-	int getInvType() const { return mode; }
+	// The game window and init at once (the session's way in).
+	void open(GameSession* session, std::shared_ptr<InventoryMatrix> matrix, int mode) override;
+	int getInvType() const override { return mode; }
 	// Stores the mode and shows its title; an unknown mode keeps the title.
 	void setInvType(int m);
 	std::shared_ptr<InventoryMatrix> getMatrix() const { return matrix; }
 
-	OvGUI::Button* getEquipButton();
-	OvGUI::Button* getBackButton();
+	OvGUI::Button* getEquipButton() override;
+	OvGUI::Button* getBackButton() override;
 
 	// The screen rectangle of slot (x, y); false, and the outputs unchanged, for a slot
 	// outside the grid.
-	bool getInvItemBounds(int x, int y, int& x1, int& y1, int& x2, int& y2);
+	bool getInvItemBounds(int x, int y, int& x1, int& y1, int& x2, int& y2) override;
 	// The slot whose rectangle holds the window-relative point, or -1, -1.
 	void getSlotAt(int px, int py, int& x, int& y) const;
 	bool itemInSlot(int x, int y) const;

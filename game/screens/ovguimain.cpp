@@ -163,8 +163,16 @@ void setShutDownObserver(std::function<void(char const*)> observer)
 	shutDownObserver() = std::move(observer);
 }
 
+void registerGameFolders()
+{
+	GameWindow::registerLowerFolders();
+	Profiles::registerWithSession();
+}
+
 void OvGUImain()
 {
+	registerGameFolders();
+
 	// The toolkit reaches the game's options and frame pieces through these until the
 	// manager is gone.
 	SabrGameHooks hooks;

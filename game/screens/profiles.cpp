@@ -65,6 +65,11 @@ Profiles* Profiles::instance()
 	return sInstance.get();
 }
 
+void Profiles::registerWithSession()
+{
+	SessionProfiles::setSource([]() -> SessionProfiles* { return instance(); });
+}
+
 void Profiles::deleteInstance()
 {
 	sInstance.reset();

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/screens/sabrgamehooks.h"
 
 #include "game/objects/particleengine.h"
@@ -9,7 +10,6 @@
 #include "game/screens/optionswindow.h"
 #include "game/screens/ovguicallback.h"
 #include "game/screens/sabrtooltip.h"
-#include "game/story/cheats.h"
 #include "game/story/debugfile.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/core/shapes.h"
@@ -103,7 +103,7 @@ void SabrGameHooks::drawOverWindows()
 
 void SabrGameHooks::drawOverPointer(int width, int height)
 {
-	int overlay = Cheats::instance()->getDraw800By600Overlay();
+	int overlay = DebugOverlays::instance()->getDraw800By600Overlay();
 	if (overlay == 0)
 		return;
 	double alpha = overlay == 2 ? 1.0 : 0.75;

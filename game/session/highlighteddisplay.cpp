@@ -8,7 +8,7 @@
 #include "game/economy/horseelement.h"
 #include "game/levels/element.h"
 #include "game/story/mouseovertag.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/widgets/graphicprogressbar.h"
 #include "toolkit/files/stringtable.h"

@@ -4,7 +4,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "toolkit/core/timer.h"
 
 #include "script/luabind.h"

@@ -6,7 +6,6 @@
 #include "base/rect.h"
 #include "base/vec.h"
 #include "game/levels/options.h"
-#include "game/session/gamewindow.h"
 #include "text/textgraphic.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
@@ -16,6 +15,7 @@
 #include "toolkit/core/manager.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/files/utils.h"
+#include "toolkit/core/window.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void repeat(OvGUI::ImageMapCellPair* cell, int x, int y, int end, bool across, f
 
 } // namespace
 
-MouseOverTag::MouseOverTag(GameWindow* owner) : owner(owner)
+MouseOverTag::MouseOverTag(OvGUI::Window* owner) : owner(owner)
 {
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 	for (int i = 0; i < 8; ++i)

@@ -7,9 +7,9 @@
 
 namespace OvGUI {
 class ImageMapCellPair;
-} // namespace OvGUI
+class Window;
+} // namespace OvGUI // namespace OvGUI
 
-class GameWindow;
 class TTextGraphic;
 
 // A floating text label on a parchment back inside an eight-piece border, anchored at a
@@ -20,7 +20,7 @@ class MouseOverTag {
 public:
 	// The owner converts level positions to the screen; it may be null for tags anchored
 	// on the screen only.
-	explicit MouseOverTag(GameWindow* owner);
+	explicit MouseOverTag(OvGUI::Window* owner);
 	~MouseOverTag();
 	MouseOverTag(MouseOverTag const&) = delete;
 	MouseOverTag& operator=(MouseOverTag const&) = delete;
@@ -32,7 +32,7 @@ public:
 	void setDesiredWorldPos(OvGUI::Vector2d p);
 	void setDesiredScreenPos(OvGUI::Vector2d p);
 	bool usesScreenPos() const { return useScreenPos; }
-	GameWindow* getOwner() const { return owner; }
+	OvGUI::Window* getOwner() const { return owner; }
 	void setBackOpacityMult(float m) { backOpacityMult = m; }
 	void setColour(float r, float g, float b, float a);
 	void setVisible(bool v) { visible = v; }
@@ -70,7 +70,7 @@ public:
 private:
 	enum Piece { kTopLeft, kTop, kTopRight, kRight, kBottomRight, kBottom, kBottomLeft, kLeft };
 
-	GameWindow* owner; // not owned
+	OvGUI::Window* owner; // not owned
 	OvGUI::Vector2d worldPos{0, 0};
 	OvGUI::Vector2d screenPos{0, 0};
 	bool useScreenPos = false;

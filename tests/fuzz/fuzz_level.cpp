@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 		engine->getTileSoundTypeUnder(OvGUI::Vector2d(20, 20));
 		engine->findClosestLoadPosition(OvGUI::Vector2d(0, 0), 5000);
 		std::vector<DoorElement*> doors;
-		level.getDoorsToLevel(nullptr, doors);
+		DoorElement::getDoorsToLevel(&level, nullptr, doors);
 		level.getUnusedClickObjectIDWithinLevel();
 	}
 	TFile::AddMemoryFile(xmlName, nullptr, 0);

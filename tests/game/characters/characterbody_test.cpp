@@ -12,7 +12,7 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
 #include "game/levels/targetreticle.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
 #include "toolkit/core/eggtimers.h"

@@ -14,7 +14,7 @@
 #include "game/objects/doorlockmanager.h"
 #include "game/objects/doormanager.h"
 #include "game/story/mouseovertag.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "toolkit/files/utils.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
 #include "game/screens/inventorywindow.h"

@@ -7,6 +7,8 @@
 #include "base/timesource.h"
 #include "game/characters/nodeelement.h"
 #include "game/characters/pathfinder.h"
+#include "game/characters/pathnodes.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/loadpositionelement.h"
@@ -342,16 +344,16 @@ TEST_F(EngineTest, DrawsTheFlaggedLayersThenTheOverlaysTheCheatsSwitchOn)
 	engine->draw(flags);
 	EXPECT_EQ(j.drawn, (std::vector<int>{10}));
 
-	Cheats* cheats = Cheats::instance();
-	cheats->setShowPathfinding(true);
-	cheats->setShowWorldMapPos(true);
-	cheats->setShowLoadPosition(true);
-	cheats->setShowAmbientSound(true);
+	DebugOverlays* overlays = DebugOverlays::instance();
+	overlays->setShowPathfinding(true);
+	overlays->setShowWorldMapPos(true);
+	overlays->setShowLoadPosition(true);
+	overlays->setShowAmbientSound(true);
 	j.drawn.clear();
 	engine->draw();
 	EXPECT_EQ(j.drawn, (std::vector<int>{10, 11, 12, 1, 2, 3, 4}));
-	cheats->setShowWorldMapPos(false);
-	cheats->setShowAmbientSound(false);
+	overlays->setShowWorldMapPos(false);
+	overlays->setShowAmbientSound(false);
 	j.drawn.clear();
 	engine->draw(flags);
 	EXPECT_EQ(j.drawn, (std::vector<int>{10, 1, 3}));
@@ -530,6 +532,7 @@ TEST_F(EngineTest, MouseOverHitsOfAllLayersInLayerOrder)
 
 TEST_F(EngineTest, RelinkingJoinsClearNeighboursWithin300NearestFirst)
 {
+	PathNodes::registerWithLevels();
 	layers(1);
 	NodeElement* a = node(0, 0);
 	NodeElement* walled = node(200, 0);
@@ -543,7 +546,7 @@ TEST_F(EngineTest, RelinkingJoinsClearNeighboursWithin300NearestFirst)
 	ASSERT_TRUE(a->addSibling(walled));
 	ASSERT_TRUE(a->addSibling(stale));
 
-	engine->relinkNode(a);
+	PathNodes::relinkNode(*engine, a);
 	EXPECT_EQ(a->getSiblings(), (std::vector<NodeElement*>{twin, near, mid, edge}));
 	EXPECT_FALSE(walled->siblingExists(a));
 	EXPECT_FALSE(stale->siblingExists(a));
@@ -563,6 +566,7 @@ TEST_F(EngineTest, RelinkingJoinsClearNeighboursWithin300NearestFirst)
 
 TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
 {
+	PathNodes::registerWithLevels();
 	layers(1);
 	// A chain at 250 spacing from (0, 0) to (1500, 0) with macro nodes at both ends and a
 	// macro node at (0, 1600) that no chain reaches; one at (1800, 0) is too far.
@@ -572,14 +576,14 @@ TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
 	NodeElement* lonely = node(0, 1600, true);
 	NodeElement* far = node(1800, 0, true);
 	for (NodeElement* n : chain)
-		engine->relinkNode(n);
-	engine->relinkNode(far);
+		PathNodes::relinkNode(*engine, n);
+	PathNodes::relinkNode(*engine, far);
 	ASSERT_EQ(chain[1]->getSiblings().size(), 2u);
 	ASSERT_TRUE(far->siblingExists(chain[6])) << "300 apart";
 
 	NodeElement* start = chain.front();
 	ASSERT_TRUE(start->addMacroSibling(lonely, 99)); // stale: relinking drops it
-	engine->relinkMacroNode(start);
+	PathNodes::relinkMacroNode(*engine, start);
 	ASSERT_EQ(start->getMacroSiblings(), (std::vector<NodeElement*>{chain.back()}));
 	EXPECT_DOUBLE_EQ(start->getMacroSiblingDistances()[0], 1500.0);
 	EXPECT_TRUE(chain.back()->macroSiblingExists(start));
@@ -587,7 +591,7 @@ TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
 	EXPECT_FALSE(far->hasMacroSiblings());
 
 	// An ordinary node is no macro node: relinking it as one changes nothing.
-	engine->relinkMacroNode(chain[3]);
+	PathNodes::relinkMacroNode(*engine, chain[3]);
 	EXPECT_FALSE(chain[3]->hasMacroSiblings());
 
 	// Relinking an area reaches the macro nodes 1000 beyond its ordinary reach.
@@ -598,9 +602,9 @@ TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
 	EXPECT_FALSE(lonely->hasMacroSiblings());
 
 	double length = -1;
-	EXPECT_TRUE(engine->pathExistsBetween(start, far, 1800, length));
+	EXPECT_TRUE(PathNodes::pathExistsBetween(*engine, start, far, 1800, length));
 	EXPECT_DOUBLE_EQ(length, 1800.0);
-	std::unique_ptr<Pathfinder> finder(engine->createPathfinder(1));
+	std::unique_ptr<Pathfinder> finder(Pathfinder::create(engine.get(), 1));
 	EXPECT_EQ(finder->getElementEngine(), engine.get());
 	EXPECT_EQ(finder->getQuality(), 1);
 }

@@ -4,6 +4,7 @@
 #include "testelement_testutil.h"
 #include "tiles_testutil.h"
 
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/tileelement.h"
@@ -241,7 +242,7 @@ TEST_F(LayerTiles, GridOverlayOutlinesTheTreesOfTheVisibleLayersOnly)
 	recording->rec->Clear();
 	engine.draw(flags);
 	size_t const plain = recording->draws().size();
-	Cheats::instance()->setShowGrid(true);
+	DebugOverlays::instance()->setShowGrid(true);
 	recording->rec->Clear();
 	engine.draw(flags);
 	EXPECT_EQ(recording->draws().size(), plain + layerZeroGrid);

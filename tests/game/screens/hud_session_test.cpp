@@ -15,7 +15,7 @@
 #include "game/story/mouseovertag.h"
 #include "game/session/playerhealthbar.h"
 #include "game/session/xpprogressdisplay.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/widgets/graphicprogressbar.h"
 #include "toolkit/pictures/imagemap.h"

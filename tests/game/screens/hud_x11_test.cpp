@@ -13,7 +13,7 @@
 #include "game/story/mouseovertag.h"
 #include "game/session/playerhealthbar.h"
 #include "game/session/xpprogressdisplay.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"

@@ -24,7 +24,7 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/ointmentbutton.h"
 #include "game/session/weapontoggle.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"

@@ -4,6 +4,7 @@
 // lapses, the developer tools that only the developer switch registers, and the demo story
 // calling them.
 #include "support/logexpect.h"
+#include "game/levels/debugoverlays.h"
 #include "game/session/session_testutil.h"
 #include "qmlib/script/script_testutil.h"
 
@@ -551,9 +552,9 @@ TEST_F(GameWindowLuaTest, SessionSwitchesAndTheTwoPartEditionFunctions)
 		"setShowWaveMaker(true)");
 	EXPECT_TRUE(game->getForceShowFootprintGuide());
 	EXPECT_TRUE(game->getOverrideNoHealthOintmentTutorial());
-	EXPECT_TRUE(Cheats::instance()->getShowWaveMaker());
+	EXPECT_TRUE(DebugOverlays::instance()->getShowWaveMaker());
 	Run("setShowWaveMaker()");
-	EXPECT_FALSE(Cheats::instance()->getShowWaveMaker());
+	EXPECT_FALSE(DebugOverlays::instance()->getShowWaveMaker());
 	// Equipped boots decide, not the argument.
 	player()->setHasShoes(true);
 	Run("setPlayerHasShoes(true)");

@@ -10,7 +10,7 @@
 #include "game/session/session_end.h"
 
 #include "files/file.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "platform/soundmanagerdata.h"
 #include "sound/soundmanager.h"

@@ -17,7 +17,7 @@
 #include "game/objects/wavemakermanager.h"
 #include "game/levels/options.h"
 #include "game/screens/profiles.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"
 #include "game/story/cheats.h"

@@ -12,7 +12,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
 #include "game/levels/options.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/core/shapes.h"

@@ -1,4 +1,4 @@
-#include "game/session/colourfader.h"
+#include "game/story/colourfader.h"
 
 #include "game/levels/options.h"
 #include "toolkit/core/shapes.h"

@@ -3,9 +3,9 @@
 #include "toolkit/geometry/vector2d.h"
 
 // An area-music zone of a level: while the camera is inside, the zone requests its song from
-// the priority music player. The request starts when the point enters the inner rectangle and
-// ends only when it leaves the outer one (normally the inner one grown by 100), so the music
-// does not flicker at the area's edge. The level owns its zones.
+// the game's music (MusicRequests). The request starts when the point enters the inner
+// rectangle and ends only when it leaves the outer one (normally the inner one grown by 100),
+// so the music does not flicker at the area's edge. The level owns its zones.
 class LocalMusic {
 public:
 	LocalMusic(double innerX1, double innerY1, double innerX2, double innerY2, double outerX1,

@@ -3,7 +3,7 @@
 #include "../../toolkit/core/manager_testutil.h"
 
 #include "game/levels/options.h"
-#include "game/session/colourfader.h"
+#include "game/story/colourfader.h"
 #include "toolkit/core/shapes.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/levels/options.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
@@ -121,7 +121,7 @@ void Camera::removeAllReferencesForCharacter(CharacterElement* character)
 bool Camera::switchToFollowedLevel()
 {
 	// Only the game window has levels; any other window keeps what it shows.
-	auto* game = dynamic_cast<GameWindow*>(window);
+	auto* game = dynamic_cast<GameSession*>(window);
 	if (!game || !followed)
 		return false;
 	Level* level = followed->getFunctionalLevel();

@@ -1,6 +1,6 @@
-#include "game/objects/localmusic.h"
+#include "game/levels/localmusic.h"
 
-#include "game/objects/prioritymusicplayer.h"
+#include "game/levels/musicrequests.h"
 
 LocalMusic::LocalMusic(double ix1, double iy1, double ix2, double iy2, double ox1, double oy1,
 	double ox2, double oy2, int song, int prio)
@@ -15,7 +15,8 @@ void LocalMusic::update(OvGUI::Vector2d point)
 	double const y = point.y;
 	if (requestId == -1) {
 		if (x >= innerX1 && x <= innerX2 && y >= innerY1 && y <= innerY2)
-			requestId = PriorityMusicPlayer::instance()->addMusic(songId, priority, false);
+			if (MusicRequests* music = MusicRequests::get())
+				requestId = music->addMusic(songId, priority, false);
 	} else if (x < outerX1 || x > outerX2 || y < outerY1 || y > outerY2) {
 		stop();
 	}
@@ -25,6 +26,7 @@ void LocalMusic::stop()
 {
 	if (requestId == -1)
 		return;
-	PriorityMusicPlayer::instance()->removeMusic(requestId);
+	if (MusicRequests* music = MusicRequests::get())
+		music->removeMusic(requestId);
 	requestId = -1;
 }
