@@ -1,8 +1,9 @@
 // Orvane Sabrenauts: the process entry hands the program to the framework.
+#include "base/sanitizer.h"
 #include "platform/exec.h"
 #include "game/screens/entry.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QM_ADDRESS_SANITIZER
 #include <dlfcn.h>
 
 // The sanitizer build checks the program for leaks at exit. What the system libraries keep for
@@ -44,7 +45,7 @@ void KeepGraphicsDriversLoaded()
 
 int main(int argc, char** argv)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if QM_ADDRESS_SANITIZER
 	KeepGraphicsDriversLoaded();
 #endif
 	VellumkitInit();

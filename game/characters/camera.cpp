@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -152,7 +153,9 @@ void Camera::updatePan(double dt)
 		panSpeed -= kPanAcceleration * dt;
 	else
 		panSpeed += kPanAcceleration * dt;
-	OvGUI::boundDouble(panSpeed, kPanMinSpeed, panMaxSpeed);
+	// The floor wins over the script's maximum: a maximum of 0 or below (or a speed left
+	// out) would otherwise never arrive, or drift away from the destination.
+	panSpeed = std::max(kPanMinSpeed, std::min(panSpeed, panMaxSpeed));
 
 	OvGUI::Vector2d direction = panDest - pos;
 	if (std::fabs(direction.x) > kPanNormaliseLimit || std::fabs(direction.y) > kPanNormaliseLimit)

@@ -11,17 +11,6 @@
 
 #include <lua.hpp>
 
-namespace {
-
-// Comments and declarations are kept in the tree as children; they define nothing.
-bool isElement(OvGUI::XmlElement const& e)
-{
-	char const first = e.getName().c_str()[0];
-	return first != 0 && first != '!' && first != '?';
-}
-
-} // namespace
-
 void CharacterChange::readXML(OvGUI::XmlElement& e)
 {
 	e.resetIterateChildren();
@@ -77,7 +66,7 @@ void CharacterChange::runChange()
 	lua_State* L = master->GetState();
 	str ownerName = owner->getName();
 	lua_checkstack(L, 2);
-	lua_getglobal(L, luaEffectFunction.c_str());
+	master->PushFunction(luaEffectFunction);
 	lua_pushlstring(L, ownerName.c_str(), ownerName.length());
 	master->RunFunction(1, 0);
 }
@@ -88,8 +77,6 @@ void CharacterChangeTracker::readXML(OvGUI::XmlElement& e)
 	e.resetIterateChildren();
 	for (OvGUI::XmlElement child = e.iterateChildren(); child.isValid();
 	     child = e.iterateChildren()) {
-		if (!isElement(child))
-			continue;
 		auto change = std::make_unique<CharacterChange>(owner);
 		change->readXML(child);
 		changes.push_back(std::move(change));
@@ -133,8 +120,6 @@ void CharacterChangeTrackers::readXML(OvGUI::XmlElement& e)
 	e.resetIterateChildren();
 	for (OvGUI::XmlElement child = e.iterateChildren(); child.isValid();
 	     child = e.iterateChildren()) {
-		if (!isElement(child))
-			continue;
 		auto tracker = std::make_unique<CharacterChangeTracker>(owner);
 		tracker->readXML(child);
 		trackers.push_back(std::move(tracker));

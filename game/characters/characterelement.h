@@ -545,7 +545,7 @@ public:
 	double getStepSoundTime() const { return stepSoundTime; }
 
 	// ---- enemies ----
-	// Appends c unless listed already.
+	// Appends c unless listed already or the character itself.
 	void addEnemyCharacter(CharacterElement* c);
 	// Removes every occurrence of c.
 	void removeEnemyCharacter(CharacterElement* c);

@@ -20,6 +20,9 @@
 
 void CharacterElement::addEnemyCharacter(CharacterElement* c)
 {
+	// Never its own enemy: it would fight-walk towards its own slot for ever.
+	if (c == this)
+		return;
 	if (std::find(enemyCharacters.begin(), enemyCharacters.end(), c) == enemyCharacters.end())
 		enemyCharacters.push_back(c);
 }

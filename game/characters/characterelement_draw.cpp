@@ -6,9 +6,11 @@
 #include "game/characters/characterpieceanimtypes.h"
 #include "game/characters/characterpiecedefs.h"
 #include "game/characters/characterstate.h"
+#include "game/characters/statesitting.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/vehicleelement.h"
 #include "game/levels/debugoverlays.h"
+#include "game/objects/chairelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/polydrawer.h"
 #include "game/levels/targetreticle.h"
@@ -330,7 +332,9 @@ void CharacterElement::drawCharacter(OvGUI::Window* w)
 
 double CharacterElement::getDrawPointY()
 {
-	// A sitter's chair decides its order once chairs can be sat on.
+	// A sitter is drawn just in front of its chair, whatever height its feet are held at.
+	if (StateSitting* sitting = getStateSitting(); sitting && sitting->getChair())
+		return sitting->getChair()->getDrawPointY() + 1.0;
 	if (isDead())
 		return pos.y - kDeadDrawPointRaise;
 	if (drivingVehicle)

@@ -85,7 +85,9 @@ void CharacterElement::takeDamage(CharacterElement* attacker, int amount, bool f
 	if (slowDamage) {
 		int64_t share = 0;
 		if (maxHitPoints > 0)
-			share = int64_t(std::floor(double(amount) * double(hitPoints) / double(maxHitPoints)));
+			// The damage's fraction of the full health first, then of what is left: the
+			// order decides the rounding (58 at 50 of 100 takes 28).
+			share = int64_t(std::floor(double(amount) / double(maxHitPoints) * double(hitPoints)));
 		hitPoints = clampToInt(int64_t(hitPoints) - share);
 		hitPoints = std::clamp(hitPoints, 1, std::max(1, maxHitPoints));
 	} else {

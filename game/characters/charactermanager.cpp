@@ -149,8 +149,13 @@ void CharacterManager::removeCharacter(CharacterElement* c)
 
 str CharacterManager::getTempCharacterName()
 {
-	str name = str("tcn") + str(std::to_string(tempNameCounter).c_str());
-	++tempNameCounter;
+	// A name the roster already uses (a data character may be called "tcn0") is passed
+	// over: taking it would orphan that character.
+	str name;
+	do {
+		name = str("tcn") + str(std::to_string(tempNameCounter).c_str());
+		++tempNameCounter;
+	} while (getCharacter(name));
 	return name;
 }
 
@@ -224,7 +229,8 @@ void CharacterManager::recalculateCharactersStats()
 
 void CharacterManager::makeEnemies(CharacterElement* a, CharacterElement* b)
 {
-	if (!a || !b)
+	// A character made its own enemy would fight-walk towards its own slot for ever.
+	if (!a || !b || a == b)
 		return;
 	a->addEnemyCharacter(b);
 	b->addEnemyCharacter(a);

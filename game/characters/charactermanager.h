@@ -70,7 +70,7 @@ public:
 	void removeCharacter(CharacterElement* c);
 	CharacterElement* getPlayerCharacter() const { return playerCharacter; }
 	void setPlayerCharacter(CharacterElement* c) { playerCharacter = c; }
-	// "tcn0", "tcn1", ... within a session.
+	// "tcn0", "tcn1", ... within a session, passing over names the roster already uses.
 	str getTempCharacterName();
 	std::map<str, CharacterElement*> const& getCharacters() const { return characters; }
 

@@ -338,8 +338,9 @@ CombatEngine::DrawnPair CombatEngine::drawPair(AttackDefendAnimation const& pair
 	if (p.defendAnim >= 0)
 		p.total = std::max(p.total, p.defendLength + p.defendDelay);
 	// Without this floor an exchange of no length would let the attacker start another, and
-	// strike again, in every frame.
-	p.total = std::max(p.total, kMinExchangeTime);
+	// strike again, in every frame. An exchange with any length of its own keeps it.
+	if (p.total <= 0.0)
+		p.total = kMinExchangeTime;
 	return p;
 }
 

@@ -29,9 +29,9 @@ class SoundEffect;
 // and defend animations drawn from the pairings with a clash and, for a hit, the moment the
 // gathered virtual damage becomes real damage.
 //
-// Every exchange keeps its fighters busy at least kMinExchangeTime,
-// so that a pairing of animations without length (none, or unknown names, with no delays)
-// cannot let a fighter strike every frame.
+// An exchange of no length keeps its fighters busy kMinExchangeTime, so that a pairing of
+// animations without length (none, or unknown names, with no delays) cannot let a fighter
+// strike every frame; any other exchange keeps its own length.
 class CombatEngine {
 public:
 	static constexpr double kDefaultPlayerAllowClickTime = 1.5;
@@ -43,7 +43,7 @@ public:
 	static constexpr double kLapseHitMaxAge = 1.0;
 	// Lifetime of a fight marker.
 	static constexpr double kFightMarkerLife = 2.0;
-	// The shortest an exchange or an undefended lunge keeps its attacker busy.
+	// How long an exchange or an undefended lunge of no length keeps its attacker busy.
 	static constexpr double kMinExchangeTime = 0.25;
 	// A pause holds both fighters en garde for a random time in this range.
 	static constexpr double kMinPauseTime = 0.01;
@@ -198,7 +198,7 @@ private:
 	// One exchange considered for combatant a (the sixth step of the frame).
 	void considerExchange(CharacterElement* a);
 	// A drawn pair with its lengths: la and ld of the two animations (0 for none) and the
-	// exchange's length, at least kMinExchangeTime.
+	// exchange's length (kMinExchangeTime when it has none).
 	struct DrawnPair {
 		int attackAnim, defendAnim;
 		bool attackFlip, defendFlip;

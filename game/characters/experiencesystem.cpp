@@ -91,6 +91,9 @@ bool ExperienceSystem::playerLevelUpdateNeeded()
 	double needed = getExperiencePointsNeededForLevel(playerLevel);
 	if (needed - 0.1 > playerExperience)
 		playerExperience = needed;
+	// The table ends at the last level: there is no next level to reach.
+	if (playerLevel >= maxPlayerLevel)
+		return false;
 	return playerExperience >= getExperiencePointsNeededForLevel(playerLevel + 1);
 }
 
@@ -123,17 +126,29 @@ double ExperienceSystem::getVirtualDamageAmount(int attack, int defence, double 
 	return 5 * f * r;
 }
 
-void ExperienceSystem::readXML(OvGUI::XmlElement& e)
+void ExperienceSystem::readXML(OvGUI::XmlElement& e, str const& fileName)
 {
 	playerExperience = 0;
 	playerLevel = 1;
 	highestPlayerCombatLevel = 0;
 	if (!e.isValid())
 		return;
-	e.queryDoubleAttribute("experiencepoints", playerExperience);
+	double experience = 0;
+	e.queryDoubleAttribute("experiencepoints", experience);
 	e.queryIntAttribute("playerlevel", playerLevel);
-	if (playerLevel < 1 || playerLevel > maxPlayerLevel) {
-		WriteDbgWarning("ExperienceSystem: experience record damaged: player level %d", playerLevel);
+	// Points that are not finite, or beyond what the last level needs (out of reach in
+	// play), can only come from damage; they are refused, and the level's own threshold
+	// stands in for them at the next level check.
+	bool const experienceDamaged =
+		!std::isfinite(experience) || experience > xpForLevel[size_t(maxPlayerLevel)];
+	bool const levelDamaged = playerLevel < 1 || playerLevel > maxPlayerLevel;
+	if (!experienceDamaged)
+		playerExperience = experience;
+	if (experienceDamaged || levelDamaged) {
+		WriteDbgWarning("ExperienceSystem: the experience record in %s is damaged (experience "
+						"points %g, player level %d); the points were %s and the level %s",
+			fileName.length() > 0 ? fileName.c_str() : "(no file)", experience, playerLevel,
+			experienceDamaged ? "refused" : "kept", levelDamaged ? "brought into range" : "kept");
 		playerLevel = std::clamp(playerLevel, 1, maxPlayerLevel);
 	}
 	e.resetIterateChildren();

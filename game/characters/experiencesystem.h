@@ -70,8 +70,9 @@ public:
 	// CharacterManager::recalculateCharactersStats of the game window's manager; nothing
 	// without a game window or a manager.
 	void recalculateCharactersStats();
-	// Whether the player has the experience of the next level. First raises the experience
-	// to the current level's threshold when it lies more than 0.1 below it.
+	// Whether the player has the experience of the next level; never at the last level.
+	// First raises the experience to the current level's threshold when it lies more than
+	// 0.1 below it.
 	bool playerLevelUpdateNeeded();
 	// One level up when playerLevelUpdateNeeded says so.
 	void updatePlayerLevel();
@@ -83,9 +84,11 @@ public:
 	double getVirtualDamageAmount(int attack, int defence, double minRandom) const;
 
 	// The record above. Reading starts from experience 0, level 1 and best combat level 0
-	// (the saved combat levels are kept) and takes what is present; a level outside 1..100
-	// is damage: it is logged once and brought into range.
-	void readXML(OvGUI::XmlElement& e);
+	// (the saved combat levels are kept) and takes what is present. Damage is logged once,
+	// naming the file: a level outside 1..100 is brought into range, and experience that is
+	// not finite or exceeds the last level's threshold is refused (left at 0, so the level's
+	// own threshold takes its place).
+	void readXML(OvGUI::XmlElement& e, str const& fileName = str());
 	void writeXML(OvGUI::XmlElement& e) const;
 
 	std::map<str, int> const& getSavedCombatLevels() const { return savedCombatLevels; }

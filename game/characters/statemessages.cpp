@@ -248,6 +248,9 @@ void StateMessages::walkToPoint(CharacterElement* c, double x, double y)
 
 void StateMessages::fightWalk(CharacterElement* c, CharacterElement* target)
 {
+	// A walk to a fight with itself would never arrive.
+	if (c && c == target)
+		return;
 	addWalk(c)->setFightWalk(target);
 }
 

@@ -198,6 +198,7 @@ public:
 	void sit(CharacterElement* c, ChairElement* chair);
 	void walkThroughDoor(CharacterElement* c, bool goingIn);
 	void walkToPoint(CharacterElement* c, double x, double y);
+	// Nothing for a character sent to fight itself.
 	void fightWalk(CharacterElement* c, CharacterElement* target);
 	void talkWalk(CharacterElement* c, CharacterElement* other);
 	void pickUpWalk(CharacterElement* c, PickUpElement* pickUp);

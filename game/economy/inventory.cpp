@@ -2,6 +2,8 @@
 
 #include "game/levels/calltrace.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "game/characters/characterelement.h"
@@ -143,13 +145,14 @@ void Inventory::getIndexOfItemType(str name, int& x, int& y) const
 
 int Inventory::getNumOintments() const
 {
-	int total = 0;
+	// Stored stacks may each hold up to the largest int: counted wide, given saturated.
+	int64_t total = 0;
 	forEachStack([&](int, int, InventoryItems* items) {
 		if (isOintment(items))
 			total += items->getAmount();
 		return false;
 	});
-	return total;
+	return int(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 bool Inventory::useOintment(CharacterElement* character)

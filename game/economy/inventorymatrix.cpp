@@ -101,9 +101,14 @@ bool InventoryMatrix::canAddItem(ItemType* type) const
 
 int InventoryMatrix::numOfItemType(ItemType* type) const
 {
+	return int(std::clamp<int64_t>(totalOfItemType(type), INT32_MIN, INT32_MAX));
+}
+
+int64_t InventoryMatrix::totalOfItemType(ItemType* type) const
+{
 	if (!type)
 		return 0;
-	int total = 0;
+	int64_t total = 0;
 	for (int y = 0; y < high; ++y) {
 		for (int x = 0; x < wide; ++x) {
 			InventoryItems* items = getInventoryItems(x, y);
@@ -174,15 +179,31 @@ void InventoryMatrix::deleteItem(ItemType* type, bool all)
 
 bool InventoryMatrix::setInventoryItem(ItemType* type, int n)
 {
-	int current = numOfItemType(type);
+	int64_t const current = totalOfItemType(type);
 	if (current < n) {
-		for (int i = current; i < n; ++i) {
+		for (int64_t i = current; i < n; ++i) {
 			if (!addItem(type))
 				return false;
 		}
 	} else {
-		for (int i = n; i < current; ++i)
-			deleteItem(type, false);
+		// One item at a time off the first stack of the type, taken a stack's worth at a
+		// go: a stored stack may hold billions. A first stack already below one item stops
+		// the taking, as taking single items off it would.
+		int64_t surplus = current - n;
+		for (int y = 0; y < high && surplus > 0; ++y) {
+			for (int x = 0; x < wide && surplus > 0; ++x) {
+				InventoryItems* items = getInventoryItems(x, y);
+				if (!items || items->getItemType() != type)
+					continue;
+				if (items->getAmount() < 1)
+					return true;
+				int const taken = int(std::min<int64_t>(items->getAmount(), surplus));
+				items->setAmount(items->getAmount() - taken);
+				surplus -= taken;
+				if (items->getAmount() == 0)
+					slot(x, y).reset();
+			}
+		}
 	}
 	return true;
 }
@@ -193,10 +214,13 @@ bool InventoryMatrix::forceSetInventoryItem(ItemType* type, int n, GameSession* 
 	// No type can never be added: evicting for it would only empty the inventory.
 	if (!type)
 		return false;
-	int evictions = 0;
+	// At most n + 1 evictions, and none once an eviction frees nothing: a full inventory
+	// of what cannot be evicted would otherwise be searched n times over.
+	int64_t evictions = 0;
 	bool result = setInventoryItem(type, n);
-	while (!result && evictions < n + 1) {
-		removeLeastDesirableSlot(game, level, x, y, type);
+	while (!result && evictions < int64_t(n) + 1) {
+		if (!removeLeastDesirableSlot(game, level, x, y, type))
+			break;
 		++evictions;
 		result = setInventoryItem(type, n);
 	}
@@ -251,7 +275,7 @@ bool InventoryMatrix::findLeastDesirable(ItemType* incoming, ItemType* spared, i
 	return found;
 }
 
-void InventoryMatrix::removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
+bool InventoryMatrix::removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
 	ItemType* incoming)
 {
 	ItemType* ointment = ItemTypes::instance()->getItemTypeFromString("ointment");
@@ -259,11 +283,12 @@ void InventoryMatrix::removeLeastDesirableSlot(GameSession* game, Level* level, 
 	int y = -1;
 	if (!findLeastDesirable(incoming, ointment, x, y) &&
 	    !findLeastDesirable(incoming, nullptr, x, y))
-		return;
+		return false;
 	for (int i = 0; i < kMaxDropsPerEviction && getInventoryItems(x, y); ++i)
 		dropItem(x, y, game, level, px, py);
 	// Past the drops (or without a level) the rest of the stack goes without a pick-up.
 	slot(x, y).reset();
+	return true;
 }
 
 void InventoryMatrix::getEquippedItems(std::vector<ItemType*>& out) const

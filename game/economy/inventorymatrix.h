@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
 	// first empty slot. False when full or for no type.
 	bool addItem(ItemType* type);
 	bool canAddItem(ItemType* type) const;
+	// The total over every stack of the type, up to the largest int (stored stacks may hold
+	// that much each).
 	int numOfItemType(ItemType* type) const;
 	// The last stack of the type; x and y unchanged when there is none, -1 for no type.
 	void getIndexOfItemType(ItemType* type, int& x, int& y) const;
@@ -66,7 +69,8 @@ public:
 	// Makes room: the unequipped, dropable stack of another type than incoming with the
 	// smallest worth (value x amount, below 10,000,000; ties to the first) is dropped item
 	// by item (at most 100, the rest deleted); ointments only when nothing else qualifies.
-	void removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
+	// False when no stack qualified, so nothing was freed.
+	bool removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
 		ItemType* incoming);
 	void getEquippedItems(std::vector<ItemType*>& out) const;
 	// Hands the equipped types to the character's nude layer; nothing without a character.
@@ -81,6 +85,8 @@ private:
 	// The least desirable stack in scan order, or false.
 	bool findLeastDesirable(ItemType* incoming, ItemType* spared, int& outX, int& outY) const;
 	std::unique_ptr<InventoryItems>& slot(int x, int y) { return slots[size_t(x)][size_t(y)]; }
+	// Every stack of the type, counted without overflow.
+	int64_t totalOfItemType(ItemType* type) const;
 
 	int wide;
 	int high;

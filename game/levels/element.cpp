@@ -21,9 +21,14 @@ str Element::getDebugName()
 	return str("No Debug Name");
 }
 
-bool Element::validPos(OvGUI::Vector2d pos)
+bool Element::insideLevelSquare(OvGUI::Vector2d pos)
 {
 	return pos.x > -32768.0 && pos.x < 32768.0 && pos.y > -32768.0 && pos.y < 32768.0;
+}
+
+bool Element::validPos(OvGUI::Vector2d pos)
+{
+	return insideLevelSquare(pos);
 }
 
 bool Element::isDrawnElsewhere()

@@ -67,8 +67,9 @@ public:
 	OvGUI::Vector2d getPos() override = 0;
 	// A kind that lives in a quadtree calls putInRightQuad after changing its position.
 	virtual void setPos(OvGUI::Vector2d pos) = 0;
-	// Inside the quadtrees' square: both coordinates strictly between -32768 and 32768. The
-	// one range guard for positions; kinds refuse positions it rejects.
+	// Inside the quadtrees' square: both coordinates strictly between -32768 and 32768 (a NaN
+	// is outside). The one range guard for positions; kinds refuse positions it rejects.
+	static bool insideLevelSquare(OvGUI::Vector2d pos);
 	virtual bool validPos(OvGUI::Vector2d pos);
 	virtual OvGUI::Vector2d getVel() = 0;
 	double getAngle() override = 0;

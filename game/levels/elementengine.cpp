@@ -243,6 +243,14 @@ bool ElementEngine::removeElement(Element* e, int layer)
 	if (!e || !layerIndexValid(layer, "removeElement"))
 		return false;
 	Layer* l = layers[static_cast<size_t>(layer)].get();
+	// The element's own node first, when it belongs to this layer: one that moved without
+	// being refiled is found there at once, however far it went. The widening search is
+	// left for an element that no longer knows its node.
+	Quadtree* own = e->getQuadtree();
+	if (own && l->holdsTree(own->getRoot()) && own->removeElementInThis(e)) {
+		removeEmptyQuadtree(own);
+		return true;
+	}
 	for (int attempt = 0; attempt < kRemovalAttempts; ++attempt) {
 		std::list<Quadtree*> touched;
 		bool const removed = l->removeElement(e, touched, attempt);

@@ -72,6 +72,14 @@ bool Layer::addElement(Element* e)
 	return true;
 }
 
+bool Layer::holdsTree(Quadtree const* root) const
+{
+	for (auto const& tree : trees)
+		if (root && tree.get() == root)
+			return true;
+	return false;
+}
+
 bool Layer::removeElement(Element* e, std::list<Quadtree*>& touched, int attempt)
 {
 	for (auto& tree : trees)

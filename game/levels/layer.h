@@ -122,6 +122,8 @@ public:
 	void setSortedDraw(bool sorted) { sortedDraw = sorted; }
 	// The tree of an intersection type (0, 1, 2); null for any other index.
 	Quadtree* getQuadtree(int intersectionType) const;
+	// Whether root is one of the layer's three trees.
+	bool holdsTree(Quadtree const* root) const;
 	TileGridNode* getTileGrid() const { return tileGrid.get(); }
 	// Takes grid as the layer's grid, destroying the one it had; null leaves the layer with a
 	// fresh empty grid.

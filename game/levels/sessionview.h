@@ -11,6 +11,10 @@ class GameSession;
 class Level;
 class ToggleVisElsManager;
 
+namespace OvGUI {
+class ConvexPolygons;
+}
+
 // The little the level code asks of a running session: where its camera looks, whether the
 // player is just coming out of a door, and which enemy's concentration is lapsing in combat.
 // The session installs its answers while it runs; without one, level code behaves as if no
@@ -38,6 +42,9 @@ public:
 	virtual Level* getLevel(GameSession*, str) { return nullptr; }
 	// Draws the footprint guide of the session's active level.
 	virtual void drawBreadcrumbs(GameSession*) {}
+	// Queues a collision outline, its local points placed at offset, on the session's debug
+	// overlay, which is drawn over the whole level; nothing for null.
+	virtual void addDebugOutline(OvGUI::ConvexPolygons*, OvGUI::Vector2d) {}
 
 	// Null when no session is running. Not owned.
 	static SessionView* get();

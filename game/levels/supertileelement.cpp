@@ -6,6 +6,9 @@
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"
 
+#include <algorithm>
+#include <cstdint>
+
 SuperTileElement::SuperTileElement(TileElementDef* def) : TileElement(def) {}
 
 SuperTileElement::~SuperTileElement() = default;
@@ -89,7 +92,10 @@ void SuperTileElement::calcLocalExtent()
 		return;
 	localX1 = def->getLocalExtentX1();
 	localX2 = def->getLocalExtentX2();
-	localY1 = def->getLocalExtentY1() - heightInLevel;
+	// A damaged level may give a height near the ends of the int range: the raised top
+	// saturates there rather than wrapping round below the tile.
+	localY1 = int(std::clamp<int64_t>(int64_t(def->getLocalExtentY1()) - heightInLevel,
+		INT32_MIN, INT32_MAX));
 	localY2 = def->getLocalExtentY2();
 }
 

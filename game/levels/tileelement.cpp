@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/levels/sessionview.h"
 #include "game/levels/tileelementdef.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygons.h"
@@ -102,11 +103,11 @@ void TileElement::draw(OvGUI::Window* w)
 {
 	drawTile(w);
 	DebugOverlays* overlays = DebugOverlays::instance();
-	if (overlays->getShowCollisionInfo()) {
-		OvGUI::ConvexPolygons* polys = def->getIntersectionPolys();
-		if (polys)
-			polys->draw(this, w, false, 1, 0, 0, 1);
-	}
+	// The outline goes to the session's overlay, drawn over the whole level, so that the
+	// elements drawn after the tile do not hide it.
+	if (overlays->getShowCollisionInfo())
+		if (SessionView* view = SessionView::get())
+			view->addDebugOutline(def->getIntersectionPolys(), getPos());
 	if (overlays->getShowSoundTileInfo())
 		def->drawSoundTileInter(getPos(), w);
 }

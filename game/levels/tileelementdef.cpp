@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/saturate.h"
 #include "toolkit/pictures/animation.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/geometry/convexpolygons.h"
@@ -178,10 +179,11 @@ void TileElementDef::calcExtents()
 	int w = getWidth(), h = getHeight();
 	if (std::fabs(angle) > 0.1f)
 		std::swap(w, h);
-	extentX1 = std::min(-(w / 2), int(polys->getLocalMinExtentX()));
-	extentX2 = std::max(w - w / 2, int(polys->getLocalMaxExtentX()));
-	extentY1 = std::min(-(h / 2), int(polys->getLocalMinExtentY()));
-	extentY2 = std::max(h - h / 2, int(polys->getLocalMaxExtentY()));
+	// Outline points come from the definitions file: one far beyond the int range saturates.
+	extentX1 = std::min(-(w / 2), SaturateToInt32(polys->getLocalMinExtentX()));
+	extentX2 = std::max(w - w / 2, SaturateToInt32(polys->getLocalMaxExtentX()));
+	extentY1 = std::min(-(h / 2), SaturateToInt32(polys->getLocalMinExtentY()));
+	extentY2 = std::max(h - h / 2, SaturateToInt32(polys->getLocalMaxExtentY()));
 
 	double const L = -w / 2.0, R = w / 2.0, T = -h / 2.0, B = h / 2.0;
 	double const d = 0.4 * w; // the vertical strips take their depth from the width too

@@ -1,5 +1,7 @@
 #include "game/objects/overridesaveposmanager.h"
 
+#include "base/debug.h"
+#include "game/levels/element.h"
 #include "game/levels/elementposition.h"
 #include "game/objects/scriptpolygon.h"
 #include "game/levels/gamesession.h"
@@ -64,6 +66,12 @@ int OverrideSavePosManager::getEmptySlot()
 
 int OverrideSavePosManager::createOverrideSavePos(Level* saveLevel, double x, double y)
 {
+	if (!Element::insideLevelSquare(OvGUI::Vector2d(x, y))) {
+		WriteDbgWarning("createOverrideSavePos: the save position (%g, %g) lies outside every "
+						"level; no override was made",
+			x, y);
+		return -1;
+	}
 	int id = getEmptySlot();
 	overrides[size_t(id)] = std::make_unique<OverrideSavePos>(game, saveLevel, x, y);
 	return id;

@@ -61,7 +61,9 @@ public:
 	OverrideSavePosManager& operator=(OverrideSavePosManager const&) = delete;
 
 	// A new override without areas in the lowest free slot; its id (the script function
-	// looks the save level up by name).
+	// looks the save level up by name). A position outside the level square (a NaN or an
+	// infinity among them) is refused with one line: no override, -1, since a save there
+	// would place the player nowhere on loading.
 	int createOverrideSavePos(Level* saveLevel, double x, double y);
 	// Null for an id that names no override.
 	OverrideSavePos* getOverrideSavePos(int id) const;

@@ -1,6 +1,7 @@
 #include "game/objects/particleengine.h"
 
 #include "game/levels/calltrace.h"
+#include "game/levels/element.h"
 
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"
@@ -178,6 +179,9 @@ struct ParticleEngine::Batch {
 
 bool ParticleEngine::spawn(Batch const& batch, OvGUI::Vector2d at)
 {
+	// A point outside the levels (a script's) is on no screen and has no pixel to be drawn at.
+	if (!Element::insideLevelSquare(at))
+		return false;
 	for (int i = 0; i < batch.count; ++i) {
 		Particle* p = popInactive();
 		if (!p)

@@ -84,6 +84,7 @@ public:
 	// A building blowing up: 100 sparks and 200 dark smoke puffs rising slowly. 300.
 	void createBuilding1ExplosionParticles(double x, double y);
 
+	// An effect at a point outside the levels (or NaN) makes nothing.
 	// Script functions: createCannonParticles(x, y, flipped),
 	// createInventorExplosionParticles(x, y), createBuilding1ExplosionParticles(x, y).
 	int luaCreateCannonParticles(lua_State* L);

@@ -42,7 +42,11 @@ OvGUI::ConvexPolygon* fromTable(lua_State* L, int index)
 	}
 	auto* polygon = new OvGUI::ConvexPolygon();
 	if (points.size() == 2) {
-		polygon->createRect(points[0].x, points[0].y, points[1].x, points[1].y);
+		// The rectangle's own corners decide: the toolkit's rectangle would widen one of no
+		// width or height into a sliver that still overlaps and contains.
+		OvGUI::Vector2d const a = points[0], b = points[1];
+		if (enclosesArea({a, OvGUI::Vector2d(b.x, a.y), b, OvGUI::Vector2d(a.x, b.y)}))
+			polygon->createRect(a.x, a.y, b.x, b.y);
 	} else if (points.size() > 2) {
 		for (OvGUI::Vector2d const& p : points)
 			polygon->addPoint(p);

@@ -37,9 +37,7 @@ void TriggerArea::startCallback()
 		thread = StoryScripts::characterScriptThread();
 	if (!thread)
 		return;
-	lua_State* L = thread->GetState();
-	lua_checkstack(L, 1);
-	lua_getglobal(L, callback.c_str());
+	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 

@@ -143,7 +143,7 @@ void MainMenu::draw()
 		return;
 	float const alpha = float(getOpacity());
 	titleScreenImage->blitAlphaRectFx(getLeft(), getTop(), alpha);
-	titleImage->blitAlphaRectFx(getLeft() - 146, getTop() - 76, alpha);
+	titleImage->blitAlphaRectFx(getLeft() - kTitleLeftOffset, getTop() - kTitleUpOffset, alpha);
 	Window::draw();
 }
 

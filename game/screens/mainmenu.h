@@ -19,6 +19,9 @@ class MainMenu : public OvGUI::Window, public OvGUI::Listener {
 public:
 	// The title music's priority in the music player.
 	static constexpr int kTitleMusicPriority = 1000;
+	// The title lettering is drawn this far left of and above the menu's corner.
+	static constexpr int kTitleLeftOffset = 146;
+	static constexpr int kTitleUpOffset = 76;
 
 	MainMenu();
 	~MainMenu() override;

@@ -28,6 +28,7 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/particleengine.h"
+#include "game/objects/polydrawer.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/wavemakermanager.h"
@@ -123,6 +124,10 @@ public:
 	}
 	Level* getLevel(GameSession*, str name) override { return game->getLevel(name); }
 	void drawBreadcrumbs(GameSession*) override { game->drawBreadcrumbs(); }
+	void addDebugOutline(OvGUI::ConvexPolygons* polys, OvGUI::Vector2d offset) override
+	{
+		PolyDrawer::instance()->addPolys(polys, offset);
+	}
 
 private:
 	GameWindow* game; // not owned: the window that installed this view
@@ -305,20 +310,34 @@ void GameWindow::init(str profileName, str saveName)
 	// 11. A saved game, or a new one.
 	CharacterElement* player = getPlayerCharacter();
 	SessionProfiles* profiles = SessionProfiles::get();
+	auto placeAtNewGameStart = [this, player] {
+		Level* start = getLevel(str(kStartLevel));
+		if (player && start)
+			characterManager->placeCharacter(player, start, int(kNewGameX), int(kNewGameY));
+	};
+	bool loadedGame = false;
 	if (profileName.length() == 0) {
 		if (saveName.length() > 0) {
 			loadProgress(saveName + "pr", false);
 			loadPersistentStats(saveName + "pe", false);
+			loadedGame = true;
 		}
 	} else if (profiles && profiles->profileNameFilesExist(profileName)) {
 		loadProgress(profiles->getProgressFilename(profileName), false);
 		loadPersistentStats(profiles->getPersistentStatsFilename(profileName), false);
+		loadedGame = true;
 	} else {
 		missionManager->activateMission(kFirstMission);
-		Level* start = getLevel(str(kStartLevel));
-		if (player && start)
-			characterManager->placeCharacter(player, start, int(kNewGameX), int(kNewGameY));
+		placeAtNewGameStart();
 		vehicleManager->startOfGameHorseOwnership();
+	}
+	// A saved game whose progress file gave the player no place (missing, damaged or refused,
+	// so that none of its missions was read either) starts him where a new game does, on the
+	// first mission, rather than in no level with nothing to show.
+	if (loadedGame && player && !player->getFunctionalLevel()) {
+		if (missionManager->getActiveMissionCount() == 0)
+			missionManager->activateMission(kFirstMission);
+		placeAtNewGameStart();
 	}
 
 	// 12. The script variables every game has, unless the loaded game brings them.
@@ -365,7 +384,13 @@ void GameWindow::init(str profileName, str saveName)
 			double(player->getHitPoints()) / double(player->getMaxHitPoints()));
 	healthBar->setHealthScreenFlashOn(true);
 
-	// 16. The camera finds the player and with it the active level.
+	// 16. The camera finds the player and with it the active level. A session shows its
+	// player: the start-up scripts may have chosen what the view follows, and when they left
+	// it neither following nor panning (a loaded game or a retry, whose story has moved past
+	// the scripts that first set it), it follows a player who stands in a level from here.
+	if (player && player->getFunctionalLevel() && !camera->getFollowCharacter() &&
+		!camera->isPanning())
+		camera->setFollowCharacter(player, false);
 	camera->update();
 	playerIdleTime = 0;
 }
@@ -523,6 +548,11 @@ void GameWindow::updateSelf()
 {
 	// 1-4: the window's own update, the session's music, the HUD's first update, the pause.
 	OvGUI::Window::updateSelf();
+	// The drawing buffer holds an earlier frame, or nothing defined: whatever the level does
+	// not cover (beyond its ground, as the view moves) is black in every frame, not the
+	// streaks and ghosts of earlier ones. Asked every frame, as the toolkit clears the request.
+	if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny())
+		manager->setFillBack(0, 0, 0);
 	if (!initialized)
 		return;
 	// Characters that scripts deleted last frame, now that no script runs.

@@ -46,14 +46,6 @@ bool isMapLevel(str const& name)
 	return name == "france" || name == "england";
 }
 
-// Comments, declarations and text are children too; their names start with '!' or '?' or
-// are empty.
-bool isElement(OvGUI::XmlElement const& node)
-{
-	char const first = node.getName().c_str()[0];
-	return first != 0 && first != '!' && first != '?';
-}
-
 // How far beyond its inner rectangle an area's song keeps playing.
 constexpr double kLocalMusicMargin = 100;
 
@@ -204,8 +196,6 @@ void GameWindow::readLevelMusicXML()
 		entry.resetIterateChildren();
 		for (OvGUI::XmlElement area = entry.iterateChildren(); area.isValid();
 			 area = entry.iterateChildren()) {
-			if (!isElement(area))
-				continue; // a comment, a declaration or text
 			str song;
 			int priority = 0;
 			double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -24,14 +24,17 @@
 #include "toolkit/files/xmlelement.h"
 
 #include "base/debug.h"
+#include "files/directorysearch.h"
 #include "files/file.h"
 #include "xml/xmlnode.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 // The progress and persistent-statistics files of a session, in the preferences folder.
 //
@@ -47,8 +50,10 @@
 //
 // A damaged binary (cut short, a count or length larger than the file, a position or time
 // that is not a finite number) is reported once, naming the file; what was read whole before
-// the damage is kept. A level name that is no loaded level puts the player at the fallback
-// save place, never outside every level.
+// the damage is kept. A level name that is no loaded level, or a position outside the level
+// square, puts the player at the fallback save place, never outside every level; a progress
+// file without a whole header (or none at all) leaves the player to the session, which starts
+// him where a new game does.
 //
 // Each is a pair, NAME.xml and NAME.bin, read back as one game: a new half beside an old one
 // would mix two saves (missions of one with the script variables of the other). A pair is
@@ -56,7 +61,8 @@
 // ("NAME.xml.pending", "NAME.bin.pending", each itself written whole before it appears), and
 // only when both are complete are they moved over the targets. A failed half leaves both old
 // files as they were. A save cut short between its steps (the program or the machine
-// stopped) is finished or undone when the pair is next loaded, before it is read.
+// stopped) is finished or undone when the pair is next loaded, before it is read, and the
+// temporaries its file writes left are removed.
 
 namespace {
 
@@ -202,6 +208,48 @@ void discardPending(str const& xmlPending, str const& binPending)
 	TFile::DeleteFile(xmlPending);
 }
 
+// Whether the name is "<file>.XXXXXX.tmp" (six letters or digits): the temporary a whole-file
+// write of that file makes beside it, left behind when the program was stopped mid-write.
+bool isTemporaryOf(str const& name, str const& file)
+{
+	constexpr uint32_t kSuffixLength = 11; // ".XXXXXX.tmp"
+	if (name.length() != file.length() + kSuffixLength || name.substr(0, int32_t(file.length())) != file)
+		return false;
+	str const suffix = name.substr(file.length());
+	if (suffix[0] != '.' || suffix.substr(7) != str(".tmp"))
+		return false;
+	for (uint32_t i = 1; i <= 6; ++i)
+		if (!std::isalnum(static_cast<unsigned char>(suffix[i])))
+			return false;
+	return true;
+}
+
+// Removes the temporaries that writes of the pair's files and of its pending halves left when
+// the program was stopped mid-write; one line when there were any. Only one game runs on the
+// player folder at a time, so no other program is writing them now.
+void removeStaleTemporaries(str const& base)
+{
+	str const userPrefix("user:");
+	if (base.substr(0, int32_t(userPrefix.length())) != userPrefix || TFile::mUserDir.length() == 0)
+		return;
+	str const stem = base.substr(userPrefix.length());
+	str const files[] = {stem + ".xml", stem + ".bin", stem + ".xml" + kPendingSuffix,
+		stem + ".bin" + kPendingSuffix};
+	std::vector<str> stale;
+	TDirectorySearch search(TFile::mUserDir.c_str());
+	for (str name; search.GetNextFile(&name, nullptr);)
+		for (str const& file : files)
+			if (isTemporaryOf(name, file))
+				stale.push_back(name);
+	int32_t removed = 0;
+	for (str const& name : stale)
+		removed += TFile::DeleteFile(userPrefix + name) ? 1 : 0;
+	if (removed > 0)
+		WriteDbgWarning("GameWindow: %d temporary files left by a save of %s that was cut short "
+						"were removed",
+			removed, base.c_str());
+}
+
 // What a save cut short left of a pair, put right before the pair is read:
 // - both halves pending: both were written whole and neither has moved: both move now (if
 //   they cannot, as when the save failed, they go);
@@ -210,6 +258,7 @@ void discardPending(str const& xmlPending, str const& binPending)
 // One line when anything was left.
 void finishInterruptedSave(str const& base)
 {
+	removeStaleTemporaries(base);
 	str xml = base + ".xml";
 	str bin = base + ".bin";
 	str xmlPending = xml + kPendingSuffix;
@@ -413,8 +462,8 @@ void GameWindow::loadProgressBinary(str path)
 	double y = file.readDouble();
 	str levelName = file.readString();
 	if (file.isDamaged() || !std::isfinite(x) || !std::isfinite(y)) {
-		// Without its header nothing in the file can be trusted: the player stays where the
-		// characters file put it.
+		// Without its header nothing in the file can be trusted: the session starts the
+		// player where a new game does.
 		WriteDbgError("GameWindow: the progress file %s is damaged (no whole player position); "
 					  "it was not loaded",
 			path.c_str());
@@ -425,11 +474,17 @@ void GameWindow::loadProgressBinary(str path)
 	missionManager->readProgressBinary(file, version);
 	missionManager->getOverridePlayerLoadPos(levelName, x, y);
 	Level* level = getLevel(levelName);
-	if (!level) {
-		// Placing the player in no level would leave it outside the world.
-		WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which is "
-						"not a loaded level; the player starts at the save-position fallback",
-			path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
+	if (!level || !Element::insideLevelSquare(OvGUI::Vector2d(x, y))) {
+		// Placing the player in no level would leave it outside the world; a point outside the
+		// level square the level refuses, keeping the player wherever it stood before.
+		if (!level)
+			WriteDbgWarning("GameWindow: the progress file %s places the player in \"%s\", which "
+							"is not a loaded level; the player starts at the save-position fallback",
+				path.c_str(), levelName.substr(0, kLoggedNameLength).c_str());
+		else
+			WriteDbgWarning("GameWindow: the progress file %s places the player at (%g, %g), "
+							"outside the level; the player starts at the save-position fallback",
+				path.c_str(), x, y);
 		level = getLevel(kStartLevel);
 		x = kFallbackSaveX;
 		y = kFallbackSaveY;
@@ -447,13 +502,13 @@ void GameWindow::loadProgressBinary(str path)
 
 void GameWindow::loadPersistentStatsXML(str path)
 {
-	forRoot(path, [this](OvGUI::XmlElement& root) {
+	forRoot(path, [this, &path](OvGUI::XmlElement& root) {
 		readChild(root, "persistentstats", [this](OvGUI::XmlElement& e) {
 			if (persistentStats)
 				persistentStats->readXML(e);
 		});
 		readChild(root, "experience",
-			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e); });
+			[&path](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e, path); });
 		readChild(root, "bubblemanager", [this](OvGUI::XmlElement& e) {
 			if (bubbleManager)
 				bubbleManager->readXML(e);

@@ -1,5 +1,6 @@
 #include "game/story/bubblemanager.h"
 
+#include "base/debug.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterelement.h"
 #include "game/levels/element.h"
@@ -549,6 +550,12 @@ int BubbleManager::luaSpritePosSay(lua_State* L)
 		return 1;
 	}
 	OvGUI::Vector2d const at(LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3));
+	// A point outside the levels is on no screen, and has no pixel to be drawn at.
+	if (!Element::insideLevelSquare(at)) {
+		WriteDbgWarning("spritePosSay: (%g, %g) lies outside the levels; no bubble", at.x, at.y);
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	auto b = std::make_unique<Bubble>(StorySession::windowOf(game), game, Bubble::kSpeech);
 	b->setPositioningInvMouth(at, LuaBind::GetString(L, 1));
 	b->setClickable(LuaBind::GetBool(L, 4));

@@ -127,6 +127,7 @@ public:
 	// ---- script functions ----
 	int luaCharacterSay(lua_State* L);
 	int luaCharacterThink(lua_State* L);
+	// A point outside the levels (or NaN) gives -1 and no bubble.
 	int luaSpritePosSay(lua_State* L);
 	int luaCharacterHasOpenBubble(lua_State* L);
 	int luaCloseCharacterBubble(lua_State* L);

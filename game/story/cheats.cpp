@@ -7,6 +7,7 @@
 #include "toolkit/core/input.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/ovevent.h"
+#include "toolkit/files/savereplay.h"
 
 std::unique_ptr<Cheats> Cheats::sInstance;
 
@@ -69,14 +70,36 @@ void Cheats::toggleSwitch(int key)
 	}
 }
 
+namespace {
+
+// Whether the text ends with the start of the code (one character or more, not all of it):
+// the code may be being typed.
+bool endsWithStartOf(str const& text, str const& code)
+{
+	uint32_t const length = text.length();
+	for (uint32_t n = 1; n < code.length() && n <= length; ++n)
+		if (text.substr(length - n) == code.substr(0, n))
+			return true;
+	return false;
+}
+
+} // namespace
+
 void Cheats::typeCharacter(char c)
 {
 	typed = typed.substr(1) + c;
 	// Read each time, so that a changed setting counts at once. An empty code would be found
 	// in any text: it disables the cheat keys instead.
 	str code = TPlatform::GetConfig(kCheatAccessCode, kDefaultAccessCode);
-	if (code.length() == 0 || typed.find(code) == str::kNotFound)
+	// A replay being recorded keeps what was typed only once it is known not to be the code,
+	// the same rule as for a password field.
+	OvGUI::SaveReplay* replay = OvGUI::SaveReplay::instance();
+	if (code.length() == 0 || typed.find(code) == str::kNotFound) {
+		if (code.length() == 0 || !endsWithStartOf(typed, code))
+			replay->keepTyping();
 		return;
+	}
+	replay->forgetTyping();
 	cheatsOn = !cheatsOn;
 	typed = blank;
 	// The code itself stays out of the log.

@@ -19,6 +19,11 @@ namespace {
 // Text boxes are drawn from their top-left corner this far without clipping.
 constexpr int kUnclipped = 10000;
 
+int limitPlace(int v)
+{
+	return std::clamp(v, -Comic::kPlaceLimit, Comic::kPlaceLimit);
+}
+
 } // namespace
 
 ComicText::ComicText(str text, int x1, int y1, int x2, int y2) : x1(x1), y1(y1), x2(x2), y2(y2)
@@ -26,8 +31,9 @@ ComicText::ComicText(str text, int x1, int y1, int x2, int y2) : x1(x1), y1(y1),
 	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
 	str const fontName = font ? font->getFontName() : str();
 	int const lineHeight = font ? font->getHeightPix() : 0;
-	textGraphic = TTextGraphic::Create(text, unsigned(std::max(1, x2 - x1)),
-		unsigned(std::max(1, y2 - y1)), 5, fontName.c_str(),
+	// Nothing past kUnclipped is drawn, so no box is laid out larger.
+	textGraphic = TTextGraphic::Create(text, unsigned(std::clamp(x2 - x1, 1, kUnclipped)),
+		unsigned(std::clamp(y2 - y1, 1, kUnclipped)), 5, fontName.c_str(),
 		lineHeight > 0 ? unsigned(lineHeight) : 0u, TColor(0, 0, 0, 1));
 }
 
@@ -44,13 +50,15 @@ Comic::~Comic() = default;
 
 void Comic::addText(str text, int x1, int y1, int x2, int y2)
 {
-	texts.push_back(std::make_unique<ComicText>(text, x1, y1, x2, y2));
+	texts.push_back(std::make_unique<ComicText>(
+		text, limitPlace(x1), limitPlace(y1), limitPlace(x2), limitPlace(y2)));
 }
 
 void Comic::addMouseOver(str text, int x1, int y1, int x2, int y2, int tagX, int tagY)
 {
 	mouseOvers.push_back(std::make_unique<ComicMouseOver>(
-		ComicMouseOver{text, x1, y1, x2, y2, tagX, tagY}));
+		ComicMouseOver{text, limitPlace(x1), limitPlace(y1), limitPlace(x2), limitPlace(y2),
+			limitPlace(tagX), limitPlace(tagY)}));
 }
 
 void Comic::draw(int x, int y, MouseOverTag* tag)

@@ -41,6 +41,10 @@ public:
 	Comic(Comic const&) = delete;
 	Comic& operator=(Comic const&) = delete;
 
+	// Scripts may pass any place; places are kept within kPlaceLimit of the page's corner, so
+	// that a page drawn anywhere on the screen, and a box's size, stay in int.
+	static constexpr int kPlaceLimit = 1 << 20;
+
 	void addText(str text, int x1, int y1, int x2, int y2);
 	void addMouseOver(str text, int x1, int y1, int x2, int y2, int tagX, int tagY);
 	// The page with its top-left at (x, y) on the screen; the caption of the active hot spot
@@ -53,6 +57,7 @@ public:
 	int getActiveMouseOver() const { return activeMouseOver; }
 	size_t getTextCount() const { return texts.size(); }
 	size_t getMouseOverCount() const { return mouseOvers.size(); }
+	ComicText const* getText(size_t i) const { return i < texts.size() ? texts[i].get() : nullptr; }
 	ComicMouseOver const* getMouseOver(size_t i) const
 	{
 		return i < mouseOvers.size() ? mouseOvers[i].get() : nullptr;

@@ -5,6 +5,9 @@
 #include "game/story/scriptthread.h"
 #include "toolkit/files/binaryfile.h"
 
+#include <algorithm>
+#include <cstdint>
+
 Mission::Mission(str name, bool autosave, bool hasOverrideLoadPos, str overrideLevel, double x,
 	double y)
 	: name(name), autosave(autosave), hasOverrideLoadPos(hasOverrideLoadPos),
@@ -194,5 +197,12 @@ void Mission::writePersistentBinary(OvGUI::BinaryFile& file, int)
 
 void Mission::readPersistentBinary(OvGUI::BinaryFile& file, int)
 {
-	diedDuringMission = file.readInt();
+	// A death count below 0 cannot be earned: it reads as none.
+	diedDuringMission = std::max(file.readInt(), 0);
+}
+
+void Mission::addDiedDuringMission()
+{
+	if (diedDuringMission < INT32_MAX)
+		++diedDuringMission;
 }

@@ -40,7 +40,8 @@ public:
 	bool isActive() const override { return active; }
 	bool isComplete() const override { return complete; }
 	int getDiedDuringMission() const { return diedDuringMission; }
-	void addDiedDuringMission() { ++diedDuringMission; }
+	// One more death; a count stored at the largest int stays there.
+	void addDiedDuringMission();
 	void setDiedDuringMission(int count) { diedDuringMission = count; }
 	// The two flags as a progress record holds them. Markers are not saved, so those of the
 	// running game go (the restarted script places them again); an inactive mission also

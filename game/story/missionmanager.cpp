@@ -381,8 +381,9 @@ void MissionManager::readPersistentBinary(OvGUI::BinaryFile& file, int version)
 		return;
 	(void)version;
 	for (auto const& [name, died] : entries) {
+		// A death count below 0 cannot be earned: it reads as none.
 		if (Mission* mission = getMission(name))
-			mission->setDiedDuringMission(died);
+			mission->setDiedDuringMission(std::max(died, 0));
 	}
 }
 

@@ -16,7 +16,7 @@ void ScriptThread::start(str function)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 1);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	run(0);
 }
 
@@ -26,7 +26,7 @@ void ScriptThread::start(str function, str text)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 2);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushlstring(L, text.c_str(), text.length());
 	run(1);
 }
@@ -37,7 +37,7 @@ void ScriptThread::start(str function, str text1, str text2)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 3);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushlstring(L, text1.c_str(), text1.length());
 	lua_pushlstring(L, text2.c_str(), text2.length());
 	run(2);
@@ -49,7 +49,7 @@ void ScriptThread::start(str function, str text1, str text2, str text3)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 4);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushlstring(L, text1.c_str(), text1.length());
 	lua_pushlstring(L, text2.c_str(), text2.length());
 	lua_pushlstring(L, text3.c_str(), text3.length());
@@ -62,7 +62,7 @@ void ScriptThread::start(str function, int number, str text)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 3);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushinteger(L, number);
 	lua_pushlstring(L, text.c_str(), text.length());
 	run(2);
@@ -74,7 +74,7 @@ void ScriptThread::start(str function, int number, str text1, str text2)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 4);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushinteger(L, number);
 	lua_pushlstring(L, text1.c_str(), text1.length());
 	lua_pushlstring(L, text2.c_str(), text2.length());
@@ -87,7 +87,7 @@ void ScriptThread::start(str function, str text, int number)
 		return;
 	lua_State* L = script->GetState();
 	lua_checkstack(L, 3);
-	lua_getglobal(L, function.c_str());
+	script->PushFunction(function);
 	lua_pushlstring(L, text.c_str(), text.length());
 	lua_pushinteger(L, number);
 	run(2);

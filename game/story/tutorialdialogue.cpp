@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -35,11 +36,25 @@ constexpr char const* kFrameCellNames[9] = {"tile_tutorial_top_left", "tile_tuto
 	"tile_tutorial_fill"};
 enum { kTopLeft, kTop, kTopRight, kRight, kBottomRight, kBottom, kBottomLeft, kLeft, kFill };
 
+int limitCoordinate(int v)
+{
+	return std::clamp(v, -TutorialDialogue::kCoordinateLimit, TutorialDialogue::kCoordinateLimit);
+}
+
+double limitCoordinate(double v)
+{
+	double const limit = TutorialDialogue::kCoordinateLimit;
+	return std::isnan(v) ? 0.0 : std::clamp(v, -limit, limit);
+}
+
 // The box moves with its loop's target once that has moved this far (pixels).
 constexpr double kFollowDistance = 70.0;
 // Gap between the box and the loop it stands beside.
 constexpr int kGap = 15;
 constexpr double kArrowHalfBlink = 0.4;
+// A box is 3 to 10,000 tiles a side.
+constexpr int kMinTilesASide = 3;
+constexpr int kMaxTilesASide = 10000;
 
 double frameTime()
 {
@@ -121,9 +136,12 @@ void TutorialDialogue::releaseSharedButtons()
 
 void TutorialDialogue::setMinSize(int w, int h)
 {
+	// Whole tiles, 3 to 10,000 a side; the pixels are capped first, so that a saturated
+	// script argument does not overflow on rounding up.
 	auto tiles = [this](int pixels) {
-		int n = pixels <= 0 ? 0 : (pixels + tileSize - 1) / tileSize;
-		return tileSize * std::max(3, std::min(10000, n));
+		int const capped = std::min(pixels, kMaxTilesASide * tileSize);
+		int const n = capped <= 0 ? 0 : (capped + tileSize - 1) / tileSize;
+		return tileSize * std::max(kMinTilesASide, n);
 	};
 	width = tiles(w);
 	height = tiles(h);
@@ -133,19 +151,19 @@ void TutorialDialogue::setCustomCircle(int x1, int y1, int x2, int y2)
 {
 	int const dx = (screenWidth() - 800) / 2;
 	int const dy = (screenHeight() - 600) / 2;
-	customCircle[0] = x1 + dx;
-	customCircle[1] = y1 + dy;
-	customCircle[2] = x2 + dx;
-	customCircle[3] = y2 + dy;
+	customCircle[0] = limitCoordinate(x1) + dx;
+	customCircle[1] = limitCoordinate(y1) + dy;
+	customCircle[2] = limitCoordinate(x2) + dx;
+	customCircle[3] = limitCoordinate(y2) + dy;
 	customCircleOn = true;
 }
 
 void TutorialDialogue::setCustomSpriteCircle(double x1, double y1, double x2, double y2)
 {
-	customSpriteCircle[0] = x1;
-	customSpriteCircle[1] = y1;
-	customSpriteCircle[2] = x2;
-	customSpriteCircle[3] = y2;
+	customSpriteCircle[0] = limitCoordinate(x1);
+	customSpriteCircle[1] = limitCoordinate(y1);
+	customSpriteCircle[2] = limitCoordinate(x2);
+	customSpriteCircle[3] = limitCoordinate(y2);
 	customSpriteCircleOn = true;
 }
 
@@ -311,7 +329,8 @@ void TutorialDialogue::autoPlacement()
 
 void TutorialDialogue::manualPlacement(int px, int py)
 {
-	setPos(px + (screenWidth() - 800) / 2, py + (screenHeight() - 600) / 2);
+	setPos(limitCoordinate(px) + (screenWidth() - 800) / 2,
+		limitCoordinate(py) + (screenHeight() - 600) / 2);
 	initCircle();
 	init();
 }
@@ -386,26 +405,72 @@ void TutorialDialogue::update()
 	}
 }
 
+bool TutorialDialogue::isShownNow() const
+{
+	// The screen that shows what the loop marks: the game screen for things in the level, else
+	// the screen that holds the button.
+	OvGUI::Window* screen = nullptr;
+	if (spriteCircleOn) {
+		screen = StorySession::windowOf(gameWindow());
+		if (!screen)
+			return false;
+	} else if (allowButton) {
+		OvGUI::Manager* manager = toolkit();
+		OvGUI::Window* root = manager ? manager->getRoot() : nullptr;
+		for (OvGUI::Window* w = allowButton; w && w != root; w = w->getParent())
+			screen = w;
+	}
+	if (!screen)
+		return true;
+	if (!screen->isVisible())
+		return false;
+	// The game screen is the session the story knows; a dialog pauses it.
+	auto* game = dynamic_cast<StorySession*>(screen);
+	return !game || !game->getPaused();
+}
+
 void TutorialDialogue::draw()
 {
-	int const t = tileSize;
-	auto cell = [&](int which, int cx, int cy) {
-		blitCell(frameCells[which], cx, cy, 1, 1, 1, 1);
+	if (!isShownNow())
+		return;
+	// A box may be thousands of tiles a side: only the tiles that meet the screen are drawn,
+	// which leaves the picture as it was. Positions are worked out wide, as a box can reach
+	// past the int range's end.
+	int64_t const t = tileSize;
+	int const screenW = screenWidth();
+	int const screenH = screenHeight();
+	auto cell = [&](int which, int64_t cx, int64_t cy) {
+		if (cx + t > 0 && cx < screenW && cy + t > 0 && cy < screenH)
+			blitCell(frameCells[which], int(cx), int(cy), 1, 1, 1, 1);
 	};
-	cell(kTopLeft, x, y);
-	cell(kTopRight, right - t, y);
-	cell(kBottomRight, right - t, bottom - t);
-	cell(kBottomLeft, x, bottom - t);
-	for (int cx = x + t; cx < right - t; cx += t) {
-		cell(kTop, cx, y);
-		cell(kBottom, cx, bottom - t);
-	}
-	for (int cy = y + t; cy < bottom - t; cy += t) {
-		cell(kLeft, x, cy);
-		cell(kRight, right - t, cy);
-		for (int cx = x + t; cx < right - t; cx += t)
-			cell(kFill, cx, cy);
-	}
+	// each(c) for c = from, from + t, ... below to, leaving out the tiles wholly before 0 or
+	// from limit on.
+	auto tilesAcross = [t](int64_t from, int64_t to, int limit, auto const& each) {
+		int64_t c = from;
+		if (c + t <= 0)
+			c += ((-t - c) / t + 1) * t;
+		for (int64_t const end = std::min<int64_t>(to, limit); c < end; c += t)
+			each(c);
+	};
+	int64_t const left = x;
+	int64_t const top = y;
+	int64_t const lastX = int64_t(right) - t;
+	int64_t const lastY = int64_t(bottom) - t;
+	cell(kTopLeft, left, top);
+	cell(kTopRight, lastX, top);
+	cell(kBottomRight, lastX, lastY);
+	cell(kBottomLeft, left, lastY);
+	if (t <= 0)
+		return;
+	tilesAcross(left + t, lastX, screenW, [&](int64_t cx) {
+		cell(kTop, cx, top);
+		cell(kBottom, cx, lastY);
+	});
+	tilesAcross(top + t, lastY, screenH, [&](int64_t cy) {
+		cell(kLeft, left, cy);
+		cell(kRight, lastX, cy);
+		tilesAcross(left + t, lastX, screenW, [&](int64_t cx) { cell(kFill, cx, cy); });
+	});
 	textX = x + insetLeft;
 	textY = y + insetTop;
 	if (textGraphic)

@@ -51,8 +51,13 @@ public:
 		allowInvItemY = y;
 	}
 	void setAllowWalkToAnyPoint() { allowWalkToAnyPoint = true; }
+	// Places and loops come from scripts: each coordinate is brought within
+	// +-kCoordinateLimit (NaN to 0), a square far larger than any screen or level, so that
+	// the layout's sums stay inside int.
+	static constexpr int kCoordinateLimit = 32768;
 	// A rectangle in the 800 x 600 frame centred on the screen.
 	void setCustomCircle(int x1, int y1, int x2, int y2);
+	// A rectangle in level coordinates.
 	void setCustomSpriteCircle(double x1, double y1, double x2, double y2);
 	void setCircleOpenCorner(int corner) { circleOpenCorner = corner; }
 	void setCircleColour(float r, float g, float b, float a);
@@ -83,6 +88,12 @@ public:
 
 	// ---- frame ----
 	void update();
+	// Whether the box shows now. A box whose loop marks something in the level, or a button,
+	// belongs to the screen that shows it: while that screen is hidden (the inventory, the map
+	// or the comic covers the game) or, for the game screen, a dialog pauses it, the box and
+	// its loop wait unseen.
+	bool isShownNow() const;
+	// Nothing while the box is not shown.
 	void draw();
 	void drawCircle(int x1, int y1, int x2, int y2);
 
@@ -125,6 +136,9 @@ public:
 	Element* getAllowElement() const { return allowElement; }
 	OvGUI::Button* getAllowButton() const { return allowButton; }
 	TTextGraphic* getTextGraphic() const { return textGraphic.get(); }
+	// Where the text's box starts (its laid-out lines may lie above when they overflow it).
+	int getTextX() const { return x + insetLeft; }
+	int getTextY() const { return y + insetTop; }
 	void setPos(int px, int py)
 	{
 		x = px;

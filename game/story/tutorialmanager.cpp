@@ -118,6 +118,10 @@ void TutorialManager::runThread(F&& resume)
 
 void TutorialManager::setDialogueScript(str name, int number)
 {
+	// The bubble manager asks again every frame while a clickable bubble waits and no box is
+	// open: only the latest starts are kept.
+	if (dialogueScripts.size() >= kDialogueScriptsKept)
+		dialogueScripts.erase(dialogueScripts.begin());
 	dialogueScripts.emplace_back(name, number);
 	if (resuming > 0) {
 		pendingStart.emplace(name, number);

@@ -2,6 +2,7 @@
 
 #include "base/str.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,6 +29,9 @@ class TutorialDialogue;
 // no box and no tutorial thread. Main thread only.
 class TutorialManager {
 public:
+	// How many of the latest tutorial starts the record for the tests keeps.
+	static constexpr size_t kDialogueScriptsKept = 16;
+
 	static TutorialManager* instance();
 	static void deleteInstance();
 	static TutorialManager* getInstanceIfAny() { return sInstance.get(); }
@@ -75,6 +79,7 @@ public:
 	int getElementClicks() const { return elementClicks; }
 	OvGUI::Button* getLastButtonUsed() const { return lastButtonUsed; }
 	std::vector<int> const& getBubblesClicked() const { return bubblesClicked; }
+	// The latest tutorials asked for (at most kDialogueScriptsKept), oldest first.
 	std::vector<std::pair<str, int>> const& getDialogueScripts() const { return dialogueScripts; }
 	int getUpdateCount() const { return updates; }
 

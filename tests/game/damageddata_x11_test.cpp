@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "base/sanitizer.h"
 #include "support/sourcedir.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr auto kCloseDeadline = std::chrono::seconds(1);
 // with its real duration rather than as a hang.
 constexpr auto kForcedExitDeadline = std::chrono::seconds(60);
 
-#if defined(__SANITIZE_ADDRESS__)
+#if QM_ADDRESS_SANITIZER
 // In the sanitizer build the leak checker scans the whole process after the program has
 // finished, which takes as long as the machine is slow (over ten seconds on a busy one):
 // there the program must have closed its window within kCloseDeadline, and its exit only

@@ -92,15 +92,7 @@ protected:
 		XSync(mDisplay, False);
 	}
 
-	void TearDown() override
-	{
-		if (mPid > 0) {
-			kill(mPid, SIGKILL);
-			waitpid(mPid, nullptr, 0);
-		}
-		if (mDisplay)
-			XCloseDisplay(mDisplay);
-	}
+	void TearDown() override { gametest::EndGameAndDisplay(mPid, mDisplay); }
 
 	// Starts the game with the demo data and waits for its window.
 	bool StartGame()

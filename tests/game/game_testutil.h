@@ -6,8 +6,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,33 +158,129 @@ private:
 	std::string mPath;
 };
 
+// This process's environment with each "NAME=value" of set in place of the variable of that
+// name.
+inline std::vector<std::string> EnvironmentWith(std::vector<std::string> const& set)
+{
+	std::vector<std::string> env;
+	for (char** e = environ; *e; ++e) {
+		bool replaced = false;
+		for (std::string const& variable : set)
+			replaced = replaced ||
+			           std::strncmp(*e, variable.c_str(), variable.find('=') + 1) == 0;
+		if (!replaced)
+			env.emplace_back(*e);
+	}
+	env.insert(env.end(), set.begin(), set.end());
+	return env;
+}
+
+// The strings as the null-terminated list of pointers that posix_spawn takes; they must
+// outlive it.
+inline std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+	std::vector<char*> pointers;
+	for (std::string& s : strings)
+		pointers.push_back(s.data());
+	pointers.push_back(nullptr);
+	return pointers;
+}
+
+// Starts the game on the demo data with its preferences below dataHome as they are (a very
+// first start when the folder holds nothing), with the one argument when it is not null, on
+// the X server named by display (the test's own when it is empty); 0 when it cannot be
+// started. It writes its log to logFile (the test's standard error when empty). In the
+// sanitizer build the program is checked for memory errors and leaks.
+inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
+                           std::string const& display, std::string const& logFile = "")
+{
+	std::vector<std::string> set = {std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
+		"XDG_DATA_HOME=" + dataHome};
+	if (!display.empty())
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
+	char const* path = ::qmtest::gameProgram();
+	char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	if (!logFile.empty())
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	pid_t pid = 0;
+	int const failed = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	return failed ? 0 : pid;
+}
+
 // Starts the game on the demo data with its preferences below dataHome (made windowed when it
 // holds no "options.xml"); 0 when it cannot be started. With demoScreen the program opens the
-// developer's demo screen in place of the logo screens. In the sanitizer build the program is
-// checked for memory errors and leaks.
-inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen)
+// developer's demo screen in place of the logo screens. It runs on the X server of display
+// (the test's own when empty) and writes its log to logFile (the test's standard error when
+// empty).
+inline pid_t SpawnGame(std::string const& dataHome, bool demoScreen, std::string const& display = "",
+	std::string const& logFile = "")
 {
 	if (!std::filesystem::exists(PreferencesFolder(dataHome) + "/options.xml"))
 		WriteWindowedOptions(dataHome);
-	std::vector<std::string> env;
-	for (char** e = environ; *e; ++e)
-		if (std::strncmp(*e, "VELLUMKIT_RESOURCES=", 20) != 0 &&
-		    std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
-			env.emplace_back(*e);
-	env.push_back(std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data");
-	env.push_back("XDG_DATA_HOME=" + dataHome);
-	std::vector<char*> envp;
-	for (std::string& e : env)
-		envp.push_back(e.data());
-	envp.push_back(nullptr);
-	char const* path = ::qmtest::gameProgram();
-	char demo[] = "--demoscreen";
-	char* argv[] = {const_cast<char*>(path), demoScreen ? demo : nullptr, nullptr};
-	pid_t pid = 0;
-	if (posix_spawn(&pid, path, nullptr, nullptr, argv, envp.data()) != 0)
-		return 0;
-	return pid;
+	return SpawnGameAsIs(dataHome, demoScreen ? "--demoscreen" : nullptr, display, logFile);
 }
+
+// An X server of the test's own (Xvfb, on a display it picks itself), which the test may stop
+// under a program that runs on it. Extra arguments go to Xvfb.
+class TOwnXServer {
+public:
+	explicit TOwnXServer(std::vector<std::string> const& extra = {})
+	{
+		int fds[2];
+		if (pipe2(fds, O_CLOEXEC) != 0)
+			return;
+		std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+			"1024x768x24", "-nolisten", "tcp"};
+		args.insert(args.end(), extra.begin(), extra.end());
+		std::vector<char*> argv;
+		for (std::string& a : args)
+			argv.push_back(a.data());
+		argv.push_back(nullptr);
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		// Xvfb writes the display's number to this descriptor: it must survive the exec.
+		posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+			pid = 0;
+		posix_spawn_file_actions_destroy(&actions);
+		close(fds[1]);
+		// The number arrives once the server listens; it closes the descriptor with a line end.
+		std::string number;
+		char c;
+		while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+			number += c;
+		close(fds[0]);
+		if (!number.empty())
+			display = ":" + number;
+	}
+	~TOwnXServer() { Stop(); }
+	TOwnXServer(TOwnXServer const&) = delete;
+	TOwnXServer& operator=(TOwnXServer const&) = delete;
+
+	// ":N", or empty when the server did not start.
+	std::string const& Display() const { return display; }
+
+	// Ends the server at once, as a crash or a lost connection would.
+	void Stop()
+	{
+		if (pid > 0) {
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+		}
+		pid = 0;
+	}
+
+private:
+	pid_t pid = 0;
+	std::string display;
+};
 
 // The developer's demo screen, with preferences in a data home of the process's own.
 inline pid_t SpawnGame()
@@ -205,6 +305,97 @@ inline int WaitForExit(pid_t pid, int seconds)
 	});
 	return code;
 }
+
+// A test's end: the game it started is killed and waited for, and its connection to the X
+// server closed.
+inline void EndGameAndDisplay(pid_t pid, Display* display)
+{
+	if (pid > 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, nullptr, 0);
+	}
+	if (display)
+		XCloseDisplay(display);
+}
+
+// Runs xdotool with the arguments on the X server named by display (the test's own when it is
+// empty) and waits for it; whether it ended well.
+inline bool RunXdotool(std::vector<std::string> args, std::string const& display = "")
+{
+	args.insert(args.begin(), "xdotool");
+	std::vector<char*> argv = Pointers(args);
+	std::vector<std::string> set;
+	if (!display.empty())
+		set.push_back("DISPLAY=" + display);
+	std::vector<std::string> env = EnvironmentWith(set);
+	std::vector<char*> envp = Pointers(env);
+	pid_t child = 0;
+	if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), envp.data()) != 0)
+		return false;
+	int status = 0;
+	return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An X server of a chosen screen size for one test, with no window manager (as a bare server
+// or a kiosk runs), stopped with the object. Its name is empty when it did not start.
+class TXServer {
+public:
+	TXServer(int width, int height)
+	{
+		int fds[2];
+		if (pipe(fds) != 0)
+			return;
+		std::string const fd = std::to_string(fds[1]);
+		std::string const screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+		char const* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+			"-nolisten", "tcp", "-noreset", nullptr};
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addclose(&actions, fds[0]);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+			mPid = 0;
+		posix_spawn_file_actions_destroy(&actions);
+		close(fds[1]);
+		// The server writes its display number once it takes connections.
+		std::string number;
+		bool complete = false;
+		bool ended = mPid == 0;
+		PollUntil(std::chrono::steady_clock::now() + testpoll::kPatience, [&] {
+			pollfd p{fds[0], POLLIN, 0};
+			char c = 0;
+			while (!complete && ::poll(&p, 1, 0) == 1 && read(fds[0], &c, 1) == 1) {
+				if (c == '\n')
+					complete = true;
+				else
+					number += c;
+			}
+			ended = ended || waitpid(mPid, nullptr, WNOHANG) == mPid;
+			return complete || ended;
+		});
+		close(fds[0]);
+		if (ended)
+			mPid = 0;
+		else if (complete && !number.empty())
+			mName = ":" + number;
+	}
+	~TXServer()
+	{
+		if (mPid > 0) {
+			kill(mPid, SIGTERM);
+			waitpid(mPid, nullptr, 0);
+		}
+	}
+	TXServer(TXServer const&) = delete;
+	TXServer& operator=(TXServer const&) = delete;
+
+	std::string const& Name() const { return mName; }
+
+private:
+	pid_t mPid = 0;
+	std::string mName;
+};
 
 // Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.
 inline void RequestClose(Display* display, ::Window window)

@@ -6,6 +6,8 @@
 #include "qmlib/platform/tempfolders.h"
 
 #include "app/platform.h"
+#include "base/config.h"
+#include "base/debug.h"
 #include "base/event.h"
 #include "base/task.h"
 #include "platform/platformdata.h"
@@ -222,7 +224,10 @@ protected:
 			field->setPixWidth(200);
 			OvGUI::Manager::instance()->addWindow(field);
 		}
+		// Recording is a developer's tool: cheat mode only.
+		TPlatform::SetConfig(TPlatform::kCheatMode, "1");
 		OvGUI::SaveReplay::instance()->setSaving(true);
+		ASSERT_TRUE(OvGUI::SaveReplay::instance()->isSaving());
 		replayFile = folders->Desktop() / "sabrenautsreplay";
 	}
 
@@ -323,6 +328,52 @@ TEST_F(ReplayX11Test, NothingTypedIntoAPasswordFieldReachesTheReplayFile)
 		EXPECT_FALSE(seen.count({TEvent::kChar, c}));
 		EXPECT_FALSE(seen.count({TEvent::kKeyUp, c - 32}));
 	}
+}
+
+// The cheat access code can be typed anywhere, and only its last character tells that it was
+// the code: the replay keeps what was typed before and after it, and a near miss, but no key
+// or character of the code itself.
+TEST_F(ReplayX11Test, TheCheatAccessCodeNeverReachesTheReplayFile)
+{
+	TPlatform::SetConfig(kCheatAccessCode, "pyrnelk");
+	bool cheatKeysOn = false;
+	SetDbgSink([&cheatKeysOn](EDbgLevel, char const* line) {
+		if (std::string(line).find("Cheat keys on") != std::string::npos)
+			cheatKeysOn = true;
+	});
+	// Events are handled in the order they come: once a later one shows, the keys before it
+	// have been seen.
+	std::vector<TStep> steps = {
+		{"press beside the fields", [] { PushButton(700, 550, true); },
+			[&] { return !name->isActive() && !secret->isActive(); }},
+		{"type a near miss of the code, then the code",
+			[] {
+				PushButton(700, 550, false);
+				PushLetters("pyrxpyrnelk");
+			},
+			[&] { return cheatKeysOn; }},
+		{"type after it, then press on the name field",
+			[] {
+				PushLetters("ab");
+				PushButton(150, 105, true);
+			},
+			[&] { return name->isActive(); }},
+	};
+	std::string failedStep;
+	platform->AdoptTask(new ScenarioTask(std::move(steps), failedStep));
+	OvGUI::Manager::instance()->run();
+	SetDbgSink(nullptr);
+	ASSERT_EQ(failedStep, "") << "the step did not come about within a minute";
+
+	std::ifstream file(replayFile, std::ios::binary);
+	ASSERT_TRUE(file) << replayFile;
+	std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	std::vector<std::pair<int32_t, int32_t>> want;
+	for (char c : std::string("pyrxab"))
+		for (auto record : {std::pair{TEvent::kKeyDown, c - 32}, std::pair{TEvent::kChar, int32_t(c)},
+				 std::pair{TEvent::kKeyUp, c - 32}})
+			want.emplace_back(record);
+	EXPECT_EQ(TypedRecords(bytes), want);
 }
 
 } // namespace

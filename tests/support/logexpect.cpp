@@ -81,7 +81,18 @@ int TExpectLogErrors::Seen() const
 	return TLogErrorWatch::Get().Seen(this);
 }
 
+namespace {
+
+// Lines written once per run (WriteDbgErrorOnce) are written once per test: a test that
+// expects such a line sees it whatever ran before.
+class TResetLogRepeats : public testing::EmptyTestEventListener {
+	void OnTestStart(testing::TestInfo const&) override { ResetDbgRepeats(); }
+};
+
+} // namespace
+
 void WatchLogErrors()
 {
 	SetDbgWatcher([](EDbgLevel level, char const* text) { TLogErrorWatch::Get().OnLine(level, text); });
+	testing::UnitTest::GetInstance()->listeners().Append(new TResetLogRepeats);
 }

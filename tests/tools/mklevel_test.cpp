@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 fs::path const kSource = QM_SOURCE_DIR;
 fs::path const kData = kSource / "data";
-char const* const kDemoLevels[] = {"france", "tarbesinn", "tarbesinn_up", "england"};
+char const* const kDemoLevels[] = {"france", "tarbesinn", "tarbesinn_up", "england", "harlowehouse"};
 
 std::string ReadFile(fs::path const& path)
 {

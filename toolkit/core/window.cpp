@@ -9,7 +9,9 @@
 #include "toolkit/files/utils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace OvGUI {
@@ -237,22 +239,40 @@ void Window::setSpriteTop(int v)
 void Window::setSpriteRight(int v) { spriteRight = v; }
 void Window::setSpriteBottom(int v) { spriteBottom = v; }
 
-void Window::updateSpriteLeftTop()
+namespace {
+
+// Sprite coordinates come from scripts and level data as well as from the screen: a sum of
+// them gives the end of the int range rather than overflowing.
+int saturatedSum(int64_t a, int64_t b, int64_t c = 0)
 {
-	spriteOriginX = getLeft() - spriteLeft;
-	spriteOriginY = getTop() - spriteTop;
+	return int(std::clamp<int64_t>(a + b + c, INT_MIN, INT_MAX));
 }
 
-int Window::spriteToScreenX(int x) { return spriteOriginX + x; }
-int Window::spriteToScreenY(int y) { return spriteOriginY + y; }
-int Window::spriteToScreenX(double x) { return spriteOriginX + roundDownToInt(x); }
-int Window::spriteToScreenY(double y) { return spriteOriginY + roundDownToInt(y); }
+// The same with a coordinate that is not whole: rounded down, as a sprite's pixel is; NaN
+// counts as 0.
+int saturatedPixel(int origin, double v)
+{
+	return roundDownToInt(origin + (std::isnan(v) ? 0.0 : v));
+}
+
+} // namespace
+
+void Window::updateSpriteLeftTop()
+{
+	spriteOriginX = saturatedSum(getLeft(), -int64_t(spriteLeft));
+	spriteOriginY = saturatedSum(getTop(), -int64_t(spriteTop));
+}
+
+int Window::spriteToScreenX(int x) { return saturatedSum(spriteOriginX, x); }
+int Window::spriteToScreenY(int y) { return saturatedSum(spriteOriginY, y); }
+int Window::spriteToScreenX(double x) { return saturatedPixel(spriteOriginX, x); }
+int Window::spriteToScreenY(double y) { return saturatedPixel(spriteOriginY, y); }
 double Window::spriteToScreenXDouble(double x) { return spriteOriginX + x; }
 double Window::spriteToScreenYDouble(double y) { return spriteOriginY + y; }
-int Window::screenToSpriteX(int x) { return spriteLeft + x - getLeft(); }
-int Window::screenToSpriteY(int y) { return spriteTop + y - getTop(); }
-int Window::windowToSpriteX(int x) { return spriteLeft + x; }
-int Window::windowToSpriteY(int y) { return spriteTop + y; }
+int Window::screenToSpriteX(int x) { return saturatedSum(spriteLeft, x, -int64_t(getLeft())); }
+int Window::screenToSpriteY(int y) { return saturatedSum(spriteTop, y, -int64_t(getTop())); }
+int Window::windowToSpriteX(int x) { return saturatedSum(spriteLeft, x); }
+int Window::windowToSpriteY(int y) { return saturatedSum(spriteTop, y); }
 
 Vector2d Window::getMouseSpritePos()
 {

@@ -1,9 +1,13 @@
 #include "toolkit/files/savereplay.h"
 
+#include "app/platform.h"
 #include "base/debug.h"
 #include "window/windowmanager.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/pathnames.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace OvGUI {
 
@@ -16,6 +20,11 @@ bool secretInputFocus()
 {
 	TWindowManager* wm = TWindowManager::GetInstance();
 	return wm && wm->HasSecretInputFocus();
+}
+
+bool isTyping(TEvent const& e)
+{
+	return e.mType == TEvent::kKeyDown || e.mType == TEvent::kKeyUp || e.mType == TEvent::kChar;
 }
 
 } // namespace
@@ -34,11 +43,62 @@ void SaveReplay::deleteInstance()
 
 SaveReplay::SaveReplay() : fileName(Pathnames::instance()->getDesktop() + "sabrenautsreplay") {}
 
+void SaveReplay::setSaving(bool on)
+{
+	if (on && !TPlatform::IsEnabled(TPlatform::kCheatMode)) {
+		WriteDbgWarning("SaveReplay: recording a replay needs cheat mode; it stays off");
+		on = false;
+	}
+	saving = on;
+}
+
+void SaveReplay::keepTyping()
+{
+	if (!events.empty())
+		lastSettled = std::prev(events.end());
+}
+
+void SaveReplay::forgetTyping()
+{
+	auto at = lastSettled ? std::next(*lastSettled) : events.begin();
+	std::vector<int32_t> pressed;
+	while (at != events.end()) {
+		if (at->kind != ReplayEvent::kFrameworkEvent || !isTyping(at->event)) {
+			++at;
+			continue;
+		}
+		TEvent const& e = at->event;
+		if (e.mType == TEvent::kKeyDown) {
+			pressed.push_back(e.mData);
+		} else if (e.mType == TEvent::kKeyUp) {
+			// The release of a key pressed before the typing settled belongs to kept typing.
+			auto released = std::find(pressed.begin(), pressed.end(), e.mData);
+			if (released == pressed.end()) {
+				++at;
+				continue;
+			}
+			pressed.erase(released);
+		}
+		at = events.erase(at);
+	}
+	forgottenKeys.insert(forgottenKeys.end(), pressed.begin(), pressed.end());
+	keepTyping();
+}
+
 void SaveReplay::addTEvent(TEvent& e)
 {
 	switch (e.mType) {
+	case TEvent::kKeyUp: {
+		auto forgotten = std::find(forgottenKeys.begin(), forgottenKeys.end(), e.mData);
+		if (forgotten != forgottenKeys.end()) {
+			forgottenKeys.erase(forgotten);
+			return;
+		}
+		if (secretInputFocus())
+			return;
+		break;
+	}
 	case TEvent::kKeyDown:
-	case TEvent::kKeyUp:
 	case TEvent::kChar:
 		if (secretInputFocus())
 			return;
@@ -89,6 +149,8 @@ bool SaveReplay::getEvent(ReplayEvent& out)
 {
 	if (events.empty())
 		return false;
+	if (lastSettled && *lastSettled == events.begin())
+		lastSettled.reset();
 	out = events.front();
 	events.pop_front();
 	return true;

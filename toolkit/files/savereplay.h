@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "base/event.h"
 #include "base/str.h"
@@ -24,9 +26,16 @@ namespace OvGUI {
 //   5  uint32 value         a random seed
 // The previous pointer position and timer value start at 0 in every file.
 //
+// Recording is a developer's tool: it can be switched on only in cheat mode (the setting
+// "cheatmode"), since the file holds every key typed and lies outside the game's folders.
+//
 // Keys and typed characters are not recorded while a secret (password) field has the
 // keyboard, so no password reaches the file: the framework's window manager knows (its own
-// password edits by its focus; the toolkit's text inputs tell it).
+// password edits by its focus; the toolkit's text inputs tell it). A secret typed anywhere,
+// such as the game's cheat access code, cannot be known until its last character: the keys
+// and characters recorded since the typing last settled stay provisional, and the game that
+// watches the typing keeps them (keepTyping) or takes them out again, with the releases of
+// their keys still to come (forgetTyping).
 class SaveReplay {
 public:
 	static constexpr uint8_t kTagEvent = 0;
@@ -43,7 +52,8 @@ public:
 	bool isLoading() const { return loading; }
 	bool isActive() const { return saving || loading; }
 	bool hasEvents() const { return !events.empty(); }
-	void setSaving(bool on) { saving = on; }
+	// On only in cheat mode; otherwise it stays off, with a debug line.
+	void setSaving(bool on);
 	uint32_t getLastTime() const { return lastTime; }
 	void setLastTime(uint32_t t) { lastTime = t; }
 	int32_t getLastMouseX() const { return lastMouseX; }
@@ -58,6 +68,12 @@ public:
 	void addUpdateEvent();
 	void addTimerSave(uint32_t t);
 	void addRandomSeed(uint32_t seed);
+	// The keys and characters recorded so far are no secret: they stay.
+	void keepTyping();
+	// The keys and characters recorded since the last keepTyping typed a secret: they go,
+	// and so do the releases, still to come, of the keys among them. The release of a key
+	// pressed before then stays.
+	void forgetTyping();
 	// Moves the first record into out; false when there is none.
 	bool getEvent(ReplayEvent& out);
 	// Writes the whole recording; false when the file cannot be written.
@@ -75,6 +91,10 @@ private:
 	bool saving = false;
 	bool loading = false;
 	std::list<ReplayEvent> events;
+	// The last record recorded before the typing settled; none: every record is provisional.
+	std::optional<std::list<ReplayEvent>::iterator> lastSettled;
+	// Keys whose press was taken out with a secret: their next release goes too.
+	std::vector<int32_t> forgottenKeys;
 	uint32_t lastTime = 0;
 	int32_t lastMouseX = 0;
 	int32_t lastMouseY = 0;

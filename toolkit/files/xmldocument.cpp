@@ -9,18 +9,6 @@
 
 namespace OvGUI {
 
-namespace {
-
-// Comments, declarations and text are kept as nodes whose names start with "!" or "?" or are
-// empty.
-bool isElementName(str const& name)
-{
-	char const first = name.c_str()[0];
-	return first != 0 && first != '!' && first != '?';
-}
-
-} // namespace
-
 XmlDocument::XmlDocument(str path, bool encrypted)
 	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
 {
@@ -68,7 +56,7 @@ XmlElement XmlDocument::getRoot()
 	documentNode->ResetChildren();
 	TXmlNode* first = nullptr;
 	while (documentNode->GetNextChild(nullptr, &first) && first) {
-		if (isElementName(first->GetName())) {
+		if (XmlElement::isElementName(first->GetName())) {
 			first->ResetChildren();
 			return XmlElement(first);
 		}
@@ -140,10 +128,8 @@ bool XmlDocument::forEachRootChild(str path, bool encrypted, str name,
 	root.resetIterateChildren();
 	for (XmlElement child = name.length() == 0 ? root.iterateChildren() : root.iterateChildren(name);
 	     child.isValid();
-	     child = name.length() == 0 ? root.iterateChildren() : root.iterateChildren(name)) {
-		if (isElementName(child.getName()))
-			visit(child); // not a comment, a declaration or text
-	}
+	     child = name.length() == 0 ? root.iterateChildren() : root.iterateChildren(name))
+		visit(child);
 	return true;
 }
 

@@ -63,13 +63,25 @@ void XmlElement::resetIterateChildren()
 		node->ResetChildren();
 }
 
+bool XmlElement::isElementName(str const& name)
+{
+	char const first = name.c_str()[0];
+	return first != 0 && first != '!' && first != '?';
+}
+
 XmlElement XmlElement::iterateChildren()
 {
+	// The parsed tree keeps comments and declarations as children too; a reader of a list
+	// would take each for a record with every value at its default.
+	str childName;
 	TXmlNode* child = nullptr;
-	if (!node || !node->GetNextChild(nullptr, &child) || !child)
-		return XmlElement(static_cast<TXmlNode*>(nullptr));
-	child->ResetChildren();
-	return XmlElement(child);
+	while (node && node->GetNextChild(&childName, &child) && child) {
+		if (isElementName(childName)) {
+			child->ResetChildren();
+			return XmlElement(child);
+		}
+	}
+	return XmlElement(static_cast<TXmlNode*>(nullptr));
 }
 
 XmlElement XmlElement::iterateChildren(str name)

@@ -35,7 +35,9 @@ public:
 	bool isValid() const { return node != nullptr; }
 	str getName() const;
 	void resetIterateChildren();
-	// The next child in document order (invalid at the end), its own cursor restarted.
+	// The next child element in document order (invalid at the end), its own cursor
+	// restarted. Comments and declarations, which the parsed tree keeps as children, are
+	// passed over.
 	XmlElement iterateChildren();
 	// The next child with exactly that name; others on the way are passed over.
 	XmlElement iterateChildren(str name);
@@ -57,6 +59,9 @@ public:
 	void insertEndChild(XmlElement& child);
 
 	TXmlNode* getNode() const { return node; }
+	// Whether a node of the parsed tree with this name is an element: comments,
+	// declarations and text are kept as nodes whose names start with "!" or "?" or are empty.
+	static bool isElementName(str const& name);
 	// Copies node's subtree (name, attributes, text, children) as a new last child of parent.
 	static void copySubtree(TXmlNode* node, TXmlNode* parent);
 	// Gives up the node (deleting it when owned) and becomes invalid.

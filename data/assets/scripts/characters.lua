@@ -45,13 +45,32 @@ local function lookAround(name, directions, pause)
   end
 end
 
--- The hero: the session places it and starts its AI once all characters exist. He carries
--- his sabre.
+-- The hero: the session places it and starts its AI once all characters exist.
 function init_corvellin(name)
   gCharacters[name] = true
   wear(name, "outfit_corvellin")
-  setMeleeWeapon(name, "sword_1")
 end
+
+-- A new game gives the hero his sabre, an old flintlock pistol and riding boots, each an
+-- equipped stack of his inventory like anything he picks up or buys later, and a little of his
+-- pay. The inventory is saved with the game, so this is done once.
+local kStartPurse = 40
+onSessionStart(function()
+  -- He carries a firearm from the first day: the screens show his ranged attack with his
+  -- other stats.
+  setBoolean("gunsAvailable", true)
+  if getBoolean("demo_start_kit") then
+    return
+  end
+  setBoolean("demo_start_kit", true)
+  for _, item in ipairs({"sword_1", "pistol_flintlock_1", "boots_1"}) do
+    setInventoryItem(item, 1)
+    equipItem(item)
+  end
+  loadRanged("corvellin")
+  setPlayerHasShoes()
+  addMoney(kStartPurse)
+end)
 
 function runAI_corvellin(name)
 end
@@ -61,7 +80,7 @@ function init_vastro(name)
   gCharacters[name] = true
   placeAtSpot(name)
   setBaseFaceCharacter(name, "corvellin")
-  setBaseChatString(name, "The road south is watched. Keep your sabre close.")
+  setBaseChatString(name, getString("demo_chat_vastro"))
   randomDressSabrenaut(name, 0, 3)
 end
 
@@ -72,7 +91,7 @@ function runAI_vastro(name)
 end
 
 function chat_vastro(name, partner)
-  oneLineChat(name, partner, "Stay sharp.")
+  oneLineChat(name, partner, getString("demo_chat_vastro_short"))
 end
 
 -- Selvio watches the road both ways.
@@ -80,7 +99,7 @@ function init_selvio(name)
   gCharacters[name] = true
   placeAtSpot(name)
   setBaseFaceDirection(name, -1, 0)
-  setBaseChatString(name, "Nothing on the road since dawn.")
+  setBaseChatString(name, getString("demo_chat_selvio"))
   randomDressSabrenaut(name, 0, 14)
 end
 
@@ -89,7 +108,7 @@ function runAI_selvio(name)
 end
 
 function chat_selvio(name, partner)
-  oneLineChat(name, partner, "Quiet, for now.")
+  oneLineChat(name, partner, getString("demo_chat_selvio_short"))
 end
 
 -- Gurdane waits for the hero in the inn, on the seat by the west wall, and looks about him
@@ -98,7 +117,7 @@ function init_gurdane(name)
   gCharacters[name] = true
   sitCharacter(name, "inn_seat")
   setBaseFaceDirection(name, 0, 1)
-  setBaseChatString(name, "A barrel of wine and no one to drink it. A shame.")
+  setBaseChatString(name, getString("demo_chat_gurdane"))
   randomDressSabrenaut(name, 0, 27)
 end
 
@@ -107,7 +126,7 @@ function runAI_gurdane(name)
 end
 
 function chat_gurdane(name, partner)
-  oneLineChat(name, partner, "Is it evening yet?")
+  oneLineChat(name, partner, getString("demo_chat_gurdane_short"))
 end
 
 -- Margaux keeps the inn and watches its door.
@@ -125,7 +144,7 @@ function runAI_margaux(name)
 end
 
 function chat_margaux(name, partner)
-  oneLineChat(name, partner, "Welcome to Tarbes. The inn has beds, if you have francs.")
+  oneLineChat(name, partner, getString("demo_chat_margaux"))
 end
 
 -- The laundress walks nowhere; she turns from the road to the grass.
@@ -143,7 +162,7 @@ function runAI_laundress(name)
 end
 
 function chat_laundress(name, partner)
-  oneLineChat(name, partner, "Mind the linen, sir.")
+  oneLineChat(name, partner, getString("demo_chat_laundress"))
 end
 
 -- The shopkeeper sells the demo's goods and buys what the hero carries.
@@ -163,20 +182,33 @@ function runAI_shopkeeper(name)
 end
 
 -- Asks what the hero wants; the answer opens the buy screen on his goods or the sell screen.
+-- A hero dressed like a gentleman (the honour of what he wears) is greeted as one. The chat
+-- ends as the screen opens; once it has closed again the shopkeeper thanks him for his trade.
 function chat_shopkeeper(name, partner)
   faceCharacter(name, partner)
-  local bubble = characterSay(name, false, 0, 300, true, "Good day, sir. Buying or selling?",
-    "Show me your goods.", "I have things to sell.", "Nothing today.")
-  if bubble < 0 then
-    return
+  local greeting = getString("demo_shop_greeting")
+  if getPlayerClothingHonour() >= 2 then
+    greeting = getString("demo_shop_greeting_gentleman")
   end
-  waitUntil(function() return bubbleDone(bubble) or bubbleOptionPressed(bubble) >= 0 end)
-  local choice = bubbleOptionPressed(bubble)
-  deleteBubble(bubble)
+  local choice = ask(name, greeting, getString("demo_shop_buy"), getString("demo_shop_sell"),
+    getString("demo_shop_nothing"))
+  gFrancsBeforeTrade = getMoney()
   if choice == 0 then
     activateBuyScreen(gShopGoods)
   elseif choice == 1 then
     activateSellScreen()
+  else
+    return
+  end
+  activateScript("shopkeeperThanks")
+end
+
+function shopkeeperThanks()
+  waitUntil(function() return not isBuyScreenShowing() and not isSellScreenShowing() end)
+  if getMoney() < gFrancsBeforeTrade then
+    sayFor("shopkeeper", 4, getString("demo_shop_thanks"))
+  elseif getMoney() > gFrancsBeforeTrade then
+    sayFor("shopkeeper", 4, getString("demo_shop_bought"))
   end
 end
 
@@ -184,6 +216,42 @@ end
 -- they are his enemies and fall on him: the swordsmen take the slots around him, the
 -- pistoleer shoots from where he can.
 local kBrigandAmbushDistance = 260
+gBrigands = {"brigand1", "brigand2", "pistoleer"}
+
+-- The first fight teaches the heavy hit: the brigands lose their nerve soon and often (one of
+-- them sweats), and the hero has a while to click on the one who sweats. Once the fight is
+-- over, won or lost, the combat engine's own timing holds again.
+local kFirstLapseAfter = 1
+local kLapseEvery = 2.5
+local kLapseClickTime = 3
+
+function firstFightEnds()
+  waitUntil(function()
+    if not isCharacterAlive("corvellin") then
+      return true
+    end
+    for _, name in ipairs(gBrigands) do
+      if isCharacterAlive(name) then
+        return false
+      end
+    end
+    return true
+  end)
+  setOverrideTimeUntilConcentrationLapse(false, 0)
+  setDefaultPlayerAllowClickTime()
+end
+
+local firstFightStarted = false
+local function startFirstFight()
+  if firstFightStarted then
+    return
+  end
+  firstFightStarted = true
+  setOverrideTimeUntilConcentrationLapse(true, kLapseEvery)
+  setTimeUntilConcentrationLapse(kFirstLapseAfter)
+  setPlayerAllowClickTime(kLapseClickTime)
+  activateScript("firstFightEnds")
+end
 
 local function brigandWaitsForHero(name)
   while true do
@@ -192,6 +260,7 @@ local function brigandWaitsForHero(name)
     local dx, dy = hx - x, hy - y
     if getCharacterLevel(name) == getCharacterLevel("corvellin")
         and dx * dx + dy * dy < kBrigandAmbushDistance * kBrigandAmbushDistance then
+      startFirstFight()
       makeEnemies(name, "corvellin")
       return
     end
@@ -202,9 +271,12 @@ end
 local function initBrigand(name)
   gCharacters[name] = true
   placeAtSpot(name)
-  -- Worn out from the road: a quarter of their strength left, so that the hero can best two
-  -- of them even before he learns to catch their lapses.
+  -- Worn out from the road: a quarter of their strength left, and poor fighters at that
+  -- (melee attack, defence, honour, ranged attack), so that a hero who keeps clicking on
+  -- them wins more often than not.
   setRatioHealth(name, 0.25)
+  setStatsCalculatorStatic(name, 3, 3, 1, 2)
+  setHasLootDrop(name, true)
   setBaseFaceDirection(name, 1, 0)
 end
 
@@ -259,4 +331,124 @@ function chat_horsedealer(name, partner)
       return
     end
   end
+end
+
+-- ---- the harbour in England ----
+
+-- Where the story's people stand in "england": two of the cardinal's guards either side of
+-- Captain Harlowe's door on the quay, the harbour's watchman at the north end of the lane.
+gEnglandSpots = {
+  cardguard1 = {-610, 130},
+  cardguard2 = {-510, 130},
+  watchman = {0, -560},
+  -- Where the sailor waits once his errand is done: by Harlowe's boat.
+  marin = {520, 300},
+}
+
+local function placeInEngland(name)
+  local spot = gEnglandSpots[name]
+  placeCharacter(name, "england", spot[1], spot[2])
+end
+
+-- The cardinal's guards keep Harlowe's door (the door lock of missions.lua keeps the hero
+-- out) until the old powder store goes up; then they run to the ruin, and they come back
+-- for the hero once he has seen Harlowe (missions.lua gives them their orders). A fair
+-- fight for a hero of the second level: sword fencers of middling strength, half spent.
+local function initCardinalsGuard(name)
+  gCharacters[name] = true
+  placeInEngland(name)
+  setBaseFaceDirection(name, 0, 1)
+  setBaseChatString(name, getString("demo_chat_cardguard"))
+  setMeleeWeapon(name, "rapier_1")
+  setStatsCalculatorStatic(name, 4, 4, 2, 3)
+  setRatioHealth(name, 0.5)
+  setHasLootDrop(name, true)
+end
+
+function init_cardguard1(name)
+  initCardinalsGuard(name)
+  randomDressCardinalsGuard(name, 0.6, 311)
+end
+
+function init_cardguard2(name)
+  initCardinalsGuard(name)
+  randomDressCardinalsGuard(name, 0.6, 312)
+end
+
+function runAI_cardguard1(name)
+end
+
+function runAI_cardguard2(name)
+end
+
+-- The harbour's watchman walks his rounds: up the lane, past Harlowe's house, along the quay,
+-- then he sits a while on the bench by the lane, and starts again. Each round is a queue of
+-- goals that his character works through by itself.
+gWatchmanRound = {{0, -560}, {-240, -160}, {300, 120}}
+
+function init_watchman(name)
+  gCharacters[name] = true
+  placeInEngland(name)
+  setBaseChatString(name, getString("demo_chat_watchman"))
+  randomDressGuardsman(name, 0.4, 321)
+end
+
+function runAI_watchman(name)
+  while true do
+    for _, point in ipairs(gWatchmanRound) do
+      addGoalGetToPoint(name, point[1], point[2], "england", false)
+    end
+    addGoalSitInChair(name, "england_bench", false, false)
+    waitUntil(function() return not characterHasGoal(name) end)
+    wait(6)
+  end
+end
+
+-- Marin, a sailor of Harlowe's, sits glumly on a crate on the quay until his errand is done
+-- (sidemissions.lua); then he stands by Harlowe's boat in his best hat. Which of the two is
+-- his character change tracker's business (characterchangetrackers.xml): at the start of
+-- every session it restores the one the saved progress calls for, and it notices the moment
+-- the errand is done.
+function init_marin(name)
+  gCharacters[name] = true
+  randomDressRochellais(name, 0.2, 331)
+  setBaseChatString(name, getString("demo_chat_marin_waiting"))
+end
+
+function runAI_marin(name)
+end
+
+function marinWaits(name)
+  sitCharacter(name, "marin_seat")
+  setBaseFaceDirection(name, 0, 1)
+  setBaseChatString(name, getString("demo_chat_marin_waiting"))
+end
+
+function marinCheers(name)
+  placeInEngland(name)
+  setBaseFaceDirection(name, -1, 1)
+  clearCharacterPieces(name)
+  for _, outfit in ipairs({"body_dressed", "shirt_white", "breeches_grey", "boots_brown_pair"}) do
+    addCharacterMultiPiece(name, outfit)
+  end
+  randomDressHair(name, 0, 332)
+  addCharacterPiece(name, "feather_hat_plain", 0.2, 0.25, 0.55, 1)
+  setBaseChatString(name, getString("demo_chat_marin_happy"))
+end
+
+-- Captain Harlowe waits by his fire for the letter. His hair is his own, grey and long.
+function init_harlowe(name)
+  gCharacters[name] = true
+  clearCharacterPieces(name)
+  addCharacterMultiPiece(name, "body_dressed")
+  addCharacterMultiPiece(name, "doublet_green")
+  addCharacterMultiPiece(name, "breeches_brown")
+  addCharacterMultiPiece(name, "boots_black_pair")
+  randomDressHair(name, 0, 341)
+  addCharacterPiece(name, "hat_tricorne", 0.15, 0.15, 0.2, 1)
+  sitCharacter(name, "harlowe_chair")
+  setBaseChatString(name, getString("demo_chat_harlowe"))
+end
+
+function runAI_harlowe(name)
 end

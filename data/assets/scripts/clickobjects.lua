@@ -7,48 +7,53 @@ gHorseDealers = {[1] = "horsedealer"}
 -- His horses, cheapest first: the chat offers the first one the hero does not own.
 gDealerHorses = {"horse7", "horse8", "horse9", "horse10", "horse11"}
 
--- The dealer asks whether the hero takes the horse, in a bubble with two answers; yes buys
--- it (buyHorse). Runs on a script thread of its own.
+-- The dealer names the horse, its quality and its price, and asks whether the hero takes it,
+-- in a bubble with two answers; yes buys it (buyHorse). A hero who cannot pay the price is
+-- told so instead, and no horse changes hands. Runs on a script thread of its own.
 function offerHorse(dealer, horse)
   local dealerName = gHorseDealers[dealer]
   if dealerName == nil or not vehicleExists(horse) then
     return
   end
   if not isHorseBuyable(horse) then
-    autoDeleteBubble(characterSay(dealerName, true, 4, 300, true, "That one is not for sale."))
+    sayFor(dealerName, 4, getString("demo_dealer_not_for_sale"))
     return
   end
   faceCharacter(dealerName, "corvellin")
-  local ask = characterSay(dealerName, false, 0, 0, true,
-    "A " .. getHorseDisplayQuality(horse) .. " horse, sir, for " ..
-      francsText(getHorseBuyPrice(horse)) .. ". Will you have it?",
-    "I'll take it.", "Not today.")
-  if ask < 0 then
+  local price = getHorseBuyPrice(horse)
+  if getMoney() < price then
+    sayFor(dealerName, 5, getString("demo_dealer_cannot_pay", getHorseDisplayQuality(horse),
+      francsText(price), francsText(getMoney())))
     return
   end
-  waitUntil(function() return bubbleDone(ask) end)
-  local answer = bubbleOptionPressed(ask)
-  deleteBubble(ask)
+  local answer = ask(dealerName, getString("demo_dealer_offer", getHorseDisplayQuality(horse),
+    francsText(price)), getString("demo_dealer_yes"), getString("demo_dealer_no"))
   if answer == 0 then
     buyHorse(dealer, horse)
   end
 end
 
--- The hero buys the horse from its dealer: he pays what he has up to the price (the dealer
--- trusts a sabrenaut for the rest), the horse is his and wears its tack, and a horse he owned
--- before goes back to the dealer's pen in part exchange.
+-- The hero buys the horse from its dealer: he pays its price, the horse is his and wears its
+-- tack, and a horse he owned before goes back to the dealer's pen, the dealer paying what it
+-- is worth to him when he buys such horses.
 function buyHorse(dealer, horse)
   local dealerName = gHorseDealers[dealer]
   local price = getHorseBuyPrice(horse)
-  removeMoney(math.min(price, getMoney()))
+  if getMoney() < price then
+    return
+  end
+  removeMoney(price)
   local old = getCharacterOwnedHorseName("corvellin")
   setOwnedHorse("corvellin", horse)
   removeHorseDealer(horse)
   if old ~= "" and old ~= horse then
+    if isHorseSellable(old) then
+      addMoney(getHorseSellPrice(old))
+    end
     setHorseToDealer(old, dealer, false)
   end
   if dealerName ~= nil then
-    autoDeleteBubble(characterSay(dealerName, true, 4, 300, true, "She is yours. Ride her well."))
+    sayFor(dealerName, 4, getString("demo_dealer_sold"))
   end
 end
 
@@ -62,89 +67,110 @@ end
 -- ---- click objects: each kind's activate function gets the object's id, its param2 and its
 -- name ----
 
--- Each named lever raises and lowers an invisible wall (a collision area): the one west of
--- the start of "france" closes off the far west of the meadow, the one on the square the
--- meadow north of the square. A lever's position is saved with the progress; a wall is a
--- script-made object that no save keeps, so it is raised again at the start of every session
--- unless its lever stands pulled.
-gLeverWalls = {
-	start_lever = {level = "france", rect = {-10420, 16600, -10400, 17960}},
-	square_lever = {level = "france", rect = {640, 2290, 2560, 2310}},
-}
--- The trigger area of each lever's wall; -1 while the wall is down.
-gLeverWall = {start_lever = -1, square_lever = -1}
+-- Each named lever lowers and raises a palisade, a visibility group of stakes in the level:
+-- the one by the seats west of the start of "france" the palisade across the road to the
+-- boat for England, the one on the square the palisade across the meadow north of it. A
+-- lever's position is saved with the progress and a group's visibility is not, so each
+-- session raises every palisade whose lever stands up (state 1). While the road's palisade
+-- stands, a trigger area before it has the hero wonder how to get past.
+gLeverPalisades = {start_lever = "start_palisade", square_lever = "square_palisade"}
+local kPalisadeHintArea = {-10400, 16600, -10330, 17960}
+local palisadeHintArea = -1
 
-local function raiseWall(lever)
-	local wall = gLeverWalls[lever]
-	if wall and gLeverWall[lever] < 0 then
-		gLeverWall[lever] = addTriggerArea("", "", true, wall.level, wall.rect)
-	end
+local function raisePalisade(lever)
+  setToggleVisElsVisible(gLeverPalisades[lever], true)
+  if lever == "start_lever" and palisadeHintArea < 0 then
+    palisadeHintArea = addTriggerArea("", "palisadeHint", false, "france", kPalisadeHintArea)
+  end
 end
 
-local function lowerWall(lever)
-	if gLeverWalls[lever] and gLeverWall[lever] >= 0 then
-		removeTriggerArea(gLeverWall[lever])
-		gLeverWall[lever] = -1
-	end
+local function lowerPalisade(lever)
+  setToggleVisElsVisible(gLeverPalisades[lever], false)
+  if lever == "start_lever" and palisadeHintArea >= 0 then
+    removeTriggerArea(palisadeHintArea)
+    palisadeHintArea = -1
+  end
 end
 
--- Throws a lever over: state 1 is up (its wall stands), state 2 pulled down.
+function palisadeHint()
+  heroThinks(getString("demo_think_palisade"))
+  wait(8)
+end
+
+-- Throws a lever over: state 1 is up (its palisade stands), state 2 pulled down.
 function pullLever(id, param2, name)
-	if getClickObjectTileState(id) == 2 then
-		setClickObjectTileState(id, 1)
-		raiseWall(name)
-	else
-		setClickObjectTileState(id, 2)
-		lowerWall(name)
-	end
+  if gLeverPalisades[name] == nil then
+    return
+  end
+  if getClickObjectTileState(id) == 2 then
+    setClickObjectTileState(id, 1)
+    raisePalisade(name)
+  else
+    setClickObjectTileState(id, 2)
+    lowerPalisade(name)
+  end
 end
 
--- A chest opens once and stays open.
+-- What a container gives: each item and each sum of money of the loot rules' list hops out
+-- onto a free spot of the object's drop area, in front of it.
+local function throwOut(id, stuff)
+  local x, y = getClickObjectPos(id)
+  local level = getClickObjectLevel(id)
+  local dropX = x + getDropOffsetX(id)
+  local dropY = y + getDropOffsetY(id)
+  for i, thing in ipairs(stuff) do
+    local spread = (i - (#stuff + 1) / 2) * 30
+    local px, py = getGoodDropPos(level, dropX + spread, dropY, getDropWidth(id),
+      getDropHeight(id))
+    if type(thing) == "number" then
+      createMoney("", thing, level, px, py, true)
+    else
+      createItem("", thing, level, px, py, true)
+    end
+  end
+end
+
+-- The story may give a container more than its loot: gContainerHooks[name](id) (utilities.lua)
+-- runs once the container is open.
+
+local function opened(id, name)
+  local hook = gContainerHooks[name]
+  if hook then
+    hook(id)
+  end
+end
+
+-- A chest opens once and stays open, throwing out what the loot rules give for a chest.
 function openChest(id, param2, name)
-	setClickObjectTileState(id, 2)
-	setClickObjectHighlightable(id, false)
+  setClickObjectTileState(id, 2)
+  setClickObjectHighlightable(id, false)
+  throwOut(id, getChestListOfStuff())
+  opened(id, name)
 end
 
--- Knocking a barrel lifts its lid and throws out what the barrel's loot rules give: items
--- and money hop out in front of it. The lid is back on a minute later, once nobody looks.
+-- A crate breaks open once and stays open, throwing out what the loot rules give for a crate.
+function openCrate(id, param2, name)
+  setClickObjectTileState(id, 2)
+  setClickObjectHighlightable(id, false)
+  throwOut(id, getCrateListOfStuff())
+  opened(id, name)
+end
+
+-- Knocking a barrel lifts its lid and throws out what the barrel's loot rules give. The lid
+-- is back on a minute later, once nobody looks.
 function knockBarrel(id, param2, name)
-	setClickObjectTileState(id, 2)
-	setClickObjectHighlightable(id, false)
-	setTimeToReset(id, 60)
-	local x, y = getClickObjectPos(id)
-	local level = getClickObjectLevel(id)
-	local stuff = getBarrelListOfStuff()
-	for i, thing in ipairs(stuff) do
-		local dx = (i - (#stuff + 1) / 2) * 30
-		if type(thing) == "number" then
-			createMoney("", thing, level, x + dx, y + 40, true)
-		else
-			createItem("", thing, level, x + dx, y + 40, true)
-		end
-	end
+  setClickObjectTileState(id, 2)
+  setClickObjectHighlightable(id, false)
+  setTimeToReset(id, 60)
+  throwOut(id, getBarrelListOfStuff())
 end
 
--- The script-made level objects of every session, made once the levels and the saved
--- progress are in (the session's first call of visElUpdateChange).
-local levelObjectsMade = false
-
-local function makeLevelObjects()
-	for lever in pairs(gLeverWalls) do
-		local id = getClickObjectID(lever)
-		if id < 0 or getClickObjectTileState(id) ~= 2 then
-			raiseWall(lever)
-		end
-	end
-end
-
-local visElUpdateChangeOfTheStory = visElUpdateChange
-
-function visElUpdateChange()
-	if visElUpdateChangeOfTheStory then
-		visElUpdateChangeOfTheStory()
-	end
-	if not levelObjectsMade then
-		levelObjectsMade = true
-		makeLevelObjects()
-	end
-end
+-- The script-made level objects of every session: each palisade whose lever stands up.
+onSessionStart(function()
+  for lever in pairs(gLeverPalisades) do
+    local id = getClickObjectID(lever)
+    if id < 0 or getClickObjectTileState(id) ~= 2 then
+      raisePalisade(lever)
+    end
+  end
+end)

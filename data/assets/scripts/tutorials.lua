@@ -12,12 +12,15 @@ local function waitAtMost(seconds, done)
 	end
 end
 
--- A box with the text and an OK button over the current screen; it closes once OK is
--- pressed.
-local function okTutorial(text)
+-- A box with the text and an OK button over the current screen, in its top-left corner; it
+-- closes once OK is pressed. The box is 330 pixels wide and 150 high unless told: its text
+-- lies between the frame's top and the OK button, in lines of about 38 characters and 17
+-- pixels, and the frame and the button take 96 pixels more than the lines, so 150 holds three
+-- lines and 180 four.
+local function okTutorial(text, height)
 	addDialogue()
 	setTutText(text)
-	setTutMinSize(320, 90)
+	setTutMinSize(330, height or 150)
 	setTutHasOkButton(true)
 	tutAutoPlacement()
 	waitUntil(function() return didTutorialAllowedAction() end)
@@ -70,18 +73,62 @@ end
 
 -- The first time the shop's goods show: how to buy.
 function tutorial_buyitems(name, number)
-	okTutorial("Click on an item to see its price and what it does, then press Buy (or the B "
-		.. "key). What you wear now can be traded in when your francs fall short.")
+	okTutorial(getString("tut_buyitems"), 180)
 end
 
 -- The inventory opened with every slot taken: selling makes room.
 function tutorial_fullinventoryininventory(name, number)
-	okTutorial("Your inventory is full. Drop what you do not need, or sell it in a shop.")
+	okTutorial(getString("tut_fullinventory"))
 end
 
 -- After a few sales with the Sell button: the key that sells faster.
 function tutorial_sellitemskey(name, number)
-	okTutorial("Selling many things? Select one and press the S key to sell it at once.")
+	okTutorial(getString("tut_sellitemskey"))
+end
+
+-- A speech bubble that waits for the player's click has been open a while (the bubble
+-- manager starts this with the bubble's id, the first few times sooner than later): a box
+-- with a loop round the bubble tells how to close it, and lets only that click through.
+function tutorial_clickbubble(name, bubble)
+	addDialogue()
+	setTutText(getString("tut_clickbubble"))
+	setTutMinSize(300, 90)
+	setAllowBubbleClick(bubble)
+	tutAutoPlacement()
+	waitUntil(function() return didTutorialAllowedAction() or bubbleDone(bubble) end)
+	removeDialogue()
+end
+
+-- The hero has picked up Harlowe's fine flintlock: a box asks whether he wants to be shown
+-- how to fire it. Yes takes the new pistol in hand (it loads as it is equipped) and points a
+-- second box at the button of the firearm; no leaves everything as it is.
+function tutorial_finepistol(name, number)
+	addDialogue()
+	setTutText(getString("tut_finepistol_ask"))
+	setTutMinSize(360, 120)
+	setTutHasYesNoButton(true)
+	tutAutoPlacement()
+	waitUntil(function() return didTutorialAllowedAction() end)
+	local yes = tutGetYesClicked()
+	removeDialogue()
+	if not yes then
+		return
+	end
+	if hasUnequippedItemType("pistol_flintlock_2") then
+		equipItem("pistol_flintlock_2")
+	end
+	ensureRangedIsEquipped()
+	loadRanged("corvellin")
+	addDialogue()
+	setTutText(getString("tut_finepistol_show"))
+	setTutMinSize(330, 150)
+	setAllowButton("ranged")
+	setTutHasOkButton(true)
+	setCircleColour("bright")
+	setCircleOpenCorner("bottomleft")
+	tutAutoPlacement()
+	waitAtMost(40, function() return didTutorialAllowedAction() end)
+	removeDialogue()
 end
 
 -- The tutorials the game itself starts by name that the demo story has no use for: each
@@ -89,7 +136,7 @@ end
 local function nothingToTeach(name, number)
 end
 for _, name in ipairs({
-	"clickbubble", "fullinventoryingame", "sidequestachieve", "beatgameachieve",
+	"fullinventoryingame", "sidequestachieve", "beatgameachieve",
 }) do
 	_G["tutorial_" .. name] = nothingToTeach
 end

@@ -49,3 +49,87 @@ end
 
 -- A number the story shows grouped, made once per session.
 gLargestPurse = intToCommaString(1000000)
+
+-- ---- the session's own set-up ----
+
+-- What the levels' files and the saved progress do not keep (locks, trigger areas, weather,
+-- the visibility of groups, script-made sprites) the story makes again in every session,
+-- once its levels and progress are in: each start-up file hands its part to onSessionStart,
+-- and the session's first call of visElUpdateChange runs them in the order given. Parts
+-- handed to onStoryChange run at that call too and again whenever a mission changes.
+local sessionStartParts = {}
+local storyChangeParts = {}
+local sessionStarted = false
+
+function onSessionStart(part)
+  table.insert(sessionStartParts, part)
+end
+
+function onStoryChange(part)
+  table.insert(storyChangeParts, part)
+end
+
+function visElUpdateChange()
+  if not sessionStarted then
+    sessionStarted = true
+    for _, part in ipairs(sessionStartParts) do
+      part()
+    end
+  end
+  for _, part in ipairs(storyChangeParts) do
+    part()
+  end
+end
+
+-- What a chest or crate of that name gives besides its loot: the story's files add a
+-- function of the container's click-object id under its name (clickobjects.lua calls it
+-- once the container is open).
+gContainerHooks = {}
+
+-- ---- speech ----
+
+-- The speaker says the text in a bubble that closes itself after the seconds given; the
+-- bubble's id.
+function sayFor(speaker, seconds, text)
+  local bubble = characterSay(speaker, true, seconds, 300, true, text)
+  autoDeleteBubble(bubble)
+  return bubble
+end
+
+-- The speaker says the text in a bubble that stays until the player clicks it; the caller
+-- waits until then.
+function sayAndWait(speaker, text)
+  local bubble = characterSay(speaker, true, 0, 0, true, text)
+  if bubble < 0 then
+    return
+  end
+  waitUntil(function() return bubbleDone(bubble) end)
+  deleteBubble(bubble)
+end
+
+-- The speaker asks, offering the answers; the index of the answer clicked (0 for the first),
+-- or -1 when the bubble went without one.
+function ask(speaker, question, ...)
+  local bubble = characterSay(speaker, false, 0, 0, true, question, ...)
+  if bubble < 0 then
+    return -1
+  end
+  waitUntil(function() return bubbleDone(bubble) end)
+  local answer = bubbleOptionPressed(bubble)
+  deleteBubble(bubble)
+  return answer
+end
+
+-- The hero's thought, in a cloud that fades after a few seconds.
+function heroThinks(text)
+  autoDeleteBubble(characterThink("corvellin", true, 5, 0, true, text))
+end
+
+-- Whether the character stands within the distance of the point, in that level.
+function characterNear(name, level, x, y, distance)
+  if getCharacterLevel(name) ~= level then
+    return false
+  end
+  local cx, cy = getCharacterPos(name)
+  return distanceBetweenPoints(cx, cy, x, y) <= distance
+end

@@ -100,9 +100,10 @@ public:
 	bool GetDisplayReady() const { return true; }
 	void SetWindowTitle(str title);
 	void ShowCursor(bool show);
-	// The clipboard is not supported: false and nothing copied.
+	// Puts the text on the system clipboard; false (with a debug line) when there is none to
+	// reach, as with no display.
 	bool StringToClipboard(str text);
-	// The clipboard is not supported: the empty string.
+	// The system clipboard's text; the empty string when it holds none or cannot be read.
 	str StringFromClipboard();
 	// Opens an http:// or https:// address in the desktop's browser (xdg-open); anything
 	// else is refused with a debug line and false.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -32,6 +34,19 @@ TDbgSink& DbgWatcher()
 	return watcher;
 }
 
+// The texts written once so far (their level word in front) and the repeats left out;
+// under the log's mutex.
+struct TDbgOnce {
+	std::unordered_set<std::string> mSeen;
+	uint32_t mRepeats = 0;
+};
+
+TDbgOnce& DbgOnce()
+{
+	static TDbgOnce once;
+	return once;
+}
+
 char const* LevelWord(EDbgLevel level)
 {
 	switch (level) {
@@ -42,7 +57,8 @@ char const* LevelWord(EDbgLevel level)
 	return "";
 }
 
-void WriteDbgLine(EDbgLevel level, char const* format, va_list args)
+// once: a line whose level and text were written once before is only counted.
+void WriteDbgLine(EDbgLevel level, char const* format, va_list args, bool once = false)
 {
 	if (!format)
 		return;
@@ -66,9 +82,20 @@ void WriteDbgLine(EDbgLevel level, char const* format, va_list args)
 	int written = std::vsnprintf(text, size_t(length) + 1, format, pass);
 	va_end(pass);
 	if (written == length) {
+		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
+		if (once) {
+			TDbgOnce& seen = DbgOnce();
+			std::string key(line, wordLength + size_t(length));
+			if (seen.mSeen.count(key) != 0) {
+				++seen.mRepeats;
+				std::free(line);
+				return;
+			}
+			if (seen.mSeen.size() < kMaxDbgOnceTexts)
+				seen.mSeen.insert(std::move(key));
+		}
 		if (level == EDbgLevel::kError)
 			++tErrorCount;
-		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
 		if (DbgWatcher())
 			DbgWatcher()(level, text);
 		if (DbgSink()) {
@@ -107,6 +134,42 @@ void WriteDbgError(char const* format, ...)
 	va_start(args, format);
 	WriteDbgLine(EDbgLevel::kError, format, args);
 	va_end(args);
+}
+
+void WriteDbgWarningOnce(char const* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	WriteDbgLine(EDbgLevel::kWarning, format, args, true);
+	va_end(args);
+}
+
+void WriteDbgErrorOnce(char const* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	WriteDbgLine(EDbgLevel::kError, format, args, true);
+	va_end(args);
+}
+
+uint32_t DbgRepeatCount()
+{
+	std::lock_guard<std::recursive_mutex> lock(DbgMutex());
+	return DbgOnce().mRepeats;
+}
+
+void WriteDbgRepeatSummary()
+{
+	uint32_t const repeats = DbgRepeatCount();
+	if (repeats > 0)
+		WriteDbg("Debug log: %u repeats of the faults above were left out", unsigned(repeats));
+}
+
+void ResetDbgRepeats()
+{
+	std::lock_guard<std::recursive_mutex> lock(DbgMutex());
+	DbgOnce().mSeen.clear();
+	DbgOnce().mRepeats = 0;
 }
 
 uint32_t DbgErrorCount()

@@ -21,6 +21,22 @@ void WriteDbg(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgWarning(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgError(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
+// For a fault that can happen over and over (a script function that fails each frame, a
+// picture that every frame asks for): the first line is written; a line of the same level
+// and text after it is only counted, so the log names the fault once instead of flooding.
+// Up to kMaxDbgOnceTexts different texts are remembered; past them lines are written as
+// usual.
+constexpr uint32_t kMaxDbgOnceTexts = 4096;
+void WriteDbgWarningOnce(char const* format, ...) __attribute__((format(printf, 1, 2)));
+void WriteDbgErrorOnce(char const* format, ...) __attribute__((format(printf, 1, 2)));
+// The repeats left out so far.
+uint32_t DbgRepeatCount();
+// Writes one information line with the number of repeats left out (nothing when there
+// were none), so a reader of the log knows the faults above went on; at shut-down.
+void WriteDbgRepeatSummary();
+// Forgets the texts seen and the repeats counted (each test starts afresh).
+void ResetDbgRepeats();
+
 // Error lines the calling thread has written so far. A reader that hands a file to another
 // reader compares the count before and after, so a damaged file that the other reader has
 // reported already is not reported a second time.

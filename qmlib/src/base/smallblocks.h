@@ -15,12 +15,9 @@
 // Slabs are never handed back to the system: what a peak needed stays ready for the next
 // one. Builds with AddressSanitizer take every block from malloc instead, so that the
 // sanitizer still sees each one.
-#if defined(__SANITIZE_ADDRESS__)
+#include "base/sanitizer.h"
+#if QM_ADDRESS_SANITIZER
 #define QM_SMALLBLOCKS_MALLOC 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_SMALLBLOCKS_MALLOC 1
-#endif
 #endif
 
 namespace smallblocks {

@@ -526,6 +526,56 @@ bool TFile::Exists(str name)
 	return TranslateResource(name, true).IsValid();
 }
 
+str TFile::WhyUnreadable(str name)
+{
+	if (Exists(name)) {
+		TFile file;
+		if (file.Open(name, kFileReadBinary) && file.Size() == 0)
+			return "empty";
+		return "not readable";
+	}
+	// Where the name would lead on disk, to tell a folder in a file's place from nothing.
+	str path;
+	str lower = Lower(name);
+	if (!HasControlBytes(name)) {
+		static struct {
+			char const* mPrefix;
+			TResourceEntry::eRoot mRoot;
+		} const kForms[] = {
+			{"user:", TResourceEntry::kUser},
+			{"common:", TResourceEntry::kCommon},
+			{"desktop:", TResourceEntry::kDesktop},
+			{"::", TResourceEntry::kResources},
+		};
+		bool prefixed = false;
+		for (auto const& form : kForms) {
+			if (!BeginsWith(lower, form.mPrefix))
+				continue;
+			prefixed = true;
+			str rest = name.substr(str(form.mPrefix).length());
+			if (IsContainedRest(rest) &&
+			    (form.mRoot == TResourceEntry::kResources || RootFolder(form.mRoot).length() > 0))
+				path = ResolveCase(RootFolder(form.mRoot), rest);
+			break;
+		}
+		// Other names are keys of the assets tree.
+		if (!prefixed && IsContainedRest(name))
+			path = ResolveCase(str(), str("assets/") + name);
+	}
+	struct stat info;
+	if (path.length() == 0 || stat(path.c_str(), &info) != 0)
+		return "missing";
+	if (S_ISDIR(info.st_mode))
+		return "a folder stands in its place";
+	return "not readable";
+}
+
+void TFile::ReportUnreadable(char const* what, str name)
+{
+	WriteDbgError("%s could not be read: %s: %s", what ? what : "A file", name.c_str(),
+		WhyUnreadable(name).c_str());
+}
+
 bool TFile::GetNextFile(str prefix, str* cursor, bool recurse)
 {
 	if (!cursor)

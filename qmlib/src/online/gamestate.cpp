@@ -10,6 +10,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cstdint>
+
 TGameState* TGameStateData::mGameState = nullptr;
 std::vector<TGameStateHandler*> TGameStateData::mHandlers;
 
@@ -141,7 +144,9 @@ void TGameState::SetState(str key, str value)
 {
 	if (key.length() >= 2 && key[0] == '+' && key[1] == '+') {
 		key = key.substr(2, -1);
-		value = str::getFormatted("%d", GetState(key).to_int() + 1);
+		// A count at the end of the range stays there (the text reads as at most INT32_MAX).
+		int64_t const count = int64_t(GetState(key).to_int()) + 1;
+		value = str::getFormatted("%d", int32_t(std::min<int64_t>(count, INT32_MAX)));
 	}
 	auto found = mStates.find(key);
 	bool const hadValue = found != mStates.end();

@@ -15,6 +15,9 @@ struct THttpTransfer {
 	std::string mUserAgent;
 	uint32_t mConnectTimeoutMs = 0;
 	uint32_t mTotalTimeoutMs = 0;
+	// A PEM file of the certificates to trust in place of the system's (a test server's);
+	// empty: the system's.
+	std::string mTrustedCertificates;
 };
 
 // Receives each chunk of the reply on the worker thread; false stops the transfer (it failed).
@@ -35,7 +38,8 @@ struct THttpData;
 //   0 running, 1 done (the whole reply arrived), 2 failed (or no request), 3 the output
 //   file could not be opened (nothing was sent)
 //
-// Only http and https URLs are requested (redirects too), with the connect and total
+// Only http and https URLs are requested (redirects too; a request that starts on https
+// follows only https, so a body meant for an encrypted connection never goes out in clear), with the connect and total
 // time-outs of the settings "httpconnecttimeoutms" (default 10000) and "httptimeoutms"
 // (default 30000); a reply over 1 MiB fails. Every request carries the user agent
 // "qmlib/Mac". A request that is given up (Init, DoRequest, destruction) while it runs goes

@@ -1,9 +1,12 @@
 #include "platform/computerid.h"
 
+#include <nettle/hmac.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,27 +20,37 @@ namespace {
 
 constexpr char kSysfsRootVariable[] = "VELLUMKIT_SYSFS_ROOT";
 constexpr char kDefaultSysfsRoot[] = "/sys";
+constexpr char kProcfsRootVariable[] = "VELLUMKIT_PROCFS_ROOT";
+constexpr char kDefaultProcfsRoot[] = "/proc";
 constexpr int32_t kAddressBytes = 6;
 // Interface type of loopback devices in the kernel's "type" file (ARPHRD_LOOPBACK).
 constexpr int32_t kLoopbackType = 772;
 // sysfs attribute files are small; anything longer is not an attribute we understand.
 constexpr std::streamsize kMaxAttributeSize = 256;
+// The routing table is read up to this size: a machine with more routes than that has its
+// default route near the top anyway, and a damaged file is never read whole.
+constexpr std::streamsize kMaxRouteTableSize = 1 << 20;
+// A route that is up (RTF_UP).
+constexpr uint32_t kRouteUp = 0x1;
 
 // The id alphabet: 32 characters without the easily confused I, O, 0 and 1.
 constexpr char kIdAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 static_assert(sizeof(kIdAlphabet) == 33);
-// Per-position constants of the mapping. Ids are compared across runs and machines, so
-// these never change.
-constexpr uint8_t kPositionSalt[8] = {0x5A, 0xC3, 0x1E, 0x97, 0x6D, 0xB4, 0x28, 0xF1};
-constexpr uint32_t kNeighbourMultiplier = 0x9E3779B1u;
-constexpr uint32_t kPositionMultiplier = 0x85EBCA6Bu;
+constexpr int32_t kIdLength = 16;
+constexpr int32_t kBitsPerCharacter = 5;
+// The key of the id's hash. Ids are compared across runs and machines, so it never changes.
+constexpr uint8_t kIdKey[16] = {0x3F, 0x88, 0x10, 0x24, 0x77, 0xB7, 0x74, 0x3D, 0x7A, 0xB5,
+	0x33, 0x39, 0x3F, 0xBA, 0x52, 0xC4};
+
+fs::path RootFolder(char const* variable, char const* fallback)
+{
+	char const* root = std::getenv(variable);
+	return fs::path(root && *root ? root : fallback);
+}
 
 fs::path NetClassFolder()
 {
-	char const* root = std::getenv(kSysfsRootVariable);
-	if (!root || !*root)
-		root = kDefaultSysfsRoot;
-	return fs::path(root) / "class" / "net";
+	return RootFolder(kSysfsRootVariable, kDefaultSysfsRoot) / "class" / "net";
 }
 
 // The first line of a small attribute file, or false when it cannot be read.
@@ -91,10 +104,68 @@ bool ParseAddress(std::string const& text, int64_t& fingerprint)
 	return true;
 }
 
-// The address of the primary interface, or false when there is none to read.
-bool ReadPrimaryAddress(int64_t& fingerprint)
+// The interface the default route leaves through (the lowest metric, the first listed of
+// equals), or the empty text when the table cannot be read or has no default route that is up.
+std::string DefaultRouteInterface()
+{
+	std::ifstream in(RootFolder(kProcfsRootVariable, kDefaultProcfsRoot) / "net" / "route",
+		std::ios::binary);
+	if (!in)
+		return std::string();
+	std::string table(size_t(kMaxRouteTableSize), '\0');
+	in.read(table.data(), kMaxRouteTableSize);
+	table.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+
+	std::istringstream lines(table);
+	std::string line;
+	std::getline(lines, line); // the column names
+	std::string chosen;
+	unsigned long long chosenMetric = 0;
+	while (std::getline(lines, line)) {
+		std::istringstream fields(line);
+		std::string name, destination, gateway, flags, references, use, metric, mask;
+		if (!(fields >> name >> destination >> gateway >> flags >> references >> use >> metric >> mask))
+			continue;
+		char* end = nullptr;
+		auto const hex = [&end](std::string const& text) {
+			return std::strtoull(text.c_str(), &end, 16);
+		};
+		bool const isDefault = hex(destination) == 0 && *end == '\0' && hex(mask) == 0 &&
+			*end == '\0';
+		bool const isUp = (hex(flags) & kRouteUp) != 0 && *end == '\0';
+		unsigned long long const cost = std::strtoull(metric.c_str(), &end, 10);
+		if (!isDefault || !isUp || *end != '\0')
+			continue;
+		if (chosen.empty() || cost < chosenMetric) {
+			chosen = name;
+			chosenMetric = cost;
+		}
+	}
+	return chosen;
+}
+
+// A name that can only be one folder directly below the interface folder.
+bool IsPlainName(std::string const& name)
+{
+	return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The primary interface's folder, or false when the machine has no interface but loopback.
+bool FindPrimaryInterface(fs::path& found)
 {
 	fs::path folder = NetClassFolder();
+	auto const usable = [&folder](std::string const& name) {
+		std::error_code error;
+		return IsPlainName(name) && fs::is_directory(folder / name, error) &&
+			!IsLoopback(folder / name, name);
+	};
+
+	std::string routed = DefaultRouteInterface();
+	if (usable(routed)) {
+		found = folder / routed;
+		return true;
+	}
+
 	std::error_code error;
 	std::vector<std::string> names;
 	for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -105,13 +176,11 @@ bool ReadPrimaryAddress(int64_t& fingerprint)
 			names.push_back(it->path().filename().string());
 	}
 	std::sort(names.begin(), names.end());
-
 	for (std::string const& name : names) {
-		fs::path interfaceFolder = folder / name;
-		if (IsLoopback(interfaceFolder, name))
-			continue;
-		std::string address;
-		return ReadAttribute(interfaceFolder / "address", address) && ParseAddress(address, fingerprint);
+		if (usable(name)) {
+			found = folder / name;
+			return true;
+		}
 	}
 	return false;
 }
@@ -120,30 +189,41 @@ bool ReadPrimaryAddress(int64_t& fingerprint)
 
 bool GetHardwareFingerprint(int64_t& fingerprint)
 {
-	if (!ReadPrimaryAddress(fingerprint)) {
-		WriteDbgWarning("GetHardwareFingerprint: no readable hardware address, using the common id");
+	fs::path primary;
+	if (!FindPrimaryInterface(primary)) {
+		WriteDbgWarning("GetHardwareFingerprint: no network interface, using the common id");
 		fingerprint = kFallbackFingerprint;
+		return true;
+	}
+	std::string address;
+	if (!ReadAttribute(primary / "address", address) || !ParseAddress(address, fingerprint)) {
+		WriteDbgWarning("GetHardwareFingerprint: the interface %s has no readable hardware "
+						"address",
+			primary.filename().c_str());
+		fingerprint = 0;
 	}
 	return true;
 }
 
 str qmComputerIdFromFingerprint(int64_t fingerprint)
 {
-	uint64_t bits = uint64_t(fingerprint);
-	uint8_t bytes[8];
+	uint8_t message[8];
 	for (int32_t i = 0; i < 8; ++i)
-		bytes[i] = uint8_t(bits >> (8 * i));
+		message[i] = uint8_t(uint64_t(fingerprint) >> (8 * i));
+	hmac_sha256_ctx context;
+	hmac_sha256_set_key(&context, sizeof kIdKey, kIdKey);
+	hmac_sha256_update(&context, sizeof message, message);
+	uint8_t digest[SHA256_DIGEST_SIZE];
+	hmac_sha256_digest(&context, sizeof digest, digest);
 
-	char id[17];
-	for (uint32_t i = 0; i < 8; ++i) {
-		uint32_t next = bytes[(i + 1) % 8];
-		// Two bits from the neighbour and the position; the other eight carry this byte.
-		uint32_t mix = ((next * kNeighbourMultiplier) ^ (i * kPositionMultiplier)) >> 30;
-		uint32_t value = (uint32_t(bytes[i] ^ kPositionSalt[i]) << 2) | mix;
-		id[2 * i] = kIdAlphabet[value >> 5];
-		id[2 * i + 1] = kIdAlphabet[value & 31];
+	// The digest's first bits, most significant first, five to a character.
+	char id[kIdLength + 1];
+	for (int32_t i = 0; i < kIdLength; ++i) {
+		int32_t const bit = i * kBitsPerCharacter;
+		uint32_t const pair = uint32_t(digest[bit / 8]) << 8 | digest[bit / 8 + 1];
+		id[i] = kIdAlphabet[(pair >> (16 - kBitsPerCharacter - bit % 8)) & 31];
 	}
-	id[16] = '\0';
+	id[kIdLength] = '\0';
 	return str(id);
 }
 

@@ -1,9 +1,10 @@
 #include "platform/curlhttp.h"
 
 #include <curl/curl.h>
-#include <mutex>
 
-#include "online/simplehttp.h"
+#include <strings.h>
+
+#include <mutex>
 
 namespace {
 
@@ -28,7 +29,16 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 	return static_cast<TCallbackState*>(user)->mAbort->load() ? 1 : 0;
 }
 
-bool Perform(THttpTransfer const& transfer, THttpSink const& sink, std::atomic<bool> const& abort)
+// Whether the address names the https scheme (in any case, as libcurl takes it).
+bool StartsOnHttps(std::string const& url)
+{
+	return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0;
+}
+
+} // namespace
+
+bool PerformCurlTransfer(THttpTransfer const& transfer, THttpSink const& sink,
+	std::atomic<bool> const& abort)
 {
 	CURL* curl = curl_easy_init();
 	if (!curl)
@@ -37,7 +47,11 @@ bool Perform(THttpTransfer const& transfer, THttpSink const& sink, std::atomic<b
 	curl_slist* headers = curl_slist_append(nullptr, "Expect:");
 	curl_easy_setopt(curl, CURLOPT_URL, transfer.mUrl.c_str());
 	curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-	curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+	// A redirect from https to http would send the request again, body and all, in clear.
+	curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+		StartsOnHttps(transfer.mUrl) ? "https" : "http,https");
+	if (!transfer.mTrustedCertificates.empty())
+		curl_easy_setopt(curl, CURLOPT_CAINFO, transfer.mTrustedCertificates.c_str());
 	curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
 	curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
 	curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -66,13 +80,11 @@ bool Perform(THttpTransfer const& transfer, THttpSink const& sink, std::atomic<b
 	return result == CURLE_OK;
 }
 
-} // namespace
-
 void RegisterCurlHttpBackEnd()
 {
 	static std::once_flag once;
 	std::call_once(once, [] {
 		if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
-			TSimpleHttp::SetBackEnd(Perform);
+			TSimpleHttp::SetBackEnd(PerformCurlTransfer);
 	});
 }

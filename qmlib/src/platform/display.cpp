@@ -24,12 +24,14 @@ extern char** environ;
 
 namespace {
 
-// A context that cannot be made leaves nothing to draw with: the process ends.
+// A context that cannot be made leaves nothing to draw with: the process ends, at once. An
+// exit() here would run the static destructors under the sound thread, which is running by
+// the time the game sets its display.
 [[noreturn]] void FatalDisplayError(char const* what)
 {
 	std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
 	std::fflush(stderr);
-	std::exit(-2);
+	std::_Exit(-2);
 }
 
 void SetContextAttributes(bool exact)
@@ -62,6 +64,23 @@ void FitBox(int32_t windowW, int32_t windowH, int32_t gameW, int32_t gameH, int3
 	*h = int32_t(bh);
 	*x = int32_t((windowW - bw) / 2);
 	*y = int32_t((windowH - bh) / 2);
+}
+
+// Makes the window a borderless one over the whole display it is on. A full-screen request
+// is carried out by the window manager: without one (a bare X server, a kiosk) nothing
+// answers it, SDL takes the window for the display's size all the same, and the picture is
+// then drawn cut and too large into the small window, with the pointer off by the window's
+// offset. A window that already covers the display shows the whole picture either way; a
+// window manager that is there still makes it full screen.
+void CoverDisplay(SDL_Window* window)
+{
+	int const index = SDL_GetWindowDisplayIndex(window);
+	SDL_Rect bounds;
+	if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0)
+		return;
+	SDL_SetWindowBordered(window, SDL_FALSE);
+	SDL_SetWindowPosition(window, bounds.x, bounds.y);
+	SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 // An address the browser may be given: http or https, printable, of a sane length.
@@ -173,14 +192,28 @@ void TPlatform::ShowCursor(bool show)
 	mData->ShowCursor(show);
 }
 
-bool TPlatform::StringToClipboard(str /*text*/)
+// The system clipboard through SDL. On X11 the text is offered from a window of SDL's own
+// and handed to other programs while the event loop runs; it stays offered until something
+// else is copied or the program ends.
+bool TPlatform::StringToClipboard(str text)
 {
-	return false;
+	if (SDL_SetClipboardText(text.c_str()) != 0) {
+		WriteDbgWarning("StringToClipboard: %s", SDL_GetError());
+		return false;
+	}
+	return true;
 }
 
+// The clipboard's text, or the empty text when it holds none or cannot be read (SDL gives up
+// on an owner that does not answer within its own time-out).
 str TPlatform::StringFromClipboard()
 {
-	return str("");
+	char* text = SDL_GetClipboardText();
+	if (!text)
+		return str("");
+	str result(text);
+	SDL_free(text);
+	return result;
 }
 
 bool TPlatform::OpenBrowser(char const* url)
@@ -229,12 +262,15 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 	}
 
 	if (fullScreen) {
+		if (!(SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN))
+			CoverDisplay(mWindow);
 		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 		mFullscreenHeld = true;
 		HideSystemCursor();
 	} else {
 		SDL_SetWindowFullscreen(mWindow, 0);
 		mFullscreenHeld = false;
+		SDL_SetWindowBordered(mWindow, SDL_TRUE);
 		SDL_SetWindowSize(mWindow, int(width), int(height));
 		SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 	}
@@ -322,6 +358,7 @@ void TPlatformData::SwapDisplayMode()
 		mFullscreenHeld = false;
 	} else {
 		SDL_RestoreWindow(mWindow);
+		CoverDisplay(mWindow);
 		SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 		SDL_ShowWindow(mWindow);
 		mFullscreenHeld = true;

@@ -5,9 +5,13 @@
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "base/debug.h"
+#include "platform/folderlock.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -46,6 +50,47 @@ void ChooseTextInputMode(TPlatformData& data)
 		data.SetTextInputMode(vorlick, utf8);
 }
 
+// The X server went away (it ended, or the connection broke): nothing can be drawn or read
+// any more. Xlib's own handler calls exit(), which runs the static destructors while the
+// sound thread still runs and the renderer still points at its display handler, both torn
+// down under them. The process ends at once instead; the saves, written whole or not at all,
+// lose nothing the last save kept.
+int OnDisplayLost(Display*)
+{
+	WriteDbgError("The connection to the X server was lost; the program ends");
+	std::fflush(stdout);
+	std::fflush(stderr);
+	std::_Exit(1);
+}
+
+// The player's folder for this game alone: false, once the player has been told, when
+// another running game has it; nothing has been written then. A folder that cannot be locked
+// at all (none, or read-only) does not stop the game: it could not save there either.
+bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
+{
+	switch (lock.Acquire(data.mUserDir)) {
+	case TFolderLock::EResult::kHeld:
+		return true;
+	case TFolderLock::EResult::kUnavailable:
+		WriteDbgWarning("The player folder %s cannot be locked; another game could use it at "
+						"the same time",
+			data.mUserDir.c_str());
+		return true;
+	case TFolderLock::EResult::kInUse:
+		break;
+	}
+	WriteDbgError("The player folder %s is in use by another running game; this one ends "
+				  "without writing anything",
+		data.mUserDir.c_str());
+	str text = str("Another copy of the game is running with the player folder ") +
+		data.mUserDir + ".\n\nOnly one at a time can use it: please go on in the one that is running.";
+	// Without a display to show it on, the log line above is all there is.
+	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The game is already running", text.c_str(),
+			nullptr) != 0)
+		WriteDbgWarning("The message box could not be shown: %s", SDL_GetError());
+	return false;
+}
+
 } // namespace
 
 void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool flag)
@@ -57,8 +102,18 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 			WriteDbgError("SDL_Init failed: %s", SDL_GetError());
 			return;
 		}
+		// SDL reaches the X server through this same Xlib (on another display system the
+		// handler is never called).
+		XSetIOErrorHandler(OnDisplayLost);
 
 		auto* data = new TPlatformData(argc, argv, flag);
+		// Held until the platform, whose tear-down may still write there, is gone.
+		TFolderLock folderLock;
+		if (!LockPlayerFolder(*data, folderLock)) {
+			delete data;
+			SDL_Quit();
+			return;
+		}
 		auto* platform = new TPlatform(data);
 		// The renderer exists before the game runs; the platform shuts it down. Its OpenGL
 		// back end needs the context that the first display makes: until then a back end

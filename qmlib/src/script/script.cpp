@@ -22,8 +22,25 @@ namespace {
 char kHostKey;     // the TScript that opened the state
 char kSetUpKey;    // true once the libraries and host globals are installed
 
-// The host's error reporter: one debug line per runtime error. Returning nothing makes the
-// error value of the failed call nil.
+// The function a protected call of this thread runs, when the caller named it (see
+// TScript::PushFunction); null otherwise. The error reporter puts it in its line.
+thread_local str const* tCallName = nullptr;
+
+// Names the function for the error reporter while a protected call runs; calls nest.
+class TCallName {
+public:
+	explicit TCallName(str const* name) : mOuter(tCallName) { tCallName = name; }
+	~TCallName() { tCallName = mOuter; }
+	TCallName(TCallName const&) = delete;
+	TCallName& operator=(TCallName const&) = delete;
+
+private:
+	str const* mOuter;
+};
+
+// The host's error reporter: one debug line per runtime error, naming the function when the
+// caller named it. A call that fails the same way again (every frame) is not written again.
+// Returning nothing makes the error value of the failed call nil.
 int Alert(lua_State* L)
 {
 	// A script stopped by a limit is reported once, by the limits.
@@ -34,7 +51,10 @@ int Alert(lua_State* L)
 	str text = LuaBind::ToText(L, 1, &isText);
 	if (!isText)
 		text = str::getFormatted("(error object is a %s value)", luaL_typename(L, 1));
-	WriteDbgError("Lua error: %s", text.c_str());
+	if (tCallName && tCallName->length() > 0)
+		WriteDbgErrorOnce("Lua error: %s: %s", tCallName->c_str(), text.c_str());
+	else
+		WriteDbgErrorOnce("Lua error: %s", text.c_str());
 	return 0;
 }
 
@@ -166,6 +186,23 @@ std::string ChunkOnThread(lua_State* thread)
 			return record.short_src;
 	}
 	return "?";
+}
+
+// The line of a failed resume (word: "ERROR" or "error"), naming the function the caller
+// started or else the script the error came from, unless the message names it already ("?":
+// nothing to name). Once: a function started again every frame fails the same way each time.
+void WriteResumeError(char const* word, str const& function, lua_State* thread, str const& message)
+{
+	str what = function;
+	if (what.length() == 0 && thread) {
+		what = ChunkOnThread(thread).c_str();
+		if (message.find(what) == 0)
+			what = str();
+	}
+	if (what.length() > 0 && what != str("?"))
+		WriteDbgErrorOnce("lua_resume %s: %s: %s", word, what.c_str(), message.c_str());
+	else
+		WriteDbgErrorOnce("lua_resume %s: %s", word, message.c_str());
 }
 
 // Runs a built-in text; its errors go to the debug log.
@@ -364,6 +401,9 @@ int32_t TScript::CallProtected(int32_t args, int32_t results)
 {
 	lua_State* L = mLuaState;
 	TScriptLimits::TRun run(mLimits);
+	str const name = std::move(mCallName);
+	mCallName = str();
+	TCallName named(&name);
 	int handler = lua_gettop(L) - args;
 	std::string chunk = ChunkOf(L, handler);
 	PushAlert(L);
@@ -399,7 +439,7 @@ void TScript::StartCoroutine()
 	if (mLimits)
 		mLimits->NoteFailure(status, ChunkOnThread(mCoroutine).c_str());
 	if (!ScriptStopped())
-		WriteDbgError("lua_resume error: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+		WriteResumeError("error", str(), mCoroutine, LuaBind::ToText(mCoroutine, -1));
 	NewCoroutine();
 }
 
@@ -465,12 +505,16 @@ int32_t TScript::Resume(int32_t args)
 	// one that is not a function fails in the resume like any other error.
 	bool start = !CoroutineActive() && CoroutineIdle() && lua_gettop(L) > args;
 	if (!CoroutineActive() && !start) {
-		WriteDbgError("lua_resume ERROR: %s", "cannot resume non-suspended coroutine");
+		WriteResumeError("ERROR", mRunName, nullptr, "cannot resume non-suspended coroutine");
 		lua_pop(L, args);
 		return LUA_ERRRUN;
 	}
 	TCallGuard guard(this);
 	TScriptLimits::TRun run(mLimits);
+	if (start) {
+		mRunName = std::move(mCallName);
+		mCallName = str();
+	}
 	lua_xmove(L, mCoroutine, start ? args + 1 : args);
 	int results = 0;
 	int status = lua_resume(mCoroutine, L, args, &results);
@@ -480,10 +524,18 @@ int32_t TScript::Resume(int32_t args)
 	}
 	if (mLimits)
 		mLimits->NoteFailure(status, ChunkOnThread(mCoroutine).c_str());
-	if (!ScriptStopped())
-		WriteDbgError("lua_resume ERROR: %s", LuaBind::ToText(mCoroutine, -1).c_str());
+	if (!ScriptStopped()) {
+		WriteResumeError("ERROR", mRunName, mCoroutine, LuaBind::ToText(mCoroutine, -1));
+	}
 	NewCoroutine();
 	return status;
+}
+
+void TScript::PushFunction(str name)
+{
+	lua_checkstack(mLuaState, 1);
+	lua_getglobal(mLuaState, name.c_str());
+	mCallName = std::move(name);
 }
 
 bool TScript::Animate()

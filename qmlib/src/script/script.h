@@ -61,8 +61,15 @@ public:
 	// Resumes the suspended coroutine with the top args values as the results of its yield;
 	// a coroutine that has not started (or has ended) instead starts the function below the
 	// args values with them as its arguments. 0 on success (finished or suspended), else
-	// the error code, logged as "lua_resume ERROR: <message>".
+	// the error code, logged as "lua_resume ERROR: <function>: <message>" (the function
+	// started through PushFunction, else the script the error came from). A failure that
+	// repeats (a function started again every frame) is logged once.
 	int32_t Resume(int32_t args);
+	// Pushes the global of that name, to be called by the next RunFunction or started by the
+	// next Resume; an error of that call names the function ("Lua error: <function>: ...",
+	// "lua_resume ERROR: <function>: ..."), so that a missing or failing function of the
+	// scripts is found by its name.
+	void PushFunction(str name);
 	// True exactly while the coroutine is suspended in a yield.
 	bool CoroutineActive(int32_t unused = 0) const;
 
@@ -114,6 +121,10 @@ protected:
 	lua_State* mLuaState;
 	// Set only on scripts made by NewThread.
 	std::unique_ptr<TLuaThread> mThread;
+	// The function PushFunction pushed, until the call or start that takes it; the function
+	// the coroutine started, for the error lines of its later resumes.
+	str mCallName;
+	str mRunName;
 	// Deleted at the next outermost call or resume.
 	std::vector<std::unique_ptr<TLuaTable>> mDeferredTables;
 

@@ -378,8 +378,8 @@ struct TWindowScriptBindings {
 
 	static int StringToClipboard(lua_State* L)
 	{
-		// The platform offers no clipboard yet.
-		lua_pushboolean(L, 0);
+		TPlatform* platform = TPlatform::GetInstance();
+		lua_pushboolean(L, platform && platform->StringToClipboard(LuaBind::GetString(L, 1)));
 		return 1;
 	}
 

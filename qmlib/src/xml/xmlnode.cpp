@@ -364,6 +364,8 @@ public:
 
 	// At the end of the block (or an empty quoted token).
 	bool Empty() const { return mSize == 0; }
+	// Past the last byte of the block.
+	bool AtEnd() const { return mPos == mEnd; }
 	// One of the markup characters written as itself (not quoted, not from an entity).
 	bool Is(char c) const { return mSize == 1 && mData[0] == c && !mQuoted && !mEntityStart; }
 	bool StartsWithMarkup(char c) const { return mSize != 0 && mData[0] == c && !mQuoted && !mEntityStart; }
@@ -779,6 +781,8 @@ public:
 
 	bool Empty() const { return mOpen.empty(); }
 	size_t Depth() const { return mOpen.size(); }
+	// The name of the innermost open element.
+	str const& OpenName() const { return mOpen.back().mNode->mName; }
 
 	__attribute__((always_inline)) void Content(std::string_view text)
 	{
@@ -981,7 +985,7 @@ void TXmlNode::Parse(TGetChar* source, char const* what)
 	ParseBlock(bytes.data(), bytes.size(), what);
 }
 
-void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
+void TXmlNode::ParseBlock(char const* data, size_t length, char const* what, TXmlDamage* damage)
 {
 	std::string decoded;
 	TXmlTokenizer token(data, length, decoded);
@@ -993,9 +997,20 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
 	std::string_view pending;
 	TTextTable names(SIZE_MAX, 4096);
 	TTextTable values(16, 8192);
+	// The first fault only: what follows a fault is mostly its consequence.
+	auto fault = [&damage, &token](str what) {
+		if (damage && !damage->Found()) {
+			damage->mLine = token.Line();
+			damage->mWhat = std::move(what);
+		}
+	};
 	while (!tree.Empty()) {
 		token.Next();
 		if (token.Empty()) {
+			// Elements still open when the text has ended: it was cut short. The node parsed
+			// into (the bottom level) has no tag to close.
+			if (damage && token.AtEnd() && tree.Depth() > 1)
+				fault(str("it ends before <") + tree.OpenName() + "> is closed (cut short)");
 			tree.Pop();
 			continue;
 		}
@@ -1009,7 +1024,19 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
 			continue;
 		if (token.StartsWithMarkup('/')) {
 			tree.EndTag(token.Text());
-			// The name is not compared: any closing tag closes the current element.
+			// Any closing tag closes the current element; a name that differs from the
+			// element's is still noted as damage when the caller asks.
+			if (damage && !damage->Found()) {
+				std::string_view const closing = token.Text().substr(1);
+				if (tree.Depth() <= 1) {
+					fault(str("</") + ToStr(closing) + "> closes no element");
+				} else {
+					str const& open = tree.OpenName();
+					if (!closing.empty() && open.length() > 0 &&
+					    closing != std::string_view(open.c_str(), open.length()))
+						fault(str("</") + ToStr(closing) + "> closes <" + open + ">");
+				}
+			}
 			do
 				token.Next();
 			while (!token.Empty() && !token.Is('>'));
@@ -1017,6 +1044,11 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what)
 			continue;
 		}
 		if (tree.Depth() > kMaxDepth) {
+			if (damage) {
+				fault(str("elements are nested deeper than ") +
+				      str(std::to_string(kMaxDepth).c_str()) + " levels");
+				return;
+			}
 			WriteDbgError("XML: elements nested deeper than %u levels; the document is damaged and "
 				"is read only up to there (%s, line %u)", unsigned(kMaxDepth),
 				what ? what : "document in memory", unsigned(token.Line()));
@@ -1065,15 +1097,17 @@ void TXmlNode::ParseString(char const* text)
 	ParseBlock(text, std::strlen(text), nullptr);
 }
 
-void TXmlNode::ParseString(char const* data, uint32_t length)
+void TXmlNode::ParseString(char const* data, uint32_t length, TXmlDamage* damage)
 {
 	if (!data)
 		return;
 	if (HasZxmlMagic(data, length)) {
-		DecompressAndParse(data, length);
+		std::vector<char> text;
+		if (InflateZxml(data, length, text, "block in memory"))
+			ParseBlock(text.data(), text.size(), nullptr, damage);
 		return;
 	}
-	ParseBlock(data, length, nullptr);
+	ParseBlock(data, length, nullptr, damage);
 }
 
 void TXmlNode::DecompressAndParse(char const* block)
@@ -1167,7 +1201,7 @@ bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& 
 	return true;
 }
 
-void TXmlNode::ParseFile(char const* name)
+void TXmlNode::ParseFile(char const* name, TXmlDamage* damage)
 {
 	if (!name)
 		return;
@@ -1192,7 +1226,7 @@ void TXmlNode::ParseFile(char const* name)
 		size_t read = kZxmlHeaderSize + qm_read(file.get(), block.data() + kZxmlHeaderSize, compressed);
 		std::vector<char> text;
 		if (InflateZxml(block.data(), uint32_t(read), text, name))
-			ParseBlock(text.data(), text.size(), name);
+			ParseBlock(text.data(), text.size(), name, damage);
 		return;
 	}
 	qm_seek(file.get(), 0, kSeekStart);
@@ -1205,7 +1239,7 @@ void TXmlNode::ParseFile(char const* name)
 		text.resize(at + got);
 	}
 	file.reset();
-	ParseBlock(text.data(), text.size(), name);
+	ParseBlock(text.data(), text.size(), name, damage);
 }
 
 str TXmlNode::AsString()

@@ -14,7 +14,10 @@ class TXmlWriter;
 // with a small tolerant parser and an indented writer.
 //
 // The parser never fails: malformed input gives whatever elements and text were recognised
-// up to that point. Parsing only adds to a node (top-level elements of a document become
+// up to that point. A caller that wants to know whether the text was whole passes a
+// TXmlDamage, which then tells where the first fault lies: a closing tag whose name is not
+// that of the element it closes (or that closes none), an element left open at the end of
+// the text (a document cut short), or nesting past the cap. Parsing only adds to a node (top-level elements of a document become
 // children of the node parsed into); clear the node first to re-read a document.
 //
 // Text is collected as white-space separated pieces joined by single blanks. Entities
@@ -29,6 +32,14 @@ class TXmlWriter;
 //   offset 12  ...       the XML text as one zlib stream (header and checksum included)
 // A block whose compressed bytes reach past the data that holds it, or whose uncompressed
 // length is above kMaxInflated, is damaged and parses as nothing.
+// The first fault a parse found in its text; mLine 0: none.
+struct TXmlDamage {
+	uint32_t mLine = 0; // counted from 1
+	str mWhat;          // in words, for a log line: "</b> closes <a>"
+
+	bool Found() const { return mLine != 0; }
+};
+
 class TXmlNode {
 public:
 	// Elements nested deeper than this end the parse: the document is treated as damaged
@@ -71,14 +82,15 @@ public:
 	virtual void OnAttribute(str const& name, str const& value, bool quoted);
 
 	// Parses the file with that logical name (plain or "ZXML"); a missing file leaves the
-	// node as it was.
-	void ParseFile(char const* name);
+	// node as it was. With damage, the first fault of the text goes there (nesting past the
+	// cap included, which is then not logged).
+	void ParseFile(char const* name, TXmlDamage* damage = nullptr);
 	// Parses a zero-terminated text, or a "ZXML" block. A block handed in without its size
 	// is trusted to hold the bytes its header states; callers that know the size use the
 	// overload below.
 	void ParseString(char const* text);
-	// Parses length bytes (zero bytes included), plain or "ZXML".
-	void ParseString(char const* data, uint32_t length);
+	// Parses length bytes (zero bytes included), plain or "ZXML"; damage as for ParseFile.
+	void ParseString(char const* data, uint32_t length, TXmlDamage* damage = nullptr);
 	// Parses a "ZXML" block (see ParseString for the one-argument form).
 	void DecompressAndParse(char const* block);
 	void DecompressAndParse(char const* block, uint32_t size);
@@ -123,8 +135,9 @@ public:
 private:
 	friend class TXmlTreeBuilder;
 
-	// Parses length bytes of plain text (zero bytes included); what as for Parse.
-	void ParseBlock(char const* data, size_t length, char const* what);
+	// Parses length bytes of plain text (zero bytes included); what as for Parse, damage as
+	// for ParseFile.
+	void ParseBlock(char const* data, size_t length, char const* what, TXmlDamage* damage = nullptr);
 	void WriteNode(TXmlWriter& w, uint32_t indent) const;
 	void DeleteChildren();
 	// A plain node made by the parser, with the name it shares.

@@ -169,6 +169,12 @@ TEST_F(CameraTest, PansMoveAtTheirSpeedAndEndOnTheDestination)
 		{"one step past", Vector2d(0, -50), 100000, false, 0.01, 0.01},
 		// 0.3 s up to 300 (45 units), 510 units at 300, 0.3 s of braking (45 units).
 		{"600 accelerating to 300", Vector2d(600, 0), 300, true, 2.2, 2.3},
+		// Never slower than 1 unit/s, whatever the script asked for: 4 units to go before
+		// the last unit counts as arrived.
+		{"speed left out (0)", Vector2d(3, 4), 0, false, 3.98, 4.02},
+		{"negative speed", Vector2d(3, 4), -3, false, 3.98, 4.02},
+		{"half a unit a second", Vector2d(3, 4), 0.5, false, 3.98, 4.02},
+		{"accelerating to 0", Vector2d(3, 4), 0, true, 3.98, 4.02},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);

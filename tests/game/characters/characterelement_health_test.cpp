@@ -217,6 +217,9 @@ TEST_F(CharacterHealthTest, TheDamageRules)
 		{"another character has no grace", false, false, 3, {{0, 'h', 5, -1, false}}},
 		{"slow damage takes a share of what is left and never kills", false, true, 50,
 			{{0, 'h', 30, 35, false}, {0, 'h', 1000, 1, false}, {0, 'h', 30, 1, false}}},
+		// The share is 58 / 100 first, then times 50: 28.999... rounds down to 28.
+		{"slow damage divides before it multiplies", false, true, 50,
+			{{0, 'h', 58, 22, false}}},
 	};
 	for (Case const& k : cases) {
 		SCOPED_TRACE(k.what);

@@ -53,7 +53,7 @@ TEST_F(CharacterManagerTest, TheDemoFileGivesThePlayerCharacter)
 	EXPECT_EQ(manager.getPlayerCharacter(), hero);
 	EXPECT_TRUE(hero->isPlayer());
 	EXPECT_STREQ(hero->getDisplayName().c_str(), "Corvellin");
-	EXPECT_EQ(manager.getCharacters().size(), 11u) << "the hero and ten others";
+	EXPECT_EQ(manager.getCharacters().size(), 16u) << "the hero and fifteen others";
 	// Its trackers file holds none; the init and AI scripts run without a complaint.
 	manager.readCharacterChangeTrackersXml();
 	EXPECT_EQ(hero->getCharacterChangeTrackers(), nullptr);
@@ -107,6 +107,21 @@ TEST_F(CharacterManagerTest, EntriesGiveNamesDisplayNamesAndThePlayer)
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn0");
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn1");
 	EXPECT_STREQ(manager.getTempCharacterName().c_str(), "tcn2");
+}
+
+TEST_F(CharacterManagerTest, TemporaryNamesPassOverTheNamesTheRosterUses)
+{
+	// A data character named like a temporary one would lose its roster entry to the
+	// temporary character (and leak); the counter goes on past every name in use.
+	file("characters.xml", "<c><c name=\"tcn0\"/><c name=\"tcn1\"/><c name=\"tcn3\"/></c>");
+	CharacterManager manager(nullptr);
+	manager.readXML();
+	ASSERT_EQ(manager.getCharacters().size(), 3u);
+	for (char const* expected : {"tcn2", "tcn4", "tcn5"}) {
+		str const name = manager.getTempCharacterName();
+		EXPECT_STREQ(name.c_str(), expected);
+		EXPECT_EQ(manager.getCharacter(name), nullptr);
+	}
 }
 
 TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterWithADebugLine)

@@ -324,6 +324,40 @@ TEST_F(CombatExchangeTest, AnExchangeWithoutDelaysResolvesInItsOwnFrame)
 	EXPECT_NEAR(moveTime(a), 0.46 - 0.04, 1e-9) << "the lunge's length, one frame spent";
 }
 
+// An exchange keeps its attacker busy for its own length however short; only one of no
+// length at all is held to a quarter second.
+TEST_F(CombatExchangeTest, OnlyAnExchangeOfNoLengthIsHeldToAQuarterSecond)
+{
+	struct Case {
+		char const* attackDelay; // the lunge lasts 0.46 s; a negative delay shortens it
+		double length;
+	};
+	for (Case const c : {Case{"0", 0.46}, Case{"-0.36", 0.1}, Case{"-0.4", 0.06},
+			 Case{"-1", CombatEngine::kMinExchangeTime}}) {
+		SCOPED_TRACE(c.attackDelay);
+		CombatEngine::deleteInstance();
+		std::string const delays = std::string("attackdelay=\"") + c.attackDelay +
+		                           "\" defenddelay=\"0\" sounddelay=\"0\" resultdelay=\"0\"";
+		std::string xml = "<attackdefendanimations>";
+		for (Look const& l : kLooks)
+			for (char const* attacker : {"left", "right"})
+				xml += row(l.type, attacker, attacker == std::string("left") ? "right" : "left",
+					"fight_lunge_l_left", "", delays);
+		file(CombatEngine::kAttackDefendFile, xml + "</attackdefendanimations>");
+		CharacterElement* a = swordsman(1000, 1000, 1000);
+		CharacterElement* b = swordsman(1100, 1000, 1000);
+		fightEachOther(b, a, 0);
+		b->getStateFighting()->setTarget(nullptr); // only a strikes
+		int const lunge = animType("fight_lunge_l_left");
+		for (int f = 0; f < 50 && a->getCurrentAnimType() != lunge; ++f)
+			combatFrame({a, b});
+		ASSERT_EQ(a->getCurrentAnimType(), lunge);
+		EXPECT_NEAR(moveTime(a), c.length - 0.04, 1e-9) << "one frame spent";
+		idle(a);
+		idle(b);
+	}
+}
+
 // A pairing whose choices name no animation and wait for nothing still keeps the attacker
 // busy a quarter second per exchange, so it cannot strike in every frame; with no pairing at
 // all the blows only gather as virtual damage.

@@ -17,6 +17,8 @@
 #include "game/characters/camera.h"
 #include "toolkit/files/utils.h"
 
+#include "game/story/scriptmanager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +200,8 @@ TEST_F(DemoDoorTest, TheInnsStairTakesThePlayerUpstairsAndBackDown)
 		EXPECT_EQ(game->getActiveLevel(), to->getLevel());
 		EXPECT_LT(OvGUI::distanceBetweenPoints(player->getPos(), to->getAccessPointOut(player)), 1.0);
 	};
+	// The comic that the story tells on the first climb (a screen of its own) has been seen.
+	ScriptManager::instance()->setLuaBooleanVariable("demo_comic_shown", true);
 	game->getCharacterManager()->placeCharacter(player, inn, 0, 120);
 	Frame(20);
 	{

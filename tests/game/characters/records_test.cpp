@@ -4,6 +4,7 @@
 #include "characters_testutil.h"
 
 #include "game/characters/persistentstats.h"
+#include "base/debug.h"
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/xmlelement.h"
 #include "support/logexpect.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,72 @@ TEST_F(RecordsTest, ADamagedPlayerLevelIsBroughtIntoRange)
 		EXPECT_EQ(ExperienceSystem::instance()->getPlayerLevel(), c.expected);
 		// The level's stats and threshold stay sane.
 		EXPECT_GE(ExperienceSystem::instance()->getBaseHonourAtLevel(c.expected), 1);
+	}
+}
+
+TEST_F(RecordsTest, DamagedExperienceIsRefusedWithOneLineNamingTheFile)
+{
+	struct Case {
+		char const* points;
+		char const* level;
+		bool refused;
+		int levelAfter;
+		int levelAfterCheck; // after one level check
+	};
+	// Level 100 needs about 3.97 x 10^18 points, level 99 about 2.7 x 10^18; nothing beyond
+	// level 100 can be earned in play.
+	Case const cases[] = {
+		{"inf", "4", true, 4, 4},
+		{"-inf", "4", true, 4, 4},
+		{"nan", "4", true, 4, 4},
+		{"1e19", "4", true, 4, 4},
+		{"1e300", "100", true, 100, 100},
+		{"3e18", "99", false, 99, 99},
+		{"60", "2", false, 2, 3},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.points);
+		ExperienceSystem::deleteInstance();
+		std::vector<std::string> lines;
+		SetDbgSink([&lines](EDbgLevel, char const* line) { lines.push_back(line); });
+		load(std::string("<p><experience experiencepoints=\"") + c.points + "\" playerlevel=\"" +
+				c.level + "\"/></p>",
+			"experience",
+			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e, "stats.xml"); });
+		SetDbgSink(nullptr);
+		ExperienceSystem* xp = ExperienceSystem::instance();
+		EXPECT_EQ(xp->getPlayerLevel(), c.levelAfter);
+		if (c.refused) {
+			ASSERT_EQ(lines.size(), 1u);
+			EXPECT_NE(lines[0].find("stats.xml"), std::string::npos) << lines[0];
+			EXPECT_EQ(xp->getPlayerExperience(), 0.0);
+		} else {
+			EXPECT_TRUE(lines.empty());
+			EXPECT_EQ(xp->getPlayerExperience(), std::stod(c.points));
+		}
+		// The next check brings refused points to the level's threshold, and never raises
+		// the level on them.
+		xp->updatePlayerLevel();
+		EXPECT_EQ(xp->getPlayerLevel(), c.levelAfterCheck);
+		EXPECT_GE(xp->getPlayerExperience(), xp->getExperiencePointsNeededForLevel(c.levelAfter));
+	}
+}
+
+TEST_F(RecordsTest, TheLastLevelOfTheTableIsNeverLeft)
+{
+	// However many points the player has at level 100, no level-up follows.
+	ExperienceSystem* xp = ExperienceSystem::instance();
+	load("<p><experience experiencepoints=\"3.9e18\" playerlevel=\"99\"/></p>", "experience",
+		[xp](OvGUI::XmlElement& e) { xp->readXML(e); });
+	xp->addExperience(1e18);
+	ASSERT_TRUE(xp->playerLevelUpdateNeeded());
+	xp->updatePlayerLevel();
+	ASSERT_EQ(xp->getPlayerLevel(), 100);
+	for (double more : {0.0, 1e30, 1e308, 1e308}) {
+		xp->addExperience(more);
+		EXPECT_FALSE(xp->playerLevelUpdateNeeded()) << more;
+		xp->updatePlayerLevel();
+		EXPECT_EQ(xp->getPlayerLevel(), 100) << more;
 	}
 }
 

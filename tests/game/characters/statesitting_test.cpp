@@ -91,6 +91,24 @@ TEST_F(SittingTest, TheSitterIsHeldOnItsChairAndLeavesItsHorse)
 	EXPECT_EQ(chairless->getPos(), Vector2d(510, 505));
 }
 
+TEST_F(SittingTest, ASitterIsDrawnJustInFrontOfItsChair)
+{
+	// The chair draws at its own y (it has no tile); the seat holds the sitter 10 above it,
+	// so ordering by the sitter's feet would put it behind the chair.
+	ChairElement* chair = bench(300, 200, town.get());
+	CharacterElement* c = stand(340, 220);
+	double const feet = c->getDrawPointY() - c->getPos().y;
+	sit(c, chair);
+	step(40, {c});
+	ASSERT_EQ(c->getPos(), Vector2d(300, 190));
+	EXPECT_DOUBLE_EQ(c->getDrawPointY(), chair->getDrawPointY() + 1.0);
+	EXPECT_GT(c->getDrawPointY(), chair->getDrawPointY());
+
+	// Standing up it is ordered by its feet again.
+	idle(c);
+	EXPECT_DOUBLE_EQ(c->getDrawPointY(), c->getPos().y + feet);
+}
+
 TEST_F(SittingTest, ASitterBlocksNobody)
 {
 	ChairElement* chair = bench(300, 200, town.get());

@@ -84,6 +84,7 @@ protected:
 		game->init(kProfile, "");
 		ASSERT_NE(player(), nullptr);
 		ASSERT_NE(type("letter"), nullptr) << "the test's item types are read";
+		emptyHanded();
 	}
 
 	Level* level() { return player()->getFunctionalLevel(); }

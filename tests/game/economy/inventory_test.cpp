@@ -115,6 +115,69 @@ TEST_F(InventoryTest, EvictionTakesTheCheapestFreeStackAndSparesOintments)
 	}
 }
 
+TEST_F(InventoryTest, ForcingACountEvictsOnlyWhileEvictionFreesSomething)
+{
+	// Counts far beyond what fits: the evictions stop once nothing more can go, instead of
+	// searching the full inventory once per missing item (which never returned).
+	struct Case {
+		char const* what;
+		std::string slots;
+		int n;
+		bool result;
+		char const* left[3]; // the types in the three slots afterwards
+	};
+	Case const cases[] = {
+		{"nothing can be evicted",
+			Int(3) + Slot(0, 0, "letter", 1, false) + Slot(1, 0, "sword_1", 1, true) +
+				Slot(2, 0, "letter", 1, false),
+			2000000000, false, {"letter", "sword_1", "letter"}},
+		{"the boots go, then nothing more",
+			Int(3) + Slot(0, 0, "letter", 1, false) + Slot(1, 0, "boots_1", 1, false) +
+				Slot(2, 0, "sword_1", 1, true),
+			2147483647, false, {"letter", "apple", "sword_1"}},
+		{"what fits after one eviction",
+			Int(3) + Slot(0, 0, "letter", 1, false) + Slot(1, 0, "boots_1", 1, false) +
+				Slot(2, 0, "sword_1", 1, true),
+			3, true, {"letter", "apple", "sword_1"}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		InventoryMatrix m(3, 1, 3);
+		OvGUI::BinaryFile in;
+		openBytes(in, c.slots);
+		m.readBinary(in, 0);
+		ASSERT_FALSE(in.isDamaged());
+		EXPECT_EQ(m.forceSetInventoryItem(type("apple"), c.n, nullptr, nullptr, 0, 0), c.result);
+		for (int x = 0; x < 3; ++x)
+			EXPECT_EQ(m.getItemType(x, 0), type(c.left[x])) << "slot " << x;
+	}
+}
+
+TEST_F(InventoryTest, StoredStacksOfTheLargestIntCountAndEmptyWithoutOverflow)
+{
+	std::string const stored = Int(0) + Int(3) + Slot(0, 0, "ointment", 2147483647, false) +
+	                           Slot(1, 0, "ointment", 2147483647, false) +
+	                           Slot(2, 0, "apple", 2147483647, false);
+	Inventory inventory(nullptr);
+	OvGUI::BinaryFile in;
+	openBytes(in, stored);
+	inventory.readBinary(in, 0);
+	ASSERT_FALSE(in.isDamaged());
+	std::shared_ptr<InventoryMatrix> m = inventory.getInventoryMatrix();
+	EXPECT_EQ(inventory.getNumOintments(), 2147483647);
+	EXPECT_EQ(inventory.numOfItemType("ointment"), 2147483647);
+	EXPECT_EQ(inventory.numOfItemType("apple"), 2147483647);
+
+	// Down to a few, off the first stack first, and every one of them away at 0.
+	inventory.setInventoryItem(type("ointment"), 5);
+	EXPECT_EQ(inventory.getNumOintments(), 5);
+	EXPECT_EQ(m->getInventoryItems(0, 0), nullptr);
+	EXPECT_EQ(amountAt(*m, 1, 0), 5);
+	inventory.setInventoryItem(type("apple"), 0);
+	EXPECT_EQ(inventory.numOfItemType("apple"), 0);
+	EXPECT_EQ(m->getNumSlotsWithAtLeastOne(), 1);
+}
+
 TEST_F(InventoryTest, TheProgressRecordReadsAndWritesBackByteForByte)
 {
 	std::string const golden = Int(1250) + Int(3) + Slot(2, 0, "sword_1", 1, true) +

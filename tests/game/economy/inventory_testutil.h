@@ -68,6 +68,20 @@ protected:
 		TFile::AddMemoryFile("stack.bin", nullptr, 0);
 	}
 
+	// A new demo game gives the hero his sabre, a pistol, boots and a purse: set aside, for
+	// tests that fill his inventory themselves.
+	void emptyHanded()
+	{
+		for (int y = 0; y < matrix().getSlotsHigh(); ++y)
+			for (int x = 0; x < matrix().getSlotsWide(); ++x)
+				if (InventoryItems* items = at(x, y)) {
+					inv()->unequipItem(items);
+					while (at(x, y))
+						matrix().deleteItem(x, y);
+				}
+		inv()->removeMoney(inv()->getMoney());
+	}
+
 	std::string itemTypesName;
 	std::string record;
 };

@@ -277,17 +277,22 @@ TEST_F(EngineTest, CollisionRecordsComeLayerByLayerAndReactOnlyAfterEveryTest)
 	EXPECT_EQ(j.reactions, expected);
 }
 
-TEST_F(EngineTest, RemovalWidensUpToNineNodeSidesAndNeverDestroys)
+TEST_F(EngineTest, RemovalLooksInTheOwnNodeFirstThenWidensUpToNineNodeSidesAndNeverDestroys)
 {
 	layers(2);
 	struct Case {
 		int movedTo; // the centre's new x; filed at 5 in the 256 node at (0, 0)
+		bool linkLost; // the element no longer knows its node: only the widening search is left
 		bool found;
 	};
-	Case const cases[] = {{5, true}, {300, true}, {2500, true}, {2600, false}};
+	Case const cases[] = {{5, false, true}, {2600, false, true}, {1000000, false, true},
+		{5, true, true}, {300, true, true}, {2500, true, true}, {2600, true, false}};
 	for (Case const& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.movedTo << (c.linkLost ? ", link lost" : ""));
 		TestElement* e = add(TestElement::square(1, 5, 5, 5, &j), 1);
 		e->moveBy(c.movedTo - 5, 0);
+		if (c.linkLost)
+			e->setQuadtree(nullptr);
 		Quadtree* moving = engine->getLayer(1)->getQuadtree(kIntersectMoving);
 		bool const removed = engine->removeElement(e, 1);
 		EXPECT_EQ(removed, c.found) << c.movedTo;

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -215,6 +216,52 @@ TEST_F(LevelTest, ValidXmlWithoutItsBinaryFileKeepsWhatWasReadButNoFileName)
 	EXPECT_EQ(engine->getLayer(1)->getNumElements(), 3);
 	EXPECT_EQ(engine->getLoadPositionQuadtree()->getNumElements(), 2);
 	EXPECT_EQ(level->getDoors().size(), 1u);
+}
+
+TEST_F(LevelTest, CommentsAndDeclarationsInALevelsListsAreNoRecords)
+{
+	// The same level with a note at each place a hand editor might put one: each reads and
+	// writes back exactly as the level without it (a note read as a record would be a load
+	// position or a fireplace sound at (0, 0), written back as a real one).
+	put("plain.xml", kLevelXml);
+	auto plain = newLevel();
+	ASSERT_TRUE(plain->readXML("plain.xml"));
+	ASSERT_TRUE(plain->writeXML("plain-out.xml"));
+	std::string const expected = disk("plain-out.xml");
+
+	struct Case {
+		char const* where;
+		char const* after; // the note goes right after the first occurrence of this text
+	};
+	Case const cases[] = {
+		{"in the load positions", "<loadpositions>"},
+		{"after the last load position", "posx=\"-50\" posy=\"70\"/>"},
+		{"in the ambient sounds", "<ambientsound><ambientsound type=\"river\" posx=\"400\" posy=\"40\"/>"},
+		{"first in the ambient sounds", "<ambientsound>"},
+		{"in a layer", "<layer name=\"objects\">"},
+		{"between the layers", "<layer name=\"ground\" sorteddraw=\"false\"/>"},
+		{"first in the engine", "<elementengine>"},
+	};
+	for (char const* note :
+		{"<!-- a note -->", "<!-- posx=5 posy=6 type=river -->", "<?xml version=\"1.0\"?>"}) {
+		for (Case const& c : cases) {
+			SCOPED_TRACE(std::string(c.where) + ": " + note);
+			std::string text = kLevelXml;
+			size_t const at = text.find(c.after);
+			ASSERT_NE(at, std::string::npos);
+			text.insert(at + std::strlen(c.after), note);
+			put("noted.xml", text);
+			auto level = newLevel();
+			ASSERT_TRUE(level->readXML("noted.xml"));
+			ElementEngine* engine = level->getElementEngine();
+			ASSERT_EQ(engine->getNumLayers(), 2);
+			EXPECT_EQ(engine->getLayer(1)->getNumElements(), 3);
+			EXPECT_EQ(engine->getLoadPositionQuadtree()->getNumElements(), 2);
+			EXPECT_EQ(engine->getAmbientSoundQuadtree()->getNumElements(), 1);
+			ASSERT_TRUE(level->writeXML("noted-out.xml"));
+			EXPECT_EQ(disk("noted-out.xml"), expected);
+		}
+	}
 }
 
 TEST_F(LevelTest, MissingFilesLoadNothing)

@@ -8,12 +8,17 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/quadtree.h"
+#include "game/levels/sessionview.h"
+#include "game/levels/debugoverlays.h"
+#include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/files/binaryfile.h"
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,84 @@ TEST_F(TileTest, SuperTileRecordAndItsGroup)
 	EXPECT_TRUE(back.isToggleVisOn());
 	back.setHeightInLevel(0);
 	EXPECT_EQ(back.getExtentY1(), 180);
+}
+
+TEST_F(TileTest, ASuperTileOfHeightNearTheIntRangesEndsSaturatesItsTop)
+{
+	// Heights a damaged level record can hold; the definition's top is 20 above the tile.
+	int const lowest = std::numeric_limits<int>::min();
+	int const highest = std::numeric_limits<int>::max();
+	struct Case {
+		int height;
+		int y;
+		int top; // getExtentY1
+	};
+	Case const cases[] = {
+		{highest, 0, lowest},
+		{highest - 5, 0, lowest},
+		{2147483000, 1000, 1000 - 20 - 2147483000},
+		{lowest, 0, -20 - lowest},
+		{lowest, 200, highest},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.height);
+		std::string const record = Int(0) + Int(c.y) + Int(c.height) + Int(0) + Int(0) +
+		                           Float(1) + Float(1) + Float(1) + Float(1) + String("");
+		OvGUI::BinaryFile f;
+		openBytes(f, record);
+		SuperTileElement st(def("grass"));
+		st.readBinary(f, 0);
+		ASSERT_FALSE(f.isDamaged());
+		EXPECT_EQ(st.getHeightInLevel(), c.height) << "kept as stored";
+		EXPECT_EQ(st.getExtentY1(), c.top);
+		EXPECT_EQ(st.getExtentY2(), c.y + 20);
+	}
+}
+
+// Stands in for a session: notes what the tiles hand to its debug overlay.
+class OverlayView : public SessionView {
+public:
+	Vector2d getCameraPos(GameSession*) override { return Vector2d(0, 0); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
+	Element* getLapseEnemy() override { return nullptr; }
+	void addDebugOutline(OvGUI::ConvexPolygons* polys, Vector2d offset) override
+	{
+		handed.emplace_back(polys, offset);
+	}
+	std::vector<std::pair<OvGUI::ConvexPolygons*, Vector2d>> handed;
+};
+
+TEST_F(TileTest, TheCollisionCheatHandsTheOutlinesToTheSessionsOverlay)
+{
+	// The overlay draws them over the whole level; a tile drawing its own outline would be
+	// hidden by whatever is drawn after it.
+	OverlayView view;
+	SessionView::set(&view);
+	TileElement tile(def("outlined"));
+	tile.setPos(Vector2d(100, 200));
+	SuperTileElement raised(def("outlined"));
+	raised.setPos(Vector2d(300, 400));
+	raised.setHeightInLevel(60);
+	OvGUI::ConvexPolygons* outline = def("outlined")->getIntersectionPolys();
+	ASSERT_NE(outline, nullptr);
+	for (bool const on : {false, true}) {
+		SCOPED_TRACE(on ? "cheat on" : "cheat off");
+		DebugOverlays::instance()->setShowCollisionInfo(on);
+		view.handed.clear();
+		recording->rec->Clear();
+		tile.draw(window.get());
+		raised.draw(window.get());
+		EXPECT_EQ(recording->draws().size(), 2u) << "the two pictures only";
+		using Handed = std::vector<std::pair<OvGUI::ConvexPolygons*, Vector2d>>;
+		// The super tile's outline stays at its foot, where it collides.
+		Handed const expected = on ? Handed{{outline, Vector2d(100, 200)},
+		                                    {outline, Vector2d(300, 400)}}
+		                           : Handed{};
+		EXPECT_EQ(view.handed, expected);
+	}
+	DebugOverlays::instance()->setShowCollisionInfo(false);
+	DebugOverlays::deleteInstance();
+	SessionView::set(nullptr);
 }
 
 TEST_F(TileTest, SuperTileDrawsRaisedInItsTintAndHidesOnlyInTheGame)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using tiletest::TilesTest;
@@ -139,6 +141,14 @@ TEST_F(TilesTest, ExtentsSoundStripsAndDrawPoint)
 		{"given draw point wins", std::string("cellname=\"grass\" drawpointy=\"0\">") +
 		 kOutline + "</tiledef><tiledef name=\"unused\"", -20, 20, -20, 25,
 		 {-20, 20, -20, 20}, false, {0, 0, 0, 0}, 0},
+		// A damaged outline reaching past the int range: the extents stop at its ends.
+		{"outline beyond the int range",
+		 std::string("cellname=\"grass\"><convexpolygons><convexpoly circleradius=\"30\">"
+		             "<point x=\"-3e9\" y=\"-5\"/><point x=\"3e9\" y=\"-5\"/>"
+		             "<point x=\"3e9\" y=\"25\"/><point x=\"-3e9\" y=\"25\"/>"
+		             "</convexpoly></convexpolygons></tiledef><tiledef name=\"unused\""),
+		 std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -20, 25,
+		 {-20, 20, -20, 20}, false, {0, 0, 0, 0}, 25},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);

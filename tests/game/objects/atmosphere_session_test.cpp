@@ -185,8 +185,8 @@ TEST_F(AtmosphereSessionTest, EnglandRainsUnderAStormOverItsHarbour)
 	ASSERT_GE(rain->getRainSlot(), 0);
 	EXPECT_EQ(loop->getSample(rain->getRainSlot())->getVolume(), 1.0f);
 	double const global = SoundEffectSystem::instance()->getGlobalEffectVolume();
-	EXPECT_NEAR(groupVolume(loop, rain->getRainSlot()), 0.6 * global, 1e-6)
-		<< "the demo's rain loop has a base volume of 0.6";
+	EXPECT_NEAR(groupVolume(loop, rain->getRainSlot()), 0.06 * global, 1e-6)
+		<< "the demo's rain loop has a base volume of 0.06";
 
 	look("france", 0, 250);
 	frames(1);
@@ -264,7 +264,7 @@ TEST_F(AtmosphereSessionTest, ASpotsReachFadesOverTwoHundredPixelsAndItsRainFoll
 		EXPECT_NEAR(spot->getStrength(), c.strength, 1e-9);
 		ASSERT_GE(spot->getRainSlot(), 0);
 		EXPECT_NEAR(loop->getSample(spot->getRainSlot())->getVolume(), c.strength, 1e-6);
-		EXPECT_NEAR(groupVolume(loop, spot->getRainSlot()), c.strength * 0.6 * global, 1e-6);
+		EXPECT_NEAR(groupVolume(loop, spot->getRainSlot()), c.strength * 0.06 * global, 1e-6);
 	}
 
 	// The switch of every spot's rain sound; the drops fall on regardless.

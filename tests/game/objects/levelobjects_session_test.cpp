@@ -2,8 +2,8 @@
 // data, frame by frame on the fake clock: trigger areas pushing the player back and running
 // their callbacks, save-position overrides deciding where progress is saved, the click-object
 // script functions, door locks stopping the player and running their callbacks, the door
-// script functions, and the demo's seats, barrel and the lever whose wall stays down after a
-// reload.
+// script functions, and the demo's seats, barrel and the lever whose palisade stays down after
+// a reload.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -11,6 +11,7 @@
 #include "game/levels/level.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/chairelementmanager.h"
+#include "game/levels/togglevisels.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/doorelement.h"
@@ -181,6 +182,20 @@ TEST_F(LevelObjectsSessionTest, CallbacksRunOncePerFrameAndAWaitingOneIsResumedN
 	EXPECT_EQ(eval("gEnds"), "3");
 }
 
+// A callback that names no function fails in every frame the player stands inside: the
+// failure is told once, naming the callback, and the area goes on triggering.
+TEST_F(LevelObjectsSessionTest, ACallbackThatNamesNoFunctionIsToldOnce)
+{
+	start();
+	place(france, kX, kY);
+	std::string const rect = rectOverlapping(kX, kY, 10);
+	run("gNowhere = addTriggerArea('', 'noSuchCallback', false, 'france', " + rect + ")");
+	TExpectLogErrors once("lua_resume ERROR: noSuchCallback: attempt to call a nil value", 1);
+	for (int i = 0; i < 30; ++i)
+		Frame();
+	EXPECT_EQ(eval("triggerAreaTriggered(gNowhere)"), "true");
+}
+
 TEST_F(LevelObjectsSessionTest, PolygonTablesMakeRectanglesAndConvexPolygons)
 {
 	start();
@@ -207,6 +222,11 @@ TEST_F(LevelObjectsSessionTest, PolygonTablesMakeRectanglesAndConvexPolygons)
 		{"three numbers: no points", "{" + left + "," + top + "," + right + "}", false},
 		{"points on one line", "{" + left + "," + num(kY) + "," + right + "," + num(kY) + "," +
 			num(kX + r + 200) + "," + num(kY) + "}", false},
+		// Two corners of a rectangle with no height or no width enclose nothing.
+		{"two points on a level line", "{" + left + "," + num(kY) + "," + right + "," +
+			num(kY) + "}", false},
+		{"two points on an upright line", "{" + left + "," + top + "," + left + "," + bottom + "}",
+			false},
 		{"an empty table", "{}", false},
 	};
 	for (Case const& c : cases) {
@@ -366,47 +386,49 @@ TEST_F(LevelObjectsSessionTest, TheDemoSeatsAndObjectsAreIndexedByTheSession)
 		EXPECT_NE(objects->getClickObjectFromName(name), nullptr) << name;
 }
 
-TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresWallDownAfterAReload)
+TEST_F(LevelObjectsSessionTest, ThePulledLeverKeepsTheSquaresPalisadeDownAfterAReload)
 {
 	start();
 	ClickObjectElement* lever =
 		game->getClickObjectElementManager()->getClickObjectFromName("square_lever");
 	ASSERT_NE(lever, nullptr);
-	// The walls stand from the start: across the meadow north of the square, and west of the
-	// seats by the start.
-	ASSERT_NE(eval("gLeverWall.square_lever"), "-1");
-	EXPECT_NE(eval("gLeverWall.start_lever"), "-1");
-	place(france, 1500, 2340);
-	for (int i = 0; i < 40; ++i) {
-		player->setPos(player->getPos() + Vector2d(0, -5));
+	auto palisade = [this](char const* name) {
+		return game->getToggleVisElsManager()->getToggleVisEls(name)->getVisible();
+	};
+	// The palisades stand from the start: across the meadow north of the square, and across
+	// the road west of the seats by the start.
+	ASSERT_TRUE(palisade("square_palisade"));
+	EXPECT_TRUE(palisade("start_palisade"));
+	// Ordered north across it, the player finds no way.
+	place(france, 1500, 2380);
+	player->playerPathfindToPos(1500, 2150);
+	for (int i = 0; i < 200; ++i)
 		Frame();
-	}
-	EXPECT_GT(player->getPos().y, 2300) << "the wall held the player back";
-	EXPECT_EQ(eval("triggerAreaTriggered(gLeverWall.square_lever)"), "true");
+	EXPECT_GT(player->getPos().y, 2300) << "the palisade held the player back";
 
-	// Pulled: down goes the wall, and the lever shows it.
+	// Pulled: down goes the palisade, and the lever shows it.
 	run("pullLever(" + std::to_string(lever->getClickObjectID()) + ", '', 'square_lever')");
 	EXPECT_EQ(lever->getTileState(), 2);
-	EXPECT_EQ(eval("gLeverWall.square_lever"), "-1");
+	EXPECT_FALSE(palisade("square_palisade"));
 
-	// The next session restores the lever from the progress and raises no wall.
+	// The next session restores the lever from the progress and raises no palisade.
 	game->finish();
 	start();
 	lever = game->getClickObjectElementManager()->getClickObjectFromName("square_lever");
 	ASSERT_NE(lever, nullptr);
 	EXPECT_EQ(lever->getTileState(), 2);
-	EXPECT_EQ(eval("gLeverWall.square_lever"), "-1");
-	place(france, 1500, 2340);
-	for (int i = 0; i < 40; ++i) {
-		player->setPos(player->getPos() + Vector2d(0, -5));
+	EXPECT_FALSE(palisade("square_palisade"));
+	EXPECT_TRUE(palisade("start_palisade")) << "the other lever was left up";
+	place(france, 1500, 2380);
+	player->playerPathfindToPos(1500, 2150);
+	for (int i = 0; i < 200; ++i)
 		Frame();
-	}
 	EXPECT_LT(player->getPos().y, 2200) << "the way north is open";
 
-	// Thrown back, the wall is raised again.
+	// Thrown back, the palisade is raised again.
 	run("pullLever(" + std::to_string(lever->getClickObjectID()) + ", '', 'square_lever')");
 	EXPECT_EQ(lever->getTileState(), 1);
-	EXPECT_NE(eval("gLeverWall.square_lever"), "-1");
+	EXPECT_TRUE(palisade("square_palisade"));
 }
 
 TEST_F(LevelObjectsSessionTest, TheDebugOverlayShowsOnlyTheAreasOfTheActiveLevel)
@@ -479,6 +501,14 @@ TEST_F(LevelObjectsSessionTest, ASeatNamedTwiceIsMarkedWithWhereTheOtherStands)
 
 class DoorLockSessionTest : public LevelObjectsSessionTest {
 protected:
+	// A session whose slots hold only the lock the session itself makes: the demo story's
+	// locks (at Captain Harlowe's in England) are let go, so that the ids these tests ask for
+	// are their own.
+	void start()
+	{
+		LevelObjectsSessionTest::start();
+		run("for _, lock in ipairs({gGuardLock, gHarloweBoatLock}) do removeDoorLock(lock) end");
+	}
 	void SetUp() override
 	{
 		LevelObjectsSessionTest::SetUp();

@@ -4,6 +4,7 @@
 // particle pool and the debug overlay's queues.
 #include "records_testutil.h"
 
+#include "base/debug.h"
 #include "game/levels/level.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/chairelementmanager.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -322,6 +324,35 @@ TEST_F(ManagersTest, TheFirstOverrideWhoseAreaHoldsThePointInItsLevelGivesTheSav
 	manager.removeOverrideSavePos(first);
 	EXPECT_EQ(manager.getOverrideSavePos(first), nullptr);
 	EXPECT_EQ(manager.createOverrideSavePos(nullptr, 0, 0), first) << "a freed slot is reused";
+}
+
+TEST_F(ManagersTest, AnOverrideWithASavePositionOutsideEveryLevelIsNotMade)
+{
+	// A save there would place the player nowhere on loading.
+	Level* town = level(1);
+	OverrideSavePosManager manager(nullptr);
+	struct Case {
+		char const* what;
+		double x, y;
+	} const cases[] = {
+		{"x not a number", std::nan(""), 20},
+		{"y infinite", 10, HUGE_VAL},
+		{"y beyond every level", 10, 1e308},
+		{"on the east edge", 32768, 20},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		int lines = 0;
+		SetDbgSink([&lines](char const* line) {
+			lines += std::string(line).find("createOverrideSavePos") != std::string::npos;
+		});
+		EXPECT_EQ(manager.createOverrideSavePos(town, c.x, c.y), -1);
+		SetDbgSink(nullptr);
+		EXPECT_EQ(lines, 1);
+		EXPECT_EQ(manager.getOverrideSavePos(-1), nullptr);
+		EXPECT_EQ(manager.getOverrideSavePos(0), nullptr) << "no slot was taken";
+	}
+	EXPECT_EQ(manager.createOverrideSavePos(town, -32767.5, 32767.5), 0) << "just inside";
 }
 
 // ---- particles ----

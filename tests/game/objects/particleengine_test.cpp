@@ -403,6 +403,30 @@ TEST_F(ParticleEngineTest, ACannonShotBurstsAtTheMuzzleAndItsSmokeDriftsUpAndAwa
 	}
 }
 
+// A script may fire the cannon anywhere: smoke far beyond the int range draws far off the
+// screen on the side it lies, never wrapped round onto it.
+TEST_F(ParticleEngineTest, ACannonFiredFarAwayDrawsFarOffTheScreen)
+{
+	window->setSpriteLeft(-400);
+	window->setSpriteTop(-300);
+	struct Case {
+		double at;
+		bool beyond; // right and below, else left and above
+	} const cases[] = {{1e300, true}, {-1e300, false}, {3e9, true}, {-3e9, false}};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.at);
+		ParticleEngine engine(window.get(), 60);
+		engine.createCannonParticles(c.at, c.at, false);
+		ASSERT_GT(engine.getActiveCount(), 0);
+		std::vector<spritetest::Quad> const quads = drawn(engine);
+		ASSERT_FALSE(quads.empty());
+		for (spritetest::Quad const& quad : quads) {
+			EXPECT_GT(c.beyond ? quad.cx : -quad.cx, 2e9);
+			EXPECT_GT(c.beyond ? quad.cy : -quad.cy, 2e9);
+		}
+	}
+}
+
 TEST_F(ParticleEngineTest, AnEffectStopsWhenThePoolRunsDry)
 {
 	// A pool of 20: the cannon's 8 burst particles and 12 of its puffs.
@@ -463,6 +487,27 @@ TEST_F(ParticleEngineTest, ScriptsGivePositionAndFlipAsLuaValues)
 	EXPECT_EQ(engine.luaCreateBuilding1ExplosionParticles(L), 0);
 	EXPECT_EQ(engine.getActiveCount(), 390);
 	EXPECT_EQ(engine.getActive()[90]->pos, Vector2d(5.5, -3));
+	lua_close(L);
+}
+
+TEST_F(ParticleEngineTest, AnEffectAtAPointOutsideTheLevelsMakesNoParticles)
+{
+	int (ParticleEngine::*const effects[])(lua_State*) = {&ParticleEngine::luaCreateCannonParticles,
+		&ParticleEngine::luaCreateInventorExplosionParticles,
+		&ParticleEngine::luaCreateBuilding1ExplosionParticles};
+	char const* const points[] = {"return 1/0, 20", "return 20, -1/0", "return 0/0, 0",
+		"return 40000, 0", "return 0, -32768"};
+	lua_State* L = luaL_newstate();
+	for (char const* point : points) {
+		SCOPED_TRACE(point);
+		ParticleEngine engine(window.get(), 400);
+		for (auto effect : effects) {
+			lua_settop(L, 0);
+			ASSERT_EQ(luaL_dostring(L, point), LUA_OK);
+			EXPECT_EQ((engine.*effect)(L), 0);
+		}
+		EXPECT_EQ(engine.getActiveCount(), 0);
+	}
 	lua_close(L);
 }
 

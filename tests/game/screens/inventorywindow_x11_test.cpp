@@ -11,6 +11,7 @@
 #include "game/screens/inventorywindow.h"
 #include "game/economy/itemtypes.h"
 #include "game/story/scriptmanager.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,26 @@ TEST_F(InventoryWindowX11Test, TheThreeModesMatchTheirPictures)
 } // namespace
 
 namespace {
+
+// The demo shopkeeper's buy screen as a new game first shows it: his goods, and over them the
+// box that tells how to buy, its whole text above its OK button.
+TEST_F(InventoryWindowX11Test, TheFirstBuyScreenShowsItsTutorialBox)
+{
+	ScriptManager* scripts = ScriptManager::instance();
+	scripts->setLuaBooleanVariable("stillneedbuytutorial", true);
+	scripts->getCharacterScript()->DoLuaString("activateBuyScreen(gShopGoods)");
+	ASSERT_TRUE(inventory->isVisible());
+	ASSERT_EQ(inventory->getInvType(), InventoryWindow::kModeBuy);
+	ASSERT_TRUE(TutorialManager::instance()->hasActiveTutorialDialogue());
+	// 0.4 s rising, then held: 30 frames of 16 ms end inside the hold.
+	for (int f = 0; f < 30; ++f)
+		frame();
+	std::vector<TColor32> pixels;
+	ASSERT_NO_FATAL_FAILURE(gametest::DrawManagerFrame(kWidth, kHeight,
+		TColor(0.0f, 0.0f, 0.0f, 1.0f), &pixels));
+	goldentest::ExpectMatchesGolden("inventorywindow_buy_tutorial.png", kWidth, kHeight, pixels,
+		2, 60);
+}
 
 // Mid-drag: the rapier's slot is empty and the rapier follows the pointer, the slot under it
 // lit.

@@ -127,8 +127,9 @@ TEST_F(CharacterSessionTest, ANewGameShowsTheDemoCharactersAroundTheHeroWithTheC
 	// The first mission puts the camera on the hero.
 	EXPECT_EQ(game->getCamera()->getFollowCharacter(), hero);
 	EXPECT_LT((game->getCamera()->getPos() - hero->getCameraFollowPos()).getR(), 1.0);
-	// With the hero, and the horse dealer by his pen far from the start.
-	EXPECT_EQ(roster()->getCharacters().size(), std::size(kDemoCharacters) + 2);
+	// With the hero, the horse dealer by his pen far from the start and the five people of
+	// the English harbour.
+	EXPECT_EQ(roster()->getCharacters().size(), std::size(kDemoCharacters) + 7);
 
 	for (DemoCharacter const& d : kDemoCharacters) {
 		SCOPED_TRACE(d.name);
@@ -262,6 +263,41 @@ TEST_F(CharacterSessionTest, OrdersEnemiesAndTheAIFromScripts)
 	EXPECT_FALSE(gurdane->getDisabledAI());
 	Run("disableCharacterAI('selvio')");
 	EXPECT_FALSE(selvio->getDisabledAI());
+}
+
+// A character paired with itself would walk towards its own fight slot for ever: every way
+// of pairing it is ignored, and the other pairs of the same call still count.
+TEST_F(CharacterSessionTest, ACharacterPairedWithItselfIsNoEnemyAndWalksToNoFight)
+{
+	startNewGame();
+	CharacterElement* vastro = character("vastro");
+	CharacterElement* selvio = character("selvio");
+	ASSERT_TRUE(vastro && selvio);
+	ASSERT_TRUE(StateMessages::instance()->getMessages().empty());
+	struct Case {
+		char const* lua;
+		std::vector<CharacterElement*> vastrosEnemies;
+	};
+	Case const cases[] = {
+		{"makeEnemies('vastro', 'vastro')", {}},
+		{"setStateMessageFightWalk('vastro', 'vastro')", {}},
+		{"makeEnemies('vastro', 'vastro', 'selvio')", {selvio}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.lua);
+		Run(c.lua);
+		EXPECT_EQ(vastro->getEnemyCharacters(), c.vastrosEnemies);
+		EXPECT_FALSE(vastro->isEnemy(vastro));
+		EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+	}
+	// Straight from the code as well.
+	game->getCharacterManager()->makeEnemies(selvio, selvio);
+	StateMessages::instance()->fightWalk(selvio, selvio);
+	EXPECT_EQ(selvio->getEnemyCharacters(), std::vector<CharacterElement*>{vastro});
+	EXPECT_TRUE(StateMessages::instance()->getMessages().empty());
+	// A real opponent is walked to.
+	Run("setStateMessageFightWalk('vastro', 'selvio')");
+	EXPECT_EQ(queued<StateMessageWalk>(vastro), 1);
 }
 
 // The session registers the character functions it has under the table's names, in the

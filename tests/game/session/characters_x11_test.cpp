@@ -47,12 +47,13 @@ TEST_F(CharactersX11Test, ANewGameDrawsEveryCharacterAsItsBody)
 		gametest::DrawManagerFrame(kWidth, kHeight, TColor(0, 0, 0, 1), &pixels));
 
 	auto const& characters = page->getCharacterManager()->getCharacters();
-	ASSERT_EQ(characters.size(), 11u);
+	// The people of the English harbour and of Harlowe's house wait in their own levels.
+	ASSERT_EQ(characters.size(), 16u);
 	for (auto const& [name, c] : characters) {
 		SCOPED_TRACE(name.c_str());
 		// The one on the bench sits a few steps west, out of the first view; the horse dealer
 		// stands by his pen on the level's other patch.
-		if (c->getStateSitting() || name == "horsedealer")
+		if (c->getStateSitting() || name == "horsedealer" || c->getLevel() != hero->getLevel())
 			continue;
 		int x = page->spriteToScreenX(c->getPos().x);
 		int y = page->spriteToScreenY(c->getPos().y);

@@ -89,6 +89,13 @@ protected:
 		Run("gEval = " + expression);
 		return G("gEval");
 	}
+	// The demo's new hero carries a sabre, a pistol and boots, each an equipped stack of his
+	// inventory; these tests start him with his sabre only.
+	void sabreOnly()
+	{
+		Run("for _, item in ipairs({'pistol_flintlock_1', 'boots_1'}) do "
+			"unequipItem(item) setInventoryItem(item, 0) end setPlayerHasShoes()");
+	}
 	bool Logged(std::string const& part) const
 	{
 		return std::any_of(log.begin(), log.end(),
@@ -138,7 +145,8 @@ TEST_F(GameWindowLuaTest, EveryFunctionTakesMissingAndMistypedArgumentsWithNeutr
 {
 	game->init(kProfile, "");
 	ASSERT_NE(player(), nullptr);
-	ASSERT_EQ(player()->getRangedWeapon(), nullptr) << "the demo hero carries no firearm";
+	sabreOnly();
+	ASSERT_EQ(player()->getRangedWeapon(), nullptr) << "the hero carries no firearm";
 	std::string names = "gNames = {";
 	for (char const* name : ScriptBindingTable::kGameWindowNames)
 		if (std::string(name) != "saveAllLevels")
@@ -376,13 +384,14 @@ TEST_F(GameWindowLuaTest, SaveAllLevelsExistsOnlyWithTheDeveloperSwitchAndWrites
 	Run("saveAllLevels()");
 	EXPECT_EQ(OvGUI::Pathnames::instance()->getLevels(), levels) << "the data's folder again";
 	for (char const* file : {"france.xml", "france.bin", "tarbesinn.xml", "tarbesinn.bin",
-			 "tarbesinn_up.xml", "tarbesinn_up.bin", "england.xml", "england.bin"}) {
+			 "tarbesinn_up.xml", "tarbesinn_up.bin", "england.xml", "england.bin",
+			 "harlowehouse.xml", "harlowehouse.bin"}) {
 		SCOPED_TRACE(file);
 		fs::path written = userDir / "savedlevels" / file;
 		ASSERT_TRUE(fs::exists(written));
 		EXPECT_GT(fs::file_size(written), 0u);
 	}
-	EXPECT_TRUE(Logged("saveAllLevels wrote 4 level pairs to user:savedlevels/"));
+	EXPECT_TRUE(Logged("saveAllLevels wrote 5 level pairs to user:savedlevels/"));
 	// A written pair loads again whole.
 	OvGUI::Pathnames::instance()->setLevels("user:savedlevels/");
 	Level copy(game, nullptr);
@@ -462,6 +471,7 @@ TEST_F(GameWindowLuaTest, TheHudFunctionsShowAndHideTheirPiecesAndClampTheTitleO
 TEST_F(GameWindowLuaTest, RangedWeaponsAreLoadedByCharacterNameOrForThePlayer)
 {
 	game->init(kProfile, "");
+	sabreOnly();
 	Frame();
 	// The demo hero's sabre put away: here he has a firearm only.
 	player()->removeMeleeWeapon();
@@ -544,6 +554,7 @@ TEST_F(GameWindowLuaTest, SessionSwitchesAndTheTwoPartEditionFunctions)
 	auto* menu = Add(std::make_unique<OvGUI::Window>());
 	menu->setName("mainmenu");
 	game->init(kProfile, "");
+	sabreOnly();
 	Run("setGameTime(12.5)");
 	EXPECT_EQ(game->getGameTime(), 12.5);
 	Run("setGameTime(1/0) setGameTime(0/0)");

@@ -380,6 +380,29 @@ TEST_F(SaveTest, ASaveLevelThatIsNotLoadedPutsThePlayerAtTheFallback)
 	EXPECT_EQ(player()->getPos().y, GameWindow::kFallbackSaveY);
 }
 
+TEST_F(SaveTest, APositionOutsideTheLevelPutsThePlayerAtTheFallback)
+{
+	// A level would refuse the point and keep the player wherever it stood.
+	struct Case {
+		char const* what;
+		double x, y;
+	} const cases[] = {
+		{"far south", 10, 1e308},
+		{"past the east edge", 40000, 20},
+		{"on the west edge", -32768, 20},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		begin();
+		Put("user/far.bin", Int(0) + Double(c.x) + Double(c.y) + String("france") + Int(0) +
+				Bool(false) + Int(0) + Int(0) + Int(0));
+		game->loadProgressBinary("user:far.bin");
+		EXPECT_EQ(player()->getLevel(), game->getLevel("france"));
+		EXPECT_EQ(player()->getPos().x, GameWindow::kFallbackSaveX);
+		EXPECT_EQ(player()->getPos().y, GameWindow::kFallbackSaveY);
+	}
+}
+
 TEST_F(SaveTest, AProgressFileCutShortIsReportedOnceAndKeepsOnlyTheRecordsBeforeTheCut)
 {
 	Bytes whole = knownProgressBinary();
@@ -621,6 +644,46 @@ TEST_F(SaveTest, ASaveCutShortIsFinishedOrUndoneWhenThePairIsNextLoaded)
 	}
 }
 
+// A save killed in the middle of writing a file leaves that write's temporary beside it; the
+// next load of the pair removes those of the pair, whatever else it finds, and nothing else.
+TEST_F(SaveTest, TemporariesLeftByASaveCutShortGoWhenThePairIsNextLoaded)
+{
+	struct Case {
+		char const* name;
+		bool removed;
+	} const cases[] = {
+		{"cutpr.xml.pending.Ab3dE9.tmp", true},
+		{"cutpr.bin.pending.zz9911.tmp", true},
+		{"cutpr.xml.q1W2e3.tmp", true},
+		{"cutpr.bin.000000.tmp", true},
+		{"otherpr.xml.pending.abcdef.tmp", false}, // another pair's
+		{"cutprx.bin.pending.abcdef.tmp", false},
+		{"cutpr.xml.pending.abcde.tmp", false},    // not six characters
+		{"cutpr.xml.pending.abcdefg.tmp", false},
+		{"cutpr.xml.pending.ab-def.tmp", false},
+		{"cutpr.xml.pending.abcdef.tmp.keep", false},
+		{"cutpr.txt.pending.abcdef.tmp", false},
+	};
+	begin();
+	makeKnownState();
+	game->saveProgress("cutpr");
+	std::string const saved = userFile("cutpr.bin");
+	for (Case const& c : cases)
+		Put(std::string("user/") + c.name, "half a file");
+	// A folder of such a name is nobody's temporary.
+	std::filesystem::create_directory("user/cutpr.bin.pending.folder.tmp");
+
+	begin();
+	game->loadProgress("cutpr", false);
+	EXPECT_EQ(game->getMainInventory()->getMoney(), 250);
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(OnDisk(std::string("user/") + c.name), !c.removed);
+	}
+	EXPECT_TRUE(std::filesystem::is_directory("user/cutpr.bin.pending.folder.tmp"));
+	EXPECT_EQ(userFile("cutpr.bin"), saved);
+}
+
 TEST_F(SaveTest, ScriptsSaveUnderANameOrUnderTheProfileUnlessInDangerOrDead)
 {
 	begin();
@@ -695,6 +758,8 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 	game->init(kProfile, "");
 	ASSERT_TRUE(game->isInitialized());
 	game->getMissionManager()->completeMission("missiontarbes1");
+	// The hero's purse of a new game, and more.
+	int const money = game->getMainInventory()->getMoney() + 250;
 	game->getMainInventory()->addMoney(250);
 	ItemType* ointment = ItemTypes::instance()->getItemTypeFromString("ointment");
 	ASSERT_NE(ointment, nullptr);
@@ -725,7 +790,7 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 		MissionManager* missions = game->getMissionManager();
 		EXPECT_FALSE(missions->isMissionActive("missiontarbes1"));
 		EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
-		EXPECT_EQ(game->getMainInventory()->getMoney(), 250);
+		EXPECT_EQ(game->getMainInventory()->getMoney(), money);
 		EXPECT_EQ(game->getMainInventory()->numOfItemType("ointment"), 3);
 		ScriptManager* scripts = ScriptManager::instance();
 		EXPECT_EQ(scripts->getLuaIntVariable("inngold"), 12);
@@ -740,6 +805,79 @@ TEST_F(SessionSaveTest, TheNextSessionOfTheProfileOrOfANamedSaveResumesTheGame)
 		EXPECT_EQ(player->getLevel(), game->getLevel(savedLevel));
 		EXPECT_EQ(player->getPos().x, savedAt.x);
 		EXPECT_EQ(player->getPos().y, savedAt.y);
+		game->finish();
+	}
+}
+
+// A progress file that cannot be taken as it stands still starts the session on the hero, in
+// a level and in view: one without a whole header as a new game starts; one written inside a
+// save-position override made with a position outside every level never exists, as no such
+// override is made, and the save keeps the hero's own place.
+TEST_F(SessionSaveTest, ARefusedProgressFileStartsTheHeroInView)
+{
+	namespace fs = std::filesystem;
+	Profiles* profiles = Profiles::instance();
+	fs::path const progress =
+		userDir / (std::string(profiles->getProgressFilename(kProfile).c_str()) + ".bin");
+	auto run = [](char const* lua) { ScriptManager::instance()->getCharacterScript()->DoLuaString(lua); };
+	// A session in which the hero leaves the start for the inn's door, then ends.
+	auto playToTheDoor = [this](char const* profile) {
+		game->init(profile, "");
+		Frame();
+		game->getCharacterManager()->placeCharacter(game->getPlayerCharacter(),
+			game->getLevel("france"), -9440, 17160);
+		Frame();
+	};
+	struct Case {
+		char const* what;
+		std::function<void()> spoil;
+		char const* profile;
+		char const* save;
+		std::string damaged; // the file named in the one error line; empty: no error line
+		double x, y;         // where the hero starts, in "france"
+		bool firstMission;   // started afresh
+	};
+	Case const cases[] = {
+		{"the profile's progress cut to 10 bytes",
+			[&] {
+				playToTheDoor(kProfile);
+				game->finish();
+				fs::resize_file(progress, 10);
+			},
+			kProfile, "", progress.filename().string(), GameWindow::kNewGameX,
+			GameWindow::kNewGameY, true},
+		{"a named save without its binary half",
+			[&] {
+				playToTheDoor("");
+				run("save('half')");
+				game->finish();
+				fs::remove(userDir / "halfpr.bin");
+			},
+			"", "half", "", GameWindow::kNewGameX, GameWindow::kNewGameY, true},
+		{"a save inside an override made with a position that is not a number",
+			[&] {
+				playToTheDoor("");
+				run("o = createOverrideSavePos('england', 0/0, 1e308)"
+					" setOverrideSaveArea(o, 'france', {-1e9, -1e9, 1e9, 1e9}) save('x')");
+				game->finish();
+			},
+			"", "x", "", -9440, 17140, false},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		c.spoil();
+		{
+			TExpectLogErrors reported(c.damaged, c.damaged.empty() ? 0 : 1);
+			game->init(c.profile, c.save);
+		}
+		Frame();
+		CharacterElement* hero = game->getPlayerCharacter();
+		ASSERT_NE(hero, nullptr);
+		EXPECT_EQ(hero->getLevel(), game->getLevel("france"));
+		EXPECT_EQ(hero->getPos().x, c.x);
+		EXPECT_EQ(hero->getPos().y, c.y);
+		EXPECT_EQ(game->getMissionManager()->isMissionActive("missiontarbes1"), c.firstMission);
+		EXPECT_TRUE(sessiontest::ShowsTheHero(*game));
 		game->finish();
 	}
 }

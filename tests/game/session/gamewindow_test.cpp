@@ -10,6 +10,7 @@
 #include "game/characters/breadcrumbpathfinder.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
+#include "game/characters/characterstate.h"
 #include "game/characters/statemessages.h"
 #include "game/dresser/randomdresser.h"
 #include "game/economy/itemtypes.h"
@@ -18,6 +19,7 @@
 #include "game/levels/level.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/sessionview.h"
+#include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
@@ -97,10 +99,13 @@ protected:
 		}
 		return out;
 	}
+	// Through the file layer, whose listing of the folder tells the session whether the
+	// profile has a saved game.
 	void removeProfileFiles() const
 	{
 		for (fs::path const& p : profileFiles())
-			fs::remove(p);
+			TFile::DeleteFile(OvGUI::Pathnames::instance()->getPreferences() +
+				str(p.filename().c_str()));
 	}
 	static std::string read(fs::path const& p)
 	{
@@ -110,6 +115,59 @@ protected:
 		return text.str();
 	}
 
+	// A new game of the profile played up to the end of its first mission: the hero has met
+	// Gurdane in the inn, and the mission has saved the game there.
+	void meetGurdane()
+	{
+		removeProfileFiles();
+		game->init(kProfile, "");
+		Frame();
+		Level* inn = game->getLevel("tarbesinn");
+		CharacterElement* hero = game->getPlayerCharacter();
+		CharacterElement* gurdane = game->getCharacterManager()->getCharacter("gurdane");
+		ASSERT_TRUE(inn && hero && gurdane);
+		OvGUI::Vector2d const by = gurdane->getPos() + OvGUI::Vector2d(60, 0);
+		game->getCharacterManager()->placeCharacter(hero, inn, int(by.x), int(by.y));
+		MissionManager* missions = game->getMissionManager();
+		for (int i = 0; i < 500 && !missions->isMissionComplete("missiontarbes1"); ++i)
+			Frame(40);
+		ASSERT_TRUE(missions->isMissionComplete("missiontarbes1"));
+		ASSERT_EQ(present(), "1111");
+	}
+
+	// The sessions after the first mission: the next start finds the game the mission saved
+	// in the inn; a retry, after the hero came out into the town, entered danger there (which
+	// saves) and died, ends the session and starts the profile's again, as the retry screen
+	// does. The level the hero starts in, or null when the road failed.
+	Level* nextStart()
+	{
+		meetGurdane();
+		if (HasFatalFailure())
+			return nullptr;
+		game->finish();
+		game->init(kProfile, "");
+		Frame();
+		return game->getLevel("tarbesinn");
+	}
+	Level* retryInTown()
+	{
+		meetGurdane();
+		if (HasFatalFailure())
+			return nullptr;
+		Level* france = game->getLevel("france");
+		CharacterElement* hero = game->getPlayerCharacter();
+		game->getCharacterManager()->placeCharacter(hero, france, int(GameWindow::kNewGameX),
+			int(GameWindow::kNewGameY));
+		Frame();
+		game->setPlayerInDanger(true);
+		StateMessages::instance()->die(hero);
+		StateMessages::instance()->processMessages();
+		EXPECT_TRUE(game->playerIsDead());
+		game->finish();
+		game->init(kProfile, "");
+		Frame();
+		return game->getLevel("france");
+	}
 };
 
 TEST_F(GameWindowTest, ANewProfileStartsTheFirstMissionAtTheStartPoint)
@@ -208,9 +266,89 @@ TEST_F(GameWindowTest, TheFirstMissionMarksGurdaneInTheInnAndEndsWhenTheHeroReac
 	for (int i = 0; i < 10 && missions->isMissionActive("missiontarbes1"); ++i)
 		Frame(40);
 	EXPECT_TRUE(missions->isMissionComplete("missiontarbes1"));
-	EXPECT_TRUE(missions->isMissionActive("missiontarbes3"));
+	EXPECT_TRUE(missions->isMissionActive("missionlondon1"));
 	EXPECT_EQ(first->getMissionMarker(0), nullptr);
 	EXPECT_EQ(present(), "1111") << "the mission's autosave";
+}
+
+// Once the first mission is over, no story script sets what the view follows any more: every
+// session still starts on the hero and follows him.
+TEST_F(GameWindowTest, EverySessionShowsTheHeroAndFollowsHim)
+{
+	struct Case {
+		char const* what;
+		std::function<Level*()> start;
+	};
+	Case const cases[] = {
+		{"a first start",
+			[this] {
+				removeProfileFiles();
+				game->init(kProfile, "");
+				Frame();
+				return game->getLevel("france");
+			}},
+		{"the next start, saved in the inn", [this] { return nextStart(); }},
+		{"a retry after dying in the town", [this] { return retryInTown(); }},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Level* expected = c.start();
+		ASSERT_FALSE(HasFatalFailure());
+		ASSERT_NE(expected, nullptr);
+		EXPECT_EQ(game->getPlayerCharacter()->getLevel(), expected);
+		EXPECT_TRUE(sessiontest::ShowsTheHero(*game));
+		// He walks off and the view goes with him.
+		CharacterElement* hero = game->getPlayerCharacter();
+		OvGUI::Vector2d const from = hero->getPos();
+		hero->playerPathfindToPos(int(from.x), int(from.y) - 60);
+		for (int i = 0; i < 200 && (hero->getPos() - from).getR() < 40; ++i)
+			Frame(20);
+		EXPECT_GE((hero->getPos() - from).getR(), 40);
+		for (int i = 0; i < 10; ++i)
+			Frame(20);
+		EXPECT_TRUE(sessiontest::ShowsTheHero(*game));
+		game->finish();
+	}
+}
+
+// The door the hero takes after a load or a retry hands him to the level behind it: that
+// level becomes the one drawn and updated, so he comes out of its door and stands there.
+TEST_F(GameWindowTest, AfterALoadOrARetryADoorTakesTheHeroThrough)
+{
+	struct Case {
+		char const* what;
+		std::function<Level*()> start;
+		char const* door;
+		char const* destination;
+	};
+	Case const cases[] = {
+		{"out of the inn after the next start", [this] { return nextStart(); }, "tarbesinn_exit",
+			"france"},
+		{"into the inn after a retry", [this] { return retryInTown(); }, "france_inn_door",
+			"tarbesinn"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_NE(c.start(), nullptr);
+		ASSERT_FALSE(HasFatalFailure());
+		CharacterElement* hero = game->getPlayerCharacter();
+		DoorElement* door = game->getDoorManager()->get(c.door);
+		Level* destination = game->getLevel(c.destination);
+		ASSERT_TRUE(door && destination);
+		hero->playerSetDoorTarget(door);
+		bool wentIn = false;
+		for (int i = 0; i < 1000 &&
+			 !(wentIn && hero->getLevel() == destination && hero->getStateType() == kStateIdle);
+			 ++i) {
+			Frame(20);
+			wentIn = wentIn || hero->getInDoor() == door;
+		}
+		EXPECT_TRUE(wentIn);
+		EXPECT_EQ(hero->getLevel(), destination);
+		EXPECT_EQ(hero->getInDoor(), nullptr);
+		EXPECT_TRUE(sessiontest::ShowsTheHero(*game));
+		game->finish();
+	}
 }
 
 TEST_F(GameWindowTest, AnEmptySessionIsCompleteAndStartsNoMission)

@@ -41,6 +41,29 @@
 
 namespace sessiontest {
 
+// Whether the session shows its hero: the view follows him, his level is the one drawn and
+// the view's centre is on him, or close behind him while he walks. Run at least one frame
+// after the session started.
+inline ::testing::AssertionResult ShowsTheHero(GameWindow& game)
+{
+	CharacterElement* hero = game.getPlayerCharacter();
+	Camera* camera = game.getCamera();
+	if (!hero || !camera)
+		return ::testing::AssertionFailure() << "no session with a hero";
+	if (!hero->getLevel())
+		return ::testing::AssertionFailure() << "the hero stands in no level";
+	if (game.getActiveLevel() != hero->getLevel())
+		return ::testing::AssertionFailure()
+			<< "the view shows " << game.getActiveLevelName().c_str() << ", the hero is in "
+			<< hero->getLevel()->getFilename().c_str();
+	if (camera->getFollowCharacter() != hero)
+		return ::testing::AssertionFailure() << "the view does not follow the hero";
+	double const off = (camera->getPos() - hero->getCameraFollowPos()).getR();
+	if (off > 50)
+		return ::testing::AssertionFailure() << "the view's centre is " << off << " from the hero";
+	return ::testing::AssertionSuccess();
+}
+
 class DemoSessionTest : public tktest::ToolkitTest {
 protected:
 	static constexpr char const* kProfile = "Player 1";

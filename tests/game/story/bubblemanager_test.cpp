@@ -179,6 +179,10 @@ TEST_F(BubbleManagerTest, FreeSlotsAndUnknownNamesGiveTheFixedAnswers)
 		{"setWaitingForTalk('anne', 'nobody', true)", "-1"},
 		{"hasWaitingTalkOccured(-1)", "false"},
 		{"hasWaitingTalkOccured(3)", "false"},
+		// Points outside the levels, where no bubble can be drawn.
+		{"spritePosSay('Sign', 1/0, 100, false, 0, 0, false, 'Far')", "-1"},
+		{"spritePosSay('Sign', 100, 0/0, false, 0, 0, false, 'Nowhere')", "-1"},
+		{"spritePosSay('Sign', -32768, 100, false, 0, 0, false, 'Edge')", "-1"},
 	};
 	for (Row const& r : rows) {
 		SCOPED_TRACE(r.expression);
@@ -284,6 +288,26 @@ TEST_F(BubbleManagerTest, TheClickTutorialComesLaterTheMoreBubblesWereShown)
 		bubbles->update();
 	}
 	EXPECT_TRUE(TutorialManager::instance()->getDialogueScripts().empty());
+}
+
+TEST_F(BubbleManagerTest, ABubbleWaitingForItsClickDoesNotGrowTheTutorialRecord)
+{
+	// The tutorial ends at once and opens no box, so the manager asks for it again in every
+	// frame while the bubble waits; the record of what was asked keeps only the latest.
+	person("anne", 400, 300);
+	run("function tutorial_clickbubble(name, number) end");
+	TutorialManager::deleteInstance();
+	int const id = number("characterSay('anne', true, 0, 0, false, 'Hi')");
+	bubbles->setNumClickTutBubbles(0);
+	for (int f = 0; f < 1000; ++f) { // 40 s, the tutorial due after 6
+		frame(40);
+		bubbles->update();
+	}
+	auto const& asked = TutorialManager::instance()->getDialogueScripts();
+	ASSERT_FALSE(asked.empty());
+	EXPECT_LE(asked.size(), TutorialManager::kDialogueScriptsKept);
+	EXPECT_EQ(asked.back(), std::make_pair(str("clickbubble"), id));
+	run("deleteBubble(" + std::to_string(id) + ")");
 }
 
 TEST_F(BubbleManagerTest, ANewBubbleStaysClearOfOtherBubblesAndCharacters)

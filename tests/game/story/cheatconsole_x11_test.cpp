@@ -38,15 +38,7 @@ protected:
 		XSync(mDisplay, False);
 	}
 
-	void TearDown() override
-	{
-		if (mPid > 0) {
-			kill(mPid, SIGKILL);
-			waitpid(mPid, nullptr, 0);
-		}
-		if (mDisplay)
-			XCloseDisplay(mDisplay);
-	}
+	void TearDown() override { gametest::EndGameAndDisplay(mPid, mDisplay); }
 
 	// Types the keys (xdotool key names) one after another into the game's window.
 	bool Type(std::vector<char const*> const& keys)

@@ -15,6 +15,9 @@
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/transition.h"
 
+#include <cstdint>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +67,32 @@ TEST_F(ComicScriptTest, ScriptsBuildPagesThatShowUntilTheyAreCleared)
 	EXPECT_TRUE(comics.getFadeTo());
 	EXPECT_EQ(comics.getFadeToR(), 1.0f);
 	EXPECT_FALSE(comics.getFadeFrom());
+}
+
+// A script may place boxes and hot spots at the ends of the int range; the page keeps them
+// where a box's size and a place on the screen stay in int, and they still cover the page.
+TEST_F(ComicScriptTest, PlacesAtTheEndsOfTheIntRangeAreKeptWhereThePageCanBeDrawn)
+{
+	ComicManager comics(nullptr);
+	SM()->setComicManager(&comics);
+	Run("createComic('comic_demo_1')");
+	Run("addText(0, 'everywhere', -2147483648, -2147483648, 2147483647, 2147483647)");
+	Run("addMouseOver(0, 'everywhere', -2147483648, -2147483648, 2147483647, 2147483647, "
+		"2147483647, -2147483648)");
+	Comic* page = comics.getComicByIndex(0);
+	ASSERT_EQ(page->getTextCount(), 1u);
+	ASSERT_EQ(page->getMouseOverCount(), 1u);
+	ComicText const* text = page->getText(0);
+	ComicMouseOver const* spot = page->getMouseOver(0);
+	for (int v : {text->x1, text->y1, text->x2, text->y2, spot->x1, spot->y1, spot->x2, spot->y2,
+		     spot->tagX, spot->tagY}) {
+		SCOPED_TRACE(v);
+		EXPECT_LE(std::abs(int64_t(v)), Comic::kPlaceLimit);
+	}
+	EXPECT_LT(text->x1, text->x2);
+	EXPECT_TRUE(spot->contains(0, 0) && spot->contains(799, 599));
+	page->messageMousePos(400, 300, false);
+	EXPECT_EQ(page->getActiveMouseOver(), 0);
 }
 
 TEST_F(ComicScriptTest, TheLaterOfTwoOverlappingHotSpotsWins)

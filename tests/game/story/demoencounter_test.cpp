@@ -23,9 +23,12 @@ TEST_F(DemoEncounterTest, WalkingIntoTheSpotEastOfTheInnBringsTheLaundress)
 	game->init(kProfile, "");
 	Frame();
 	RandomEncounters* encounters = game->getRandomEncounters();
-	ASSERT_EQ(encounters->getSpots().size(), 1u);
-	RandomEncounterSpot* spot = encounters->getSpots().front();
+	// Its own, and the watchman's on the quay of "england".
+	ASSERT_EQ(encounters->getSpots().size(), 2u);
 	Level* france = game->getLevel("france");
+	RandomEncounterSpot* spot = encounters->getSpots().front();
+	if (spot->getLevel() != france)
+		spot = encounters->getSpots().back();
 	EXPECT_EQ(spot->getLevel(), france);
 	CharacterManager* characters = game->getCharacterManager();
 	CharacterElement* player = game->getPlayerCharacter();

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -304,6 +305,35 @@ TEST_F(MissionTest, ThePersistentRecordKeepsTheDeathCountsByName)
 	EXPECT_EQ(Written([&](OvGUI::BinaryFile& out) { again.writePersistentBinary(out, 0); }), golden);
 }
 
+TEST_F(MissionTest, StoredDeathCountsAtTheIntRangesEndsStayCounts)
+{
+	// A stored count at the largest int does not wrap round with one more death; a count
+	// below 0 cannot be earned and reads as none.
+	struct Case {
+		int stored;
+		int afterADeath;
+	};
+	Case const cases[] = {
+		{2147483647, 2147483647},
+		{2147483646, 2147483647},
+		{-1, 1},
+		{-2147483647 - 1, 1},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.stored);
+		MissionManager missions(nullptr);
+		OvGUI::BinaryFile f;
+		OpenBytes(f, Int(1) + String("beta") + Int(c.stored));
+		missions.readPersistentBinary(f, 0);
+		ASSERT_FALSE(f.isDamaged());
+		EXPECT_EQ(missions.getMission("beta")->getDiedDuringMission(), std::max(c.stored, 0));
+		missions.activateMission("beta");
+		ASSERT_TRUE(missions.isMissionActive("beta"));
+		missions.addActiveDiedDuringMission();
+		EXPECT_EQ(missions.getMission("beta")->getDiedDuringMission(), c.afterADeath);
+	}
+}
+
 TEST_F(MissionTest, DamagedMissionRecordsChangeNothingAndMarkTheFile)
 {
 	struct Case {
@@ -432,26 +462,30 @@ protected:
 	std::unique_ptr<MissionManager> missions;
 };
 
+// A function that fails or is missing fails again every frame: its line, naming it, is written
+// once.
 TEST_F(MissionFrameTest, AnExecuteFunctionThatEndsIsStartedAgainEveryFrame)
 {
 	struct Case {
 		char const* what;
 		char const* script; // execute_alpha
 		char const* starts; // after five frames
-		int errors;         // "lua_resume ERROR" lines
+		char const* error;  // the one "lua_resume ERROR" line; none: no line
 	} const cases[] = {
-		{"returns at once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 end", "5", 0},
+		{"returns at once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 end", "5",
+			nullptr},
 		{"yields once", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 "
-						"coroutine.yield() end", "3", 0},
+						"coroutine.yield() end", "3", nullptr},
 		{"fails", "function execute_alpha(n) starts[n] = (starts[n] or 0) + 1 error('x') end",
-			"5", 5},
-		{"missing", "execute_alpha = nil", "0", 5},
+			"5", "lua_resume ERROR: execute_alpha: "},
+		{"missing", "execute_alpha = nil", "0",
+			"lua_resume ERROR: execute_alpha: attempt to call a nil value"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		Run("starts = {}");
 		Run(c.script);
-		TExpectLogErrors failed("lua_resume ERROR", c.errors); // one a frame
+		TExpectLogErrors failed(c.error ? c.error : "lua_resume ERROR", c.error ? 1 : 0);
 		missions->activateMission("alpha");
 		Play(0.2);
 		EXPECT_EQ(Starts("alpha"), c.starts);

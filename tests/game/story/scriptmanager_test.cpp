@@ -465,7 +465,8 @@ TEST_F(StoryScriptTest, StartingAMissingFunctionLogsTheResumeError)
 {
 	ScriptThread thread;
 	{
-		TExpectLogErrors failed("lua_resume ERROR: attempt to call a nil value", 1);
+		TExpectLogErrors failed(
+			"lua_resume ERROR: execute_nosuchmission: attempt to call a nil value", 1);
 		thread.start("execute_nosuchmission");
 	}
 	EXPECT_FALSE(thread.isRunning());

@@ -3,9 +3,13 @@
 // the box's own buttons react, the reminder arrow, the loop's animation, the candidate places
 // round the loop at every screen edge, and the layout of the buttons.
 #include "game/levels/testelement_testutil.h"
+#include "qmlib/files/file_testutil.h"
+#include "toolkit/pictures/sprites_testutil.h"
 #include "game/levels/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/files/pathnames.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager_testutil.h"
 #include "toolkit/widgets/textbutton.h"
@@ -13,7 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -263,12 +272,53 @@ TEST_F(TutorialDialogueTest, AutoPlacementTakesTheFirstCandidateThatFitsAtEachSc
 	EXPECT_EQ(d.getY(), 0);
 }
 
+// Places and loops that scripts give at the ends of the number range stand at the edge of a
+// square far larger than the screen, where the layout round them cannot overflow.
+TEST_F(TutorialDialogueTest, PlacesAndLoopsAtTheEndsOfTheRangeStayWithinTheLimit)
+{
+	int const limit = TutorialDialogue::kCoordinateLimit;
+	struct Case {
+		char const* what;
+		int place[2];
+		int loop[4];
+		int x, y;       // the box's place after the manual placement
+		int circle[4];  // the loop as the box keeps it
+	};
+	Case const cases[] = {
+		{"largest", {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, limit,
+			limit, {limit, limit, limit, limit}},
+		{"smallest", {INT32_MIN, INT32_MIN}, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+			-limit, -limit, {-limit, -limit, -limit, -limit}},
+		{"ordinary", {100, 50}, {400, 300, 440, 340}, 100, 50, {400, 300, 440, 340}},
+	};
+	int const noArea[4] = {0, 0, 0, 0};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		TutorialDialogue d;
+		d.setMinSize(INT32_MAX, INT32_MAX);
+		d.manualPlacement(c.place[0], c.place[1]);
+		EXPECT_EQ(d.getX(), c.x);
+		EXPECT_EQ(d.getY(), c.y);
+		EXPECT_EQ(d.getRight(), c.x + d.getWidth());
+		d.setCustomCircle(c.loop[0], c.loop[1], c.loop[2], c.loop[3]);
+		d.setCustomSpriteCircle(NAN, -INFINITY, INFINITY, 1e300);
+		d.initCircle();
+		int circle[4];
+		d.getCircleRect(circle);
+		EXPECT_EQ(std::vector<int>(circle, circle + 4), std::vector<int>(c.circle, c.circle + 4));
+		d.findAutoPos(false, noArea);
+		d.autoPlacement();
+	}
+}
+
 TEST_F(TutorialDialogueTest, SizesAreWholeTilesAndTheButtonsSitInTheBottomCorners)
 {
 	struct Size {
 		int w, h, width, height;
 	};
-	for (Size const s : {Size{100, 40, 120, 90}, Size{0, -5, 90, 90}, Size{91, 301, 120, 330}}) {
+	// At most 10,000 tiles a side, also for the largest int (a saturated script argument).
+	for (Size const s : {Size{100, 40, 120, 90}, Size{0, -5, 90, 90}, Size{91, 301, 120, 330},
+			 Size{2147483647, 300001, 300000, 300000}, Size{INT32_MAX, INT32_MAX, 300000, 300000}}) {
 		TutorialDialogue d;
 		d.setMinSize(s.w, s.h);
 		EXPECT_EQ(d.getWidth(), s.width);
@@ -314,6 +364,116 @@ TEST_F(TutorialDialogueTest, ANewBoxClosesTheOldOneFirst)
 	EXPECT_EQ(Ok()->getListener(), nullptr);
 	tutorials->removeDialogue();
 	EXPECT_FALSE(tutorials->hasActiveTutorialDialogue());
+}
+
+} // namespace
+
+namespace {
+
+// The nine frame tiles, 30 x 30 each, side by side in one picture in the order the box names
+// them: top-left, top, top-right, right, bottom-right, bottom, bottom-left, left, fill.
+char const kFrameMapsXml[] = R"(<imagemaps>
+  <imagemap name="tutorial" width="512" height="32">
+    <cell name="tile_tutorial_top_left" x1="0" y1="0" x2="30" y2="30"/>
+    <cell name="tile_tutorial_top" x1="30" y1="0" x2="60" y2="30"/>
+    <cell name="tile_tutorial_top_right" x1="60" y1="0" x2="90" y2="30"/>
+    <cell name="tile_tutorial_right" x1="90" y1="0" x2="120" y2="30"/>
+    <cell name="tile_tutorial_bottom_right" x1="120" y1="0" x2="150" y2="30"/>
+    <cell name="tile_tutorial_bottom" x1="150" y1="0" x2="180" y2="30"/>
+    <cell name="tile_tutorial_bottom_left" x1="180" y1="0" x2="210" y2="30"/>
+    <cell name="tile_tutorial_left" x1="210" y1="0" x2="240" y2="30"/>
+    <cell name="tile_tutorial_fill" x1="240" y1="0" x2="270" y2="30"/>
+  </imagemap>
+</imagemaps>
+)";
+
+class TutorialFrameTest : public filetest::TFileLayerTest {
+protected:
+	void SetUp() override
+	{
+		filetest::TFileLayerTest::SetUp();
+		recording = std::make_unique<spritetest::Recording>();
+		TFile::AddMemoryFile("graphics/imagemaps.xml", kFrameMapsXml,
+			uint32_t(std::strlen(kFrameMapsXml)));
+		OvGUI::ImageMaps::instance()->get("tutorial")->setPictureTexture(
+			TTexture::Create(512, 32, true));
+		recording->rec->Clear();
+	}
+	void TearDown() override
+	{
+		Options::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
+		recording.reset();
+		filetest::TFileLayerTest::TearDown();
+	}
+
+	// Which frame tile (0..8), and where, each drawn quad shows.
+	using Tile = std::tuple<int, int, int>;
+	std::multiset<Tile> drawnTiles() const
+	{
+		std::multiset<Tile> out;
+		for (auto const& r : recording->draws()) {
+			spritetest::Quad const q = spritetest::ReadQuad(r);
+			float u = 1;
+			for (auto const& v : r.mVertices)
+				u = std::min(u, v.mUV.x);
+			out.insert({int(std::lround(u * 512 / 30)), int(std::lround(q.left)),
+				int(std::lround(q.top))});
+		}
+		return out;
+	}
+
+	std::unique_ptr<spritetest::Recording> recording;
+};
+
+// The box's frame as the tiles of its whole grid that meet the 800 x 600 screen: corners,
+// edges between them and the fill inside, each once.
+std::multiset<std::tuple<int, int, int>> FrameOnScreen(int x, int y, int columns, int rows)
+{
+	std::multiset<std::tuple<int, int, int>> out;
+	for (int row = 0; row < rows; ++row) {
+		for (int column = 0; column < columns; ++column) {
+			bool const first = column == 0, last = column == columns - 1;
+			int tile = 8;
+			if (row == 0)
+				tile = first ? 0 : last ? 2 : 1;
+			else if (row == rows - 1)
+				tile = first ? 6 : last ? 4 : 5;
+			else if (first || last)
+				tile = first ? 7 : 3;
+			int const cx = x + 30 * column;
+			int const cy = y + 30 * row;
+			if (cx + 30 > 0 && cx < 800 && cy + 30 > 0 && cy < 600)
+				out.insert({tile, cx, cy});
+		}
+	}
+	return out;
+}
+
+TEST_F(TutorialFrameTest, ALargeBoxDrawsOnlyTheTilesThatMeetTheScreen)
+{
+	struct Case {
+		char const* what;
+		int w, h; // the size asked for
+		int x, y;
+		int columns, rows;
+	} const cases[] = {
+		{"wholly on the screen", 300, 150, 100, 50, 10, 5},
+		{"over the whole screen from far up and left", 3000, 3000, -1015, -1000, 100, 100},
+		{"hanging off the bottom right", 3000, 2400, 500, 400, 100, 80},
+		{"only its bottom-right corner showing", 3000, 3000, -2990, -2990, 100, 100},
+		{"wholly off the screen", 3000, 3000, 900, 0, 100, 100},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		TutorialDialogue d;
+		d.setMinSize(c.w, c.h);
+		d.manualPlacement(c.x, c.y);
+		recording->rec->Clear();
+		d.draw();
+		EXPECT_EQ(drawnTiles(), FrameOnScreen(c.x, c.y, c.columns, c.rows));
+	}
 }
 
 } // namespace

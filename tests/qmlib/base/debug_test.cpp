@@ -1,4 +1,5 @@
 #include "base/debug.h"
+#include "base/dbgfilereport.h"
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
@@ -118,6 +119,92 @@ TEST(WriteDbg, WatcherSeesEveryLineWhateverTheSink)
 }
 
 // The expectation helper: what it takes, what it lets through, and the failures it reports.
+// A fault that recurs every frame is named once: the same level and text again is only
+// counted, and the count is told in one line at the end.
+TEST(WriteDbgOnce, RepeatsAreCountedNotWritten)
+{
+	std::vector<std::pair<EDbgLevel, std::string>> lines;
+	SetDbgSink([&](EDbgLevel level, char const* line) { lines.emplace_back(level, line); });
+	TExpectLogErrors expected("no function", 2);
+	for (int frame = 0; frame < 500; ++frame) {
+		WriteDbgErrorOnce("lua_resume ERROR: %s: no function", "execute_ride");
+		WriteDbgWarningOnce("cell %s missing", "hat_9");
+	}
+	WriteDbgErrorOnce("lua_resume ERROR: %s: no function", "execute_sail");
+	// The same text at another level, and ordinary lines, are lines of their own.
+	WriteDbgWarningOnce("lua_resume ERROR: %s: no function", "execute_ride");
+	WriteDbg("cell %s missing", "hat_9");
+	EXPECT_EQ(DbgRepeatCount(), 998u);
+	WriteDbgRepeatSummary();
+	SetDbgSink(nullptr);
+	std::vector<std::pair<EDbgLevel, std::string>> const expectedLines = {
+		{EDbgLevel::kError, "lua_resume ERROR: execute_ride: no function"},
+		{EDbgLevel::kWarning, "cell hat_9 missing"},
+		{EDbgLevel::kError, "lua_resume ERROR: execute_sail: no function"},
+		{EDbgLevel::kWarning, "lua_resume ERROR: execute_ride: no function"},
+		{EDbgLevel::kInfo, "cell hat_9 missing"},
+		{EDbgLevel::kInfo, "Debug log: 998 repeats of the faults above were left out"},
+	};
+	EXPECT_EQ(lines, expectedLines);
+
+	// After a reset the text is new again; without repeats the summary says nothing.
+	ResetDbgRepeats();
+	lines.clear();
+	SetDbgSink([&](EDbgLevel level, char const* line) { lines.emplace_back(level, line); });
+	WriteDbgWarningOnce("cell %s missing", "hat_9");
+	WriteDbgRepeatSummary();
+	SetDbgSink(nullptr);
+	EXPECT_EQ(lines.size(), 1u);
+}
+
+// Past the texts it remembers the log writes lines as usual rather than growing without end.
+TEST(WriteDbgOnce, TextsPastTheLimitAreWritten)
+{
+	size_t written = 0;
+	SetDbgSink([&](char const*) { ++written; });
+	for (uint32_t i = 0; i < kMaxDbgOnceTexts + 10; ++i)
+		WriteDbgWarningOnce("fault %u", unsigned(i));
+	for (uint32_t i = 0; i < kMaxDbgOnceTexts + 10; ++i)
+		WriteDbgWarningOnce("fault %u", unsigned(i));
+	SetDbgSink(nullptr);
+	EXPECT_EQ(written, size_t(kMaxDbgOnceTexts) + 20);
+	EXPECT_EQ(DbgRepeatCount(), kMaxDbgOnceTexts);
+}
+
+// However many faults one file holds, its report is one line: the first fault in full and the
+// number of the others; a file without faults gives none.
+TEST(DbgFileReport, OneLinePerFileWithTheFirstFaultAndTheCount)
+{
+	struct Case {
+		char const* name;
+		int faults;
+		char const* line; // none: no line
+	} const cases[] = {
+		{"whole", 0, nullptr},
+		{"one fault", 1, "ItemTypes: itemtypes.xml: itemtype 0: price -5 is below 0; 0 used"},
+		{"every entry", 300,
+			"ItemTypes: itemtypes.xml: itemtype 0: price -5 is below 0; 0 used (and 299 more "
+			"faults in the file)"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> lines;
+		SetDbgSink([&](char const* line) { lines.push_back(line); });
+		{
+			TExpectLogErrors expected("itemtypes.xml", c.line ? 1 : 0);
+			TDbgFileReport report("ItemTypes", "itemtypes.xml");
+			for (int i = 0; i < c.faults; ++i)
+				report.Fault("itemtype %d: price %d is below 0; 0 used", i, -5);
+			EXPECT_EQ(report.Faults(), uint32_t(c.faults));
+		}
+		SetDbgSink(nullptr);
+		if (c.line)
+			EXPECT_EQ(lines, std::vector<std::string>{c.line});
+		else
+			EXPECT_TRUE(lines.empty());
+	}
+}
+
 TEST(ExpectLogErrors, ErrorsAreTakenByTheInnermostMatchingExpectation)
 {
 	SetDbgSink([](char const*) {});

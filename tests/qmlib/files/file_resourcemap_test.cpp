@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include "base/debug.h"
 #include "support/logexpect.h"
 
 using filetest::BuildArchive;
@@ -37,6 +38,45 @@ TEST_F(ResourceMapTest, ScanKeysAreLowerCaseAndPathsKeepTheirCase)
 	EXPECT_EQ(TFile::mResourceMap.count("fonts/.svn/x"), 0u);
 	// Folders are not keys.
 	EXPECT_EQ(TFile::mResourceMap.count("gfx"), 0u);
+}
+
+// A file a reader needs but cannot read is told in words: missing, a folder in its place, or
+// empty, in the assets tree and the preference folders alike.
+TEST_F(ResourceMapTest, WhyAFileCannotBeReadIsToldInWords)
+{
+	Put("assets/empty.xml", "");
+	Put("assets/whole.xml", "<r/>");
+	Put("assets/Graphics/Maps.xml/inside", "x");
+	Put("user/options.xml/inside", "x");
+	Put("user/progress.xml", "");
+	TFile::ScanForResources();
+	struct Case {
+		char const* name;
+		char const* why;
+	} const cases[] = {
+		{"missing.xml", "missing"},
+		{"graphics/none/x.xml", "missing"},
+		{"empty.xml", "empty"},
+		{"graphics/maps.xml", "a folder stands in its place"},
+		{"::assets/graphics/maps.xml", "a folder stands in its place"},
+		{"user:options.xml", "a folder stands in its place"},
+		{"user:progress.xml", "empty"},
+		{"user:none.xml", "missing"},
+		{"../outside.xml", "missing"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_STREQ(TFile::WhyUnreadable(c.name).c_str(), c.why);
+	}
+
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	{
+		TExpectLogErrors expected("could not be read", 1);
+		TFile::ReportUnreadable("Item types", "missing.xml");
+	}
+	SetDbgSink(nullptr);
+	EXPECT_EQ(lines, std::vector<std::string>{"Item types could not be read: missing.xml: missing"});
 }
 
 TEST_F(ResourceMapTest, UserAndCommonFoldersAreScannedWithTheirPrefixes)

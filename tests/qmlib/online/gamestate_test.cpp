@@ -89,7 +89,10 @@ TEST_F(GameStateTest, IncrementsCountFromTheIntegerTheKeyHolds)
 		char const* before; // null: never set
 		char const* expected;
 	};
-	Case const cases[] = {{nullptr, "1"}, {"7", "8"}, {"abc", "1"}, {"", "1"}, {"-3", "-2"}};
+	Case const cases[] = {{nullptr, "1"}, {"7", "8"}, {"abc", "1"}, {"", "1"}, {"-3", "-2"},
+		// A count at the end of the int range stays there.
+		{"2147483646", "2147483647"}, {"2147483647", "2147483647"}, {"99999999999", "2147483647"},
+		{"-2147483648", "-2147483647"}, {"-99999999999", "-2147483647"}};
 	int n = 0;
 	for (Case const& c : cases) {
 		str const key = str::getFormatted("k%d", n++);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -28,24 +29,54 @@ struct TRecordedRequest {
 	std::string mBody;
 };
 
+// A socket listening on 127.0.0.1 at a port the system picks, which it puts in port; -1 when
+// none could be made.
+inline int ListenOnLoopback(int& port)
+{
+	int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	address.sin_port = 0;
+	if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+		listen(listener, 8) != 0) {
+		if (listener >= 0)
+			close(listener);
+		return -1;
+	}
+	socklen_t length = sizeof address;
+	getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+	port = ntohs(address.sin_port);
+	return listener;
+}
+
+// Fills the method, target and headers from a request's head (all before the blank line);
+// the body's length its Content-Length gives, 0 when it gives none.
+inline size_t ParseRequestHead(std::string const& head, TRecordedRequest& request)
+{
+	size_t const lineEnd = head.find("\r\n");
+	std::string const line = head.substr(0, lineEnd);
+	size_t const space1 = line.find(' ');
+	size_t const space2 = line.find(' ', space1 + 1);
+	request.mMethod = line.substr(0, space1);
+	request.mTarget = line.substr(space1 + 1, space2 - space1 - 1);
+	request.mHeaders = lineEnd == std::string::npos ? std::string() : head.substr(lineEnd + 2);
+	std::string lower = request.mHeaders;
+	for (char& c : lower)
+		c = char(std::tolower(static_cast<unsigned char>(c)));
+	size_t const field = lower.find("content-length:");
+	return field == std::string::npos ? 0 : std::stoul(lower.substr(field + 15));
+}
+
 class TLoopbackServer {
 public:
 	enum class EMode { kReply, kStall, kStatus500, kOversized };
 
 	TLoopbackServer()
 	{
-		mSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		sockaddr_in address{};
-		address.sin_family = AF_INET;
-		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		address.sin_port = 0;
-		if (mSocket < 0 || bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-			listen(mSocket, 8) != 0)
-			return;
-		socklen_t length = sizeof address;
-		getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length);
-		mPort = ntohs(address.sin_port);
-		mThread = std::thread([this] { Serve(); });
+		mSocket = ListenOnLoopback(mPort);
+		if (mSocket >= 0)
+			mThread = std::thread([this] { Serve(); });
 	}
 
 	~TLoopbackServer()
@@ -125,21 +156,7 @@ private:
 				return;
 		}
 		TRecordedRequest request;
-		std::string const head = data.substr(0, headerEnd);
-		size_t const lineEnd = head.find("\r\n");
-		std::string const line = head.substr(0, lineEnd);
-		size_t const space1 = line.find(' ');
-		size_t const space2 = line.find(' ', space1 + 1);
-		request.mMethod = line.substr(0, space1);
-		request.mTarget = line.substr(space1 + 1, space2 - space1 - 1);
-		request.mHeaders = lineEnd == std::string::npos ? std::string() : head.substr(lineEnd + 2);
-		size_t contentLength = 0;
-		std::string lower = request.mHeaders;
-		for (char& c : lower)
-			c = char(std::tolower(static_cast<unsigned char>(c)));
-		size_t const field = lower.find("content-length:");
-		if (field != std::string::npos)
-			contentLength = std::stoul(lower.substr(field + 15));
+		size_t const contentLength = ParseRequestHead(data.substr(0, headerEnd), request);
 		if (contentLength > kMaxRequest)
 			return;
 		std::string body = data.substr(headerEnd + 4);

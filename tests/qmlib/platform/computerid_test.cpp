@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fake sysfs tree that qmGetComputerId reads through VELLUMKIT_SYSFS_ROOT.
+// Fake sysfs and procfs trees that qmGetComputerId reads through VELLUMKIT_SYSFS_ROOT and
+// VELLUMKIT_PROCFS_ROOT (with no routing table unless a test writes one).
 class ComputerIdTest : public testing::Test {
 protected:
 	void SetUp() override
@@ -22,11 +23,13 @@ protected:
 		mNet = mRoot / "class" / "net";
 		fs::create_directories(mNet);
 		setenv("VELLUMKIT_SYSFS_ROOT", mRoot.c_str(), 1);
+		setenv("VELLUMKIT_PROCFS_ROOT", mRoot.c_str(), 1);
 	}
 
 	void TearDown() override
 	{
 		unsetenv("VELLUMKIT_SYSFS_ROOT");
+		unsetenv("VELLUMKIT_PROCFS_ROOT");
 		std::error_code ignored;
 		fs::remove_all(mRoot, ignored);
 	}
@@ -43,6 +46,15 @@ protected:
 		if (address)
 			WriteFile(mNet / name / "address", std::string(address) + "\n");
 		WriteFile(mNet / name / "type", std::to_string(type) + "\n");
+	}
+
+	// <procfs>/net/route with the kernel's column line and these rows.
+	void WriteRoutes(std::string const& rows)
+	{
+		fs::create_directories(mRoot / "net");
+		WriteFile(mRoot / "net" / "route",
+			"Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n" +
+				rows);
 	}
 
 	static int64_t Fingerprint()
@@ -91,7 +103,7 @@ TEST_F(ComputerIdTest, AddressesDifferingInOneByteGiveDifferentIds)
 	}
 }
 
-TEST_F(ComputerIdTest, NoReadableAddressGivesTheCommonFallback)
+TEST_F(ComputerIdTest, NoInterfaceGivesTheCommonFallback)
 {
 	str const fallback = qmComputerIdFromFingerprint(kFallbackFingerprint);
 	EXPECT_TRUE(IsPrintableId(fallback));
@@ -102,22 +114,85 @@ TEST_F(ComputerIdTest, NoReadableAddressGivesTheCommonFallback)
 	EXPECT_EQ(Fingerprint(), kFallbackFingerprint);
 	EXPECT_EQ(qmGetComputerId(), fallback);
 
-	// Loopback only.
+	// Loopback only, even when the default route names it.
 	AddInterface("lo", "00:00:00:00:00:00", 772);
+	WriteRoutes("lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n");
 	EXPECT_EQ(qmGetComputerId(), fallback);
-
-	// The first real interface has no usable address: the next one is not consulted.
-	AddInterface("wlan0", "12:34:56:78:9a:bc");
-	char const* const bad[] = {nullptr, "", "aa:bb:cc", "zz:bb:cc:dd:ee:ff", "aabbccddeeff", "aa:bb:cc:dd:ee:ff0"};
-	for (char const* address : bad) {
-		fs::remove_all(mNet / "eth0");
-		AddInterface("eth0", address);
-		EXPECT_EQ(Fingerprint(), kFallbackFingerprint) << (address ? address : "(no file)");
-	}
 
 	// A missing tree.
 	setenv("VELLUMKIT_SYSFS_ROOT", (mRoot / "nowhere").c_str(), 1);
 	EXPECT_EQ(qmGetComputerId(), fallback);
+}
+
+// The primary interface exists but gives no address: fingerprint 0, its own id, and the
+// next interface is not consulted.
+TEST_F(ComputerIdTest, AnInterfaceWithoutAReadableAddressGivesFingerprintZero)
+{
+	AddInterface("wlan0", "12:34:56:78:9a:bc");
+	char const* const bad[] = {nullptr, "", "aa:bb:cc", "zz:bb:cc:dd:ee:ff", "aabbccddeeff",
+		"aa:bb:cc:dd:ee:ff0"};
+	for (char const* address : bad) {
+		SCOPED_TRACE(address ? address : "(no file)");
+		fs::remove_all(mNet / "eth0");
+		AddInterface("eth0", address);
+		EXPECT_EQ(Fingerprint(), 0);
+		EXPECT_EQ(qmGetComputerId(), qmComputerIdFromFingerprint(0));
+	}
+	EXPECT_NE(qmComputerIdFromFingerprint(0), qmComputerIdFromFingerprint(kFallbackFingerprint));
+}
+
+// The interface of the default route comes before the first by name; a table without a
+// usable default route leaves the choice to the names.
+TEST_F(ComputerIdTest, TheDefaultRouteChoosesThePrimaryInterface)
+{
+	AddInterface("br-0a1b", "02:42:00:00:00:01");
+	AddInterface("docker0", "02:42:00:00:00:02");
+	AddInterface("enp3s0", "00:1b:63:84:45:e6");
+	AddInterface("wlp2s0", "00:1b:63:84:45:e7");
+	AddInterface("lo", "00:00:00:00:00:00", 772);
+	int64_t const byName = 0x01000000'4202ll;
+	int64_t const wired = 0xE6458463'1B00ll;
+	int64_t const wireless = 0xE7458463'1B00ll;
+
+	struct Case {
+		char const* name;
+		char const* rows;
+		int64_t fingerprint;
+	} const cases[] = {
+		{"default route", "docker0\t000011AC\t00000000\t0001\t0\t0\t0\t0000FFFF\t0\t0\t0\n"
+		                  "enp3s0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+			wired},
+		{"lowest metric wins", "enp3s0\t00000000\t0102A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+		                       "wlp2s0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+			wireless},
+		{"equal metrics: first listed", "wlp2s0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+		                                "enp3s0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+			wireless},
+		// Lines padded with blanks, as the kernel writes them.
+		{"padded", "enp3s0\t00000000\t0102A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0        \n", wired},
+		{"route that is down", "enp3s0\t00000000\t0102A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n", byName},
+		{"no default route", "enp3s0\t0002A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n", byName},
+		{"host route with zero mask only", "enp3s0\t0102A8C0\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+			byName},
+		{"unknown interface", "tun7\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", byName},
+		{"loopback", "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", byName},
+		{"name leaving the folder", "../../x\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+			byName},
+		{"garbled numbers", "enp3s0\t0000000G\t0102A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+		                    "wlp2s0\t00000000\t0102A8C0\t0003\t0\t0\t-1x\t00000000\t0\t0\t0\n",
+			byName},
+		{"short row", "enp3s0\t00000000\t0102A8C0\t0003\n", byName},
+		{"empty table", "", byName},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		WriteRoutes(c.rows);
+		EXPECT_EQ(Fingerprint(), c.fingerprint);
+	}
+
+	// A table of only a header line, or of binary noise, also falls back to the names.
+	WriteFile(mRoot / "net" / "route", std::string("\0\xff\t\n\n\t\t", 7));
+	EXPECT_EQ(Fingerprint(), byName);
 }
 
 TEST_F(ComputerIdTest, TakesTheFirstNonLoopbackInterfaceInNameOrder)
@@ -152,9 +227,33 @@ TEST_F(ComputerIdTest, LongerAndZeroAddresses)
 	EXPECT_NE(qmGetComputerId(), qmComputerIdFromFingerprint(kFallbackFingerprint));
 }
 
+// The id is posted with the exit statistics: it must not give the address back. A change of
+// one bit anywhere in the fingerprint changes most characters, never only those of one place.
+TEST(ComputerId, TheIdHidesTheAddress)
+{
+	int64_t const fingerprints[] = {0, 0x0000FFEEDDCCBBAAll, 0x0000E6458463'1B00ll,
+		kFallbackFingerprint};
+	for (int64_t fingerprint : fingerprints) {
+		str const id = qmComputerIdFromFingerprint(fingerprint);
+		EXPECT_TRUE(IsPrintableId(id)) << id.c_str();
+		for (int bit = 0; bit < 64; ++bit) {
+			SCOPED_TRACE(testing::Message() << std::hex << fingerprint << " bit " << std::dec << bit);
+			str const other = qmComputerIdFromFingerprint(int64_t(uint64_t(fingerprint) ^ (1ull << bit)));
+			int changed = 0;
+			for (uint32_t i = 0; i < 16; ++i)
+				changed += id[i] != other[i];
+			EXPECT_GE(changed, 9);
+		}
+	}
+	// Ids are compared across runs and machines (the per-machine switch of the settings): the
+	// mapping is fixed.
+	EXPECT_STREQ(qmComputerIdFromFingerprint(0x0000FFEEDDCCBBAAll).c_str(), "GVVLBHNWZKX39QWP");
+}
+
 TEST(ComputerId, ThisMachineHasAStableId)
 {
 	unsetenv("VELLUMKIT_SYSFS_ROOT");
+	unsetenv("VELLUMKIT_PROCFS_ROOT");
 	str id = qmGetComputerId();
 	EXPECT_TRUE(IsPrintableId(id)) << id.c_str();
 	EXPECT_EQ(qmGetComputerId(), id);

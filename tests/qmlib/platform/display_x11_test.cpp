@@ -7,14 +7,65 @@
 #include "platform/exec.h"
 #include "window/windowmanager.h"
 #include "base/debug.h"
+#include "script/windowscript.h"
 #include "support/poll.h"
+#include "support/xclipboard.h"
+
+#include <lua.hpp>
 
 #include <string>
 #include <vector>
 
+// After the test framework: the X headers define names such as None and Bool.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 // The leak checker's suppressions for SDL's X11 and Mesa are in glpixel_test.cpp.
 
 namespace {
+
+// The window's place and size on the X server itself: SDL reports what it asked for, which
+// is not what the window got when nobody answered the request.
+struct TXGeometry {
+	int x = 0, y = 0, width = 0, height = 0;
+	bool operator==(TXGeometry const&) const = default;
+};
+
+bool XGeometryOf(SDL_Window* window, TXGeometry* out)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return false;
+	Display* display = info.info.x11.display;
+	XSync(display, False);
+	XWindowAttributes a;
+	if (!XGetWindowAttributes(display, info.info.x11.window, &a))
+		return false;
+	::Window child = 0;
+	XTranslateCoordinates(display, info.info.x11.window, a.root, 0, 0, &out->x, &out->y, &child);
+	out->width = a.width;
+	out->height = a.height;
+	return true;
+}
+
+// The colour of a pixel of the screen, as the player sees it.
+TColor32 ScreenPixel(SDL_Window* window, int x, int y)
+{
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+		return TColor32();
+	Display* display = info.info.x11.display;
+	XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+	if (!image)
+		return TColor32();
+	unsigned long const p = XGetPixel(image, 0, 0);
+	XDestroyImage(image);
+	// The 24-bit visual of the test server: red, green, blue from the top byte down.
+	return TColor32(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255);
+}
 
 class DisplayTest : public GLWindowTest {
 protected:
@@ -127,11 +178,24 @@ TEST_F(DisplayTest, AltEnterSwitchesFullScreenAndTheMouseMapsToGamePixels)
 	} else {
 		ADD_FAILURE() << "full-screen window is " << ww << " x " << wh;
 	}
+	// The window itself covers the screen, with no window manager to make it so.
+	TXGeometry got;
+	TXGeometry const screen{0, 0, 1024, 768};
+	testpoll::Poll([&] { return XGeometryOf(window, &got) && got == screen; });
+	EXPECT_EQ(got, screen) << "the window is " << got.width << " x " << got.height << " at "
+	                       << got.x << ", " << got.y;
 	// A frame is shown scaled; drawing still reads back in game pixels.
 	ASSERT_TRUE(mRenderer->BeginDraw(false));
+	mRenderer->FillRect(TURect(0, 0, 400, 200), TColor(0, 0, 1, 1));
 	mRenderer->FillRect(TURect(0, 0, 10, 10), TColor(0, 1, 0, 1));
 	mRenderer->EndDraw(true);
 	EXPECT_TRUE(NearColor(Pixel(5, 5), TColor32(0, 255, 0, 255)));
+	// On the screen: game pixel (5, 5) at (13, 141), the bar above black, the far corner of
+	// the picture at the screen's right edge.
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 13, 141), TColor32(0, 255, 0, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 13, 120), TColor32(0, 0, 0, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 1023, 639), TColor32(0, 0, 255, 255)));
+	EXPECT_TRUE(NearColor(ScreenPixel(window, 1023, 645), TColor32(0, 0, 0, 255)));
 
 	e = AltEnter();
 	EXPECT_EQ(e.mType, 19);
@@ -244,11 +308,46 @@ TEST_F(DisplayTest, OptionsSetBeforeTheFirstDisplayOutliveItAndTheStartIsQuiet)
 		EXPECT_EQ(line.find("no drawing back end"), std::string::npos) << line;
 }
 
-TEST_F(DisplayTest, ClipboardIsNotSupported)
+// The clipboard is the X server's: what the game copies another program pastes, and the
+// other way round. SDL hands the text over while the game's event loop runs.
+TEST_F(DisplayTest, TheClipboardIsSharedWithOtherPrograms)
 {
 	OpenDisplay(64, 64);
-	EXPECT_FALSE(mPlatform->StringToClipboard("text"));
-	EXPECT_EQ(std::string(mPlatform->StringFromClipboard().c_str()), "");
+	auto const pump = [this] {
+		TEvent e;
+		mPlatform->GetEvent(&e);
+	};
+
+	// Copied here, pasted elsewhere: pointer positions as the developer key copies them, text
+	// beyond ASCII, and a text larger than one small transfer.
+	std::string const texts[] = {"412\n-37", "\xC3\x89p\xC3\xA9e \xE2\x80\x93 \xD0\xBE\xD0\xBA",
+		std::string(20000, 'q')};
+	for (std::string const& text : texts) {
+		SCOPED_TRACE(text.substr(0, 20));
+		ASSERT_TRUE(mPlatform->StringToClipboard(text.c_str()));
+		EXPECT_EQ(xclipboardtest::ReadClipboard(pump), text);
+		EXPECT_EQ(std::string(mPlatform->StringFromClipboard().c_str()), text);
+	}
+
+	// A window script copies through the platform too.
+	auto* script = dynamic_cast<TWindowScript*>(mPlatform->GetWindowManager()->GetScript());
+	ASSERT_NE(script, nullptr);
+	script->DoLuaString("gCopied = StringToClipboard('from a dialog')");
+	lua_getglobal(script->GetState(), "gCopied");
+	EXPECT_TRUE(lua_toboolean(script->GetState(), -1));
+	lua_pop(script->GetState(), 1);
+	EXPECT_EQ(xclipboardtest::ReadClipboard(pump), "from a dialog");
+
+	// Copied elsewhere, pasted here.
+	xclipboardtest::XClip writer(false);
+	ASSERT_TRUE(writer.Started()) << "xclip could not be started";
+	writer.Offer("pasted from elsewhere");
+	std::string pasted;
+	EXPECT_TRUE(testpoll::Poll([&] {
+		pump();
+		pasted = mPlatform->StringFromClipboard().c_str();
+		return pasted == "pasted from elsewhere";
+	})) << pasted;
 }
 
 } // namespace

@@ -369,6 +369,29 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ErrorValueThatIsNotText",
                     [](TScript& s, lua_State*) { s.DoLuaString("error({})"); },
                     {"Lua error: (error object is a table value)"}},
+        // A function pushed by name is named in the line of its failure; failing again the
+        // same way (every frame) it is not written again.
+        FailureCase{"StartingAMissingFunctionNamesIt",
+                    [](TScript& s, lua_State* L) {
+	                    for (int frame = 0; frame < 3; ++frame) {
+		                    s.PushFunction("execute_nowhere");
+		                    lua_pushinteger(L, frame);
+		                    EXPECT_NE(s.Resume(1), 0);
+	                    }
+	                    EXPECT_EQ(lua_gettop(L), 0);
+                    },
+                    {"lua_resume ERROR: execute_nowhere: attempt to call a nil value"}},
+        FailureCase{"CallingAMissingFunctionNamesIt",
+                    [](TScript& s, lua_State* L) {
+	                    for (char const* name : {"isdone_a", "isdone_b", "isdone_a"}) {
+		                    s.PushFunction(name);
+		                    EXPECT_NE(s.RunFunction(0, 1), 0);
+		                    lua_pop(L, 1);
+	                    }
+	                    EXPECT_EQ(lua_gettop(L), 0);
+                    },
+                    {"Lua error: isdone_a: attempt to call a nil value",
+                     "Lua error: isdone_b: attempt to call a nil value"}},
         FailureCase{"ResumeWithoutSuspendedCoroutine",
                     [](TScript& s, lua_State*) { EXPECT_NE(s.Resume(0), 0); },
                     {"lua_resume ERROR: cannot resume non-suspended coroutine"}}),

@@ -92,6 +92,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlParse, testing::Values(
 	TParseCase{"<a n=\xC3\xA9t\xC3\xA9>\xE2\x82\xAC</a>", "[a(n=\xC3\xA9t\xC3\xA9)'\xE2\x82\xAC']"}),
 	[](testing::TestParamInfo<TParseCase> const& info) { return "Case" + std::to_string(info.index); });
 
+// A caller that asks is told where a damaged text first goes wrong, while the tree is built
+// as tolerantly as ever; whole texts report nothing.
+struct TDamageCase {
+	char const* mInput;
+	uint32_t mLine; // 0: whole
+	char const* mWhat;
+};
+
+void PrintTo(TDamageCase const& c, std::ostream* os)
+{
+	*os << c.mInput;
+}
+
+class XmlDamage : public testing::TestWithParam<TDamageCase> {};
+
+TEST_P(XmlDamage, FirstFaultAndItsLine)
+{
+	TDamageCase const& c = GetParam();
+	TXmlNode tolerant;
+	tolerant.ParseString(c.mInput);
+	TXmlNode root;
+	TXmlDamage damage;
+	root.ParseString(c.mInput, uint32_t(std::strlen(c.mInput)), &damage);
+	EXPECT_EQ(Dump(&root), Dump(&tolerant));
+	EXPECT_EQ(damage.mLine, c.mLine);
+	EXPECT_EQ(std::string(damage.mWhat.c_str()), c.mWhat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlDamage, testing::Values(
+	TDamageCase{"<r>\n<a x=\"1\"/>\n<b>t</b>\n</r>\n", 0, ""},
+	TDamageCase{"<?xml version=\"1.0\"?>\n<!-- note -->\n<r/>", 0, ""},
+	TDamageCase{"<r><a/></r>trailing text", 0, ""},
+	// Cut short: inside a child, inside a tag, right after the root's start tag.
+	TDamageCase{"<r>\n<a>\n<b>te", 3, "it ends before <b> is closed (cut short)"},
+	TDamageCase{"<r>\n<a/>\n<b x=\"1", 3, "it ends before <b> is closed (cut short)"},
+	TDamageCase{"<r>", 1, "it ends before <r> is closed (cut short)"},
+	// Names that do not match: a garbled opening or closing tag, and a stray closing tag.
+	TDamageCase{"<r>\n<it\xC3\xA9m>\n</item>\n</r>", 3, "</item> closes <it\xC3\xA9m>"},
+	TDamageCase{"<r>\n<a></b>\n<c/>\n</r>", 2, "</b> closes <a>"},
+	TDamageCase{"<r/>\n</r>", 2, "</r> closes no element"},
+	// Only the first fault is told.
+	TDamageCase{"<r>\n<a></b>\n<c>", 2, "</b> closes <a>"}),
+	[](testing::TestParamInfo<TDamageCase> const& info) { return "Case" + std::to_string(info.index); });
+
+// Nesting past the cap is damage too; told to the caller who asks, it is not logged.
+TEST(XmlDamage, DeepNestingIsToldNotLogged)
+{
+	std::string text;
+	for (uint32_t i = 0; i <= TXmlNode::kMaxDepth + 1; ++i)
+		text += "<e>\n";
+	TLogCapture log;
+	TXmlNode root;
+	TXmlDamage damage;
+	root.ParseString(text.c_str(), uint32_t(text.size()), &damage);
+	EXPECT_EQ(damage.mLine, TXmlNode::kMaxDepth + 1);
+	EXPECT_EQ(std::string(damage.mWhat.c_str()), "elements are nested deeper than 512 levels");
+	EXPECT_TRUE(log.mLines.empty());
+}
+
 TEST(XmlWrite, SixLineForm)
 {
 	TXmlNode settings("settings");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 using OvGUI::Window;
 
 namespace {
@@ -135,6 +138,59 @@ TEST_F(WindowTest, SpriteSpaceConversions)
 	w.parToSprite(110, 60, sx, sy);
 	EXPECT_EQ(sx, 10);
 	EXPECT_EQ(sy, 1010);
+	root.removeWindow(&w);
+}
+
+// Coordinates from scripts and levels reach these sums (a cannon's smoke at 1e300): they give
+// the ends of the int range, never an overflow.
+TEST_F(WindowTest, SpriteSpaceConversionsSaturate)
+{
+	Window w;
+	root.addWindow(&w);
+	w.setPixAlPos(100, 50);
+	w.setPixSize(200, 100);
+	Tick();
+	w.setSpriteLeft(0);
+	w.setSpriteTop(0);
+	struct Case {
+		char const* name;
+		int got, want;
+	};
+	Case const near[] = {
+		{"far right", w.spriteToScreenX(1e300), INT_MAX},
+		{"far left", w.spriteToScreenX(-1e300), INT_MIN},
+		{"far down", w.spriteToScreenY(1e300), INT_MAX},
+		{"not a number", w.spriteToScreenY(std::nan("")), 50},
+		{"largest int", w.spriteToScreenX(INT_MAX), INT_MAX},
+		{"largest int down", w.spriteToScreenY(INT_MAX), INT_MAX},
+		{"screen to sprite, smallest int", w.screenToSpriteX(INT_MIN), INT_MIN},
+		{"screen to sprite, smallest int up", w.screenToSpriteY(INT_MIN), INT_MIN},
+	};
+	for (Case const& c : near) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(c.got, c.want);
+	}
+
+	// A view scrolled to the ends of the range.
+	w.setSpriteLeft(INT_MAX);
+	w.setSpriteTop(INT_MIN);
+	Case const far[] = {
+		{"origin x, in range", w.getSpriteOriginX(), 100 - INT_MAX},
+		{"origin y", w.getSpriteOriginY(), INT_MAX},
+		{"window to sprite x", w.windowToSpriteX(1), INT_MAX},
+		{"window to sprite y", w.windowToSpriteY(-1), INT_MIN},
+		{"screen to sprite x", w.screenToSpriteX(500), INT_MAX},
+		{"screen to sprite y", w.screenToSpriteY(-500), INT_MIN},
+		{"sprite to screen x", w.spriteToScreenX(-1000), INT_MIN},
+		{"sprite to screen y", w.spriteToScreenY(5.5), INT_MAX},
+		// In range, the sums are exact: the view's left edge is at the window's left.
+		{"exact x", w.spriteToScreenX(INT_MAX), 100},
+		{"exact x from a double", w.spriteToScreenX(2147483647.5), 100},
+	};
+	for (Case const& c : far) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(c.got, c.want);
+	}
 	root.removeWindow(&w);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qmlib/files/file_testutil.h"
+#include "app/platform.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/random.h"
 #include "toolkit/files/savereplay.h"
@@ -158,10 +159,106 @@ TEST_F(SaveReplayTest, RecordedTypes)
 	EXPECT_EQ(recorded, want);
 }
 
+// Recording holds every key typed and is written outside the game's folders: it is a
+// developer's tool, switched on only in cheat mode.
+TEST_F(SaveReplayTest, RecordingNeedsCheatMode)
+{
+	SaveReplay* replay = SaveReplay::instance();
+	for (char const* mode : {"", "0", "1", "0"}) {
+		SCOPED_TRACE(mode);
+		TPlatform::SetConfig(TPlatform::kCheatMode, mode);
+		replay->setSaving(true);
+		EXPECT_EQ(replay->isSaving(), std::string(mode) == "1");
+		replay->setSaving(false);
+		EXPECT_FALSE(replay->isSaving());
+	}
+	TPlatform::SetConfig(TPlatform::kCheatMode, "");
+}
+
+// What the game decides about typing that may be a secret: kept typing stays, forgotten
+// typing goes from where it last settled, with the releases of its keys that come later;
+// everything else recorded meanwhile stays where it was.
+TEST_F(SaveReplayTest, ForgottenTypingLeavesTheRecording)
+{
+	struct Record {
+		int32_t type, data;
+		bool operator==(Record const& o) const { return type == o.type && data == o.data; }
+	};
+	// One letter typed: its press, its character and its release.
+	auto letter = [](char c, bool release = true) {
+		std::vector<Record> r = {{TEvent::kKeyDown, c - 32}, {TEvent::kChar, c}};
+		if (release)
+			r.push_back({TEvent::kKeyUp, c - 32});
+		return r;
+	};
+	struct Step {
+		std::vector<Record> records; // recorded in this order, then
+		char decision;               // 'k' keepTyping, 'f' forgetTyping, ' ' nothing
+	};
+	struct Case {
+		char const* name;
+		std::vector<Step> steps;
+		std::vector<Record> kept;
+	};
+	auto join = [](std::initializer_list<std::vector<Record>> parts) {
+		std::vector<Record> all;
+		for (auto const& p : parts)
+			all.insert(all.end(), p.begin(), p.end());
+		return all;
+	};
+	Record const move{TEvent::kMouseMove, 0};
+	Case const cases[] = {
+		{"kept", {{letter('a'), 'k'}, {letter('b'), 'k'}}, join({letter('a'), letter('b')})},
+		{"forgotten since the last kept", {{letter('a'), 'k'}, {letter('x'), ' '}, {letter('y'), 'f'}},
+			letter('a')},
+		{"forgotten with nothing kept", {{letter('x'), ' '}, {letter('y'), 'f'}}, {}},
+		{"a release still to come goes too",
+			{{letter('a'), 'k'}, {letter('x', false), 'f'}, {{{TEvent::kKeyUp, 'X'}}, ' '},
+				{letter('b'), 'k'}},
+			join({letter('a'), letter('b')})},
+		{"a release of a kept key stays",
+			{{letter('a', false), 'k'}, {letter('x'), 'f'}, {{{TEvent::kKeyUp, 'A'}}, 'k'}},
+			join({letter('a', false), {{TEvent::kKeyUp, 'A'}}})},
+		{"the release of a key pressed before the secret stays",
+			{{letter('x', false), 'k'},
+				{{{TEvent::kKeyDown, 'Y'}, {TEvent::kChar, 'y'}, {TEvent::kKeyUp, 'X'},
+					 {TEvent::kKeyUp, 'Y'}},
+					'f'}},
+			join({letter('x')})},
+		{"pointer moves between the letters stay",
+			{{letter('a'), 'k'}, {{{TEvent::kKeyDown, 'X'}, move, {TEvent::kChar, 'x'}}, 'f'},
+				{{{TEvent::kKeyUp, 'X'}}, ' '}},
+			join({letter('a'), {move}})},
+		{"kept after a forgotten secret",
+			{{letter('x'), 'f'}, {letter('a'), ' '}, {letter('b'), 'k'}, {letter('y'), 'f'}},
+			join({letter('a'), letter('b')})},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		SaveReplay::deleteInstance();
+		SaveReplay* replay = SaveReplay::instance();
+		for (Step const& step : c.steps) {
+			for (Record const& r : step.records)
+				add(event(r.type, r.data, 0, 0));
+			if (step.decision == 'k')
+				replay->keepTyping();
+			else if (step.decision == 'f')
+				replay->forgetTyping();
+		}
+		std::vector<Record> recorded;
+		for (ReplayEvent e; replay->getEvent(e);)
+			recorded.push_back({e.event.mType, e.event.mData});
+		EXPECT_EQ(recorded.size(), c.kept.size());
+		EXPECT_TRUE(recorded == c.kept);
+	}
+}
+
 TEST_F(SaveReplayTest, RandomSourceHandsItsSeedToARecording)
 {
 	Random::deleteInstance();
+	TPlatform::SetConfig(TPlatform::kCheatMode, "1");
 	SaveReplay::instance()->setSaving(true);
+	TPlatform::SetConfig(TPlatform::kCheatMode, "");
 	Random::instance();
 	ReplayEvent seed;
 	ASSERT_TRUE(SaveReplay::instance()->getEvent(seed));

@@ -7,6 +7,7 @@
 #include "strings_testutil.h"
 #include "support/lua_fixture.h"
 #include "toolkit/files/random.h"
+#include "app/platform.h"
 #include "toolkit/files/savereplay.h"
 #include "toolkit/files/scriptglobals.h"
 #include "toolkit/files/stringtable.h"
@@ -95,6 +96,10 @@ TEST_F(ScriptGlobalsTest, GetString)
 
 TEST_F(ScriptGlobalsTest, SetReplaySaving)
 {
+	// Outside cheat mode a script cannot start a recording.
+	eval("setReplaySaving(true)");
+	EXPECT_FALSE(SaveReplay::instance()->isSaving());
+	TPlatform::SetConfig(TPlatform::kCheatMode, "1");
 	EXPECT_FALSE(SaveReplay::instance()->isSaving());
 	eval("setReplaySaving(true)");
 	EXPECT_TRUE(SaveReplay::instance()->isSaving());
@@ -104,6 +109,7 @@ TEST_F(ScriptGlobalsTest, SetReplaySaving)
 	EXPECT_TRUE(SaveReplay::instance()->isSaving());
 	eval("setReplaySaving()");
 	EXPECT_FALSE(SaveReplay::instance()->isSaving());
+	TPlatform::SetConfig(TPlatform::kCheatMode, "");
 }
 
 } // namespace

@@ -237,6 +237,40 @@ TEST_F(XmlDocumentTest, IteratingByName)
 	EXPECT_EQ(n, 1);
 }
 
+TEST_F(XmlDocumentTest, IteratingChildrenPassesOverCommentsAndDeclarations)
+{
+	// Every reader of a list walks its children this way: a comment or a declaration there
+	// is no entry, wherever it stands, and an element inside a comment stays hidden.
+	struct Case {
+		char const* text;
+		std::string expected; // the children's names and "n" values, in order
+	};
+	Case const cases[] = {
+		{"<r><a n=\"1\"/><b n=\"2\"/></r>", "a1 b2 "},
+		{"<r><!-- first --><a n=\"1\"/><b n=\"2\"/></r>", "a1 b2 "},
+		{"<r><a n=\"1\"/><!-- n=7 --><b n=\"2\"/></r>", "a1 b2 "},
+		{"<r><a n=\"1\"/><b n=\"2\"/><!-- last --></r>", "a1 b2 "},
+		{"<r><?xml version=\"1.0\"?><a n=\"1\"/><!DOCTYPE x><b n=\"2\"/></r>", "a1 b2 "},
+		{"<r><!-- only a note --></r>", ""},
+		{"<r>text <a n=\"1\">inner</a> more text</r>", "a1 "},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.text);
+		Put("user/c.xml", c.text);
+		XmlDocument doc("user:c.xml", false);
+		XmlElement r = doc.getRoot();
+		ASSERT_TRUE(r.isValid());
+		std::string seen;
+		r.resetIterateChildren();
+		for (XmlElement e = r.iterateChildren(); e.isValid(); e = r.iterateChildren()) {
+			int n = 0;
+			e.queryIntAttribute("n", n);
+			seen += std::string(e.getName().c_str()) + std::to_string(n) + " ";
+		}
+		EXPECT_EQ(seen, c.expected);
+	}
+}
+
 TEST_F(XmlDocumentTest, ForEachRootChildVisitsElementsOnly)
 {
 	// Definition files carry comments and a declaration; neither is an entry.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/str.h"
+
+// One running game per player folder. Two games on one folder would save over each other's
+// files (a save is a pair of files written as one; a second writer tears the pair), so the
+// start-up holds an advisory lock on the file "instance.lock" in the folder for as long as the
+// game runs: an exclusive flock, never waited for. The kernel drops it when the process ends,
+// however it ends, so a game that was killed leaves nothing to clean up. The descriptor is
+// closed on exec: a program the game starts (the browser) never inherits the lock.
+class TFolderLock {
+public:
+	enum class EResult {
+		kHeld,        // this object holds the lock
+		kInUse,       // another holder has it (another game, or another lock of this one)
+		kUnavailable, // no lock file can be had (no folder, no permission): nothing is held
+	};
+
+	static constexpr char kFileName[] = "instance.lock";
+
+	TFolderLock() = default;
+	~TFolderLock();
+	TFolderLock(TFolderLock const&) = delete;
+	TFolderLock& operator=(TFolderLock const&) = delete;
+
+	// Takes the lock of the folder (an absolute path); a lock held before is let go first.
+	EResult Acquire(str folder);
+	void Release();
+
+	// The lock file's path (empty before Acquire).
+	str const& GetPath() const { return mPath; }
+
+private:
+	int mDescriptor = -1;
+	str mPath;
+};

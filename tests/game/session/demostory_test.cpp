@@ -1,0 +1,331 @@
+// The demo story after its first minutes, played in a session on the fake clock as a player
+// plays it: orders given through the game window's click handling, bubbles, their answers and
+// the tutorial boxes' buttons clicked through the toolkit's manager. Gurdane gives the letter
+// (and the click-bubble tutorial comes while his bubble waits), the lever lowers the palisade,
+// the cardinal's guards keep Harlowe's door, Marin's errand blows up the powder store, Harlowe
+// takes the letter (an award's mission), his chest, the guards' return and the way home.
+#include "game/session/session_testutil.h"
+
+#include "game/screens/sabrgamehooks.h"
+#include "toolkit/core/gamehooks.h"
+
+#include "game/characters/characterelement.h"
+#include "game/characters/charactermanager.h"
+#include "game/characters/statefighting.h"
+#include "game/characters/statesitting.h"
+#include "game/characters/characterstate.h"
+#include "game/economy/itemelement.h"
+#include "game/economy/itemtype.h"
+#include "game/economy/pickupelement.h"
+#include "game/levels/elementengine.h"
+#include "game/economy/pickupmanager.h"
+#include "game/levels/level.h"
+#include "game/objects/clickobjectelement.h"
+#include "game/objects/clickobjectelementmanager.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
+#include "game/objects/triggerareamanager.h"
+#include "game/characters/camera.h"
+#include "game/story/bubble.h"
+#include "game/story/bubblemanager.h"
+#include "game/story/missionmanager.h"
+#include "game/story/scriptmanager.h"
+#include "game/story/tutorialmanager.h"
+#include "game/story/tutorialdialogue.h"
+#include "platform/soundmanagerdata.h"
+#include "render/renderer.h"
+#include "script/luabind.h"
+#include "script/script.h"
+#include "toolkit/widgets/button.h"
+#include "toolkit/widgets/textbutton.h"
+#include "toolkit/core/manager.h"
+#include "toolkit/files/random.h"
+#include "toolkit/widgets/textlink.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <vector>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kFrameMs = 25;
+
+class DemoStoryTest : public sessiontest::DemoSessionTest {
+protected:
+	void SetUp() override
+	{
+		DemoSessionTest::SetUp();
+		// The game's own answers to the toolkit: the tutorial boxes run and gate the buttons.
+		OvGUI::installGameHooks(&gameHooks);
+		game->init(kProfile, "");
+		ASSERT_TRUE(game->isInitialized());
+		game->setAlwaysActive(true);
+		OvGUI::Random::instance()->seed(11);
+		hero = game->getPlayerCharacter();
+		ASSERT_NE(hero, nullptr);
+		Layout();
+	}
+
+	void TearDown() override
+	{
+		OvGUI::installGameHooks(&mHooks);
+		DemoSessionTest::TearDown();
+	}
+
+	void run(std::string const& text)
+	{
+		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
+	}
+	// The value of a Lua expression as text ("%.14g" for numbers, "nil" for nothing).
+	std::string eval(std::string const& expression)
+	{
+		run("gEval = " + expression);
+		lua_State* L = ScriptManager::instance()->getState();
+		lua_getglobal(L, "gEval");
+		std::string out = lua_isnil(L, -1) ? "nil"
+			: lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+			: LuaBind::ToText(L, -1).c_str();
+		lua_pop(L, 1);
+		return out;
+	}
+	bool missionActive(char const* name) { return game->getMissionManager()->isMissionActive(name); }
+	bool missionComplete(char const* name)
+	{
+		return game->getMissionManager()->isMissionComplete(name);
+	}
+	CharacterElement* character(char const* name)
+	{
+		return game->getCharacterManager()->getCharacter(name);
+	}
+	std::string levelOf(CharacterElement* c)
+	{
+		Level* level = c ? c->getLevel() : nullptr;
+		return level ? level->getFilename().c_str() : "";
+	}
+
+	// A frame of the game and of its sound: the loopback device mixes the frame's sounds, so
+	// that those that end give their channels back, as a sound card would.
+	void Tick()
+	{
+		Frame(kFrameMs);
+		soundManager->InternalHandleNotifications(true);
+		std::vector<int16_t> mix(44100 * kFrameMs / 1000 * 2);
+		soundManager->GetData()->RenderLoopback(mix.data(), uint32_t(mix.size() / 2));
+	}
+	// A frame updated and drawn (drawing places a bubble's options where it shows them).
+	void Step()
+	{
+		Tick();
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		M()->draw();
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+	}
+	// Steps until done() holds, for at most the seconds of game time; whether it held. Every
+	// tenth frame is drawn too (drawing places the bubbles' answers).
+	bool Until(std::function<bool()> const& done, double seconds = 60)
+	{
+		int frame = 0;
+		for (double t = 0; t < seconds; t += kFrameMs / 1000.0) {
+			if (done())
+				return true;
+			if (++frame % 10 == 0)
+				Step();
+			else
+				Tick();
+		}
+		return done();
+	}
+	// The player reads what has just come up (a box's buttons answer after half a second).
+	void Read()
+	{
+		for (int f = 0; f < 40; ++f)
+			Step();
+	}
+	void ClickAt(int x, int y)
+	{
+		Event(TEvent::kMouseMove, x, y);
+		Step();
+		Event(TEvent::kMouseDown, x, y);
+		Step();
+		Event(TEvent::kMouseUp, x, y);
+		Step();
+	}
+	void ClickWindow(OvGUI::Window* w)
+	{
+		ClickAt(w->getAbsPixPosX() + w->getPixWidth() / 2, w->getAbsPixPosY() + w->getPixHeight() / 2);
+	}
+	// The open bubble of the speaker, or null.
+	Bubble* bubbleOf(char const* speaker)
+	{
+		BubbleManager* bubbles = game->getBubbleManager();
+		for (int id = 0; id < bubbles->getNumSlots(); ++id)
+			if (Bubble* b = bubbles->getBubble(id); b && b->isOpen() && !b->isDone() &&
+				b->getCharacter() == character(speaker))
+				return b;
+		return nullptr;
+	}
+	// Waits for the speaker's bubble and clicks it closed once it can be (a long text is
+	// read first), or clicks its answer. (A bubble deleted and the next one made in the same
+	// frame may take its place in memory: the text tells them apart.)
+	void answer(char const* speaker, int option = -1)
+	{
+		Bubble* bubble = nullptr;
+		ASSERT_TRUE(Until([&] { return (bubble = bubbleOf(speaker)) != nullptr; })) << speaker;
+		std::string const text = bubble->getText().c_str();
+		auto gone = [&] {
+			Bubble* now = bubbleOf(speaker);
+			return !now || now != bubble || text != now->getText().c_str();
+		};
+		if (option < 0) {
+			ASSERT_TRUE(Until([&] { return bubble->isHighlightable(); }, 20)) << speaker;
+			ClickAt(bubble->getLeft() + 20 - game->getSpriteLeft(),
+				bubble->getTop() + 20 - game->getSpriteTop());
+		} else {
+			// Its answers show once it has faded in.
+			for (int f = 0; f < 30; ++f)
+				Step();
+			ASSERT_EQ(bubble, bubbleOf(speaker));
+			ASSERT_GT(bubble->getOptionLinks().size(), size_t(option));
+			ClickWindow(bubble->getOptionLinks()[size_t(option)]);
+		}
+		ASSERT_TRUE(Until(gone, 5)) << speaker << ": " << text;
+	}
+	// The hero walks (as a click on the ground orders) to the point of his level.
+	bool walkTo(double x, double y)
+	{
+		hero->playerPathfindToPos(int(x), int(y));
+		return Until([&] { return (hero->getPos() - OvGUI::Vector2d(x, y)).getR() < 40; });
+	}
+	bool clickDoor(char const* name, char const* into)
+	{
+		DoorElement* door = game->getDoorManager()->get(name);
+		if (!door)
+			return false;
+		game->mousePressedOnElement(door, 0, 0);
+		return Until([&] { return levelOf(hero) == into; });
+	}
+
+	SabrGameHooks gameHooks;
+	// An item of that type lying within 150 of the point in the hero's level.
+	ItemElement* itemNear(OvGUI::Vector2d p, char const* type)
+	{
+		std::vector<Element*> near;
+		hero->getLevel()->getElementEngine()->getElementsAt(p, 6, 150, false, near);
+		for (Element* e : near)
+			if (auto* item = dynamic_cast<ItemElement*>(e);
+				item && item->getItemType() && item->getItemType()->getName() == str(type))
+				return item;
+		return nullptr;
+	}
+
+	CharacterElement* hero = nullptr;
+};
+
+TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
+{
+	// Gurdane in the inn: his bubble waits for a click, and a box teaches the click.
+	ASSERT_TRUE(clickDoor("france_inn_door", "tarbesinn"));
+	game->mousePressedOnElement(character("gurdane"), 0, 0);
+	ASSERT_TRUE(Until([&] { return missionActive("missionlondon1"); }));
+	EXPECT_TRUE(missionComplete("missiontarbes1"));
+	ASSERT_TRUE(Until([&] { return bubbleOf("gurdane") != nullptr; }));
+	EXPECT_TRUE(Until([] { return TutorialManager::instance()->hasActiveTutorialDialogue(); }, 10))
+		<< "the click-bubble tutorial";
+	ASSERT_NO_FATAL_FAILURE(answer("gurdane"));
+	EXPECT_EQ(eval("numOfItemType('letter')"), "1");
+	EXPECT_TRUE(Until([] { return !TutorialManager::instance()->hasActiveTutorialDialogue(); }, 2))
+		<< "the box goes with the bubble";
+
+	// The letter's marker stands on Harlowe's house (over the boat's gangway and the lever
+	// while the palisade stands); the lever lowers the palisade.
+	ClickObjectElement* lever = game->getClickObjectElementManager()->getClickObjectFromName("start_lever");
+	ASSERT_NE(lever, nullptr);
+	ASSERT_TRUE(clickDoor("tarbesinn_exit", "france"));
+	game->mousePressedOnElement(lever, 0, 0);
+	ASSERT_TRUE(Until([&] { return lever->getTileState() == 2; }));
+	ASSERT_TRUE(clickDoor("france_gangway", "england"));
+
+	// Off the boat, the harbour's watchman challenges him while the harbour holds still.
+	ASSERT_TRUE(Until([&] { return game->isGameFrozen(); }, 10));
+	ASSERT_NO_FATAL_FAILURE(answer("watchman", 0));
+	EXPECT_TRUE(Until([&] { return !game->isGameFrozen(); }, 2));
+
+	// On the quay: two of the cardinal's guards keep Harlowe's door, and Marin calls the hero
+	// over; a second mission, with its own marker.
+	ASSERT_TRUE(walkTo(-300, 200));
+	ASSERT_TRUE(Until([&] { return missionActive("missionmarin1"); }, 10));
+	EXPECT_TRUE(missionActive("missionlondon1"));
+	DoorElement* harloweDoor = game->getDoorManager()->get("england_harlowe_door");
+	ASSERT_NE(harloweDoor, nullptr);
+	game->mousePressedOnElement(harloweDoor, 0, 0);
+	ASSERT_TRUE(Until([&] { return bubbleOf("cardguard1") != nullptr; }, 15)) << "turned away";
+	EXPECT_EQ(levelOf(hero), "england");
+
+	// Marin's errand: his crate holds the keg; the keg goes to the powder store's wall.
+	game->mousePressedOnElement(character("marin"), 0, 0);
+	ASSERT_NO_FATAL_FAILURE(answer("marin"));
+	ASSERT_NO_FATAL_FAILURE(answer("marin"));
+	ClickObjectElement* crate = game->getClickObjectElementManager()->getClickObjectFromName("quay_crate2");
+	ASSERT_NE(crate, nullptr);
+	game->mousePressedOnElement(crate, 0, 0);
+	ASSERT_TRUE(Until([&] { return crate->getTileState() == 2; }, 20));
+	PickUpElement* keg = nullptr;
+	ASSERT_TRUE(Until([&] { return (keg = game->getPickUpManager()->get("marinkeg")) != nullptr; }, 5));
+	game->mousePressedOnElement(keg, 0, 0);
+	ASSERT_TRUE(Until([&] { return eval("numOfItemType('powderkeg')") == "1"; }, 20));
+	// Near the store's wall the cut-scene begins: the game holds still while the store goes up.
+	hero->playerPathfindToPos(640, -150);
+	bool frozen = Until([&] { return game->isGameFrozen(); });
+	ASSERT_TRUE(frozen);
+	ASSERT_TRUE(Until([&] { return missionComplete("missionmarin1"); }, 20));
+	EXPECT_FALSE(game->isGameFrozen());
+	EXPECT_EQ(levelOf(hero), "england");
+	EXPECT_EQ(character("marin")->getStateSitting(), nullptr) << "his errand done, he stands";
+
+	// Harlowe's door is free: inside, he takes the letter and pays (the letter's mission done).
+	ASSERT_TRUE(clickDoor("england_harlowe_door", "harlowehouse"));
+	game->mousePressedOnElement(character("harlowe"), 0, 0);
+	ASSERT_NO_FATAL_FAILURE(answer("harlowe"));
+	ASSERT_NO_FATAL_FAILURE(answer("harlowe", 0));
+	ASSERT_NO_FATAL_FAILURE(answer("harlowe"));
+	ASSERT_NO_FATAL_FAILURE(answer("harlowe"));
+	ASSERT_TRUE(Until([&] { return missionComplete("missionlondon1"); }, 5));
+	EXPECT_EQ(eval("numOfItemType('letter')"), "0");
+	EXPECT_TRUE(missionActive("missiontarbes6"));
+
+	// Harlowe's chest: its loot, a weapon of his and the fine flintlock; picked up, a box
+	// asks whether to show how to fire it, and yes takes it in hand.
+	ClickObjectElement* chest = game->getClickObjectElementManager()->getClickObjectFromName("harlowe_chest");
+	ASSERT_NE(chest, nullptr);
+	game->mousePressedOnElement(chest, 0, 0);
+	ASSERT_TRUE(Until([&] { return chest->getTileState() == 2; }, 20));
+	ItemElement* pistol = nullptr;
+	ASSERT_TRUE(Until([&] { return (pistol = itemNear(chest->getPos(), "pistol_flintlock_2")) != nullptr; }, 5));
+	game->mousePressedOnElement(pistol, 0, 0);
+	ASSERT_TRUE(Until([&] { return eval("numOfItemType('pistol_flintlock_2')") == "1"; }, 20));
+	ASSERT_TRUE(Until([] { return TutorialManager::instance()->hasActiveTutorialDialogue(); }, 5));
+	Read();
+	ClickWindow(M()->getYesButton());
+	ASSERT_TRUE(Until([&] { return eval("isItemEquipped('pistol_flintlock_2')") == "true"; }, 5));
+	ASSERT_TRUE(Until([] { return TutorialManager::instance()->hasActiveTutorialDialogue(); }, 5));
+	Read();
+	ClickWindow(M()->getOkButton());
+	EXPECT_TRUE(Until([] { return !TutorialManager::instance()->hasActiveTutorialDialogue(); }, 5));
+
+	// Out on the quay the cardinal's guards fall on him; beaten, Harlowe's boat takes him home.
+	ASSERT_TRUE(clickDoor("harlowehouse_exit", "england"));
+	ASSERT_TRUE(Until([&] { return hero->isEnemy(character("cardguard1")); }, 10));
+	run("forceTakeDamage('cardguard1', 1000) forceTakeDamage('cardguard2', 1000)");
+	ASSERT_TRUE(clickDoor("england_harlowe_boat", "france"));
+	EXPECT_TRUE(Until([&] { return missionComplete("missiontarbes6"); }, 5));
+	EXPECT_LT((hero->getPos() - OvGUI::Vector2d(-9440, 17060)).getR(), 600) << "by the inn";
+}
+
+} // namespace
