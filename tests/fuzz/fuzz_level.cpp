@@ -19,6 +19,7 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/chairtypes.h"
 #include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doorelement.h"
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakermanager.h"
 #include "toolkit/files/pathnames.h"
