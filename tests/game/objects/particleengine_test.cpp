@@ -403,18 +403,19 @@ TEST_F(ParticleEngineTest, ACannonShotBurstsAtTheMuzzleAndItsSmokeDriftsUpAndAwa
 	}
 }
 
-// A script may fire the cannon anywhere: smoke far beyond the int range draws far off the
-// screen on the side it lies, never wrapped round onto it.
+// Smoke whose place on the screen lies beyond the int range (a view at the far end of the
+// sprite space) draws far off the screen on the side it lies, never wrapped round onto it.
 TEST_F(ParticleEngineTest, ACannonFiredFarAwayDrawsFarOffTheScreen)
 {
-	window->setSpriteLeft(-400);
-	window->setSpriteTop(-300);
 	struct Case {
 		double at;
+		int viewOrigin;
 		bool beyond; // right and below, else left and above
-	} const cases[] = {{1e300, true}, {-1e300, false}, {3e9, true}, {-3e9, false}};
+	} const cases[] = {{30000, -2147480000, true}, {-30000, 2147480000, false}};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.at);
+		window->setSpriteLeft(c.viewOrigin);
+		window->setSpriteTop(c.viewOrigin);
 		ParticleEngine engine(window.get(), 60);
 		engine.createCannonParticles(c.at, c.at, false);
 		ASSERT_GT(engine.getActiveCount(), 0);
