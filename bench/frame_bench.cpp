@@ -11,10 +11,15 @@
 //   - the game program with OVGUI_FRAME_BENCH=<frames> (toolkit/core/framebench.h): the program
 //     shows pages 1 to 7 and measures each for that many frames; once as it is, once with
 //     OVGUI_FRAME_BENCH_REDRAW=1 (every frame drawn, changed or not);
+//   - the game program with OVGUI_FRAME_BENCH_SCENES (game/screens/sessionbench.h): scenes of a
+//     real session on the demo data, a new player's first start (the logos lead into the
+//     game), measured the same way, once as they are and once with every frame drawn;
 //   - frame_floor for the same number of frames;
 //   - the game program several times more with one frame per page, for the start-up times
 //     (from starting the process to the first drawn loading screen and to the first drawn
-//     frame of the main loop; the median is reported).
+//     frame of the main loop; the median is reported), and as many times into a session
+//     with the player known by then: to the main menu's first frame with the logos clicked
+//     away, and to the game's first frame after "Play".
 // Usage: frame_bench [frames per page, default 300] [start-up runs, default 5]
 #include <algorithm>
 #include <fstream>
@@ -125,7 +130,7 @@ TRun Run(std::vector<std::string> const& argv, std::vector<std::string> const& e
 		while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
 			line.pop_back();
 		std::string const kind = line.substr(0, line.find(' '));
-		if (kind == "startup" || kind.rfind("page=", 0) == 0)
+		if (kind == "startup" || kind == "marks" || kind.rfind("page=", 0) == 0)
 			run.lines.emplace_back(kind, ParseLine(line));
 	}
 	if (in)
@@ -229,6 +234,15 @@ int main(int argc, char** argv)
 		e.push_back("OVGUI_FRAME_BENCH_REDRAW=1");
 		return e;
 	}());
+	std::string const sceneText = "OVGUI_FRAME_BENCH_SCENES=start,walk,fight,rain,inn";
+	TRun const session = Run({game}, [&] { auto e = env; e.push_back(frameText); e.push_back(sceneText); return e; }());
+	TRun const sessionRedraw = Run({game}, [&] {
+		auto e = env;
+		e.push_back(frameText);
+		e.push_back(sceneText);
+		e.push_back("OVGUI_FRAME_BENCH_REDRAW=1");
+		return e;
+	}());
 	TRun const floorRun = Run({floorProgram, std::to_string(frames)}, env);
 	std::vector<double> loadingAt;
 	std::vector<double> firstAt;
@@ -240,6 +254,25 @@ int main(int argc, char** argv)
 				continue;
 			loadingAt.push_back(fields.at("loading_drawn_at_ms") - start.spawnedAt);
 			firstAt.push_back(fields.at("first_frame_drawn_at_ms") - start.spawnedAt);
+		}
+	}
+	// The sessions above made the player, so these go through the main menu.
+	std::vector<double> menuAt;
+	std::vector<double> gameAt;
+	for (int i = 0; i < startRuns; ++i) {
+		TRun const start = Run({game}, [&] {
+			auto e = env;
+			e.push_back("OVGUI_FRAME_BENCH=1");
+			e.push_back("OVGUI_FRAME_BENCH_SCENES=start");
+			return e;
+		}());
+		for (auto const& [kind, fields] : start.lines) {
+			if (kind != "marks")
+				continue;
+			if (fields.count("menu_drawn_at_ms"))
+				menuAt.push_back(fields.at("menu_drawn_at_ms") - start.spawnedAt);
+			if (fields.count("game_drawn_at_ms"))
+				gameAt.push_back(fields.at("game_drawn_at_ms") - start.spawnedAt);
 		}
 	}
 	std::string const loadAfter = LoadAverage();
@@ -256,22 +289,30 @@ int main(int argc, char** argv)
 	std::printf("| Page | ms/frame ours | update | drawing | presenting | drawn (of them limited) | ms/frame "
 	            "every frame drawn | ms/frame floor | ratio | frames drawn/s |\n");
 	std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-	for (auto const& [kind, f] : ours.lines) {
-		if (kind == "startup")
-			continue;
-		double everyFrame = 0.0;
-		for (auto const& [rkind, r] : redraw.lines)
-			if (rkind == kind)
-				everyFrame = r.at("cpu_ms");
-		double const wall = f.at("wall_s");
-		std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.0f/%.0f (%.0f) | %.2f | %.2f | %.2f | %.1f |\n",
-			kind.c_str() + 5, f.at("cpu_ms"), f.at("update_ms"), f.at("draw_ms"),
-			f.at("present_ms"), f.at("drawn"), f.at("frames"), f.count("limited") ? f.at("limited") : 0.0,
-			everyFrame, floorMs,
-			floorMs > 0 ? f.at("cpu_ms") / floorMs : 0.0, wall > 0 ? f.at("drawn") / wall : 0.0);
-	}
+	auto rows = [&](TRun const& run, TRun const& everyDrawn) {
+		for (auto const& [kind, f] : run.lines) {
+			if (kind.rfind("page=", 0) != 0)
+				continue;
+			double everyFrame = 0.0;
+			for (auto const& [rkind, r] : everyDrawn.lines)
+				if (rkind == kind)
+					everyFrame = r.at("cpu_ms");
+			double const wall = f.at("wall_s");
+			std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.0f/%.0f (%.0f) | %.2f | %.2f | %.2f | %.1f |\n",
+				kind.c_str() + 5, f.at("cpu_ms"), f.at("update_ms"), f.at("draw_ms"),
+				f.at("present_ms"), f.at("drawn"), f.at("frames"),
+				f.count("limited") ? f.at("limited") : 0.0, everyFrame, floorMs,
+				floorMs > 0 ? f.at("cpu_ms") / floorMs : 0.0, wall > 0 ? f.at("drawn") / wall : 0.0);
+		}
+	};
+	rows(ours, redraw);
+	rows(session, sessionRedraw);
 	std::printf("\nStart-up (median of %zu): loading screen drawn %.0f ms after the start, "
 	            "first frame of the main loop %.0f ms\n",
 		firstAt.size(), Median(loadingAt), Median(firstAt));
-	return ours.ok && redraw.ok && floorRun.ok ? 0 : 1;
+	std::printf("Into a session (median of %zu): main menu drawn %.0f ms after the start (the logos "
+	            "clicked away), the game's first frame %.0f ms (\"Play\" pressed on the menu's first "
+	            "frame)\n",
+		gameAt.size(), Median(menuAt), Median(gameAt));
+	return ours.ok && redraw.ok && session.ok && sessionRedraw.ok && floorRun.ok ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 #include "render/renderer.h"
 #include "game/screens/demoscreen.h"
 #include "game/screens/ovguimain.h"
+#include "game/screens/sessionbench.h"
+#include "toolkit/core/framebench.h"
 
 char const* const ENCRYPTION_KEY = TEncrypt::kDefaultKeyText;
 
@@ -26,5 +28,7 @@ void Main(TPlatform* /*platform*/, char const* commandLine)
 		TPlatform::SetConfig(TPlatform::kEncryptionKey, ENCRYPTION_KEY);
 	TPlatform::SetConfig(TPlatform::kVsyncWindowedMode, "1");
 	TRenderer::GetInstance()->SetOption("fps", "0");
+	// What a frame benchmark run may play in a session.
+	OvGUI::FrameBench::setScenes(makeSessionBenchScenes());
 	OvGUImain();
 }

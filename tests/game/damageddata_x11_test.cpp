@@ -179,26 +179,7 @@ constexpr TArea kMiddle = {300, 200, 200, 200};
 // The area's pixels, row by row; empty when they cannot be read.
 std::vector<uint32_t> Grab(Display* display, ::Window window, TArea area)
 {
-	XImage* image =
-		XGetImage(display, window, area.left, area.top, area.width, area.height, AllPlanes, ZPixmap);
-	if (!image)
-		return {};
-	std::vector<uint32_t> pixels;
-	for (int y = 0; y < area.height; ++y)
-		for (int x = 0; x < area.width; ++x)
-			pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-	XDestroyImage(image);
-	return pixels;
-}
-
-double ShareDiffering(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
-{
-	if (a.empty() || a.size() != b.size())
-		return 0.0;
-	size_t differing = 0;
-	for (size_t i = 0; i < a.size(); ++i)
-		differing += a[i] != b[i];
-	return double(differing) / double(a.size());
+	return gametest::GrabArea(display, window, area.left, area.top, area.width, area.height);
 }
 
 // Types one key (an xdotool key name) into the window that has the keyboard.
@@ -354,7 +335,7 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 		while (!changed && run.poll() == -1 && Clock::now() < keyDeadline) {
 			ASSERT_TRUE(TypeKey(key)) << "xdotool failed";
 			changed = gametest::PollUntil(Clock::now() + std::chrono::seconds(1), [&] {
-				return ShareDiffering(Grab(display, window, kMiddle), before) > 0.2;
+				return gametest::ShareDiffering(Grab(display, window, kMiddle), before) > 0.2;
 			});
 		}
 		ASSERT_TRUE(changed) << "the window did not change after the key; its log:\n"

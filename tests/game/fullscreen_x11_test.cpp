@@ -26,7 +26,10 @@ using gametest::PollUntil;
 // on a busy machine, and nothing here depends on it being fast.
 constexpr auto kGameDeadline = std::chrono::seconds(180);
 // The townsfolk stand about, turning and shifting; everything else holds still: at most this
-// part of the screen may differ from the picture, by more than 2 in a channel.
+// part of the screen may differ from the picture, by more than 2 in a channel. The picture
+// cannot be exact: this is the program itself, on its own wall clock and with its random
+// source seeded from that clock, so the frame the screen is read at, and where each of the
+// townsfolk happens to stand then, depend on the run.
 constexpr int kTolerance = 2;
 constexpr int kDifferingPercent = 2;
 

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -94,6 +95,35 @@ inline bool ReadPixel(Display* display, ::Window window, int x, int y, int rgb[3
 	}
 	XDestroyImage(image);
 	return true;
+}
+
+// The pixels of an area of the drawable (a window, or the screen's root window), row by row,
+// as 0xRRGGBB; empty when they cannot be read.
+inline std::vector<uint32_t> GrabArea(Display* display, ::Drawable drawable, int x, int y,
+                                      int width, int height)
+{
+	XImage* image = XGetImage(display, drawable, x, y, unsigned(width), unsigned(height),
+	                          AllPlanes, ZPixmap);
+	if (!image)
+		return {};
+	std::vector<uint32_t> pixels;
+	for (int j = 0; j < height; ++j)
+		for (int i = 0; i < width; ++i)
+			pixels.push_back(uint32_t(XGetPixel(image, i, j)) & 0xFFFFFF);
+	XDestroyImage(image);
+	return pixels;
+}
+
+// The share of the pixels that differ between two grabs of one area; 0 when they cannot be
+// compared (either is empty, or their sizes differ).
+inline double ShareDiffering(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
+{
+	if (a.empty() || a.size() != b.size())
+		return 0.0;
+	size_t differing = 0;
+	for (size_t i = 0; i < a.size(); ++i)
+		differing += a[i] != b[i];
+	return double(differing) / double(a.size());
 }
 
 inline bool Near(int const rgb[3], int r, int g, int b)

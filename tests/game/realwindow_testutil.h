@@ -134,6 +134,7 @@ class DemoPageTest : public ::testing::Test {
 protected:
 	static constexpr int kWidth = 800;
 	static constexpr int kHeight = 600;
+	static constexpr uint32_t kRandomSeed = 20261216;
 
 	explicit DemoPageTest(char const* name) : name(name) {}
 
@@ -156,6 +157,10 @@ protected:
 		manager = new OvGUI::Manager(kWidth, kHeight, -1, true, name);
 		page = new Page();
 		manager->addWindow(page);
+		// The game's random source would seed itself from the clock on first use, so that
+		// what happens before a test seeds it (a title's fade, the smoke of a cannon, the
+		// first steps of the characters) would differ from run to run.
+		OvGUI::Random::instance()->seed(kRandomSeed);
 	}
 
 	void TearDown() override

@@ -10,6 +10,21 @@
 
 namespace OvGUI {
 
+namespace {
+
+std::unique_ptr<FrameBenchScenes>& registeredScenes()
+{
+	static std::unique_ptr<FrameBenchScenes> scenes;
+	return scenes;
+}
+
+} // namespace
+
+void FrameBench::setScenes(std::unique_ptr<FrameBenchScenes> scenes)
+{
+	registeredScenes() = std::move(scenes);
+}
+
 std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 {
 	char const* value = std::getenv("OVGUI_FRAME_BENCH");
@@ -20,8 +35,54 @@ std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 		return nullptr;
 	char const* redraw = std::getenv("OVGUI_FRAME_BENCH_REDRAW");
 	char const* pages = std::getenv("OVGUI_FRAME_BENCH_PAGES");
-	return std::make_unique<FrameBench>(frames, redraw && std::atoi(redraw) != 0,
+	auto bench = std::make_unique<FrameBench>(frames, redraw && std::atoi(redraw) != 0,
 		pages ? std::string(pages) : std::string());
+	char const* scenes = std::getenv("OVGUI_FRAME_BENCH_SCENES");
+	if (scenes && registeredScenes()) {
+		std::string names = scenes;
+		for (size_t start = 0; start < names.size();) {
+			size_t end = names.find(',', start);
+			if (end == std::string::npos)
+				end = names.size();
+			if (end > start)
+				bench->scenes.push_back(names.substr(start, end - start));
+			start = end + 1;
+		}
+		if (!bench->scenes.empty())
+			bench->sceneDriver = std::move(registeredScenes());
+	}
+	return bench;
+}
+
+void FrameBench::markNextFrame(std::string const& name)
+{
+	pendingMarks.emplace_back(name, TFrameStats::Get().mDrawn);
+}
+
+void FrameBench::takeMarks()
+{
+	uint64_t const drawn = TFrameStats::Get().mDrawn;
+	double const now = monotonicMs();
+	for (auto it = pendingMarks.begin(); it != pendingMarks.end();) {
+		if (drawn > it->second) {
+			marks.emplace_back(it->first, now);
+			it = pendingMarks.erase(it);
+		} else {
+			++it;
+		}
+	}
+}
+
+void FrameBench::reportStartup()
+{
+	if (startupReported || marks.empty())
+		return;
+	startupReported = true;
+	std::printf("marks");
+	for (auto const& [name, at] : marks)
+		std::printf(" %s_drawn_at_ms=%.1f", name.c_str(), at);
+	std::printf("\n");
+	std::fflush(stdout);
 }
 
 FrameBench::FrameBench(int frames, bool redrawAll, std::string chosen)
@@ -58,11 +119,12 @@ void FrameBench::beginPage()
 	// The page's key is typed after the page's first update: a key typed before the main
 	// loop's first update does not reach the screen yet.
 	typePending = false;
+	sceneReady = false;
 }
 
 bool FrameBench::takeEvent(TEvent& e)
 {
-	if (!typePending)
+	if (!typePending || sceneDriver)
 		return false;
 	typePending = false;
 	e = TEvent{};
@@ -85,8 +147,22 @@ void FrameBench::updated()
 	if (redrawAll)
 		if (TWindowManager* wm = TWindowManager::GetInstance())
 			wm->InvalidateScreen();
+	takeMarks();
+	if (sceneDriver) {
+		std::string const& scene = scenes[page];
+		// A scene is played up to where it stands, then settles and is measured like a page.
+		if (!sceneReady) {
+			sceneReady = sceneDriver->prepare(*this, scene);
+			if (!sceneReady)
+				return;
+		}
+		if (!pendingMarks.empty())
+			return;
+		reportStartup();
+		sceneDriver->step(scene);
+	}
 	++count;
-	if (!measuring && count == 1)
+	if (!measuring && count == 1 && !sceneDriver)
 		typePending = true;
 	if (!measuring) {
 		// The page settles (its pictures load, its first frame is drawn) before measuring.
@@ -104,7 +180,7 @@ void FrameBench::updated()
 	if (count < frames)
 		return;
 	report();
-	if (++page < pages.size()) {
+	if (++page < (sceneDriver ? scenes.size() : pages.size())) {
 		beginPage();
 		return;
 	}
@@ -119,9 +195,10 @@ void FrameBench::report()
 	double const n = double(frames);
 	double const cpu = TFrameStats::CpuMs() - cpuStart;
 	double const wall = monotonicMs() - wallStart;
-	std::printf("page=%d frames=%d cpu_ms=%.3f update_ms=%.3f draw_ms=%.3f present_ms=%.3f "
+	std::string const name = sceneDriver ? scenes[page] : std::string(1, pages[page]);
+	std::printf("page=%s frames=%d cpu_ms=%.3f update_ms=%.3f draw_ms=%.3f present_ms=%.3f "
 	            "drawn=%llu limited=%llu unchanged=%llu wall_s=%.3f\n",
-		pages[page] - '0', frames, cpu / n, stats.mUpdateMs / n,
+		name.c_str(), frames, cpu / n, stats.mUpdateMs / n,
 		(stats.mDrawMs - stats.mPresentMs) / n, stats.mPresentMs / n,
 		static_cast<unsigned long long>(stats.mDrawn),
 		static_cast<unsigned long long>(stats.mLimited),

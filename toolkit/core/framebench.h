@@ -3,10 +3,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TEvent;
 
 namespace OvGUI {
+
+class FrameBench;
+
+// What the game plays for the session scenes of a measuring run
+// (OVGUI_FRAME_BENCH_SCENES=<names, comma-separated>): the toolkit knows nothing of a
+// session, so the game registers one of these (FrameBench::setScenes) before the manager
+// starts. The run then measures each scene named, in order, instead of the demo pages.
+class FrameBenchScenes {
+public:
+	virtual ~FrameBenchScenes() = default;
+	// After every update until it returns true: brings the program towards the scene (the
+	// start-up, the session, the place and what happens there). The run marks the moments
+	// of the start-up through bench.markNextFrame.
+	virtual bool prepare(FrameBench& bench, std::string const& scene) = 0;
+	// After every update of the scene's settling and measured frames.
+	virtual void step(std::string const& scene) = 0;
+};
 
 // The measuring run of the frame benchmark (bench/frame_bench), switched on by the
 // environment variable OVGUI_FRAME_BENCH=<frames>: once the main loop runs, the program types
@@ -18,7 +36,9 @@ namespace OvGUI {
 // screen and of the first drawn frame of the main loop. After the last page the program
 // quits. OVGUI_FRAME_BENCH_REDRAW=1 makes every update invalidate the screen, so that every
 // frame is drawn whether it changed or not. OVGUI_FRAME_BENCH_PAGES=<digits> measures only
-// the pages given, in that order (for profiling one page).
+// the pages given, in that order (for profiling one page). OVGUI_FRAME_BENCH_SCENES=<names>
+// measures the game's session scenes instead (FrameBenchScenes), each line named after its
+// scene, and the start-up line carries the moments the scenes marked.
 class FrameBench {
 public:
 	// Null unless the environment asks for a measuring run.
@@ -34,10 +54,19 @@ public:
 	bool takeEvent(TEvent& e);
 	bool finished() const { return done; }
 
+	// The game's scenes; the run keeps it. Null removes it.
+	static void setScenes(std::unique_ptr<FrameBenchScenes> scenes);
+	// The time of the next frame drawn after this call is reported on the start-up line
+	// under that name, as milliseconds (CLOCK_MONOTONIC); the update after the frame reads
+	// the clock, so the figure is at most one frame late.
+	void markNextFrame(std::string const& name);
+
 private:
 	static double monotonicMs();
 	void beginPage();
 	void report();
+	void takeMarks();
+	void reportStartup();
 
 	int frames;
 	bool redrawAll;
@@ -52,6 +81,14 @@ private:
 	double loadingDrawnAt = 0.0;
 	double cpuStart = 0.0;
 	double wallStart = 0.0;
+	// Session scenes instead of demo pages (names), and the game's driver of them.
+	std::vector<std::string> scenes;
+	std::unique_ptr<FrameBenchScenes> sceneDriver;
+	bool sceneReady = false;
+	bool startupReported = false;
+	// Marks waiting for a drawn frame (the count of frames drawn when asked), and taken.
+	std::vector<std::pair<std::string, uint64_t>> pendingMarks;
+	std::vector<std::pair<std::string, double>> marks;
 };
 
 } // namespace OvGUI

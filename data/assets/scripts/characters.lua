@@ -268,6 +268,13 @@ local function brigandWaitsForHero(name)
   end
 end
 
+-- Spoken to before they fall on him (a click on one from afar), the brigands take it as the
+-- hero's challenge: that one is his enemy at once, and the others join in as he comes near.
+local function brigandIsChallenged(name)
+  startFirstFight()
+  makeEnemies(name, "corvellin")
+end
+
 local function initBrigand(name)
   gCharacters[name] = true
   placeAtSpot(name)
@@ -290,6 +297,10 @@ function runAI_brigand1(name)
   brigandWaitsForHero(name)
 end
 
+function chat_brigand1(name, partner)
+  brigandIsChallenged(name)
+end
+
 function init_brigand2(name)
   initBrigand(name)
   randomDressEnemy(name, 0.5, 202)
@@ -300,6 +311,10 @@ function runAI_brigand2(name)
   brigandWaitsForHero(name)
 end
 
+function chat_brigand2(name, partner)
+  brigandIsChallenged(name)
+end
+
 function init_pistoleer(name)
   initBrigand(name)
   randomDressEnemy(name, 0.5, 203)
@@ -308,6 +323,10 @@ end
 
 function runAI_pistoleer(name)
   brigandWaitsForHero(name)
+end
+
+function chat_pistoleer(name, partner)
+  brigandIsChallenged(name)
 end
 
 -- The horse dealer stands by his pen and watches the hero; a chat offers the cheapest horse of

@@ -86,5 +86,8 @@ TMvecFont* TFontData::LoadFile(str name)
 	if (font->IsDamaged())
 		WriteDbgError("Font file %s is damaged (%s); its text uses the fallback font", name.c_str(),
 			font->GetDamage().c_str());
+	else if (!font->GetFlaw().empty())
+		WriteDbgError("Font file %s is damaged (%s); the glyph is drawn up to there", name.c_str(),
+			font->GetFlaw().c_str());
 	return font;
 }

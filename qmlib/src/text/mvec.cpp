@@ -45,6 +45,7 @@ TMvecFont::TMvecFont(unsigned char* data, uint32_t size) : mData(data), mSize(da
 
 	int const count = int(LoadLE16(mData + 4));
 	mGlyphCount = count;
+	mFlaw = FindFlaw();
 	mCodes = new uint32_t[count];
 	mFitFactors = new float[count];
 	for (int i = 0; i < count; ++i)
@@ -124,6 +125,27 @@ bool TMvecFont::Validate(std::string* why) const
 		}
 	}
 	return true;
+}
+
+std::string TMvecFont::FindFlaw() const
+{
+	// The operand bytes of each opcode (see the table above); a program may also end with the
+	// file's bytes.
+	static constexpr uint32_t kOperands[9] = {0, 0, 1, 1, 4, 4, 8, 3, 0};
+	for (int i = 0; i < mGlyphCount; ++i) {
+		uint32_t at = RecordU32(i, 14);
+		while (at < mSize) {
+			unsigned char const op = mData[at];
+			if (op == 8)
+				break;
+			if (op == 0 || op > 8) {
+				return "the outline of glyph " + std::to_string(i) + " holds the invalid opcode " +
+				       std::to_string(op) + " at byte " + std::to_string(at);
+			}
+			at += 1 + kOperands[op];
+		}
+	}
+	return std::string();
 }
 
 int32_t TMvecFont::RecordS16(int index, int offset) const

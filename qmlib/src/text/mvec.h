@@ -45,7 +45,8 @@
 // the file's bytes.
 //
 // Load-time checks: a file shorter than its record table, or with a record whose program
-// offset lies outside the file, is damaged and gives an empty font, like a wrong magic.
+// offset lies outside the file, is damaged and gives an empty font, like a wrong magic. An
+// outline holding an invalid opcode is told (GetFlaw) but the font is kept.
 
 // Share of a line's height above the ascent and below the descent; the font's ascent plus
 // descent fills the rest (0.8) of a line.
@@ -94,6 +95,10 @@ public:
 	bool IsDamaged() const { return mDamaged; }
 	// What was wrong with rejected bytes, in a few words; empty otherwise.
 	std::string const& GetDamage() const { return mDamage; }
+	// A font that is used but has a glyph whose outline holds an invalid opcode (a byte
+	// changed in the file): where, in a few words; empty otherwise. Such a glyph is drawn up
+	// to that byte, as the rasteriser stops there.
+	std::string const& GetFlaw() const { return mFlaw; }
 
 private:
 	// Reads the s16 at byte offset within glyph index's record.
@@ -101,6 +106,8 @@ private:
 	uint32_t RecordU32(int index, int offset) const;
 	// Checks the layout; false, with what was wrong, for a file that must not be used.
 	bool Validate(std::string* why) const;
+	// The first invalid opcode of the outlines (see GetFlaw); empty when there is none.
+	std::string FindFlaw() const;
 
 	unsigned char* mData = nullptr;
 	uint32_t mSize = 0;
@@ -113,4 +120,5 @@ private:
 	float mBoldScale = 1.0f;
 	bool mDamaged = false;
 	std::string mDamage;
+	std::string mFlaw;
 };

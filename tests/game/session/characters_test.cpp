@@ -11,6 +11,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/statemessages.h"
 #include "game/characters/camera.h"
+#include "game/story/bubblemanager.h"
 #include "game/story/scriptbindingtable.h"
 #include "script/luabind.h"
 #include "script/script.h"
@@ -263,6 +264,34 @@ TEST_F(CharacterSessionTest, OrdersEnemiesAndTheAIFromScripts)
 	EXPECT_FALSE(gurdane->getDisabledAI());
 	Run("disableCharacterAI('selvio')");
 	EXPECT_FALSE(selvio->getDisabledAI());
+}
+
+// A click on any of the demo's characters but the hero starts a chat: each has its line, its
+// chat function, or both, so no chat calls a function that is not there (a script error in the
+// log fails the test). The brigands, spoken to before they have fallen on the hero, take it
+// as his challenge.
+TEST_F(CharacterSessionTest, EveryDemoCharacterCanBeSpokenTo)
+{
+	startNewGame();
+	lua_State* L = ScriptManager::instance()->getState();
+	for (auto const& [name, c] : roster()->getCharacters()) {
+		if (c->isPlayer())
+			continue;
+		SCOPED_TRACE(name.c_str());
+		lua_getglobal(L, ("chat_" + std::string(name.c_str())).c_str());
+		bool const function = lua_isfunction(L, -1);
+		lua_pop(L, 1);
+		EXPECT_TRUE(function || c->getHasChatString() || c->getHasChatFunction());
+	}
+
+	CharacterElement* hero = game->getPlayerCharacter();
+	CharacterElement* brigand = character("brigand1");
+	ASSERT_TRUE(hero && brigand);
+	ASSERT_TRUE(brigand->getEnemyCharacters().empty());
+	game->getBubbleManager()->startChat(brigand, hero);
+	Frame();
+	EXPECT_FALSE(game->getBubbleManager()->isChatScriptActive());
+	EXPECT_EQ(brigand->getEnemyCharacters(), std::vector<CharacterElement*>{hero});
 }
 
 // A character paired with itself would walk towards its own fight slot for ever: every way

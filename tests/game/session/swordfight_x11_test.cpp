@@ -6,7 +6,8 @@
 //
 // The session's characters come from a list of the test's own: the hero and the two
 // swordsmen among the demo's brigands, with their demo scripts. The random source is seeded
-// once the fight stands, so the fight always goes the same way.
+// before the session starts and again as the hero sets off and once the fight stands, so
+// the fight always goes the same way.
 #include "game/session/gamewindow_x11_testutil.h"
 #include "game/session/session_end.h"
 
@@ -97,9 +98,7 @@ TEST_F(SwordFightX11Test, TwoBrigandsFenceWithTheHero)
 		<< hero->getPos().y << " " << brigands[0]->getPos().x << "," << brigands[0]->getPos().y;
 	EXPECT_TRUE(hero->isEnemy(brigands[0]) && hero->isEnemy(brigands[1]));
 
-	// The fight from here on draws from a fresh seed: on the way the walkers' draws may
-	// differ from run to run (the frames of the walk and the footsteps follow the pictures
-	// as they finish loading), while where everyone stands does not.
+	// The fight draws from a seed of its own from the moment it stands.
 	OvGUI::Random::instance()->seed(41);
 	// Mid-fight: a second and a half of exchanges.
 	for (int k = 0; k < 90; ++k)
@@ -126,11 +125,10 @@ TEST_F(SwordFightX11Test, TwoBrigandsFenceWithTheHero)
 	std::vector<TColor32> pixels;
 	ASSERT_NO_FATAL_FAILURE(gametest::DrawManagerFrameRect(kWidth, kHeight,
 		TColor(0.0f, 0.0f, 0.0f, 1.0f), left, top, right, bottom, &pixels));
-	// Within 2 per channel, but for up to 3000 pixels (of some 45000): now and then a run
-	// catches a sword arm a frame earlier or later in its movement (the fighters' poses still
-	// depend a little on the run), which moves about 1000 to 2000 pixels; a scene without the
-	// fighters, their blades or their places differs by far more.
-	goldentest::ExpectMatchesGolden("swordfight.png", w, h, pixels, 2, 3000);
+	// Every pixel within 2 per channel: the run is the same every time (the random source
+	// is seeded before the session starts, the clock is the test's own), so a sword arm a
+	// frame early or late is a fault, not noise.
+	goldentest::ExpectMatchesGolden("swordfight.png", w, h, pixels, 2, 0);
 }
 
 } // namespace

@@ -188,6 +188,31 @@ TEST_F(FontDataTest, DamagedFileGivesAnEmptyFontAndIsLogged)
 	}
 }
 
+// A byte changed inside an outline leaves the layout whole; an opcode it turns invalid is the
+// one sign of it. The font is kept (the glyph is drawn up to that byte) and the file named.
+TEST_F(FontDataTest, AnInvalidOpcodeInAnOutlineIsLoggedOnceAndTheFontKept)
+{
+	Glyph a{65, 0, Fx(10), Fx(-50), 0, Fx(12)};
+	a.program = Program().Move(0, 0).Line(5, -5).Op(0xFA).Line(1, 1).End().bytes;
+	// The last glyph's program runs to the end of the file without its end opcode: allowed.
+	Glyph w{87, 0, Fx(10), Fx(-50), 0, Fx(12)};
+	w.program = Program().Move(0, 0).Fill(1).Color(1, 2, 3).bytes;
+	mFiles.push_back(BuildFont({a}));
+	TFile::AddMemoryFile("fonts/flipped.mvec", mFiles.back().data(), uint32_t(mFiles.back().size()));
+	mFiles.push_back(BuildFont({a, w}));
+	mFiles.back()[12 + 2 * 18 + 1 + 4 + 1 + 4] = 1; // glyph 0's bad opcode mended (a layer)
+	TFile::AddMemoryFile("fonts/plain.mvec", mFiles.back().data(), uint32_t(mFiles.back().size()));
+
+	TExpectLogErrors flipped("Font file fonts/flipped.mvec is damaged (the outline of glyph 0 "
+		"holds the invalid opcode 250 at byte 40)", 1);
+	TFontData fonts;
+	TMvecFont* font = fonts.GetMvec("fonts/flipped.mvec");
+	EXPECT_EQ(font->GetGlyphCount(), 1);
+	EXPECT_EQ(fonts.GetMvec("fonts/flipped.mvec"), font);
+	EXPECT_EQ(fonts.GetMvec("fonts/plain.mvec")->GetGlyphCount(), 2);
+	EXPECT_TRUE(fonts.GetMvec("fonts/plain.mvec")->GetFlaw().empty());
+}
+
 TEST_F(FontDataTest, OversizedFileIsNotReadAndIsLoggedOnce)
 {
 	// A sparse file: nothing of it is ever read.

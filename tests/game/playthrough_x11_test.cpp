@@ -1,0 +1,639 @@
+// The demo played as a new player plays it: the real program on a bare X server (no window
+// manager), driven by xdotool, its window read back. Each step gives an order as a player
+// does (a key, a click on the ground, a character, a door or a button) and waits for what a
+// player sees come of it: the picture, or the level and position the developer's console
+// reports. The console (the access code, then the backquote key) answers through the
+// program's log, where Lua's print writes.
+//
+// The first start (no profile: full screen over the whole screen, the logo screens, straight
+// into the game) up to the hero's first level-up: a walk, Margaux's question answered, the
+// inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
+// "Try Again" whenever the hero falls, and the level-up window closed with its OK. Then a
+// second start: the main menu's Play goes on with the saved game, the view on the hero, and
+// the inn's door takes him in and out again; he dies, and after Try Again the view follows him
+// and the inn's door takes him in. No start may log an error.
+#include <gtest/gtest.h>
+
+// After the test framework: the X headers define names such as None and Bool.
+#include "game_testutil.h"
+
+#include <X11/Xatom.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Everything a step waits for may take long on a loaded two-core machine running the
+// sanitizer build; nothing here depends on it being fast.
+constexpr auto kPatience = std::chrono::seconds(90);
+
+constexpr int kGameWidth = 800;
+constexpr int kGameHeight = 600;
+
+std::string ReadWhole(fs::path const& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Xdotool(std::vector<std::string> args)
+{
+	return gametest::RunXdotool(std::move(args));
+}
+
+bool PollFor(std::function<bool()> const& done, Clock::duration patience = kPatience)
+{
+	return gametest::PollUntil(Clock::now() + patience, done, std::chrono::milliseconds(50));
+}
+
+// One start of the program on the demo data, with the player's folder below a data home that
+// outlives it, its output in a log of its own.
+class Program {
+public:
+	Program(Display* d, fs::path home, fs::path log) : display(d), logPath(std::move(log))
+	{
+		std::vector<std::string> env = gametest::EnvironmentWith(
+			{std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
+				"XDG_DATA_HOME=" + home.string()});
+		std::vector<char*> envp = gametest::Pointers(env);
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+		                                 0600);
+		posix_spawn_file_actions_adddup2(&actions, 1, 2);
+		char const* path = ::qmtest::gameProgram();
+		char* argv[] = {const_cast<char*>(path), nullptr};
+		if (posix_spawn(&pid, path, &actions, nullptr, argv, envp.data()) != 0)
+			pid = 0;
+		posix_spawn_file_actions_destroy(&actions);
+	}
+
+	~Program()
+	{
+		if (pid > 0 && !ended) {
+			kill(pid, SIGKILL);
+			waitpid(pid, nullptr, 0);
+		}
+	}
+
+	Program(Program const&) = delete;
+	Program& operator=(Program const&) = delete;
+
+	std::string log() const { return ReadWhole(logPath); }
+	bool running()
+	{
+		if (ended || pid <= 0)
+			return false;
+		int status = 0;
+		if (waitpid(pid, &status, WNOHANG) == pid) {
+			ended = true;
+			exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+		}
+		return !ended;
+	}
+
+	// Waits for the program's window and learns where the 800 x 600 picture lies in it: the
+	// whole window in a window of that size, letterboxed and centred in a larger one.
+	bool findWindow()
+	{
+		Atom const pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+		bool const found = PollFor([&] {
+			window = gametest::FindTopLevelWindow(display, [&](::Window w, XWindowAttributes const&) {
+				Atom type = 0;
+				int format = 0;
+				unsigned long items = 0, after = 0;
+				unsigned char* data = nullptr;
+				bool const ours = XGetWindowProperty(display, w, pidAtom, 0, 1, False, XA_CARDINAL,
+				                      &type, &format, &items, &after, &data) == Success &&
+				                  data && items == 1 &&
+				                  pid_t(*reinterpret_cast<unsigned long*>(data)) == pid;
+				if (data)
+					XFree(data);
+				return ours;
+			});
+			return window != 0 || !running();
+		});
+		if (!found || !window)
+			return false;
+		XWindowAttributes a;
+		XGetWindowAttributes(display, window, &a);
+		::Window child = 0;
+		XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+		scale = std::min(double(a.width) / kGameWidth, double(a.height) / kGameHeight);
+		left += int(std::lround((a.width - kGameWidth * scale) / 2));
+		top += int(std::lround((a.height - kGameHeight * scale) / 2));
+		windowWidth = a.width;
+		windowHeight = a.height;
+		return true;
+	}
+
+	// A point of the game's picture on the screen.
+	int screenX(double x) const { return left + int(std::lround(x * scale)); }
+	int screenY(double y) const { return top + int(std::lround(y * scale)); }
+
+	// The colour of a point of the game's picture.
+	bool pixel(double x, double y, int rgb[3]) const
+	{
+		return gametest::ReadPixel(display, DefaultRootWindow(display), screenX(x), screenY(y), rgb);
+	}
+
+	// The pixels of an area of the game's picture, row by row.
+	std::vector<uint32_t> grab(int x, int y, int w, int h) const
+	{
+		return gametest::GrabArea(display, DefaultRootWindow(display), screenX(x), screenY(y),
+		                          int(std::lround(w * scale)), int(std::lround(h * scale)));
+	}
+
+	// The game screen's health bar: red at its left end, where even a hero near death has some.
+	bool showsHealthBar() const
+	{
+		for (int x : {16, 20}) {
+			int rgb[3];
+			if (!pixel(x, 18, rgb) || rgb[0] < 130 || rgb[1] > 90 || rgb[2] > 80)
+				return false;
+		}
+		return true;
+	}
+
+	void key(char const* name) { Xdotool({"key", name}); }
+
+	// Moves the pointer to the point of the picture and clicks there.
+	bool click(double x, double y)
+	{
+		return Xdotool({"mousemove", std::to_string(screenX(x)), std::to_string(screenY(y))}) &&
+		       Xdotool({"click", "1"});
+	}
+
+	// Whether the pause window shows: its parchment by its bottom left corner.
+	bool showsPause() const
+	{
+		int rgb[3];
+		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
+	}
+
+	// Switches the cheat keys on: the access code, typed in the game; its first letter pauses
+	// the game, which the pause window's Resume button resumes. Keys typed while the game
+	// still starts up are lost: the code is typed again until the log says the keys are on.
+	bool enableConsole()
+	{
+		// Without a window manager the keyboard goes where the pointer is.
+		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(300))});
+		XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+		XSync(display, False);
+		auto on = [&] { return log().find("Cheat keys on") != std::string::npos; };
+		bool const typed = PollFor([&] {
+			if (showsPause())
+				click(400, 268);
+			else
+				Xdotool({"type", "--delay", "40", "pyrnelk"});
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), on);
+		});
+		return typed && PollFor([&] { return showsPause(); }) && PollFor([&] {
+			if (showsPause())
+				click(400, 268);
+			return !showsPause();
+		});
+	}
+
+	// The values of a Lua expression (several separated by tabs), as the console prints them:
+	// the console opens, runs the line and closes again.
+	std::string ask(std::string const& expression)
+	{
+		std::string const tag = "@" + std::to_string(++asked) + "@";
+		key("grave");
+		Xdotool({"type", "--delay", "8", "print(\"" + tag + "\", " + expression + ")"});
+		key("Return");
+		std::string answer;
+		bool const answered = PollFor([&] {
+			std::string const text = log();
+			size_t const at = text.find(tag + "\t");
+			if (at == std::string::npos)
+				return false;
+			size_t const end = text.find('\n', at);
+			if (end == std::string::npos)
+				return false;
+			answer = text.substr(at + tag.size() + 1, end - at - tag.size() - 1);
+			return true;
+		});
+		key("grave");
+		return answered ? answer : "(no answer to " + expression + ")";
+	}
+
+	// Two numbers of an answer.
+	bool askPoint(std::string const& expression, double& x, double& y)
+	{
+		std::istringstream in(ask(expression));
+		return bool(in >> x >> y);
+	}
+
+	// Clicks the point of the hero's level, where the camera shows it now (the view's centre
+	// is the camera's position).
+	bool clickWorld(double x, double y)
+	{
+		double cx = 0, cy = 0;
+		if (!askPoint("getCameraPos()", cx, cy))
+			return false;
+		if (std::abs(x - cx) >= kGameWidth / 2 || std::abs(y - cy) >= kGameHeight / 2)
+			return false;
+		return click(kGameWidth / 2 + x - cx, kGameHeight / 2 + y - cy);
+	}
+
+	// Clicks the point of the hero's level (a door) whenever the hero stands idle, until the
+	// console's answer is the expected one: a click the game has not taken yet (a screen
+	// still fading out) is given again, as a player would.
+	bool clickWorldUntil(double x, double y, std::string const& expression,
+	                     std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			if (ask("isCharacterIdle(\"corvellin\")") == "true")
+				clickWorld(x, y);
+			return false;
+		});
+	}
+
+	// Clicks a character's body, a little above its feet.
+	bool clickCharacter(char const* name)
+	{
+		double x = 0, y = 0;
+		if (!askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+			return false;
+		return clickWorld(x, y - 30);
+	}
+
+	// A click on the ground (a point of the hero's level on the screen): the hero walks
+	// there and stops.
+	// A point further than the view reaches is walked to in legs, each to a point on the
+	// screen towards it.
+	bool walkTo(double x, double y)
+	{
+		return PollFor([&] {
+			double hx = 0, hy = 0, cx = 0, cy = 0;
+			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
+				return false;
+			if (std::hypot(hx - x, hy - y) < 30)
+				return ask("isCharacterIdle(\"corvellin\")") == "true";
+			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
+				return false;
+			double const dx = std::clamp(x - cx, -320.0, 320.0);
+			double const dy = std::clamp(y - cy, -220.0, 220.0);
+			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
+			return false;
+		}, std::chrono::minutes(3));
+	}
+
+	std::string level() { return ask("getCharacterLevel(\"corvellin\")"); }
+
+	// Waits for the console's answer to be the expected one (asking again and again).
+	bool waitAnswer(std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] { return ask(expression) == expected; });
+	}
+
+	// Whether the hero stands within the view, and the camera follows him.
+	bool heroShownAndFollowed()
+	{
+		return ask("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()") ==
+		       "true\ttrue";
+	}
+
+	// With QM_PLAYTHROUGH_SHOTS set to a folder, the screen as a picture there, to see what a
+	// failing step saw.
+	void shot(std::string const& name)
+	{
+		if (char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS"))
+			std::system(("import -window root '" + std::string(folder) + "/" + name + ".png'").c_str());
+	}
+
+	// Asks the window to close as a window manager would, and waits for the program's end.
+	int quit()
+	{
+		gametest::RequestClose(display, window);
+		PollFor([&] { return !running(); });
+		return ended ? exitCode : -1;
+	}
+
+	Display* display;
+	fs::path logPath;
+	pid_t pid = 0;
+	::Window window = 0;
+	int left = 0, top = 0;
+	double scale = 1;
+	int windowWidth = 0, windowHeight = 0;
+
+private:
+	bool ended = false;
+	int exitCode = -1;
+	int asked = 0;
+};
+
+using gametest::ShareDiffering;
+
+class PlayThroughX11Test : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!std::getenv("DISPLAY"))
+			GTEST_SKIP() << "needs an X server (DISPLAY)";
+		display = XOpenDisplay(nullptr);
+		ASSERT_NE(display, nullptr);
+		std::string pattern = (fs::temp_directory_path() / "qmplay-XXXXXX").string();
+		std::vector<char> buffer(pattern.begin(), pattern.end());
+		buffer.push_back(0);
+		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+		root = buffer.data();
+	}
+
+	void TearDown() override
+	{
+		if (display)
+			XCloseDisplay(display);
+		std::error_code ignored;
+		// The programs' logs go with the pictures, to read what a failing step missed.
+		if (char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS"); folder && !root.empty())
+			for (auto const& entry : fs::directory_iterator(root, ignored))
+				if (entry.path().extension() == ".txt")
+					fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+					              fs::copy_options::overwrite_existing, ignored);
+		if (!root.empty())
+			fs::remove_all(root, ignored);
+	}
+
+	// Starts the program (the nth start) and waits for its window.
+	std::unique_ptr<Program> start(int n)
+	{
+		auto program = std::make_unique<Program>(display, root / "home",
+		                                         root / ("log" + std::to_string(n) + ".txt"));
+		EXPECT_GT(program->pid, 0);
+		EXPECT_TRUE(program->findWindow()) << program->log();
+		return program;
+	}
+
+	// Ends the program through its window and checks its log.
+	void quit(Program& program)
+	{
+		EXPECT_EQ(program.quit(), 0) << program.log();
+		std::istringstream lines(program.log());
+		for (std::string line; std::getline(lines, line);)
+			EXPECT_NE(line.rfind("error:", 0), 0u) << line;
+	}
+
+	Display* display = nullptr;
+	fs::path root;
+	// The hero died in a fight and the player clicked "Try Again".
+	bool triedAgain = false;
+
+	// "You have died.": its box comes down from the top, and its button, once the box has
+	// settled, starts the hero again with the view on him; the level-up window he earned
+	// before he fell may come up first.
+	void tryAgain(Program& game)
+	{
+		ASSERT_TRUE(PollFor([&] {
+			int rgb[3];
+			return game.pixel(270, 300, rgb) && rgb[0] > 200 && rgb[1] > 185;
+		})) << "the box";
+		ASSERT_TRUE(game.click(400, 346)) << "Try Again";
+		ASSERT_TRUE(PollFor([&] { return game.showsHealthBar() || game.showsPause(); }));
+		ASSERT_TRUE(game.waitAnswer("isCharacterAlive(\"corvellin\")", "true"));
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		triedAgain = true;
+		game.shot("triedagain");
+	}
+};
+
+TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStartAndADeath)
+{
+	// The first start: full screen on the whole screen, the logos, then the game.
+	{
+		std::unique_ptr<Program> game = start(1);
+		ASSERT_TRUE(game->window) << game->log();
+		Screen* screen = DefaultScreenOfDisplay(display);
+		EXPECT_EQ(game->windowWidth, WidthOfScreen(screen)) << "full screen";
+		EXPECT_EQ(game->windowHeight, HeightOfScreen(screen)) << "full screen";
+		ASSERT_TRUE(PollFor([&] { return game->showsHealthBar(); })) << game->log();
+		ASSERT_TRUE(game->enableConsole());
+		ASSERT_EQ(game->level(), "france");
+		EXPECT_TRUE(game->heroShownAndFollowed());
+
+		// A walk: a click on the ground north of the hero takes him there, the view with him.
+		double x = 0, y = 0;
+		ASSERT_TRUE(game->askPoint("getCharacterPos(\"corvellin\")", x, y));
+		game->shot("console");
+		ASSERT_TRUE(game->walkTo(x + 30, y - 60));
+		game->shot("walk");
+		auto shotOnFail = [&](char const* name) { if (HasFailure()) game->shot(name); };
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		shotOnFail("walked");
+
+		// Margaux asks his business: a click on her, then on the first of her two answers
+		// (the lines of her bubble above her), and her reply takes the question's place.
+		ASSERT_TRUE(game->clickCharacter("margaux"));
+		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"margaux\")", "true"));
+		double mx = 0, my = 0, cx = 0, cy = 0;
+		ASSERT_TRUE(game->askPoint("getCharacterPos(\"margaux\")", mx, my));
+		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
+		double const bubbleX = 400 + mx - cx, bubbleY = 300 + my - cy;
+		std::vector<uint32_t> const question = game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60);
+		ASSERT_TRUE(game->click(bubbleX + 60, bubbleY - 116));
+		EXPECT_TRUE(PollFor([&] {
+			return ShareDiffering(game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60),
+			                      question) > 0.1;
+		})) << "her reply";
+		shotOnFail("margaux");
+
+		// Her reply stands over the inn's door until it goes (a few seconds) or is clicked.
+		EXPECT_TRUE(game->waitAnswer("characterHasOpenBubble(\"margaux\")", "false"));
+
+		// The inn: a click on its door takes him in; Gurdane waits there with the letter.
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		shotOnFail("inn");
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		ASSERT_TRUE(game->walkTo(-150, 0));
+		ASSERT_TRUE(game->clickCharacter("gurdane"));
+		ASSERT_TRUE(game->waitAnswer("isMissionActive(\"missionlondon1\")", "true"));
+		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"gurdane\")", "true"));
+		ASSERT_TRUE(game->askPoint("getCharacterPos(\"gurdane\")", mx, my));
+		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
+		ASSERT_TRUE(game->click(400 + mx - cx + 20, 300 + my - cy - 95));
+		EXPECT_TRUE(game->waitAnswer("numOfItemType(\"letter\")", "1"));
+		shotOnFail("gurdane");
+
+		// Upstairs, the first time, the comic: its pages, then the game again.
+		EXPECT_TRUE(game->waitAnswer("characterHasOpenBubble(\"corvellin\")", "false"));
+		bool const walked = game->walkTo(50, 30);
+		shotOnFail("towardsstairs");
+		ASSERT_TRUE(walked) << game->ask("getCharacterPos(\"corvellin\")");
+		ASSERT_TRUE(game->clickWorldUntil(250, 0, "isComicShowing()", "true"));
+		EXPECT_EQ(game->level(), "tarbesinn_up");
+		std::vector<uint32_t> page = game->grab(100, 100, 600, 400);
+		EXPECT_FALSE(game->showsHealthBar()) << "the comic fills the screen";
+		while (game->ask("isComicShowing()") == "true") {
+			ASSERT_TRUE(game->click(714, 576)) << "Next";
+			ASSERT_TRUE(PollFor([&] {
+				return ShareDiffering(game->grab(100, 100, 600, 400), page) > 0.3;
+			}));
+			page = game->grab(100, 100, 600, 400);
+		}
+		EXPECT_TRUE(PollFor([&] { return game->showsHealthBar(); })) << "back in the game";
+		shotOnFail("comicfail");
+
+		// Down and out of the inn, west to the three brigands: a click on one starts the fight,
+		// and the hero strikes whichever of them the player clicks, until none stands.
+		ASSERT_TRUE(game->clickWorldUntil(-120, 0, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
+		ASSERT_TRUE(game->walkTo(-9650, 17250));
+		// The camera's position, then the feet of each brigand still standing.
+		std::string const brigandsStanding =
+			"(function() local t = {getCameraPos()} "
+			"for _, n in ipairs({'brigand1', 'brigand2', 'pistoleer'}) do "
+			"if characterExists(n) and isCharacterAlive(n) then "
+			"local x, y = getCharacterPos(n) t[#t + 1] = x t[#t + 1] = y end end "
+			"return table.unpack(t) end)()";
+		// His second level, once he has bested a brigand and no enemy is near: the level-up
+		// window over the paused game, with four stats (his pistol's ranged attack the
+		// fourth); its tutorial boxes and its OK close it.
+		bool levelUpSeen = false;
+		auto levelUp = [&] {
+			levelUpSeen = true;
+			EXPECT_EQ(game->ask("getPlayerLevel()"), "2");
+			int rgb[3];
+			EXPECT_TRUE(PollFor([&] { return game->pixel(480, 379, rgb) && rgb[0] < 120; }))
+				<< "the fourth stat's bar";
+			game->shot("levelup");
+			// Each box's OK closes it (the boxes lie in the top left corner); the window's own
+			// OK, in its bottom right corner, shows once the boxes are done.
+			int okClicks = 0;
+			ASSERT_TRUE(PollFor([&] {
+				if (!game->showsPause())
+					return true;
+				if (game->ask("hasActiveTutorialDialogue()") == "true") {
+					game->click(248, 105);
+				} else {
+					game->shot("levelupok");
+					game->click(485, 431);
+					++okClicks;
+				}
+				return false;
+			})) << "the window closes";
+			EXPECT_GT(okClicks, 0);
+			EXPECT_TRUE(game->heroShownAndFollowed());
+		};
+		bool won = false;
+		for (int fight = 1; fight <= 3 && !won; ++fight) {
+			SCOPED_TRACE("fight " + std::to_string(fight));
+			bool died = false;
+			// A player gives his orders a few seconds apart, as the blows fall.
+			Clock::time_point nextClick = Clock::now();
+			ASSERT_TRUE(PollFor([&] {
+				if (game->ask("isCharacterAlive(\"corvellin\")") != "true")
+					return died = true;
+				std::istringstream in(game->ask(brigandsStanding));
+				double cx = 0, cy = 0, bx = 0, by = 0;
+				if (!(in >> cx >> cy))
+					return false;
+				if (!(in >> bx >> by))
+					return won = true;
+				if (Clock::now() >= nextClick) {
+					game->click(400 + bx - cx, 300 + by - cy - 30);
+					nextClick = Clock::now() + std::chrono::milliseconds(2500);
+				}
+				return false;
+			}, std::chrono::minutes(4)));
+			if (won)
+				break;
+			// "You have died.": Try Again starts him again, the view on him.
+			game->shot("died" + std::to_string(fight));
+			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+			// The level he earned before he fell comes up now.
+			if (game->ask("getPlayerLevel()") == "2") {
+				ASSERT_TRUE(PollFor([&] { return game->showsPause(); })) << "the level-up window";
+				levelUp();
+				break;
+			}
+			ASSERT_TRUE(game->walkTo(-9650, 17250));
+		}
+		game->shot("fight");
+		if (!levelUpSeen) {
+			ASSERT_TRUE(won);
+			// A blow or a shot already on its way may still fell him after the last brigand:
+			// then the level-up window waits for his Try Again.
+			ASSERT_TRUE(PollFor([&] {
+				return game->showsPause() || game->ask("isCharacterAlive(\"corvellin\")") == "false";
+			}));
+			if (!game->showsPause()) {
+				game->shot("diedlast");
+				ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+			}
+			ASSERT_TRUE(PollFor([&] { return game->showsPause(); }))
+				<< "the level-up window: "
+				<< game->ask("getCharacterLevel(\"corvellin\"), getPlayerLevel(), "
+				             "isCharacterAlive(\"corvellin\"), getCameraPos()");
+			levelUp();
+		}
+
+		quit(*game);
+	}
+
+	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
+	// the view on the hero; through the inn's door and out again, the view following him.
+	{
+		std::unique_ptr<Program> game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		auto showsMenu = [&] {
+			// The evening sun behind the menu's boat.
+			int rgb[3];
+			return game->pixel(640, 300, rgb) && rgb[0] > 220 && rgb[1] > 140 && rgb[1] < 210 &&
+			       rgb[2] < 140;
+		};
+		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
+		game->shot("menu");
+		ASSERT_TRUE(PollFor([&] {
+			if (showsMenu())
+				game->click(115, 425);
+			return game->showsHealthBar();
+		})) << "Play";
+		ASSERT_TRUE(game->enableConsole());
+		EXPECT_EQ(game->level(), "france");
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("secondstart");
+
+		ASSERT_TRUE(game->walkTo(-9440, 17120));
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("secondstartout");
+
+		// A blow too many (given through the console): "You have died.", and Try Again starts
+		// him again in view, the view following him, and the inn's door takes him in.
+		ASSERT_EQ(game->ask("forceTakeDamage(\"corvellin\", 100000) or true"), "true");
+		ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+		ASSERT_TRUE(game->walkTo(-9440, 17120));
+		ASSERT_TRUE(game->clickWorldUntil(-9440, 17060, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
+		EXPECT_TRUE(game->heroShownAndFollowed());
+		game->shot("afterdeath");
+
+		quit(*game);
+	}
+}
+
+} // namespace
