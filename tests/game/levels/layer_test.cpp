@@ -9,7 +9,6 @@
 #include "game/levels/layer.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tilegridnode.h"
-#include "game/story/cheats.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 
@@ -144,7 +143,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		Cheats::deleteInstance();
+		DebugOverlays::deleteInstance();
 		tiletest::TilesTest::TearDown();
 	}
 	TileElement* tile(char const* def, double x, double y)

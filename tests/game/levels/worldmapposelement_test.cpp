@@ -19,7 +19,7 @@ namespace {
 
 using OvGUI::Vector2d;
 
-std::string Int(int32_t v)
+std::string Int32LE(int32_t v)
 {
 	std::string out;
 	AppendLE32(out, uint32_t(v));
@@ -47,9 +47,9 @@ protected:
 // records. The engine reads the count; each element its four ints.
 TEST_F(WorldMapPosTest, BlockReadsAndWritesBackByteForByte)
 {
-	std::string const golden = Int(3) + Int(100) + Int(-200) + Int(412) + Int(96) + Int(-32000) +
-	                           Int(31999) + Int(0) + Int(799) + Int(0) + Int(0) + Int(-1) +
-	                           Int(600);
+	std::string const golden = Int32LE(3) + Int32LE(100) + Int32LE(-200) + Int32LE(412) + Int32LE(96) + Int32LE(-32000) +
+	                           Int32LE(31999) + Int32LE(0) + Int32LE(799) + Int32LE(0) + Int32LE(0) + Int32LE(-1) +
+	                           Int32LE(600);
 	OvGUI::BinaryFile in;
 	openBytes(in, golden);
 	int const count = in.readInt();
@@ -83,12 +83,12 @@ TEST_F(WorldMapPosTest, RecordRoundsEachValueToTheNearestWholeUnit)
 	ASSERT_TRUE(out.openWriteFile("user:rec.bin"));
 	e.writeBinary(out, 7); // the version is not used
 	ASSERT_TRUE(out.close());
-	EXPECT_EQ(Disk("user/rec.bin"), Int(101) + Int(-20) + Int(399) + Int(-1));
+	EXPECT_EQ(Disk("user/rec.bin"), Int32LE(101) + Int32LE(-20) + Int32LE(399) + Int32LE(-1));
 }
 
 TEST_F(WorldMapPosTest, CutRecordLeavesTheElementAndMarksTheFileDamaged)
 {
-	std::string const record = Int(5) + Int(6) + Int(7) + Int(8);
+	std::string const record = Int32LE(5) + Int32LE(6) + Int32LE(7) + Int32LE(8);
 	for (size_t length = 0; length < record.size(); ++length) {
 		SCOPED_TRACE(length);
 		OvGUI::BinaryFile in;
@@ -103,7 +103,7 @@ TEST_F(WorldMapPosTest, CutRecordLeavesTheElementAndMarksTheFileDamaged)
 	}
 	// A file already damaged reads nothing more.
 	OvGUI::BinaryFile in;
-	openBytes(in, Int(1) + record);
+	openBytes(in, Int32LE(1) + record);
 	ASSERT_FALSE(in.countFits(1000, 16));
 	WorldMapPosElement e;
 	e.readBinary(in, 0);
