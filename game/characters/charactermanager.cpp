@@ -6,7 +6,7 @@
 #include "game/characters/statemessages.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/doorelement.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/stringtable.h"
 #include "toolkit/files/utils.h"
@@ -28,7 +28,7 @@ void warnIfMissing(str const& path)
 
 } // namespace
 
-CharacterManager::CharacterManager(GameWindow* game) : gameWindow(game) {}
+CharacterManager::CharacterManager(GameSession* game) : gameWindow(game) {}
 
 CharacterManager::~CharacterManager()
 {
@@ -62,7 +62,7 @@ void CharacterManager::readXML()
 		child.queryBoolAttribute("player", player);
 
 		// The character's layers and shadow draw into the game window.
-		auto* c = new CharacterElement(gameWindow);
+		auto* c = new CharacterElement(GameSession::windowOf(gameWindow));
 		c->setGameWindow(gameWindow);
 		c->setName(name);
 		if (text != "#####")

@@ -40,7 +40,7 @@ std::unique_ptr<OvGUI::ConvexPolygons> centredRect(double w, double h, double fa
 
 } // namespace
 
-MoneyElement::MoneyElement(int n, GameWindow* game)
+MoneyElement::MoneyElement(int n, GameSession* game)
 	: PickUpElement(game), amount(n), drawJitter(OvGUI::randomDouble(-0.1, 0.1)),
 	  coinCell(OvGUI::ImageMaps::instance()->getCell("money"))
 {

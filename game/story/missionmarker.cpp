@@ -9,8 +9,8 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "game/screens/options.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/options.h"
+#include "game/story/storysession.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/timer.h"
@@ -108,6 +108,18 @@ void MissionMarker::removePickUpElement(PickUpElement* target)
 		return;
 	pickUp = nullptr;
 	targetKind = kTargetNone;
+}
+
+void MissionMarker::elementGone(Element* element)
+{
+	if (!element)
+		return;
+	if (character && element == static_cast<Element*>(character))
+		removeCharacter(character);
+	else if (pickUp && element == static_cast<Element*>(pickUp))
+		removePickUpElement(pickUp);
+	else if (vehicle && element == static_cast<Element*>(vehicle))
+		removeVehicle(vehicle);
 }
 
 void MissionMarker::removeVehicle(VehicleElement* target)
@@ -250,7 +262,7 @@ void MissionMarker::updateBreadCrumbs(CharacterElement* player, double playerIdl
 		rebuildTrail(player, level, p, g);
 
 	OvGUI::Vector2d q(0, 0);
-	GameWindow* game = player->getGameWindow();
+	StorySession* game = StorySession::of(player->getGameWindow());
 	if (player->getStateWalking() && trail && trail->getApproxCloseDestination(q) && game) {
 		OvGUI::Vector2d const d = q - p;
 		OvGUI::Vector2d const v = player->getEffectiveVel();
@@ -313,7 +325,7 @@ void MissionMarker::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Wind
 {
 	if (!targetMission || !player || player->getFunctionalLevel() != level)
 		return;
-	GameWindow* game = player->getGameWindow();
+	StorySession* game = StorySession::of(player->getGameWindow());
 	if (!Options::instance()->getFootprintGuideVisible() &&
 		!(game && game->getForceShowFootprintGuide()))
 		return;

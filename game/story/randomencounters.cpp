@@ -1,12 +1,12 @@
 #include "game/story/randomencounters.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "base/debug.h"
 #include "game/characters/characterelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/randomencounterspot.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/files/pathnames.h"
@@ -82,7 +82,7 @@ void RandomEncounter::finish()
 	thread.reset();
 }
 
-RandomEncounters::RandomEncounters(GameWindow* game) : game(game) {}
+RandomEncounters::RandomEncounters(StorySession* game) : game(game) {}
 
 RandomEncounters::~RandomEncounters() = default;
 

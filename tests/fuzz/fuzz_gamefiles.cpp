@@ -40,7 +40,7 @@
 #include "game/levels/level.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/creditswindow.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/random.h"

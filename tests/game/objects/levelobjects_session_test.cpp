@@ -19,7 +19,7 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "support/logexpect.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/story/activescripts.h"

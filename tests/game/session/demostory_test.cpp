@@ -25,7 +25,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/triggerareamanager.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
