@@ -34,6 +34,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -171,6 +172,96 @@ public:
 				return false;
 		}
 		return true;
+	}
+
+	// The answers of the question bubbles on the screen, top to bottom: each a point of the
+	// picture on its line, right of its round bullet (an orange-brown dot ringed in dark brown
+	// on the bubble's pale paper).
+	std::vector<std::pair<double, double>> bubbleAnswers() const
+	{
+		int const w = int(std::lround(kGameWidth * scale));
+		int const h = int(std::lround(kGameHeight * scale));
+		std::vector<uint32_t> const p =
+			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
+		if (p.size() != size_t(w) * size_t(h))
+			return {};
+		auto channel = [&](int x, int y, int c) { return int((p[size_t(y) * w + x] >> (16 - 8 * c)) & 0xFF); };
+		auto paper = [&](int x, int y) {
+			return channel(x, y, 0) > 160 && channel(x, y, 1) > 160 && channel(x, y, 2) > 140;
+		};
+		auto dot = [&](int x, int y) {
+			int const r = channel(x, y, 0), g = channel(x, y, 1), b = channel(x, y, 2);
+			return r > 145 && r < 205 && g > 95 && g < 150 && b > 40 && b < 95 && r - g > 35;
+		};
+		int const d = std::max(4, int(std::lround(6 * scale / 1.28)));
+		std::vector<std::pair<int, int>> found;
+		for (int y = d; y < h - d; ++y)
+			for (int x = d; x < w - d; ++x) {
+				if (!dot(x, y) || !paper(x - d, y) || !paper(x + d, y) || !paper(x, y - d) ||
+				    !paper(x, y + d))
+					continue;
+				bool const known = std::any_of(found.begin(), found.end(), [&](auto const& f) {
+					return std::abs(f.first - x) < 3 * d && std::abs(f.second - y) < 3 * d;
+				});
+				if (!known)
+					found.emplace_back(x, y);
+			}
+		std::vector<std::pair<double, double>> answers;
+		for (auto const& [x, y] : found)
+			answers.emplace_back(x / scale + 30, y / scale);
+		return answers;
+	}
+
+	// Clicks the answer of a question bubble (0 the first) until the console's answer is the
+	// expected one: the bubble may still be fading in, or gone and asked again.
+	bool answerUntil(size_t answer, std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			std::vector<std::pair<double, double>> const answers = bubbleAnswers();
+			if (answers.size() > answer)
+				click(answers[answer].first, answers[answer].second);
+			return false;
+		});
+	}
+
+	// The pointer out of the way, over the top of the picture: a character's bubble does not
+	// open while the pointer rests on him.
+	void pointerAside()
+	{
+		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(60))});
+	}
+
+	// Whether a full-screen window of parchment shows: the inventory (black below its frame)
+	// or the map (parchment to the bottom).
+	bool showsInventory() const
+	{
+		int rgb[3];
+		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
+		       pixel(400, 590, rgb) && rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40;
+	}
+	bool showsCityMap() const
+	{
+		int rgb[3];
+		return pixel(400, 100, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
+		       pixel(400, 585, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
+	}
+	// The world map: the sea west of France.
+	bool showsWorldMap() const
+	{
+		int rgb[3];
+		return pixel(50, 300, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30 &&
+		       pixel(60, 450, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30;
+	}
+
+	// The number of pixels of an area of the picture whose colour passes the test.
+	int countPixels(int x, int y, int w, int h, std::function<bool(int, int, int)> const& test) const
+	{
+		int n = 0;
+		for (uint32_t const c : grab(x, y, w, h))
+			n += test(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF));
+		return n;
 	}
 
 	void key(char const* name) { Xdotool({"key", name}); }
@@ -438,6 +529,131 @@ protected:
 		triedAgain = true;
 		game.shot("triedagain");
 	}
+
+	// I opens the inventory: the hero's sabre, pistol and boots in its first three squares,
+	// each marked as equipped; its OK goes back. M opens the city map, with the hero's blue pin
+	// and the yellow marker of the mission under way; its zoom button switches to the world
+	// map of France and England, and M goes back.
+	void inventoryAndMaps(Program& game)
+	{
+		EXPECT_EQ(game.ask("numOfItemType('sword_1'), numOfItemType('pistol_flintlock_1'), "
+		                   "numOfItemType('boots_1'), isItemEquipped('sword_1'), "
+		                   "isItemEquipped('pistol_flintlock_1'), isItemEquipped('boots_1')"),
+		          "1\t1\t1\ttrue\ttrue\ttrue");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsHealthBar())
+				game.key("i");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
+			                           [&] { return game.showsInventory(); });
+		})) << "the inventory";
+		// Its squares: 55 apart from (45, 108); the last one of the bottom row stays empty.
+		auto square = [&](int column, int row, int dx, int dy, int size) {
+			return game.grab(45 + 55 * column + dx, 108 + 55 * row + dy, size, size);
+		};
+		// The item and the equipped tick of each square against the empty one.
+		ASSERT_TRUE(PollFor([&] {
+			for (int column = 0; column < 3; ++column)
+				if (ShareDiffering(square(column, 0, 8, 8, 30), square(7, 6, 8, 8, 30)) < 0.2 ||
+				    ShareDiffering(square(column, 0, 45, 45, 10), square(7, 6, 45, 45, 10)) < 0.1)
+					return false;
+			return true;
+		})) << "sabre, pistol and boots, equipped";
+		game.shot("inventory");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsInventory())
+				game.click(722, 522);
+			return game.showsHealthBar();
+		})) << "OK";
+
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsHealthBar())
+				game.key("m");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
+			                           [&] { return game.showsCityMap(); });
+		})) << "the map";
+		auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
+		auto blue = [](int r, int g, int b) { return b > 180 && r < 150 && b > g + 30; };
+		EXPECT_TRUE(PollFor([&] {
+			return game.countPixels(40, 120, 720, 360, yellow) > 20 &&
+			       game.countPixels(40, 120, 720, 360, blue) > 20;
+		})) << "the marker and the hero's pin";
+		game.shot("citymap");
+		// The zoom button at the bottom left.
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsCityMap())
+				game.click(26, 582);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(5),
+			                           [&] { return game.showsWorldMap(); });
+		})) << "the world map";
+		game.shot("worldmap");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsWorldMap())
+				game.key("m");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
+			                           [&] { return game.showsHealthBar(); });
+		})) << "back to the game";
+	}
+
+	// The shopkeeper east of the start: his question, the buy screen with the box that tells
+	// how to buy, a leather belt bought (not worn), the screen closed, and his thanks.
+	void shop(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-9360, 17220));
+		std::string const francs = game.ask("getMoney()");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isBuyScreenShowing()") == "true")
+				return true;
+			std::vector<std::pair<double, double>> const answers = game.bubbleAnswers();
+			if (answers.size() >= 3) {
+				game.click(answers[0].first, answers[0].second);
+			} else if (game.ask("characterHasOpenBubble('shopkeeper'), isCharacterIdle('corvellin')") ==
+			           "false\ttrue") {
+				double x = 0, y = 0, cx = 0, cy = 0;
+				if (game.askPoint("getCharacterPos('shopkeeper')", x, y) &&
+				    game.askPoint("getCameraPos()", cx, cy))
+					game.click(400 + x - cx, 300 + y - cy - 30);
+			}
+			game.pointerAside();
+			return false;
+		})) << "the buy screen";
+		// The box over the top left corner, then its OK.
+		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
+		int rgb[3];
+		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
+			<< "the box";
+		game.shot("buyscreen");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("hasActiveTutorialDialogue()") == "false")
+				return true;
+			game.click(248, 136);
+			return false;
+		}));
+		// The belt (the second row's sixth square), then Buy; asked whether to wear it, No.
+		auto dimmed = [&] { return game.pixel(100, 400, rgb) && rgb[0] < 170; };
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("numOfItemType('belt_1')") == "1")
+				return true;
+			if (!dimmed()) {
+				game.click(350, 190);
+				game.click(687, 468);
+			}
+			return false;
+		})) << "bought";
+		EXPECT_EQ(game.ask("getMoney() + 21"), francs);
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isBuyScreenShowing()") == "false")
+				return true;
+			if (dimmed())
+				game.click(469, 320);
+			else
+				game.click(722, 522);
+			return false;
+		})) << "closed";
+		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
+		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		EXPECT_TRUE(PollFor([&] { return game.showsHealthBar(); }));
+		game.shot("shopthanks");
+	}
 };
 
 TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStartAndADeath)
@@ -609,6 +825,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 				             "isCharacterAlive(\"corvellin\"), getCameraPos()");
 			levelUp();
 		}
+
+		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
+		ASSERT_NO_FATAL_FAILURE(shop(*game));
 
 		quit(*game);
 	}
