@@ -226,6 +226,31 @@ public:
 		});
 	}
 
+	// Talks to a character as a player does until the console's answer is the expected one:
+	// a click on him whenever the hero stands idle and no bubble of his is open (the pointer
+	// then out of his way), and a click on the answer of his question (0 the first; none
+	// when negative) once it shows.
+	bool talkUntil(char const* name, int answer, std::string const& expression,
+	               std::string const& expected)
+	{
+		std::string const idle = std::string("characterHasOpenBubble(\"") + name +
+		                         "\"), isCharacterIdle(\"corvellin\")";
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			std::vector<std::pair<double, double>> const answers = bubbleAnswers();
+			if (answer >= 0 && answers.size() > size_t(answer)) {
+				click(answers[size_t(answer)].first, answers[size_t(answer)].second);
+			} else if (ask(idle) == "false\ttrue") {
+				double x = 0, y = 0;
+				if (askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+					clickWorld(x, y - 30);
+			}
+			pointerAside();
+			return false;
+		});
+	}
+
 	// The pointer out of the way, over the top of the picture: a character's bubble does not
 	// open while the pointer rests on him.
 	void pointerAside()
@@ -451,6 +476,22 @@ private:
 
 using gametest::ShareDiffering;
 
+// The share of the pixels of two grabs of the same size that differ plainly (by more than the
+// shading of the parchment under them); 1 when they cannot be compared.
+double ShareUnlike(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
+{
+	if (a.empty() || a.size() != b.size())
+		return 1.0;
+	size_t unlike = 0;
+	for (size_t i = 0; i < a.size(); ++i) {
+		int most = 0;
+		for (int shift : {0, 8, 16})
+			most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+		unlike += most > 48;
+	}
+	return double(unlike) / double(a.size());
+}
+
 class PlayThroughX11Test : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -600,22 +641,7 @@ protected:
 	{
 		ASSERT_TRUE(game.walkTo(-9360, 17220));
 		std::string const francs = game.ask("getMoney()");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isBuyScreenShowing()") == "true")
-				return true;
-			std::vector<std::pair<double, double>> const answers = game.bubbleAnswers();
-			if (answers.size() >= 3) {
-				game.click(answers[0].first, answers[0].second);
-			} else if (game.ask("characterHasOpenBubble('shopkeeper'), isCharacterIdle('corvellin')") ==
-			           "false\ttrue") {
-				double x = 0, y = 0, cx = 0, cy = 0;
-				if (game.askPoint("getCharacterPos('shopkeeper')", x, y) &&
-				    game.askPoint("getCameraPos()", cx, cy))
-					game.click(400 + x - cx, 300 + y - cy - 30);
-			}
-			game.pointerAside();
-			return false;
-		})) << "the buy screen";
+		ASSERT_TRUE(game.talkUntil("shopkeeper", 0, "isBuyScreenShowing()", "true")) << "the buy screen";
 		// The box over the top left corner, then its OK.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
 		int rgb[3];
@@ -629,6 +655,7 @@ protected:
 			return false;
 		}));
 		// The belt (the second row's sixth square), then Buy; asked whether to wear it, No.
+		std::vector<uint32_t> const belt = game.grab(328, 171, 36, 36);
 		auto dimmed = [&] { return game.pixel(100, 400, rgb) && rgb[0] < 170; };
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "1")
@@ -653,6 +680,78 @@ protected:
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
 		EXPECT_TRUE(PollFor([&] { return game.showsHealthBar(); }));
 		game.shot("shopthanks");
+
+		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
+		// sell screen, where the belt's square is the one that looks like it, then Sell.
+		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
+		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true")) << "the sell screen";
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("numOfItemType('belt_1')") == "0")
+				return true;
+			if (game.ask("hasActiveTutorialDialogue()") == "true") {
+				game.click(248, 136);
+				return false;
+			}
+			int best = -1;
+			double closest = 0.2;
+			for (int square = 0; square < 16; ++square) {
+				double const differing = ShareUnlike(
+					game.grab(45 + 55 * (square % 8) + 8, 108 + 55 * (square / 8) + 8, 36, 36), belt);
+				if (differing < closest) {
+					closest = differing;
+					best = square;
+				}
+			}
+			if (best >= 0) {
+				game.click(45 + 55 * (best % 8) + 26, 108 + 55 * (best / 8) + 26);
+				game.click(687, 468);
+			}
+			return false;
+		})) << "sold";
+		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isSellScreenShowing()") == "false")
+				return true;
+			game.click(722, 522);
+			return false;
+		})) << "closed";
+		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		game.shot("soldbelt");
+	}
+
+	// East along the road, the ferry to the meadow south-west of the square, where the horse
+	// dealer's offer is taken ("I'll take it.") and the horse mounted by a click on it; the
+	// boat at the pond takes the hero back to the start.
+	void horse(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-8440, 17470));
+		ASSERT_TRUE(game.clickWorldUntil(-8440, 17560,
+			"(function() local x, y = getCharacterPos('corvellin') return y < 5000 end)()", "true"))
+			<< "the ferry";
+		game.shot("ferry");
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		int const francs = std::stoi(game.ask("getMoney()"));
+		ASSERT_TRUE(game.talkUntil("horsedealer", 0, "hasOwnedHorse('corvellin')", "true")) << "bought";
+		std::string const horse = game.ask("getCharacterOwnedHorseName('corvellin')");
+		EXPECT_EQ(std::stoi(game.ask("getMoney() + getHorseBuyPrice('" + horse + "')")), francs);
+		game.shot("horsebought");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("characterIsDriving('corvellin')") == "true")
+				return true;
+			double x = 0, y = 0;
+			if (game.ask("isCharacterIdle('corvellin')") == "true" &&
+			    game.askPoint("getVehiclePos('" + horse + "')", x, y))
+				game.clickWorld(x, y - 25);
+			return false;
+		})) << "mounted";
+		game.shot("mounted");
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		ASSERT_TRUE(game.walkTo(2240, 3020));
+		ASSERT_TRUE(game.clickWorldUntil(2240, 2960,
+			"(function() local x, y = getCharacterPos('corvellin') return y > 10000 end)()", "true"))
+			<< "the boat back";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		game.shot("backfromthemeadow");
 	}
 };
 
@@ -828,6 +927,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 
 		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
 		ASSERT_NO_FATAL_FAILURE(shop(*game));
+		ASSERT_NO_FATAL_FAILURE(horse(*game));
 
 		quit(*game);
 	}
