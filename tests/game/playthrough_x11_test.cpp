@@ -719,6 +719,62 @@ protected:
 		game.shot("soldbelt");
 	}
 
+	// West to the lever, which lowers the palisade across the road, and over the gangway at
+	// the road's west end to England: the watchman steps up and asks the hero's business while
+	// the harbour holds still; on the quay Marin calls him over, a second mission whose marker
+	// the map shows beside the letter's; the guards turn him away from Harlowe's door.
+	void england(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-10150, 17420));
+		ASSERT_TRUE(game.clickWorldUntil(-10240, 17440,
+			"getClickObjectTileState(getClickObjectID('start_lever'))", "2")) << "the lever";
+		game.shot("lever");
+		ASSERT_TRUE(game.walkTo(-10660, 17470));
+		ASSERT_TRUE(game.clickWorldUntil(-10760, 17520, "getCharacterLevel(\"corvellin\")", "england"))
+			<< "the gangway";
+		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('watchman')", "true")) << "the watchman";
+		EXPECT_EQ(game.ask("isFrozenOrLocked()"), "true") << "the harbour holds still";
+		EXPECT_TRUE(PollFor([&] { return game.bubbleAnswers().size() >= 2; })) << "his question";
+		game.shot("watchman");
+		ASSERT_TRUE(game.answerUntil(0, "isFrozenOrLocked()", "false")) << "answered";
+		ASSERT_TRUE(game.waitAnswer("isMissionActive('missionmarin1')", "true")) << "Marin's errand";
+		EXPECT_EQ(game.ask("isMissionActive('missionlondon1')"), "true");
+		game.shot("quay");
+
+		// The map now shows the markers of two missions, and a box says so (its OK in the top
+		// left corner); M goes back.
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsHealthBar())
+				game.key("m");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), [&] {
+				return !game.showsHealthBar() && game.ask("hasActiveTutorialDialogue()") == "true";
+			});
+		})) << "the map and its box";
+		int rgb[3];
+		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
+			<< "the box";
+		game.shot("englandmap");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("hasActiveTutorialDialogue()") == "false")
+				return true;
+			game.click(248, 105);
+			return false;
+		})) << "the box closed";
+		ASSERT_TRUE(PollFor([&] {
+			if (!game.showsHealthBar())
+				game.key("m");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
+			                           [&] { return game.showsHealthBar(); });
+		})) << "back to the game";
+
+		// The guards keep Harlowe's door.
+		ASSERT_TRUE(game.walkTo(-560, 180));
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "characterHasOpenBubble('cardguard1')", "true"))
+			<< "turned away";
+		EXPECT_EQ(game.level(), "england");
+		game.shot("guards");
+	}
+
 	// East along the road, the ferry to the meadow south-west of the square, where the horse
 	// dealer's offer is taken ("I'll take it.") and the horse mounted by a click on it; the
 	// boat at the pond takes the hero back to the start.
@@ -928,6 +984,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
 		ASSERT_NO_FATAL_FAILURE(shop(*game));
 		ASSERT_NO_FATAL_FAILURE(horse(*game));
+		ASSERT_NO_FATAL_FAILURE(england(*game));
 
 		quit(*game);
 	}
