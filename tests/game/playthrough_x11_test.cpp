@@ -8,7 +8,11 @@
 // The first start (no profile: full screen over the whole screen, the logo screens, straight
 // into the game) up to the hero's first level-up: a walk, Margaux's question answered, the
 // inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
-// "Try Again" whenever the hero falls, and the level-up window closed with its OK. Then a
+// "Try Again" whenever the hero falls, and the level-up window closed with its OK; then the
+// inventory (his equipped sabre, pistol and boots), the city map and the world map, the shop
+// (a belt bought and sold again, his thanks each time), the ferry to the horse dealer (a horse
+// bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
+// question, Marin's errand beside the letter's, the guards at Harlowe's door). Then a
 // second start: the main menu's Play goes on with the saved game, the view on the hero, and
 // the inn's door takes him in and out again; he dies, and after Try Again the view follows him
 // and the inn's door takes him in. No start may log an error.
@@ -185,7 +189,9 @@ public:
 			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
 		if (p.size() != size_t(w) * size_t(h))
 			return {};
-		auto channel = [&](int x, int y, int c) { return int((p[size_t(y) * w + x] >> (16 - 8 * c)) & 0xFF); };
+		auto channel = [&](int x, int y, int c) {
+			return int((p[size_t(y) * w + x] >> (16 - 8 * c)) & 0xFF);
+		};
 		auto paper = [&](int x, int y) {
 			return channel(x, y, 0) > 160 && channel(x, y, 1) > 160 && channel(x, y, 2) > 140;
 		};
@@ -290,6 +296,18 @@ public:
 	}
 
 	void key(char const* name) { Xdotool({"key", name}); }
+
+	// Presses the key whenever the screen it leaves shows, until the screen it opens shows: a
+	// key the game has not taken yet (a screen still fading) is pressed again.
+	bool keyUntil(char const* name, std::function<bool()> const& from,
+	              std::function<bool()> const& to)
+	{
+		return PollFor([&] {
+			if (from())
+				key(name);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), to);
+		});
+	}
 
 	// Moves the pointer to the point of the picture and clicks there.
 	bool click(double x, double y)
@@ -581,12 +599,9 @@ protected:
 		                   "numOfItemType('boots_1'), isItemEquipped('sword_1'), "
 		                   "isItemEquipped('pistol_flintlock_1'), isItemEquipped('boots_1')"),
 		          "1\t1\t1\ttrue\ttrue\ttrue");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsHealthBar())
-				game.key("i");
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
-			                           [&] { return game.showsInventory(); });
-		})) << "the inventory";
+		ASSERT_TRUE(game.keyUntil("i", [&] { return game.showsHealthBar(); },
+		                          [&] { return game.showsInventory(); }))
+			<< "the inventory";
 		// Its squares: 55 apart from (45, 108); the last one of the bottom row stays empty.
 		auto square = [&](int column, int row, int dx, int dy, int size) {
 			return game.grab(45 + 55 * column + dx, 108 + 55 * row + dy, size, size);
@@ -606,12 +621,9 @@ protected:
 			return game.showsHealthBar();
 		})) << "OK";
 
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsHealthBar())
-				game.key("m");
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
-			                           [&] { return game.showsCityMap(); });
-		})) << "the map";
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsHealthBar(); },
+		                          [&] { return game.showsCityMap(); }))
+			<< "the map";
 		auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
 		auto blue = [](int r, int g, int b) { return b > 180 && r < 150 && b > g + 30; };
 		EXPECT_TRUE(PollFor([&] {
@@ -627,12 +639,9 @@ protected:
 			                           [&] { return game.showsWorldMap(); });
 		})) << "the world map";
 		game.shot("worldmap");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsWorldMap())
-				game.key("m");
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
-			                           [&] { return game.showsHealthBar(); });
-		})) << "back to the game";
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsWorldMap(); },
+		                          [&] { return game.showsHealthBar(); }))
+			<< "back to the game";
 	}
 
 	// The shopkeeper east of the start: his question, the buy screen with the box that tells
@@ -684,7 +693,8 @@ protected:
 		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
 		// sell screen, where the belt's square is the one that looks like it, then Sell.
 		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
-		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true")) << "the sell screen";
+		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true"))
+			<< "the sell screen";
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "0")
 				return true;
@@ -743,12 +753,8 @@ protected:
 
 		// The map now shows the markers of two missions, and a box says so (its OK in the top
 		// left corner); M goes back.
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsHealthBar())
-				game.key("m");
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), [&] {
-				return !game.showsHealthBar() && game.ask("hasActiveTutorialDialogue()") == "true";
-			});
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsHealthBar(); }, [&] {
+			return !game.showsHealthBar() && game.ask("hasActiveTutorialDialogue()") == "true";
 		})) << "the map and its box";
 		int rgb[3];
 		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
@@ -760,12 +766,9 @@ protected:
 			game.click(248, 105);
 			return false;
 		})) << "the box closed";
-		ASSERT_TRUE(PollFor([&] {
-			if (!game.showsHealthBar())
-				game.key("m");
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10),
-			                           [&] { return game.showsHealthBar(); });
-		})) << "back to the game";
+		ASSERT_TRUE(game.keyUntil("m", [&] { return !game.showsHealthBar(); },
+		                          [&] { return game.showsHealthBar(); }))
+			<< "back to the game";
 
 		// The guards keep Harlowe's door.
 		ASSERT_TRUE(game.walkTo(-560, 180));
