@@ -932,7 +932,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 			EXPECT_TRUE(game->heroShownAndFollowed());
 		};
 		bool won = false;
-		for (int fight = 1; fight <= 3 && !won; ++fight) {
+		// Try Again puts the brigands back: after his level-up he beats them all the same, as
+		// the road west goes past them.
+		for (int fight = 1; fight <= 5 && !won; ++fight) {
 			SCOPED_TRACE("fight " + std::to_string(fight));
 			bool died = false;
 			// A player gives his orders a few seconds apart, as the blows fall.
@@ -958,16 +960,15 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 			game->shot("died" + std::to_string(fight));
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 			// The level he earned before he fell comes up now.
-			if (game->ask("getPlayerLevel()") == "2") {
+			if (!levelUpSeen && game->ask("getPlayerLevel()") == "2") {
 				ASSERT_TRUE(PollFor([&] { return game->showsPause(); })) << "the level-up window";
 				levelUp();
-				break;
 			}
 			ASSERT_TRUE(game->walkTo(-9650, 17250));
 		}
 		game->shot("fight");
+		ASSERT_TRUE(won) << "the brigands beaten";
 		if (!levelUpSeen) {
-			ASSERT_TRUE(won);
 			// A blow or a shot already on its way may still fell him after the last brigand:
 			// then the level-up window waits for his Try Again.
 			ASSERT_TRUE(PollFor([&] {
@@ -982,6 +983,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 				<< game->ask("getCharacterLevel(\"corvellin\"), getPlayerLevel(), "
 				             "isCharacterAlive(\"corvellin\"), getCameraPos()");
 			levelUp();
+		} else if (game->ask("isCharacterAlive(\"corvellin\")") == "false") {
+			game->shot("diedlast");
+			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 		}
 
 		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
