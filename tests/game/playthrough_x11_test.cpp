@@ -12,7 +12,7 @@
 // inventory (his equipped sabre, pistol and boots), the city map and the world map, the shop
 // (a belt bought and sold again, his thanks each time), the ferry to the horse dealer (a horse
 // bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
-// question, Marin's errand beside the letter's, the guards at Harlowe's door). Then a
+// question, Marin's errand beside the letter's, the guards at Harlowe's door) and back. Then a
 // second start: the main menu's Play goes on with the saved game, the view on the hero, and
 // the inn's door takes him in and out again; he dies, and after Try Again the view follows him
 // and the inn's door takes him in. No start may log an error.
@@ -732,7 +732,8 @@ protected:
 	// West to the lever, which lowers the palisade across the road, and over the gangway at
 	// the road's west end to England: the watchman steps up and asks the hero's business while
 	// the harbour holds still; on the quay Marin calls him over, a second mission whose marker
-	// the map shows beside the letter's; the guards turn him away from Harlowe's door.
+	// the map shows beside the letter's; the guards turn him away from Harlowe's door, and he
+	// goes back to France by the harbour's gangway.
 	void england(Program& game)
 	{
 		ASSERT_TRUE(game.walkTo(-10150, 17420));
@@ -776,6 +777,12 @@ protected:
 			<< "turned away";
 		EXPECT_EQ(game.level(), "england");
 		game.shot("guards");
+
+		// The harbour's own gangway leads back to the road in France.
+		ASSERT_TRUE(game.walkTo(0, 290));
+		ASSERT_TRUE(game.clickWorldUntil(0, 360, "getCharacterLevel(\"corvellin\")", "france"))
+			<< "the gangway back";
+		EXPECT_TRUE(game.heroShownAndFollowed());
 	}
 
 	// East along the road, the ferry to the meadow south-west of the square, where the horse
