@@ -257,6 +257,22 @@ public:
 		});
 	}
 
+	// A tutorial box over the top left corner of the picture: its paper seen (the picture
+	// then taken under the name), then its OK clicked until the box has gone.
+	bool closeBox(double okX, double okY, std::string const& name)
+	{
+		int rgb[3];
+		EXPECT_TRUE(PollFor([&] { return pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
+			<< "the box";
+		shot(name);
+		return PollFor([&] {
+			if (ask("hasActiveTutorialDialogue()") == "false")
+				return true;
+			click(okX, okY);
+			return false;
+		});
+	}
+
 	// The pointer out of the way, over the top of the picture: a character's bubble does not
 	// open while the pointer rests on him.
 	void pointerAside()
@@ -653,16 +669,8 @@ protected:
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 0, "isBuyScreenShowing()", "true")) << "the buy screen";
 		// The box over the top left corner, then its OK.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
+		ASSERT_TRUE(game.closeBox(248, 136, "buyscreen"));
 		int rgb[3];
-		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
-			<< "the box";
-		game.shot("buyscreen");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			game.click(248, 136);
-			return false;
-		}));
 		// The belt (the second row's sixth square), then Buy; asked whether to wear it, No.
 		std::vector<uint32_t> const belt = game.grab(328, 171, 36, 36);
 		auto dimmed = [&] { return game.pixel(100, 400, rgb) && rgb[0] < 170; };
@@ -757,16 +765,7 @@ protected:
 		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsHealthBar(); }, [&] {
 			return !game.showsHealthBar() && game.ask("hasActiveTutorialDialogue()") == "true";
 		})) << "the map and its box";
-		int rgb[3];
-		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
-			<< "the box";
-		game.shot("englandmap");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			game.click(248, 105);
-			return false;
-		})) << "the box closed";
+		ASSERT_TRUE(game.closeBox(248, 105, "englandmap")) << "the box closed";
 		ASSERT_TRUE(game.keyUntil("m", [&] { return !game.showsHealthBar(); },
 		                          [&] { return game.showsHealthBar(); }))
 			<< "back to the game";
