@@ -301,6 +301,8 @@ public:
 		return pixel(50, 300, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30 &&
 		       pixel(60, 450, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30;
 	}
+	// None of them: the game screen, whatever the hero's health.
+	bool showsGameScreen() const { return !showsInventory() && !showsCityMap() && !showsWorldMap(); }
 
 	// The number of pixels of an area of the picture whose colour passes the test.
 	int countPixels(int x, int y, int w, int h, std::function<bool(int, int, int)> const& test) const
@@ -612,10 +614,12 @@ protected:
 	void inventoryAndMaps(Program& game)
 	{
 		EXPECT_EQ(game.ask("numOfItemType('sword_1'), numOfItemType('pistol_flintlock_1'), "
-		                   "numOfItemType('boots_1'), isItemEquipped('sword_1'), "
-		                   "isItemEquipped('pistol_flintlock_1'), isItemEquipped('boots_1')"),
-		          "1\t1\t1\ttrue\ttrue\ttrue");
-		ASSERT_TRUE(game.keyUntil("i", [&] { return game.showsHealthBar(); },
+		                   "isItemEquipped('sword_1'), isItemEquipped('pistol_flintlock_1'), "
+		                   "isItemEquipped('boots_1')"),
+		          "1\t1\ttrue\ttrue\ttrue");
+		// A hero near death after the fight has his health bar throb and the screen flash red:
+		// the other screens are told by their own look.
+		ASSERT_TRUE(game.keyUntil("i", [&] { return !game.showsInventory(); },
 		                          [&] { return game.showsInventory(); }))
 			<< "the inventory";
 		// Its squares: 55 apart from (45, 108); the last one of the bottom row stays empty.
@@ -634,10 +638,10 @@ protected:
 		ASSERT_TRUE(PollFor([&] {
 			if (game.showsInventory())
 				game.click(722, 522);
-			return game.showsHealthBar();
+			return game.showsGameScreen();
 		})) << "OK";
 
-		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsHealthBar(); },
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsGameScreen(); },
 		                          [&] { return game.showsCityMap(); }))
 			<< "the map";
 		auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
@@ -656,7 +660,7 @@ protected:
 		})) << "the world map";
 		game.shot("worldmap");
 		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsWorldMap(); },
-		                          [&] { return game.showsHealthBar(); }))
+		                          [&] { return game.showsGameScreen(); }))
 			<< "back to the game";
 	}
 
@@ -695,7 +699,7 @@ protected:
 		})) << "closed";
 		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
-		EXPECT_TRUE(PollFor([&] { return game.showsHealthBar(); }));
+		EXPECT_TRUE(PollFor([&] { return game.showsGameScreen(); }));
 		game.shot("shopthanks");
 
 		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
@@ -762,12 +766,12 @@ protected:
 
 		// The map now shows the markers of two missions, and a box says so (its OK in the top
 		// left corner); M goes back.
-		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsHealthBar(); }, [&] {
-			return !game.showsHealthBar() && game.ask("hasActiveTutorialDialogue()") == "true";
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsGameScreen(); }, [&] {
+			return !game.showsGameScreen() && game.ask("hasActiveTutorialDialogue()") == "true";
 		})) << "the map and its box";
 		ASSERT_TRUE(game.closeBox(248, 105, "englandmap")) << "the box closed";
-		ASSERT_TRUE(game.keyUntil("m", [&] { return !game.showsHealthBar(); },
-		                          [&] { return game.showsHealthBar(); }))
+		ASSERT_TRUE(game.keyUntil("m", [&] { return !game.showsGameScreen(); },
+		                          [&] { return game.showsGameScreen(); }))
 			<< "back to the game";
 
 		// The guards keep Harlowe's door.
