@@ -676,7 +676,15 @@ protected:
 		ASSERT_TRUE(game.closeBox(248, 136, "buyscreen"));
 		int rgb[3];
 		// The belt (the second row's sixth square), then Buy; asked whether to wear it, No.
-		std::vector<uint32_t> const belt = game.grab(328, 171, 36, 36);
+		// Its picture once the box by it has gone and it holds still.
+		std::vector<uint32_t> belt;
+		ASSERT_TRUE(PollFor([&] {
+			std::vector<uint32_t> now = game.grab(328, 171, 36, 36);
+			bool const still = !now.empty() && now == belt && game.pixel(20, 20, rgb) &&
+			                   rgb[0] < 150;
+			belt = std::move(now);
+			return still;
+		}));
 		auto dimmed = [&] { return game.pixel(100, 400, rgb) && rgb[0] < 170; };
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "1")
