@@ -415,3 +415,91 @@ TEST_F(GLPixelTest, AFrameLimitedToWhatChangedShowsWhatAWholeFrameShows)
 }
 
 } // namespace
+
+namespace {
+
+// A solid fill on whole pixels is written by clearing those pixels rather than by drawing it:
+// the pixels must be the ones drawing gives, inside and outside, under a clip and a frame
+// limit. A triangle strip over the same rectangle is always drawn, so it is the yardstick.
+TEST_F(GLPixelTest, OpaqueSolidFillsLeaveThePixelsDrawingLeaves)
+{
+	struct TCase {
+		char const* name;
+		float left, top, right, bottom;
+		TColor32 color;
+		bool triangleList;
+		TURect clip;
+		TRect const* limit;
+	};
+	TRect const limit(30, 20, 90, 70);
+	TURect const whole(0, 0, 128, 96);
+	TCase const cases[] = {
+		{"fan", 10, 12, 100, 80, TColor32(200, 30, 90, 255), false, whole, nullptr},
+		{"triangle list, reaching off the screen", -20, -5, 60, 200, TColor32(10, 220, 40, 255),
+		 true, whole, nullptr},
+		{"clipped", 0, 0, 128, 96, TColor32(5, 6, 7, 255), false, TURect(20, 10, 70, 50), nullptr},
+		{"limited and clipped", 0, 0, 128, 96, TColor32(250, 251, 252, 255), true,
+		 TURect(0, 30, 128, 96), &limit},
+		{"half pixels (drawn)", 10.5f, 12, 99.5f, 80, TColor32(200, 30, 90, 255), false, whole,
+		 nullptr},
+		{"translucent (drawn)", 10, 12, 100, 80, TColor32(200, 30, 90, 254), true, whole, nullptr},
+	};
+	auto background = [&] {
+		mRenderer->FillRect(TURect(0, 0, 128, 96), TColor(0.2f, 0.3f, 0.4f, 1.0f));
+		ASSERT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+		TTransformedLitVert quad[4];
+		Quad(quad, 5, 5, 120, 60, TColor32(250, 40, 40, 160));
+		TVertexSet set(quad, 4);
+		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		mRenderer->End2d();
+	};
+	auto frame = [&](TCase const& c, bool strip) {
+		// A whole frame first, so a limited one keeps the same pixels outside its limit.
+		EXPECT_TRUE(mRenderer->BeginDraw(false));
+		background();
+		mRenderer->EndDraw(true);
+		EXPECT_TRUE(mRenderer->BeginDraw(false));
+		if (c.limit)
+			EXPECT_TRUE(mRenderer->SetFrameLimit(c.limit));
+		background();
+		EXPECT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+		mRenderer->PushClippingRectangle(c.clip);
+		TTransformedLitVert corner[4];
+		Quad(corner, c.left, c.top, c.right, c.bottom, c.color);
+		if (strip) {
+			TTransformedLitVert v[4] = {corner[0], corner[1], corner[3], corner[2]};
+			TVertexSet set(v, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleStrip, set);
+		} else if (c.triangleList) {
+			TTransformedLitVert v[6] = {corner[0], corner[1], corner[3],
+			                            corner[1], corner[2], corner[3]};
+			TVertexSet set(v, 6);
+			mRenderer->DrawVertices(TRenderer::kTriangleList, set);
+		} else {
+			TVertexSet set(corner, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		}
+		mRenderer->PopClippingRectangle();
+		mRenderer->End2d();
+		mRenderer->EndDraw(true);
+		std::vector<TColor32> pixels(128 * 96);
+		mHandler->ReadPixels(0, 0, 128, 96, pixels.data());
+		return pixels;
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<TColor32> const filled = frame(c, false);
+		std::vector<TColor32> const drawn = frame(c, true);
+		for (int32_t y = 0; y < 96; ++y)
+			for (int32_t x = 0; x < 128; ++x)
+				ASSERT_EQ(filled[size_t(y) * 128 + size_t(x)].Value(),
+				          drawn[size_t(y) * 128 + size_t(x)].Value())
+					<< "at " << x << ", " << y;
+	}
+	// The fill did reach the screen where nothing cut it.
+	EXPECT_EQ(frame(cases[0], false)[40 * 128 + 50].Value(), TColor32(200, 30, 90, 255).Value());
+}
+
+} // namespace
