@@ -28,6 +28,15 @@ protected:
 		mRenderer->EndDraw(false);
 	}
 
+	// A quad drawn as a fan, inside Begin2d.
+	void DrawFan(float left, float top, float right, float bottom, TColor32 color)
+	{
+		TTransformedLitVert quad[4];
+		Quad(quad, left, top, right, bottom, color);
+		TVertexSet set(quad, 4);
+		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+	}
+
 	void DrawQuad(TRenderer::EBlendMode mode, float left, float top, float right, float bottom,
 	              TColor32 color)
 	{
@@ -448,10 +457,7 @@ TEST_F(GLPixelTest, OpaqueSolidFillsLeaveThePixelsDrawingLeaves)
 		mRenderer->FillRect(TURect(0, 0, 128, 96), TColor(0.2f, 0.3f, 0.4f, 1.0f));
 		ASSERT_TRUE(mRenderer->Begin2d());
 		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
-		TTransformedLitVert quad[4];
-		Quad(quad, 5, 5, 120, 60, TColor32(250, 40, 40, 160));
-		TVertexSet set(quad, 4);
-		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+		DrawFan(5, 5, 120, 60, TColor32(250, 40, 40, 160));
 		mRenderer->End2d();
 	};
 	auto frame = [&](TCase const& c, bool strip) {
@@ -466,20 +472,19 @@ TEST_F(GLPixelTest, OpaqueSolidFillsLeaveThePixelsDrawingLeaves)
 		EXPECT_TRUE(mRenderer->Begin2d());
 		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
 		mRenderer->PushClippingRectangle(c.clip);
-		TTransformedLitVert corner[4];
-		Quad(corner, c.left, c.top, c.right, c.bottom, c.color);
+		TTransformedLitVert q[4];
+		Quad(q, c.left, c.top, c.right, c.bottom, c.color);
 		if (strip) {
-			TTransformedLitVert v[4] = {corner[0], corner[1], corner[3], corner[2]};
+			// Top left, top right, bottom left, bottom right.
+			TTransformedLitVert v[4] = {q[0], q[1], q[3], q[2]};
 			TVertexSet set(v, 4);
 			mRenderer->DrawVertices(TRenderer::kTriangleStrip, set);
 		} else if (c.triangleList) {
-			TTransformedLitVert v[6] = {corner[0], corner[1], corner[3],
-			                            corner[1], corner[2], corner[3]};
+			TTransformedLitVert v[6] = {q[0], q[1], q[3], q[1], q[2], q[3]};
 			TVertexSet set(v, 6);
 			mRenderer->DrawVertices(TRenderer::kTriangleList, set);
 		} else {
-			TVertexSet set(corner, 4);
-			mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+			DrawFan(c.left, c.top, c.right, c.bottom, c.color);
 		}
 		mRenderer->PopClippingRectangle();
 		mRenderer->End2d();
