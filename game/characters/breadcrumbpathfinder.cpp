@@ -307,10 +307,11 @@ void BreadcrumbPathfinder::drawBreadcrumbEdge(OvGUI::Window* window, Vector2d a,
 		}
 		double const alpha = opacity * fadeIn * printOpacity;
 		lastPrints.push_back({print, angle, alpha});
+		// A print far outside the int range of the screen stays at its end.
 		if (map && window)
-			map->blitAlphaRectFx(window->spriteToScreenX(print.x) - hw,
-				window->spriteToScreenY(print.y) - hh, float(angle), 1.0f, float(alpha), false,
-				false);
+			map->blitAlphaRectFx(OvGUI::roundToInt(double(window->spriteToScreenX(print.x)) - hw),
+				OvGUI::roundToInt(double(window->spriteToScreenY(print.y)) - hh), float(angle),
+				1.0f, float(alpha), false, false);
 		foot = !foot;
 	}
 }

@@ -512,7 +512,25 @@ bool ElementEngine::pathExistsBetween(NodeElement* from, NodeElement* to, double
 	return search.doAStarSearch(from, to, maxLength, length);
 }
 
+namespace {
+
+// The shape swept from a node to each candidate sibling: only a path it passes links them.
+OvGUI::ConvexPolygon LinkProbe()
+{
+	OvGUI::ConvexPolygon probe;
+	probe.createNSided(OvGUI::Vector2d(0, 0), kLinkProbeRadius, 6);
+	return probe;
+}
+
+} // namespace
+
 void ElementEngine::relinkNode(Element* element)
+{
+	OvGUI::ConvexPolygon probe = LinkProbe();
+	relinkNode(element, probe);
+}
+
+void ElementEngine::relinkNode(Element* element, OvGUI::ConvexPolygon& probe)
 {
 	NodeElement* node = AsNode(element);
 	if (!node)
@@ -522,8 +540,6 @@ void ElementEngine::relinkNode(Element* element)
 	getElementsAt(at, kNodeTree, NodeElement::getMaxSiblingDistance(), true, candidates);
 	node->clearSiblings();
 
-	OvGUI::ConvexPolygon probe;
-	probe.createNSided(OvGUI::Vector2d(0, 0), kLinkProbeRadius, 6);
 	candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
 						 [&](Element* c) {
 							 return c == node || !AsNode(c)
@@ -569,8 +585,10 @@ void ElementEngine::relinkMacroNode(Element* element)
 
 void ElementEngine::relinkNodes(std::vector<Element*>& nodes)
 {
+	// One probe for all of them: making it costs more than many of the links.
+	OvGUI::ConvexPolygon probe = LinkProbe();
 	for (Element* node : nodes)
-		relinkNode(node);
+		relinkNode(node, probe);
 }
 
 void ElementEngine::relinkNodesInArea(double x1, double y1, double x2, double y2)

@@ -191,6 +191,8 @@ public:
 	static void leaveQuadtree(Element* e);
 
 private:
+	// relinkNode with the probe it sweeps made beforehand.
+	void relinkNode(Element* node, OvGUI::ConvexPolygon& probe);
 	void updateWorkRectangle();
 	void sweepDeleteMes();
 	void drawOverlays(std::vector<bool>& visible);
