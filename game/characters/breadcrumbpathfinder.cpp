@@ -1,4 +1,5 @@
 #include "game/characters/breadcrumbpathfinder.h"
+#include "base/saturate.h"
 
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
@@ -309,8 +310,8 @@ void BreadcrumbPathfinder::drawBreadcrumbEdge(OvGUI::Window* window, Vector2d a,
 		lastPrints.push_back({print, angle, alpha});
 		// A print far outside the int range of the screen stays at its end.
 		if (map && window)
-			map->blitAlphaRectFx(OvGUI::roundToInt(double(window->spriteToScreenX(print.x)) - hw),
-				OvGUI::roundToInt(double(window->spriteToScreenY(print.y)) - hh), float(angle),
+			map->blitAlphaRectFx(SaturateToInt32(double(window->spriteToScreenX(print.x)) - hw),
+				SaturateToInt32(double(window->spriteToScreenY(print.y)) - hh), float(angle),
 				1.0f, float(alpha), false, false);
 		foot = !foot;
 	}
