@@ -8,8 +8,7 @@
 // A definition file is read by the start of a game: the game ends (its saves are removed
 // again, so that every start is a new game), the tables the file fills go, and a new game
 // starts with the input in place of the file; a few frames are then run and drawn, and the
-// row uses what it read the way the game does. The input then ends that game and starts one
-// over the demo's own files again, so that what it read is freed within it. The player's files and the credits are read
+// row uses what it read the way the game does. The player's files and the credits are read
 // the way the start-up reads them, into new copies of their objects.
 //
 // With QM_FUZZ_GAMEFILES_SEEDS=<folder> in the environment the program writes one seed per
@@ -74,60 +73,22 @@ void restartOnly(Session& s)
 	startAgain(s, {});
 }
 
-// The tables each kind of row reads again (besides those every start reads).
-constexpr std::initializer_list<void (*)()> kLevelTables = {&Level::deleteDefinitionTables};
-// The dresser keeps the definitions of the parts it puts on.
-constexpr std::initializer_list<void (*)()> kPieceTables = {&RandomDresser::deleteInstance,
-	&CharacterMultiPieces::deleteInstance, &CharacterPieceDefs::deleteInstance};
-constexpr std::initializer_list<void (*)()> kItemTables = {&LootCalculator::deleteInstance,
-	&ItemTypes::deleteInstance, &GroundItemTypes::deleteInstance};
-constexpr std::initializer_list<void (*)()> kSoundTables = {&SoundEffectSystem::deleteInstance};
-constexpr std::initializer_list<void (*)()> kCombatTables = {&CombatEngine::deleteInstance};
-
-// The game over the demo's own files again, after a row that started one over its input.
-void renewGame(Session& s)
-{
-	fuzzsession::renew(s);
-}
-
-void renewLevelTables(Session& s)
-{
-	fuzzsession::renew(s, kLevelTables);
-}
-
-void renewPieceTables(Session& s)
-{
-	fuzzsession::renew(s, kPieceTables);
-}
-
-void renewItemTables(Session& s)
-{
-	fuzzsession::renew(s, kItemTables);
-}
-
-void renewSoundTables(Session& s)
-{
-	fuzzsession::renew(s, kSoundTables);
-}
-
-void renewCombatTables(Session& s)
-{
-	fuzzsession::renew(s, kCombatTables);
-}
-
 void levelDefinitions(Session& s)
 {
-	startAgain(s, kLevelTables);
+	startAgain(s, {&Level::deleteDefinitionTables});
 }
 
 void pieces(Session& s)
 {
-	startAgain(s, kPieceTables);
+	// The dresser keeps the definitions of the parts it puts on.
+	startAgain(s, {&RandomDresser::deleteInstance, &CharacterMultiPieces::deleteInstance,
+		              &CharacterPieceDefs::deleteInstance});
 }
 
 void items(Session& s)
 {
-	startAgain(s, kItemTables);
+	startAgain(s, {&LootCalculator::deleteInstance, &ItemTypes::deleteInstance,
+		              &GroundItemTypes::deleteInstance});
 	// Every item in the player's inventory and equipped where it can be.
 	Inventory& inventory = *s.game->getMainInventory();
 	for (auto const& [name, type] : ItemTypes::instance()->getAll())
@@ -139,14 +100,14 @@ void items(Session& s)
 
 void soundEffects(Session& s)
 {
-	startAgain(s, kSoundTables);
+	startAgain(s, {&SoundEffectSystem::deleteInstance});
 }
 
 // The pairings are drawn from in fights: the hero lunges at a brigand beside him from each
 // facing, and the fight's frames run.
 void combat(Session& s)
 {
-	startAgain(s, kCombatTables);
+	startAgain(s, {&CombatEngine::deleteInstance});
 	CombatEngine* combat = CombatEngine::instance();
 	CharacterManager* characters = s.game->getCharacterManager();
 	CharacterElement* hero = s.game->getPlayerCharacter();
@@ -217,28 +178,22 @@ struct Reader {
 };
 
 Reader const kReaders[] = {
-	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly, &renewGame},
-	{"characterchangetrackers.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly,
-		&renewGame},
-	{"characterpiecedefs.xml", &OvGUI::Pathnames::getEditableAssets, &pieces, &renewPieceTables},
-	{"charactermultipieces.xml", &OvGUI::Pathnames::getEditableAssets, &pieces,
-		&renewPieceTables},
-	{"attackdefendanimations.xml", &OvGUI::Pathnames::getEditableAssets, &combat,
-		&renewCombatTables},
-	{"missions.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly, &renewGame},
-	{"horses.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly, &renewGame},
-	{"randomencounterspots.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly, &renewGame},
-	{"itemtypes.xml", &OvGUI::Pathnames::getEditableAssets, &items, &renewItemTables},
-	{"grounditemtypes.xml", &OvGUI::Pathnames::getEditableAssets, &items, &renewItemTables},
-	{"tiledefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions, &renewLevelTables},
-	{"entitydefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions,
-		&renewLevelTables},
-	{"doortypes.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions, &renewLevelTables},
-	{"chairtypes.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions,
-		&renewLevelTables},
-	{"clickobjectdefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions,
-		&renewLevelTables},
-	{"soundeffects.xml", &OvGUI::Pathnames::getSound, &soundEffects, &renewSoundTables},
+	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"characterchangetrackers.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"characterpiecedefs.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},
+	{"charactermultipieces.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},
+	{"attackdefendanimations.xml", &OvGUI::Pathnames::getEditableAssets, &combat},
+	{"missions.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"horses.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"randomencounterspots.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"itemtypes.xml", &OvGUI::Pathnames::getEditableAssets, &items},
+	{"grounditemtypes.xml", &OvGUI::Pathnames::getEditableAssets, &items},
+	{"tiledefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions},
+	{"entitydefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions},
+	{"doortypes.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions},
+	{"chairtypes.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions},
+	{"clickobjectdefs.xml", &OvGUI::Pathnames::getEditableAssets, &levelDefinitions},
+	{"soundeffects.xml", &OvGUI::Pathnames::getSound, &soundEffects},
 	{"options.xml", &OvGUI::Pathnames::getPreferences, &playerFiles, &restorePlayerFiles},
 	{"install.txt", &OvGUI::Pathnames::getPreferences, &playerFiles, &restorePlayerFiles},
 	{"p123.xml", &OvGUI::Pathnames::getPreferences, &playerFiles, &restorePlayerFiles},
