@@ -178,11 +178,12 @@ inline Session& prepare(char const* profile)
 	return *s;
 }
 
-// Starts the game of the session's profile; aborts when it has no player.
-inline void start(Session& s)
+// Starts the game of the session's profile; aborts when it has no player, unless the caller
+// gave it a characters file that may name none (a game then runs without one).
+inline void start(Session& s, bool needsPlayer = true)
 {
 	s.game->init(s.profile.c_str(), "");
-	if (!s.game->isInitialized() || !s.game->getPlayerCharacter())
+	if (!s.game->isInitialized() || (needsPlayer && !s.game->getPlayerCharacter()))
 		std::abort();
 }
 
@@ -233,7 +234,8 @@ inline void frames(Session& s, int count)
 
 // The game ends without leaving a save behind, so that the next start is a new game; drops
 // delete the tables that are to be read again, and the game starts anew.
-inline void restart(Session& s, std::initializer_list<void (*)()> drops = {})
+inline void restart(Session& s, std::initializer_list<void (*)()> drops = {},
+	bool needsPlayer = true)
 {
 	s.game->finish();
 	Profiles* profiles = Profiles::instance();
@@ -244,7 +246,7 @@ inline void restart(Session& s, std::initializer_list<void (*)()> drops = {})
 			OvGUI::deleteFile(prefs + stem + ending);
 	for (auto drop : drops)
 		drop();
-	start(s);
+	start(s, needsPlayer);
 }
 
 // A new game from the same random seed, for a target that ends each input's game within
