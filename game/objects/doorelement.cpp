@@ -262,8 +262,11 @@ void DoorElement::drawDoorPair(OvGUI::ImageMapCellPair* cell, OvGUI::Window* win
 		b /= 2;
 	}
 	cell->setCell();
-	int const x = window->spriteToScreenX(pos.x) - map->getCellWidth() / 2 + offsetX;
-	int const y = window->spriteToScreenY(pos.y) - map->getCellHeight() / 2 + offsetY;
+	// Screen positions saturate at the ends of the int range, and so does the corner.
+	int const x = SaturateToInt32(
+		double(window->spriteToScreenX(pos.x)) - map->getCellWidth() / 2 + offsetX);
+	int const y = SaturateToInt32(
+		double(window->spriteToScreenY(pos.y)) - map->getCellHeight() / 2 + offsetY);
 	map->setBlitColour(r, g, b, a);
 	map->setNormalBlending();
 	map->blitAlphaRect(x, y, mirror, false);

@@ -1,4 +1,5 @@
 #include "game/session/highlighteddisplay.h"
+#include "base/saturate.h"
 
 #include "game/levels/calltrace.h"
 
@@ -68,7 +69,8 @@ void HighlightedDisplay::placeBar(CharacterElement* character, OvGUI::GraphicPro
 {
 	OvGUI::Vector2d p = character->getMouseOverTextPos();
 	OvGUI::Window* window = game;
-	bar->setPixAlPos(window->spriteToScreenX(p.x) - kBarWidth / 2,
+	// The screen position saturates at the ends of the int range, and so does the bar's.
+	bar->setPixAlPos(SaturateToInt32(double(window->spriteToScreenX(p.x)) - kBarWidth / 2),
 		window->spriteToScreenY(p.y + kBarOffset));
 	bar->setActualRatioFull(character->getHitPointsRatioFull());
 	bar->update();

@@ -306,8 +306,9 @@ void MissionMarker::drawInLevel(CharacterElement* player, OvGUI::Window* window,
 	cell->setCell();
 	int const width = map->getCellWidth();
 	int const height = map->getCellHeight();
-	int const x = window->spriteToScreenX(markerPoint.x) - width / 2;
-	int y = window->spriteToScreenY(markerPoint.y) - height;
+	// In 64 bits: the screen position saturates at the ends of the int range.
+	int64_t const x = int64_t(window->spriteToScreenX(markerPoint.x)) - width / 2;
+	int64_t y = int64_t(window->spriteToScreenY(markerPoint.y)) - height;
 	if (targetMission)
 		y += OvGUI::roundToInt(bob);
 	if (x + width < 0 || x > OvGUI::Manager::screenWidth() || y + height < 0 ||
@@ -317,7 +318,7 @@ void MissionMarker::drawInLevel(CharacterElement* player, OvGUI::Window* window,
 	double const a = 0.1 + 0.9 * std::clamp((d - 50.0) / 250.0, 0.0, 1.0);
 	map->setBlitColour(1, 1, 0, float(a * 0.7));
 	map->setNormalBlending();
-	map->blitAlphaRect(x, y);
+	map->blitAlphaRect(int(x), int(y));
 }
 
 void MissionMarker::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window,

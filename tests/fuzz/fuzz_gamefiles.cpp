@@ -73,6 +73,13 @@ void restartOnly(Session& s)
 	startAgain(s, {});
 }
 
+// A characters file need not name a player: the game then runs without one.
+void characters(Session& s)
+{
+	fuzzsession::restart(s, {}, false);
+	fuzzsession::frames(s, kFrames);
+}
+
 void levelDefinitions(Session& s)
 {
 	startAgain(s, {&Level::deleteDefinitionTables});
@@ -178,7 +185,7 @@ struct Reader {
 };
 
 Reader const kReaders[] = {
-	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &characters},
 	{"characterchangetrackers.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
 	{"characterpiecedefs.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},
 	{"charactermultipieces.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},
