@@ -952,9 +952,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		bool won = false;
 		// Try Again puts the brigands back: after his level-up he beats them all the same, as
 		// the road west goes past them.
-		for (int fight = 1; fight <= 5 && !won; ++fight) {
+		for (int fight = 1; fight <= 6 && !won; ++fight) {
 			SCOPED_TRACE("fight " + std::to_string(fight));
-			bool died = false;
+			bool died = false, paused = false;
 			// A player gives his orders a few seconds apart, as the blows fall.
 			Clock::time_point nextClick = Clock::now();
 			ASSERT_TRUE(PollFor([&] {
@@ -966,14 +966,24 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 					return false;
 				if (!(in >> bx >> by))
 					return won = true;
+				// His level-up may come between two brigands, when the one left stands off.
+				if (!levelUpSeen && game->showsPause())
+					return paused = true;
 				if (Clock::now() >= nextClick) {
-					game->click(400 + bx - cx, 300 + by - cy - 30);
+					// A brigand beyond the picture: a click at its edge walks him that way.
+					game->click(std::clamp(400 + bx - cx, 20.0, 780.0),
+					            std::clamp(300 + by - cy - 30, 20.0, 580.0));
 					nextClick = Clock::now() + std::chrono::milliseconds(2500);
 				}
 				return false;
-			}, std::chrono::minutes(4)));
+			}, std::chrono::minutes(4)))
+				<< game->ask("getCharacterPos(\"corvellin\")") << " | " << game->ask(brigandsStanding);
 			if (won)
 				break;
+			if (paused) {
+				levelUp();
+				continue;
+			}
 			// "You have died.": Try Again starts him again, the view on him.
 			game->shot("died" + std::to_string(fight));
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
