@@ -21,6 +21,7 @@
 //     with the player known by then: to the main menu's first frame with the logos clicked
 //     away, and to the game's first frame after "Play".
 // Usage: frame_bench [frames per page, default 300] [start-up runs, default 5]
+// FRAME_BENCH_PROGRAM=<path> runs that game program instead of the one built beside it.
 #include <algorithm>
 #include <fstream>
 #include <filesystem>
@@ -222,7 +223,10 @@ int main(int argc, char** argv)
 	std::vector<std::string> const env = {"DISPLAY=" + server.Display(),
 		"XDG_DATA_HOME=" + std::string(home), "ALSOFT_DRIVERS=null",
 		"VELLUMKIT_RESOURCES=" QM_SOURCE_DIR "/data"};
-	std::string const game = QM_GAME_PROGRAM;
+	// FRAME_BENCH_PROGRAM measures another build of the game program (a copy of the one before
+	// a change, say) against the same floor.
+	char const* program = std::getenv("FRAME_BENCH_PROGRAM");
+	std::string const game = program && *program ? program : QM_GAME_PROGRAM;
 	std::string const floorProgram = QM_FLOOR_PROGRAM;
 	std::string const frameText = "OVGUI_FRAME_BENCH=" + std::to_string(frames);
 

@@ -1,4 +1,5 @@
 #include "game/characters/breadcrumbpathfinder.h"
+#include "base/saturate.h"
 
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
@@ -307,10 +308,11 @@ void BreadcrumbPathfinder::drawBreadcrumbEdge(OvGUI::Window* window, Vector2d a,
 		}
 		double const alpha = opacity * fadeIn * printOpacity;
 		lastPrints.push_back({print, angle, alpha});
+		// A print far outside the int range of the screen stays at its end.
 		if (map && window)
-			map->blitAlphaRectFx(window->spriteToScreenX(print.x) - hw,
-				window->spriteToScreenY(print.y) - hh, float(angle), 1.0f, float(alpha), false,
-				false);
+			map->blitAlphaRectFx(SaturateToInt32(double(window->spriteToScreenX(print.x)) - hw),
+				SaturateToInt32(double(window->spriteToScreenY(print.y)) - hh), float(angle),
+				1.0f, float(alpha), false, false);
 		foot = !foot;
 	}
 }

@@ -2,10 +2,10 @@
 
 #include "base/debug.h"
 #include "game/characters/characterelement.h"
-#include "game/session/gamewindow.h"
-#include "game/story/mission.h"
-#include "game/story/missionmanager.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/storymission.h"
+#include "game/levels/storymissions.h"
+#include "game/levels/storyscripts.h"
 #include "script/script.h"
 #include "toolkit/files/xmlelement.h"
 
@@ -20,9 +20,9 @@ void CharacterChange::readXML(OvGUI::XmlElement& e)
 		if (tag == "require") {
 			str name;
 			child.queryStringAttribute("completed", name);
-			GameWindow* game = owner ? owner->getGameWindow() : nullptr;
-			MissionManager* missions = game ? game->getMissionManager() : nullptr;
-			Mission* mission = missions ? missions->getMission(name) : nullptr;
+			GameSession* game = owner ? owner->getGameWindow() : nullptr;
+			StoryMissions* missions = game ? game->getMissionManager() : nullptr;
+			StoryMission* mission = missions ? missions->getMission(name) : nullptr;
 			if (!mission)
 				WriteDbgWarning("Change of %s requires unknown mission \"%s\": never met",
 					owner ? owner->getName().c_str() : "", name.c_str());
@@ -33,7 +33,7 @@ void CharacterChange::readXML(OvGUI::XmlElement& e)
 	}
 }
 
-void CharacterChange::addRequiredMission(str name, Mission* mission)
+void CharacterChange::addRequiredMission(str name, StoryMission* mission)
 {
 	requiredMissionNames.push_back(name);
 	requiredMissions.push_back(mission);
@@ -43,7 +43,7 @@ void CharacterChange::addRequiredMission(str name, Mission* mission)
 
 bool CharacterChange::requirementsMet() const
 {
-	for (Mission* mission : requiredMissions)
+	for (StoryMission* mission : requiredMissions)
 		if (!mission || !mission->isComplete())
 			return false;
 	return true;
@@ -51,14 +51,14 @@ bool CharacterChange::requirementsMet() const
 
 void CharacterChange::removeAllReferencesForCharacter()
 {
-	for (Mission* mission : requiredMissions)
+	for (StoryMission* mission : requiredMissions)
 		if (mission)
 			mission->removeCompletedCharacterChange(owner);
 }
 
 void CharacterChange::runChange()
 {
-	TScript* master = ScriptManager::instance()->getCharacterScript();
+	TScript* master = StoryScripts::characterScript();
 	if (!master)
 		return;
 	// The function is looked up and called with the name as its argument; no Lua text is

@@ -10,7 +10,7 @@ class XmlElement;
 }
 
 class CharacterElement;
-class Mission;
+class StoryMission;
 
 // How a character changes as the story moves on: each tracker holds an ordered list of
 // changes, each change the missions that must be complete and the script function that
@@ -37,7 +37,7 @@ public:
 	str getLuaEffectFunction() const { return luaEffectFunction; }
 	// Requires the mission (null: one that does not exist, never complete) and lists the
 	// owner with it, so that completing it runs the owner's trackers.
-	void addRequiredMission(str name, Mission* mission);
+	void addRequiredMission(str name, StoryMission* mission);
 	// The required missions' names as read.
 	std::vector<str> const& getRequiredMissions() const { return requiredMissionNames; }
 	// Every required mission is complete; true without requirements. A mission that does
@@ -51,7 +51,7 @@ public:
 
 private:
 	std::vector<str> requiredMissionNames;
-	std::vector<Mission*> requiredMissions; // not owned; null for an unknown name
+	std::vector<StoryMission*> requiredMissions; // not owned; null for an unknown name
 	str luaEffectFunction;
 	CharacterElement* owner; // not owned
 };

@@ -27,11 +27,11 @@
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/objects/doorelement.h"
-#include "game/session/camera.h"
-#include "game/session/gamewindow.h"
-#include "game/story/bubblemanager.h"
-#include "game/story/missionmarker.h"
-#include "game/story/scriptmanager.h"
+#include "game/characters/camera.h"
+#include "game/levels/gamesession.h"
+#include "game/characters/chatbubbles.h"
+#include "game/levels/elementmarker.h"
+
 #include "base/debug.h"
 #include "script/script.h"
 #include "toolkit/geometry/convexpolygons.h"
@@ -98,7 +98,7 @@ void releaseFaceReferences(CharacterElement* c)
 }
 
 // The session's player character, null without one.
-CharacterElement* sessionPlayer(GameWindow* game, CharacterManager* roster)
+CharacterElement* sessionPlayer(GameSession* game, CharacterManager* roster)
 {
 	if (game)
 		return game->getPlayerCharacter();
@@ -198,7 +198,7 @@ int CharacterElement::getExtentY2() { return static_cast<int>(pos.y + 57); }
 
 bool CharacterElement::showMouseOverText()
 {
-	BubbleManager* bubbles = gameWindow ? gameWindow->getBubbleManager() : nullptr;
+	ChatBubbles* bubbles = gameWindow ? gameWindow->getBubbleManager() : nullptr;
 	return !(bubbles && bubbles->characterHasBubble(this));
 }
 
@@ -652,9 +652,9 @@ void CharacterElement::releaseStateAndFaceReferences()
 	releaseFaceReferences(this);
 }
 
-void CharacterElement::addMissionMarker(MissionMarker* m) { missionMarkers.push_back(m); }
+void CharacterElement::addMissionMarker(ElementMarker* m) { missionMarkers.push_back(m); }
 
-void CharacterElement::removeMissionMarker(MissionMarker* m)
+void CharacterElement::removeMissionMarker(ElementMarker* m)
 {
 	auto it = std::find(missionMarkers.begin(), missionMarkers.end(), m);
 	if (it != missionMarkers.end())
@@ -666,9 +666,9 @@ void CharacterElement::removeAllMarkers()
 	// Taken out of the list before the marker is told, so the marker's own clean-up finds
 	// nothing left to remove.
 	while (!missionMarkers.empty()) {
-		MissionMarker* marker = missionMarkers.back();
+		ElementMarker* marker = missionMarkers.back();
 		missionMarkers.pop_back();
-		marker->removeCharacter(this);
+		marker->elementGone(this);
 	}
 }
 
@@ -703,7 +703,7 @@ void CharacterElement::removeAllReferencesToSelfExceptCharacterManager()
 	gameWindow->removeAllReferencesForCharacter(this);
 	if (Camera* camera = gameWindow->getCamera())
 		camera->removeAllReferencesForCharacter(this);
-	if (BubbleManager* bubbles = gameWindow->getBubbleManager())
+	if (ChatBubbles* bubbles = gameWindow->getBubbleManager())
 		bubbles->removeAllReferencesForCharacter(this);
 	if (WatchManager* watches = gameWindow->getWatchManager())
 		watches->removeAllReferencesForElement(this);
@@ -715,7 +715,7 @@ void CharacterElement::changeLevelRemoveReferencesToSelf()
 	if (CombatEngine* combat = CombatEngine::getInstanceIfAny())
 		combat->removeAllReferencesForCharacter(this);
 	if (gameWindow)
-		if (BubbleManager* bubbles = gameWindow->getBubbleManager())
+		if (ChatBubbles* bubbles = gameWindow->getBubbleManager())
 			bubbles->removeBubblesForCharacter(this);
 }
 

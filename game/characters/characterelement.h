@@ -23,11 +23,11 @@ class CharacterManager;
 class CharacterState;
 class ClickObjectElement;
 class DoorElement;
-class GameWindow;
+class GameSession;
 class HorseElement;
 class Level;
-class Mission;
-class MissionMarker;
+class StoryMission;
+class ElementMarker;
 class PickUpElement;
 class StateDead;
 class StateIdle;
@@ -163,8 +163,8 @@ public:
 	void draw(OvGUI::Window* w) override;
 
 	// ---- session ----
-	virtual void setGameWindow(GameWindow* g) { gameWindow = g; }
-	virtual GameWindow* getGameWindow() { return gameWindow; }
+	virtual void setGameWindow(GameSession* g) { gameWindow = g; }
+	virtual GameSession* getGameWindow() { return gameWindow; }
 	// The roster that files the character (CharacterManager::addCharacter sets it), told
 	// when the character leaves the world; the game window's manager is the same one.
 	void setCharacterManager(CharacterManager* m) { characterManager = m; }
@@ -279,9 +279,9 @@ public:
 	void faceDirection(OvGUI::Vector2d v);
 	// Faces c when c's functional level is this character's level.
 	void faceCharacter(CharacterElement* c);
-	void setMissionFaceCharacter(Mission* m, CharacterElement* c);
-	void setMissionFaceDirection(Mission* m, OvGUI::Vector2d v);
-	void setMissionFaceNone(Mission* m);
+	void setMissionFaceCharacter(StoryMission* m, CharacterElement* c);
+	void setMissionFaceDirection(StoryMission* m, OvGUI::Vector2d v);
+	void setMissionFaceNone(StoryMission* m);
 	void setBaseFaceCharacter(CharacterElement* c);
 	void setBaseFaceDirection(OvGUI::Vector2d v);
 	void setBaseFaceNone();
@@ -306,9 +306,9 @@ public:
 	virtual void updateFacingController();
 
 	// ---- chat ----
-	void setMissionChatString(Mission* m, str text);
-	void setMissionChatFunction(Mission* m, str fn);
-	void setMissionChatNone(Mission* m);
+	void setMissionChatString(StoryMission* m, str text);
+	void setMissionChatFunction(StoryMission* m, str fn);
+	void setMissionChatNone(StoryMission* m);
 	void setBaseChatString(str text);
 	void setBaseChatFunction(str fn);
 	void setBaseChatNone();
@@ -637,11 +637,11 @@ public:
 	// The states, then the mission and base facings (of others) that point at this character
 	// let go, last listed first.
 	void releaseStateAndFaceReferences();
-	void addMissionMarker(MissionMarker* m);
-	void removeMissionMarker(MissionMarker* m);
+	void addMissionMarker(ElementMarker* m);
+	void removeMissionMarker(ElementMarker* m);
 	// Empties the marker list from the back, telling each marker to forget this character.
 	void removeAllMarkers();
-	std::vector<MissionMarker*> const& getMissionMarkers() const { return missionMarkers; }
+	std::vector<ElementMarker*> const& getMissionMarkers() const { return missionMarkers; }
 	// The active state's removeAllReferencesForPickUp / ForVehicle.
 	void removeAllReferencesForPickUp(PickUpElement* p);
 	void removeAllReferencesForVehicle(VehicleElement* v);
@@ -747,7 +747,7 @@ private:
 	void playFacingGroup(int group, int facing, double speedMult, bool withVehicle);
 
 	OvGUI::Window* window;            // not owned
-	GameWindow* gameWindow = nullptr; // not owned
+	GameSession* gameWindow = nullptr; // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	Level* level = nullptr;           // not owned
 	DoorElement* inDoor = nullptr;    // not owned
@@ -822,14 +822,14 @@ private:
 	std::unique_ptr<OvGUI::ConvexPolygons> innerMouseOverPolys;
 	double intersectionMaxY = 0;
 	int facingDirection = 2;
-	Mission* missionFaceMission = nullptr;           // not owned
+	StoryMission* missionFaceMission = nullptr;           // not owned
 	int missionFaceDirection = -1;
 	CharacterElement* missionFaceCharacter = nullptr; // not owned
 	int baseFaceDirection = -1;
 	CharacterElement* baseFaceCharacter = nullptr;    // not owned
 	bool oneFrameFacePlayer = false;
 	bool oneFrameWalkButFacePlayerInstead = false;
-	Mission* missionChatMission = nullptr; // not owned
+	StoryMission* missionChatMission = nullptr; // not owned
 	bool missionChatStringOn = false;
 	str missionChatString;
 	bool missionChatFunctionOn = false;
@@ -864,7 +864,7 @@ private:
 	std::vector<CharacterElement*> enemyCharacters;             // not owned
 	std::vector<CharacterElement*> referencedByStateCharacters; // not owned
 	std::vector<CharacterElement*> referencedByFaceCharacters;  // not owned
-	std::vector<MissionMarker*> missionMarkers;                 // not owned
+	std::vector<ElementMarker*> missionMarkers;                 // not owned
 	bool hitWhileRidingIdle = false;
 	double hitWhileRidingIdleTime = 0;
 	Order lastOrder;

@@ -9,12 +9,12 @@
 #include "game/characters/statesitting.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/vehicleelement.h"
+#include "game/levels/debugoverlays.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/polydrawer.h"
-#include "game/screens/targetreticle.h"
-#include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
+#include "game/levels/targetreticle.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/pictures/sprite.h"
 #include "toolkit/files/utils.h"
@@ -315,7 +315,7 @@ void CharacterElement::drawCharacter(OvGUI::Window* w)
 	}
 
 	// 6. Debug outlines.
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		PolyDrawer::instance()->addPolys(intersectionPolys.get(), getPos());
 		if (highlightMouseOverPolys)
 			highlightMouseOverPolys->draw(this, w, false, 0, 1, 0, 0.5);
@@ -352,7 +352,7 @@ bool CharacterElement::isOnScreen()
 {
 	if (!inActiveLevel())
 		return false;
-	GameWindow* w = gameWindow;
+	OvGUI::Window* w = GameSession::windowOf(gameWindow);
 	return getExtentX2() >= w->getSpriteLeft() && getExtentX1() <= w->getSpriteRight()
 	    && getExtentY2() >= w->getSpriteTop() && getExtentY1() <= w->getSpriteBottom();
 }
@@ -361,7 +361,7 @@ bool CharacterElement::isAllOnScreen()
 {
 	if (!inActiveLevel())
 		return false;
-	GameWindow* w = gameWindow;
+	OvGUI::Window* w = GameSession::windowOf(gameWindow);
 	return getExtentX1() > w->getSpriteLeft() && getExtentX2() < w->getSpriteRight()
 	    && getExtentY1() > w->getSpriteTop() && getExtentY2() < w->getSpriteBottom();
 }

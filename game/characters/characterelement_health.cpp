@@ -12,9 +12,9 @@
 #include "game/economy/pickupmanager.h"
 #include "game/levels/level.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
-#include "game/story/bubblemanager.h"
-#include "game/story/missionmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/characters/chatbubbles.h"
+#include "game/levels/storymissions.h"
 #include "toolkit/files/utils.h"
 
 namespace {
@@ -51,7 +51,7 @@ bool dieRequested(CharacterElement* c)
 // camera shows. Then the volume and pan at the camera's distance.
 bool cryHeard(CharacterElement* c, float& volume, float& pan)
 {
-	GameWindow* game = c->getGameWindow();
+	GameSession* game = c->getGameWindow();
 	if (c->isWoman() || !game)
 		return false;
 	Level* cameraLevel = nullptr;
@@ -140,7 +140,7 @@ void CharacterElement::setDead()
 	removeAllMarkers();
 	if (gameWindow && gameWindow->getPickUpManager()) {
 		dropLoot();
-		if (BubbleManager* bubbles = gameWindow->getBubbleManager())
+		if (ChatBubbles* bubbles = gameWindow->getBubbleManager())
 			bubbles->removeAllReferencesForCharacter(this);
 	}
 	removeFromVehicle();
@@ -150,7 +150,7 @@ void CharacterElement::dropLoot()
 {
 	if (player || !hasLootDrop)
 		return;
-	MissionManager* missions = gameWindow->getMissionManager();
+	StoryMissions* missions = gameWindow->getMissionManager();
 	if (!missions || !missions->isMissionComplete(kLootMission))
 		return;
 	Level* where = getFunctionalLevel();

@@ -7,7 +7,7 @@
 #include "game/objects/doortype.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/files/utils.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "game/characters/statemessages.h"
 #include "game/characters/statewalking.h"
 #include "game/economy/vehicleelement.h"
-#include "game/session/gamewindow.h"
-#include "game/story/bubblemanager.h"
-#include "game/story/mission.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/characters/chatbubbles.h"
+#include "game/levels/storymission.h"
+#include "game/levels/storyscripts.h"
 #include "script/script.h"
 #include "toolkit/files/utils.h"
 
@@ -26,14 +26,14 @@ CharacterElement* playerOf(CharacterElement* c)
 {
 	if (CharacterManager* manager = c->getCharacterManager())
 		return manager->getPlayerCharacter();
-	if (GameWindow* game = c->getGameWindow())
+	if (GameSession* game = c->getGameWindow())
 		return game->getPlayerCharacter();
 	return nullptr;
 }
 
-BubbleManager* bubblesOf(CharacterElement* c)
+ChatBubbles* bubblesOf(CharacterElement* c)
 {
-	GameWindow* game = c->getGameWindow();
+	GameSession* game = c->getGameWindow();
 	return game ? game->getBubbleManager() : nullptr;
 }
 
@@ -43,7 +43,7 @@ BubbleManager* bubblesOf(CharacterElement* c)
 
 void CharacterElement::runInitScript()
 {
-	TScript* master = ScriptManager::instance()->getCharacterScript();
+	TScript* master = StoryScripts::characterScript();
 	if (!master)
 		return;
 	lua_State* L = master->GetState();
@@ -76,7 +76,7 @@ void CharacterElement::restartAI()
 	dropAIThread();
 	if (!hasAIScript)
 		return;
-	aiThread = ScriptManager::instance()->getCharacterScriptThread();
+	aiThread = StoryScripts::characterScriptThread();
 	if (!aiThread)
 		return;
 	lua_State* L = aiThread->GetState();
@@ -196,7 +196,7 @@ void CharacterElement::faceCharacter(CharacterElement* c)
 		faceDirection(c->getPos() - pos);
 }
 
-void CharacterElement::setMissionFaceCharacter(Mission* m, CharacterElement* c)
+void CharacterElement::setMissionFaceCharacter(StoryMission* m, CharacterElement* c)
 {
 	missionFaceDirection = -1;
 	missionFaceMission = m;
@@ -209,14 +209,14 @@ void CharacterElement::setMissionFaceCharacter(Mission* m, CharacterElement* c)
 		c->referencedByFaceCharacters.push_back(this);
 }
 
-void CharacterElement::setMissionFaceDirection(Mission* m, OvGUI::Vector2d v)
+void CharacterElement::setMissionFaceDirection(StoryMission* m, OvGUI::Vector2d v)
 {
 	setMissionFaceCharacter(nullptr, nullptr);
 	missionFaceMission = m;
 	missionFaceDirection = getDirectionFromVector(v);
 }
 
-void CharacterElement::setMissionFaceNone(Mission*) { setMissionFaceCharacter(nullptr, nullptr); }
+void CharacterElement::setMissionFaceNone(StoryMission*) { setMissionFaceCharacter(nullptr, nullptr); }
 
 void CharacterElement::setBaseFaceCharacter(CharacterElement* c)
 {
@@ -278,7 +278,7 @@ void CharacterElement::updateFacingController()
 	if (getStateType() != kStateIdle)
 		return;
 	CharacterElement* p = playerOf(this);
-	BubbleManager* bubbles = bubblesOf(this);
+	ChatBubbles* bubbles = bubblesOf(this);
 	CharacterElement* partner = bubbles ? bubbles->getChatWithCharacter(this) : nullptr;
 	if (oneFrameFacePlayer && p) {
 		faceCharacter(p);
@@ -310,7 +310,7 @@ void CharacterElement::updateFacingController()
 
 // ---- chat ----
 
-void CharacterElement::setMissionChatString(Mission* m, str text)
+void CharacterElement::setMissionChatString(StoryMission* m, str text)
 {
 	missionChatMission = m;
 	missionChatStringOn = true;
@@ -318,7 +318,7 @@ void CharacterElement::setMissionChatString(Mission* m, str text)
 	missionChatString = text;
 }
 
-void CharacterElement::setMissionChatFunction(Mission* m, str fn)
+void CharacterElement::setMissionChatFunction(StoryMission* m, str fn)
 {
 	missionChatMission = m;
 	missionChatFunctionOn = true;
@@ -326,7 +326,7 @@ void CharacterElement::setMissionChatFunction(Mission* m, str fn)
 	missionChatFunction = fn;
 }
 
-void CharacterElement::setMissionChatNone(Mission*)
+void CharacterElement::setMissionChatNone(StoryMission*)
 {
 	missionChatMission = nullptr;
 	missionChatStringOn = false;
@@ -383,7 +383,7 @@ void CharacterElement::updateMissionChatController()
 
 void CharacterElement::talkActivate(CharacterElement* other)
 {
-	BubbleManager* bubbles = bubblesOf(this);
+	ChatBubbles* bubbles = bubblesOf(this);
 	if (!bubbles || !other)
 		return;
 	if (bubbles->isWaitingTalk(this, other))
@@ -395,7 +395,7 @@ void CharacterElement::talkActivate(CharacterElement* other)
 
 void CharacterElement::runChatScript(CharacterElement* partner)
 {
-	BubbleManager* bubbles = bubblesOf(this);
+	ChatBubbles* bubbles = bubblesOf(this);
 	if (bubbles && !bubbles->isChatScriptActive())
 		bubbles->startChat(this, partner);
 }

@@ -5,7 +5,7 @@
 #include "game/characters/persistentstats.h"
 #include "game/characters/statscalculator.h"
 #include "game/economy/itemtype.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 
 // ---- stats ----
 

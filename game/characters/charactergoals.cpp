@@ -9,7 +9,7 @@
 #include "game/levels/level.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/doorelement.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 
 #include <deque>
 #include <vector>
@@ -247,7 +247,7 @@ bool GoalGetToLevel::optimizePath(std::list<DoorElement*>& path, Vector2d start,
 	for (DoorElement* door : path) {
 		std::vector<DoorElement*> stage;
 		if (Level* in = door->getLevel())
-			in->getDoorsToLevel(door->getFunctionalDestinationLevel(), stage);
+			DoorElement::getDoorsToLevel(in, door->getFunctionalDestinationLevel(), stage);
 		else
 			stage.push_back(door);
 		stages.push_back(std::move(stage));
@@ -408,7 +408,7 @@ void CharacterGoals::removeWatch(int watchID)
 {
 	if (watchID == -1)
 		return;
-	GameWindow* game = owner->getGameWindow();
+	GameSession* game = owner->getGameWindow();
 	if (game && game->getWatchManager())
 		game->getWatchManager()->removeWatched(owner, watchID);
 }

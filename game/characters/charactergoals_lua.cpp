@@ -10,8 +10,8 @@
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/chairelementmanager.h"
 #include "game/objects/doormanager.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/scriptargs.h"
 
 #include "script/luabind.h"
 
@@ -19,14 +19,14 @@
 
 namespace {
 
-Level* levelArg(GameWindow* game, lua_State* L, int index)
+Level* levelArg(GameSession* game, lua_State* L, int index)
 {
 	return game ? game->getLevel(LuaBind::GetString(L, index)) : nullptr;
 }
 
 // An unlimited watch on the character when the argument is the boolean true (a number or
 // a string asks for none); -1 for none, also without a watch manager.
-int watchArg(GameWindow* game, CharacterElement* c, lua_State* L, int index)
+int watchArg(GameSession* game, CharacterElement* c, lua_State* L, int index)
 {
 	if (!lua_isboolean(L, index) || !lua_toboolean(L, index))
 		return -1;
@@ -62,8 +62,8 @@ int CharacterManager::luaAddGoalGetToPoint(lua_State* L)
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	Level* level = levelArg(gameWindow, L, 4);
 	if (c && level)
-		c->getCharacterGoals()->addGetToPoint(ScriptManager::luaRoundToInt(L, 2),
-			ScriptManager::luaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5));
+		c->getCharacterGoals()->addGetToPoint(LuaRoundToInt(L, 2),
+			LuaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5));
 	return 0;
 }
 
@@ -72,8 +72,8 @@ int CharacterManager::luaAddGoalGetToPointInLevel(lua_State* L)
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	Level* level = levelArg(gameWindow, L, 4);
 	if (c && level)
-		c->getCharacterGoals()->addGetToPointInLevel(ScriptManager::luaRoundToInt(L, 2),
-			ScriptManager::luaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5),
+		c->getCharacterGoals()->addGetToPointInLevel(LuaRoundToInt(L, 2),
+			LuaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5),
 			watchArg(gameWindow, c, L, 6));
 	return 0;
 }

@@ -7,7 +7,7 @@
 #include "game/characters/statemessages.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/doorelement.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/stringtable.h"
 #include "toolkit/files/utils.h"
@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-CharacterManager::CharacterManager(GameWindow* game) : gameWindow(game) {}
+CharacterManager::CharacterManager(GameSession* game) : gameWindow(game) {}
 
 CharacterManager::~CharacterManager()
 {
@@ -56,7 +56,7 @@ void CharacterManager::readXML()
 		child.queryBoolAttribute("player", player);
 
 		// The character's layers and shadow draw into the game window.
-		auto* c = new CharacterElement(gameWindow);
+		auto* c = new CharacterElement(GameSession::windowOf(gameWindow));
 		c->setGameWindow(gameWindow);
 		c->setName(name);
 		if (text != "#####")

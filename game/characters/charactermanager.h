@@ -8,7 +8,7 @@
 
 class CharacterElement;
 class DoorElement;
-class GameWindow;
+class GameSession;
 class Level;
 struct lua_State;
 
@@ -40,7 +40,7 @@ public:
 	static constexpr double kStatsRecalcDistance = 500.0;
 	static constexpr char const* kChangeTrackersFile = "characterchangetrackers.xml";
 
-	explicit CharacterManager(GameWindow* game);
+	explicit CharacterManager(GameSession* game);
 	CharacterManager(CharacterManager const&) = delete;
 	CharacterManager& operator=(CharacterManager const&) = delete;
 	// Deletes the characters that stand in no level and in no door, after they let go of
@@ -97,7 +97,7 @@ public:
 	// Hit points over maximum of the named character, 0 for an unknown name.
 	float getRatioHealth(str name) const;
 
-	GameWindow* getGameWindow() const { return gameWindow; }
+	GameSession* getGameWindow() const { return gameWindow; }
 
 	// A character that a script deletes has left its level, its door and the roster at once,
 	// but is freed only here: the script may run inside that character's own AI thread or
@@ -246,7 +246,7 @@ private:
 	void placeOwnedHorse(CharacterElement* c);
 
 	std::map<str, CharacterElement*> characters; // see the ownership rule above
-	GameWindow* gameWindow;                      // not owned
+	GameSession* gameWindow;                      // not owned
 	CharacterElement* playerCharacter = nullptr; // not owned
 	int tempNameCounter = 0;
 	// Deleted by scripts, freed at the next deleteRemovedCharacters (or with the manager).

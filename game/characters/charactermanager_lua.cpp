@@ -19,9 +19,9 @@
 #include "game/objects/chairelementmanager.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
-#include "game/session/gamewindow.h"
-#include "game/story/missionmanager.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/storymissions.h"
+#include "game/levels/scriptargs.h"
 
 #include "script/luabind.h"
 #include "toolkit/files/utils.h"
@@ -40,7 +40,7 @@ void pushText(lua_State* L, str const& text)
 
 int roundedArg(lua_State* L, int index)
 {
-	return ScriptManager::luaRoundToInt(L, index);
+	return LuaRoundToInt(L, index);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ int CharacterManager::luaGetCharacterPos(lua_State* L)
 namespace {
 
 // The session's level of that file name; null without a session or for an unknown name.
-Level* levelNamed(GameWindow* game, str const& name)
+Level* levelNamed(GameSession* game, str const& name)
 {
 	return game ? game->getLevel(name) : nullptr;
 }
@@ -444,7 +444,7 @@ int CharacterManager::luaGetCharacterFunctionalLevel(lua_State* L)
 int CharacterManager::luaCreateTempCharacter(lua_State* L)
 {
 	str name = getTempCharacterName();
-	auto* c = new CharacterElement(gameWindow);
+	auto* c = new CharacterElement(GameSession::windowOf(gameWindow));
 	c->setGameWindow(gameWindow);
 	c->setName(name);
 	c->setDisplayName(LuaBind::GetString(L, 1));
@@ -489,7 +489,7 @@ int CharacterManager::luaPlaceCharacterInDoor(lua_State* L)
 
 namespace {
 
-ChairElement* chairNamed(GameWindow* game, str const& name)
+ChairElement* chairNamed(GameSession* game, str const& name)
 {
 	ChairElementManager* chairs = game ? game->getChairElementManager() : nullptr;
 	return chairs ? chairs->get(name) : nullptr;
@@ -940,9 +940,9 @@ namespace {
 template <class Act>
 int onMissionCharacter(CharacterManager& manager, lua_State* L, Act act)
 {
-	GameWindow* game = manager.getGameWindow();
-	MissionManager* missions = game ? game->getMissionManager() : nullptr;
-	Mission* mission = missions ? missions->getMission(LuaBind::GetString(L, 1)) : nullptr;
+	GameSession* game = manager.getGameWindow();
+	StoryMissions* missions = game ? game->getMissionManager() : nullptr;
+	StoryMission* mission = missions ? missions->getMission(LuaBind::GetString(L, 1)) : nullptr;
 	CharacterElement* c = manager.getCharacter(LuaBind::GetString(L, 2));
 	if (mission && c)
 		act(mission, c);
@@ -953,14 +953,14 @@ int onMissionCharacter(CharacterManager& manager, lua_State* L, Act act)
 
 int CharacterManager::luaSetMissionChatString(lua_State* L)
 {
-	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+	return onMissionCharacter(*this, L, [L](StoryMission* m, CharacterElement* c) {
 		c->setMissionChatString(m, LuaBind::GetString(L, 3));
 	});
 }
 
 int CharacterManager::luaSetMissionChatFunction(lua_State* L)
 {
-	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+	return onMissionCharacter(*this, L, [L](StoryMission* m, CharacterElement* c) {
 		c->setMissionChatFunction(m, LuaBind::GetString(L, 3));
 	});
 }
@@ -968,12 +968,12 @@ int CharacterManager::luaSetMissionChatFunction(lua_State* L)
 int CharacterManager::luaSetMissionChatNone(lua_State* L)
 {
 	return onMissionCharacter(
-		*this, L, [](Mission* m, CharacterElement* c) { c->setMissionChatNone(m); });
+		*this, L, [](StoryMission* m, CharacterElement* c) { c->setMissionChatNone(m); });
 }
 
 int CharacterManager::luaSetMissionFaceDirection(lua_State* L)
 {
-	return onMissionCharacter(*this, L, [L](Mission* m, CharacterElement* c) {
+	return onMissionCharacter(*this, L, [L](StoryMission* m, CharacterElement* c) {
 		c->setMissionFaceDirection(
 			m, OvGUI::Vector2d(LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4)));
 	});
@@ -984,7 +984,7 @@ int CharacterManager::luaSetMissionFaceCharacter(lua_State* L)
 	CharacterElement* other = getCharacter(LuaBind::GetString(L, 3));
 	if (!other)
 		return 0;
-	return onMissionCharacter(*this, L, [other](Mission* m, CharacterElement* c) {
+	return onMissionCharacter(*this, L, [other](StoryMission* m, CharacterElement* c) {
 		c->setMissionFaceCharacter(m, other);
 	});
 }
@@ -992,7 +992,7 @@ int CharacterManager::luaSetMissionFaceCharacter(lua_State* L)
 int CharacterManager::luaSetMissionFaceNone(lua_State* L)
 {
 	return onMissionCharacter(
-		*this, L, [](Mission* m, CharacterElement* c) { c->setMissionFaceNone(m); });
+		*this, L, [](StoryMission* m, CharacterElement* c) { c->setMissionFaceNone(m); });
 }
 
 namespace {

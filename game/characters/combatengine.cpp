@@ -1,8 +1,8 @@
 #include "game/characters/combatengine.h"
 
-#include "base/dbgfilereport.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
@@ -17,7 +17,7 @@
 #include "game/characters/experiencesystem.h"
 #include "game/characters/watchmanager.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 
@@ -50,7 +50,7 @@ double CombatEngine::nextLapseTime()
 void CombatEngine::addCombatant(CharacterElement* c)
 {
 	int watchId = -1;
-	GameWindow* game = c ? c->getGameWindow() : nullptr;
+	GameSession* game = c ? c->getGameWindow() : nullptr;
 	if (WatchManager* watches = game ? game->getWatchManager() : nullptr)
 		watchId = watches->addWatchUnlimited(c);
 	combatants.push_back({c, watchId});
@@ -61,7 +61,7 @@ void CombatEngine::removeCombatant(CharacterElement* c)
 	auto it = std::find_if(combatants.begin(), combatants.end(),
 		[c](CombatCharacter const& cc) { return cc.character == c; });
 	if (it != combatants.end()) {
-		GameWindow* game = c ? c->getGameWindow() : nullptr;
+		GameSession* game = c ? c->getGameWindow() : nullptr;
 		WatchManager* watches = game ? game->getWatchManager() : nullptr;
 		if (watches && it->watchId >= 0)
 			watches->removeWatched(c, it->watchId);
@@ -165,7 +165,7 @@ void CombatEngine::exchangeDamage(CharacterElement* a, CharacterElement* t, bool
 		return;
 	}
 	doVirtualDamage(a, t, 0.5, lapseDamageMultiplier);
-	if (GameWindow* game = a ? a->getGameWindow() : nullptr)
+	if (GameSession* game = a ? a->getGameWindow() : nullptr)
 		game->incrementLapseHits();
 }
 

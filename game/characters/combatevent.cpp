@@ -3,7 +3,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/statefighting.h"
 #include "game/objects/soundeffect.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 

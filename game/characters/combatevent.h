@@ -3,7 +3,7 @@
 #include "toolkit/geometry/vector2d.h"
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 class Level;
 class SoundEffect;
 
@@ -67,7 +67,7 @@ public:
 // The clash, heard only when the camera shows the fight's level, fading with distance.
 class CombatEventSound : public CombatEvent {
 public:
-	CombatEventSound(double delay, GameWindow* gameWindow, SoundEffect* soundEffect,
+	CombatEventSound(double delay, GameSession* gameWindow, SoundEffect* soundEffect,
 		Level* level, OvGUI::Vector2d pos)
 		: CombatEvent(delay), gameWindow(gameWindow), soundEffect(soundEffect), level(level),
 		  pos(pos)
@@ -76,7 +76,7 @@ public:
 	void updateSub() override;
 	bool containsCharacter(CharacterElement*) override { return false; }
 
-	GameWindow* gameWindow;
+	GameSession* gameWindow;
 	SoundEffect* soundEffect;
 	Level* level;
 	OvGUI::Vector2d pos;

@@ -7,7 +7,7 @@
 #include "base/saturate.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"

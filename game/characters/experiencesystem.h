@@ -13,7 +13,7 @@ class XmlElement;
 struct lua_State;
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 
 // The player's experience, level and best combat level, the experience a kill is worth and
 // the virtual damage of a blow. The player's base stats grow with its level: at level L,
@@ -42,8 +42,8 @@ public:
 	ExperienceSystem(ExperienceSystem const&) = delete;
 	ExperienceSystem& operator=(ExperienceSystem const&) = delete;
 
-	void setGameWindow(GameWindow* g) { gameWindow = g; }
-	GameWindow* getGameWindow() const { return gameWindow; }
+	void setGameWindow(GameSession* g) { gameWindow = g; }
+	GameSession* getGameWindow() const { return gameWindow; }
 
 	// melee + defence (saturated to the int range).
 	static int getCombatLevel(int melee, int defence, int honour, int ranged);
@@ -108,7 +108,7 @@ private:
 
 	static std::unique_ptr<ExperienceSystem> sInstance;
 
-	GameWindow* gameWindow = nullptr; // not owned
+	GameSession* gameWindow = nullptr; // not owned
 	double xpBase = 1.1;
 	int levelOneMeleeAttack = 5;
 	int levelOneDefence = 5;

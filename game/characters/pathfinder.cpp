@@ -140,6 +140,24 @@ bool Search(NodeElement* from, NodeElement* to, double maxCost, bool macro,
 
 } // namespace
 
+namespace {
+
+Pathfinder::Factory sFactory = nullptr;
+
+} // namespace
+
+Pathfinder* Pathfinder::create(ElementEngine* engine, int quality)
+{
+	if (sFactory)
+		return sFactory(engine, quality);
+	return new Pathfinder(engine, quality);
+}
+
+void Pathfinder::setFactory(Factory factory)
+{
+	sFactory = factory;
+}
+
 Pathfinder::Pathfinder(ElementEngine* engine, int quality)
 	: elementEngine(engine), quality(quality), recheckTime(OvGUI::randomDouble(0.2, 0.5))
 {

@@ -34,6 +34,12 @@ public:
 	// 1 for other characters (shortcuts every 0.2 to 0.5 s), 2 for the breadcrumb trail
 	// (never, smoothing on).
 	Pathfinder(ElementEngine* engine, int quality);
+	// A new pathfinder over the engine, of the installed factory's making when there is one;
+	// the caller owns it. Tests hand out pathfinders of their own through the factory (null:
+	// the node pathfinder).
+	static Pathfinder* create(ElementEngine* engine, int quality);
+	using Factory = Pathfinder* (*)(ElementEngine* engine, int quality);
+	static void setFactory(Factory factory);
 	Pathfinder(Pathfinder const&) = delete;
 	Pathfinder& operator=(Pathfinder const&) = delete;
 

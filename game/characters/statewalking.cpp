@@ -12,15 +12,14 @@
 #include "game/characters/weapon.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/vehicleelement.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/objects/chairelement.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doorlockmanager.h"
-#include "game/session/gamewindow.h"
-#include "game/story/activescripts.h"
-#include "game/story/cheats.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 
@@ -158,7 +157,7 @@ void StateWalking::messageTileCollision()
 
 void StateWalking::draw(OvGUI::Window* window)
 {
-	if (pathfinder && Cheats::instance()->getShowPathfinding())
+	if (pathfinder && DebugOverlays::instance()->getShowPathfinding())
 		pathfinder->draw(window);
 }
 
@@ -296,7 +295,7 @@ void StateWalking::pathfindToPos(double x, double y)
 	if (!level)
 		return;
 	pathfinder.reset();
-	pathfinder.reset(level->getElementEngine()->createPathfinder(owner->isPlayer() ? 0 : 1));
+	pathfinder.reset(Pathfinder::create(level->getElementEngine(), owner->isPlayer() ? 0 : 1));
 	if (pathfinder)
 		pathfinder->findPath(owner->getPos(), OvGUI::Vector2d(x, y), owner->getIntersectionPolys());
 	timeSincePathfind = 0;
@@ -517,7 +516,7 @@ void StateWalking::openDoorWalk()
 	bool const arrived = doPathfinder();
 	dismountWithin(goal, kDoorDismountDistance);
 	if (distanceTo(goal) <= kDoorReach) {
-		GameWindow* game = owner->getGameWindow();
+		GameSession* game = owner->getGameWindow();
 		DoorLockManager* locks = game ? game->getDoorLockManager() : nullptr;
 		CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
 		// Without the session's lock manager the lock cannot be asked: the player stays out,
@@ -553,9 +552,8 @@ void StateWalking::clickObjectWalk()
 	double const d = distanceTo(goal);
 	dismountWithin(goal, kClickObjectDismountDistance);
 	if ((arrived || d <= kClickObjectNear) && d <= kClickObjectReach) {
-		GameWindow* game = owner->getGameWindow();
-		if (ActiveScripts* scripts = game ? game->getActiveScripts() : nullptr)
-			scripts->activateScriptIntStringString(clickObject->getActivateFunctionName(),
+		if (GameSession* game = owner->getGameWindow())
+			game->activateScriptIntStringString(clickObject->getActivateFunctionName(),
 				clickObject->getClickObjectID(), clickObject->getParam2(), clickObject->getName());
 		queueIdle();
 		owner->faceDirection(clickObject->getGroundPoint() - owner->getPos());

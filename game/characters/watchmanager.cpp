@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/economy/horseelement.h"
 #include "game/levels/element.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"

@@ -10,7 +10,7 @@
 class CharacterElement;
 class CharacterManager;
 class Element;
-class GameWindow;
+class GameSession;
 struct lua_State;
 
 // One watch on an element: timed (counts down, then ends) or unlimited (held until removed
@@ -63,7 +63,7 @@ private:
 // exactly once a frame.
 class WatchManager {
 public:
-	explicit WatchManager(GameWindow* game) : gameWindow(game) {}
+	explicit WatchManager(GameSession* game) : gameWindow(game) {}
 	WatchManager(WatchManager const&) = delete;
 	WatchManager& operator=(WatchManager const&) = delete;
 	// Deletes the subjects; the elements are not told.
@@ -108,7 +108,7 @@ private:
 
 	// The character of that name, through the set character manager or the game window's.
 	CharacterElement* characterNamed(str const& name) const;
-	GameWindow* gameWindow;                       // not owned
+	GameSession* gameWindow;                       // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	bool subjectsChanged = false;
 	// Inside update's pass; subjects removed meanwhile wait in dead until it ends.

@@ -6,7 +6,7 @@
 #include "game/economy/itemtype.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 
@@ -106,7 +106,7 @@ void Weapon::playSwordSound(char const* effect, float factor)
 {
 	if (!isMeleeWeapon() || !owner)
 		return;
-	GameWindow* game = owner->getGameWindow();
+	GameSession* game = owner->getGameWindow();
 	if (!game)
 		return;
 	Level* cameraLevel = nullptr;
@@ -215,7 +215,7 @@ void Weapon::shootAt(CharacterElement* target)
 	loadedRatio = 0;
 	if (!target || !owner)
 		return;
-	GameWindow* game = owner->getGameWindow();
+	GameSession* game = owner->getGameWindow();
 	if (!game)
 		return;
 	double const factor = shootsLikeHero(owner) ? kHeroShotFactor : kOtherShotFactor;

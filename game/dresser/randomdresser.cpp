@@ -4,7 +4,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterpiece.h"
 #include "game/characters/characterpiecedefs.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/files/utils.h"
 

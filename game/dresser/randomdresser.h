@@ -9,7 +9,7 @@
 
 class CharacterElement;
 class CharacterPieceDef;
-class GameWindow;
+class GameSession;
 struct lua_State;
 
 // The random stream of one dressing call: the reference 32-bit Mersenne Twister seeded with
@@ -127,8 +127,8 @@ public:
 	RandomDresser& operator=(RandomDresser const&) = delete;
 	~RandomDresser();
 
-	void setGameWindow(GameWindow* g) { gameWindow = g; }
-	GameWindow* getGameWindow() const { return gameWindow; }
+	void setGameWindow(GameSession* g) { gameWindow = g; }
+	GameSession* getGameWindow() const { return gameWindow; }
 	// Seven hair colours and five skin colours, all opaque.
 	std::vector<OvGUI::Colour> const& getHairColours() const { return hairColours; }
 	std::vector<OvGUI::Colour> const& getSkinColours() const { return skinColours; }
@@ -188,7 +188,7 @@ private:
 
 	static std::unique_ptr<RandomDresser> sInstance;
 
-	GameWindow* gameWindow = nullptr; // not owned
+	GameSession* gameWindow = nullptr; // not owned
 	std::unique_ptr<RandomDresserCharacter> enemySet;
 	std::unique_ptr<RandomDresserCharacter> sabrenautSet;
 	std::unique_ptr<RandomDresserCharacter> cardinalsGuardSet;

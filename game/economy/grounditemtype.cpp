@@ -1,4 +1,5 @@
 #include "game/economy/grounditemtype.h"
+#include "base/saturate.h"
 
 #include <algorithm>
 #include <climits>
@@ -96,8 +97,11 @@ void GroundItemType::drawOnGround(OvGUI::Window* window, OvGUI::Vector2d positio
 	OvGUI::ImageMap* map = cell ? cell->getImageMap() : nullptr;
 	if (!window || !map)
 		return;
-	int const x = window->spriteToScreenX(position.x) - groundWidth / 2;
-	int const y = window->spriteToScreenY(position.y) - groundHeight / 2;
+	// Screen positions saturate at the ends of the int range, and so does the corner.
+	int const x =
+		SaturateToInt32(double(window->spriteToScreenX(position.x)) - groundWidth / 2);
+	int const y =
+		SaturateToInt32(double(window->spriteToScreenY(position.y)) - groundHeight / 2);
 	cell->setCell();
 	map->setNormalBlending();
 	map->setBlitColour(colour[0], colour[1], colour[2], colour[3]);

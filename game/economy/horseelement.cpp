@@ -12,13 +12,13 @@
 #include "game/characters/statemessages.h"
 #include "game/economy/horseelementbehind.h"
 #include "game/economy/itemtype.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/objects/polydrawer.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/targetreticle.h"
-#include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
+#include "game/levels/targetreticle.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/pictures/animation.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
@@ -147,7 +147,7 @@ FacingAnim const kFacingAnims[8] = {
 
 } // namespace
 
-HorseElement::HorseElement(GameWindow* game)
+HorseElement::HorseElement(GameSession* game)
 	: VehicleElement(game),
 	  idleWait(OvGUI::randomDoubleCentered2(10, 30)),
 	  combatPeriod(OvGUI::randomDouble(0.5, 1.5))
@@ -156,9 +156,10 @@ HorseElement::HorseElement(GameWindow* game)
 		addHorsePiece(name, bodyColour[0], bodyColour[1], bodyColour[2], bodyColour[3]);
 	addHorsePiece(kTail, bodyColour[0], bodyColour[1], bodyColour[2], bodyColour[3]);
 
-	shadowLeft = shadowSprite(game, "horse_shadow_left");
-	shadowLeftUp = shadowSprite(game, "horse_shadow_left_up");
-	shadowUp = shadowSprite(game, "horse_shadow_up");
+	OvGUI::Window* window = GameSession::windowOf(game);
+	shadowLeft = shadowSprite(window, "horse_shadow_left");
+	shadowLeftUp = shadowSprite(window, "horse_shadow_left_up");
+	shadowUp = shadowSprite(window, "horse_shadow_up");
 
 	intersectionPolys = std::make_unique<OvGUI::ConvexPolygons>();
 	auto hexagon = new OvGUI::ConvexPolygon();
@@ -459,7 +460,7 @@ void HorseElement::setHasMane(bool on)
 CharacterPiece* HorseElement::addHorsePiece(CharacterPieceDef* def, float r, float g, float b,
 	float a)
 {
-	auto* piece = new CharacterPiece(game);
+	auto* piece = new CharacterPiece(GameSession::windowOf(game));
 	piece->setCharacterPieceDef(def);
 	piece->setColour(r, g, b, a);
 	pieces.push_back(piece);
@@ -674,7 +675,7 @@ void HorseElement::drawReticle(OvGUI::Window* window)
 void HorseElement::draw(OvGUI::Window* window)
 {
 	drawInfrontPieces(window);
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		PolyDrawer::instance()->addPolys(getIntersectionPolys(), getPos());
 		highlightPolys->draw(this, window, false, 0, 1, 0, 0.5);
 		outerPolys->draw(this, window, false, 0, 1, 0, 0.5);
@@ -900,7 +901,7 @@ void HorseElement::goToPoint(int x, int y)
 	pathfinder.reset();
 	if (!level || !level->getElementEngine())
 		return;
-	pathfinder.reset(level->getElementEngine()->createPathfinder(0));
+	pathfinder.reset(Pathfinder::create(level->getElementEngine(), 0));
 	pathfinder->findPath(getPos(), OvGUI::Vector2d(x, y), intersectionPolys.get());
 	moving = true;
 	idleTimer = 0;
@@ -952,7 +953,7 @@ bool HorseElement::walkableEndNode(OvGUI::Vector2d p)
 {
 	if (!level || !level->getElementEngine())
 		return false;
-	std::unique_ptr<Pathfinder> search(level->getElementEngine()->createPathfinder(0));
+	std::unique_ptr<Pathfinder> search(Pathfinder::create(level->getElementEngine(), 0));
 	search->findPath(getPos(), p, getIntersectionPolys());
 	return !search->getCouldntGetToTermNodes();
 }

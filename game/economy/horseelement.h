@@ -43,7 +43,7 @@ class Pathfinder;
 // the rider moves and turns it and plays the riding animations on both.
 class HorseElement : public VehicleElement {
 public:
-	explicit HorseElement(GameWindow* game);
+	explicit HorseElement(GameSession* game);
 	~HorseElement() override;
 
 	// ---- Element ----

@@ -1,6 +1,6 @@
 #include "game/economy/inventory.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,18 +9,15 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/weapon.h"
 #include "game/economy/inventoryitems.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/level.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/screenconventions.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
-#include "game/story/tutorialmanager.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
@@ -38,7 +35,7 @@ bool isOintment(InventoryItems* items)
 
 } // namespace
 
-Inventory::Inventory(GameWindow* game)
+Inventory::Inventory(GameSession* game)
 	: game(game), matrix(std::make_shared<InventoryMatrix>(kSlotsWide, kSlotsHigh,
 		                                                    kSlotsWide * kSlotsHigh))
 {
@@ -102,13 +99,7 @@ bool Inventory::addItem(ItemType* type, Level* level, int x, int y)
 		if (type->isDropable() && !type->isMission()) {
 			backOnTheGround();
 			if (game) {
-				ScriptManager* scripts = ScriptManager::getInstanceIfAny();
-				TutorialManager* tutorials = TutorialManager::instance();
-				if (scripts && scripts->getLuaBooleanVariable("stillneedselltutorial") &&
-				    !game->isPlayerInDanger() && !tutorials->hasActiveTutorialDialogue()) {
-					tutorials->setDialogueScript("fullinventoryingame", 0);
-					scripts->setLuaBooleanVariable("stillneedselltutorial", false);
-				}
+				game->inventoryFullInGame();
 				game->setQuickInfoTag(OvGUI::StringTable::instance()->getString("inventoryfull"));
 			}
 		} else {
@@ -301,7 +292,7 @@ void Inventory::setPlayerHasShoes()
 
 void Inventory::getInventoryItemPos(int x, int y, int& cx, int& cy) const
 {
-	auto* window = screens::findScreen<InventoryWindow>("inventory");
+	InventoryScreen* window = InventoryScreen::find();
 	int x1 = 0;
 	int y1 = 0;
 	int x2 = 0;

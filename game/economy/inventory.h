@@ -13,7 +13,7 @@ class Window;
 struct lua_State;
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 class InventoryItems;
 class InventoryMatrix;
 class ItemType;
@@ -34,7 +34,7 @@ public:
 	// Seconds a popup message stays.
 	static constexpr double kPopupTime = 3.0;
 
-	explicit Inventory(GameWindow* game);
+	explicit Inventory(GameSession* game);
 	~Inventory();
 	Inventory(Inventory const&) = delete;
 	Inventory& operator=(Inventory const&) = delete;
@@ -143,7 +143,7 @@ private:
 	CharacterElement* player() const;
 	void refreshOintmentCount();
 
-	GameWindow* game; // not owned
+	GameSession* game; // not owned
 	std::shared_ptr<InventoryMatrix> matrix;
 	int money = 0;
 	str popupText;

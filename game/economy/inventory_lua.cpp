@@ -8,7 +8,7 @@
 #include "game/economy/inventorymatrix.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/scriptargs.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
@@ -106,7 +106,7 @@ int Inventory::luaGetInventoryItemPos(lua_State* L)
 {
 	int cx = 0;
 	int cy = 0;
-	getInventoryItemPos(ScriptManager::luaRoundToInt(L, 1), ScriptManager::luaRoundToInt(L, 2),
+	getInventoryItemPos(LuaRoundToInt(L, 1), LuaRoundToInt(L, 2),
 		cx, cy);
 	lua_pushinteger(L, cx);
 	lua_pushinteger(L, cy);

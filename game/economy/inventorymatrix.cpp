@@ -8,7 +8,7 @@
 #include "game/economy/itemtypes.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/level.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/files/binaryfile.h"
 
 namespace {
@@ -208,7 +208,7 @@ bool InventoryMatrix::setInventoryItem(ItemType* type, int n)
 	return true;
 }
 
-bool InventoryMatrix::forceSetInventoryItem(ItemType* type, int n, GameWindow* game, Level* level,
+bool InventoryMatrix::forceSetInventoryItem(ItemType* type, int n, GameSession* game, Level* level,
 	int x, int y)
 {
 	// No type can never be added: evicting for it would only empty the inventory.
@@ -234,7 +234,7 @@ void InventoryMatrix::swapInventoryItems(int x1, int y1, int x2, int y2)
 	std::swap(slot(x1, y1), slot(x2, y2));
 }
 
-void InventoryMatrix::dropItem(int x, int y, GameWindow* game, Level* level, int px, int py)
+void InventoryMatrix::dropItem(int x, int y, GameSession* game, Level* level, int px, int py)
 {
 	InventoryItems* items = getInventoryItems(x, y);
 	if (!items || !level)
@@ -275,7 +275,7 @@ bool InventoryMatrix::findLeastDesirable(ItemType* incoming, ItemType* spared, i
 	return found;
 }
 
-bool InventoryMatrix::removeLeastDesirableSlot(GameWindow* game, Level* level, int px, int py,
+bool InventoryMatrix::removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
 	ItemType* incoming)
 {
 	ItemType* ointment = ItemTypes::instance()->getItemTypeFromString("ointment");

@@ -11,7 +11,7 @@ class BinaryFile;
 } // namespace OvGUI
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 class ItemType;
 class Level;
 
@@ -61,16 +61,16 @@ public:
 	// One item off the first stack of the type, or off every stack of it.
 	void deleteItem(ItemType* type, bool all);
 	bool setInventoryItem(ItemType* type, int n);
-	bool forceSetInventoryItem(ItemType* type, int n, GameWindow* game, Level* level, int x, int y);
+	bool forceSetInventoryItem(ItemType* type, int n, GameSession* game, Level* level, int x, int y);
 	void swapInventoryItems(int x1, int y1, int x2, int y2);
 	// One item of the slot falls into the level at a free place within 60 x 45 round
 	// (px, py), named by the level's file name. Without a level nothing leaves the slot.
-	void dropItem(int x, int y, GameWindow* game, Level* level, int px, int py);
+	void dropItem(int x, int y, GameSession* game, Level* level, int px, int py);
 	// Makes room: the unequipped, dropable stack of another type than incoming with the
 	// smallest worth (value x amount, below 10,000,000; ties to the first) is dropped item
 	// by item (at most 100, the rest deleted); ointments only when nothing else qualifies.
 	// False when no stack qualified, so nothing was freed.
-	bool removeLeastDesirableSlot(GameWindow* game, Level* level, int px, int py,
+	bool removeLeastDesirableSlot(GameSession* game, Level* level, int px, int py,
 		ItemType* incoming);
 	void getEquippedItems(std::vector<ItemType*>& out) const;
 	// Hands the equipped types to the character's nude layer; nothing without a character.

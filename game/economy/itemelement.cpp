@@ -21,7 +21,7 @@ void playEffect(char const* name, float volume)
 
 } // namespace
 
-ItemElement::ItemElement(ItemType* type, GameWindow* game)
+ItemElement::ItemElement(ItemType* type, GameSession* game)
 	: PickUpElement(game), itemType(type), drawJitter(OvGUI::randomDouble(-0.1, 0.1))
 {
 }

@@ -11,7 +11,7 @@ class ItemType;
 class ItemElement : public PickUpElement {
 public:
 	// The type is not owned and must have a ground look.
-	ItemElement(ItemType* type, GameWindow* game);
+	ItemElement(ItemType* type, GameSession* game);
 	~ItemElement() override;
 
 	ItemType* getItemType() const { return itemType; }

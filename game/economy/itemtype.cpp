@@ -206,7 +206,7 @@ void ItemType::drawOnGround(OvGUI::Window* window, OvGUI::Vector2d position, boo
 		groundType->drawOnGround(window, position, highlighted);
 }
 
-std::unique_ptr<ItemElement> ItemType::createItemElement(GameWindow* game)
+std::unique_ptr<ItemElement> ItemType::createItemElement(GameSession* game)
 {
 	if (!groundType)
 		return nullptr;

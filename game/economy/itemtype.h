@@ -15,7 +15,7 @@ class XmlElement;
 
 class CharacterElement;
 class CharacterPieceDef;
-class GameWindow;
+class GameSession;
 class GroundItemType;
 class ItemElement;
 
@@ -141,7 +141,7 @@ public:
 
 	// A new pick-up of this type for the session, owned by the caller; null for a type
 	// without a ground look, which has nothing to show or click on the ground.
-	std::unique_ptr<ItemElement> createItemElement(GameWindow* game);
+	std::unique_ptr<ItemElement> createItemElement(GameSession* game);
 
 	int getBuyPrice(int honour) const { return valueToBuyPrice(value, honour); }
 	int getSellPrice(int honour) const { return valueToSellPrice(value, honour); }

@@ -44,7 +44,7 @@ void ItemTypes::readXML()
 	}, "Item types");
 }
 
-std::unique_ptr<ItemElement> ItemTypes::createItemElement(str name, GameWindow* game)
+std::unique_ptr<ItemElement> ItemTypes::createItemElement(str name, GameSession* game)
 {
 	ItemType* type = getItemTypeFromString(name);
 	return type ? type->createItemElement(game) : nullptr;

@@ -6,7 +6,7 @@
 #include "base/str.h"
 #include "game/economy/itemtype.h"
 
-class GameWindow;
+class GameSession;
 class ItemElement;
 
 // The table of item types, read once from "itemtypes.xml" in the editable-assets folder: a
@@ -29,7 +29,7 @@ public:
 	std::map<str, ItemType*> const& getAll() const { return byName; }
 	// A new pick-up of the named type for the session, owned by the caller; null, and
 	// nothing made, for an unknown name or a type without a ground look.
-	std::unique_ptr<ItemElement> createItemElement(str name, GameWindow* game);
+	std::unique_ptr<ItemElement> createItemElement(str name, GameSession* game);
 	str getPath() const { return path; }
 
 private:

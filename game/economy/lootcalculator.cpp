@@ -1,6 +1,6 @@
 #include "game/economy/lootcalculator.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,9 @@
 #include "game/economy/inventory.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/scriptargs.h"
+#include "game/levels/storyscripts.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"
@@ -266,7 +267,7 @@ bool LootCalculator::allowsKind(KindFlags const& flags, int kind)
 
 std::vector<ItemType*> LootCalculator::lootCandidates(double limit, KindFlags const* flags) const
 {
-	ScriptManager* scripts = ScriptManager::getInstanceIfAny();
+	StoryScripts* scripts = StoryScripts::getIfAny();
 	bool const guns = scripts && scripts->getLuaBooleanVariable("gunsAvailable");
 	bool const swords = scripts && scripts->getLuaBooleanVariable("swordDropAvailable");
 	std::vector<ItemType*> candidates;
@@ -420,14 +421,14 @@ int LootCalculator::luaGetChestListOfStuff(lua_State* L)
 int LootCalculator::luaGetItemTypeWorthAround(lua_State* L)
 {
 	return pushItemName(
-		L, instance()->getItemTypeWorthAround(ScriptManager::luaRoundToInt(L, 1), kindFlags(L)));
+		L, instance()->getItemTypeWorthAround(LuaRoundToInt(L, 1), kindFlags(L)));
 }
 
 // getItemTypeWorthLessThan(value, the 12 kind flags) -> item type name ("" without any)
 int LootCalculator::luaGetItemTypeWorthLessThan(lua_State* L)
 {
 	return pushItemName(L,
-		instance()->getItemTypeWorthLessThan(ScriptManager::luaRoundToInt(L, 1), kindFlags(L)));
+		instance()->getItemTypeWorthLessThan(LuaRoundToInt(L, 1), kindFlags(L)));
 }
 
 // getRewardLootValue(unused) -> value at the player's level

@@ -12,7 +12,7 @@ class XmlElement;
 
 struct lua_State;
 
-class GameWindow;
+class GameSession;
 class ItemType;
 
 // The loot rules: what barrels, crates, chests and defeated enemies are worth at the
@@ -35,7 +35,7 @@ public:
 	// The constants, and each countdown at half (rounded down) of a random interval of its
 	// source; the time since the last ointment at 1000 s.
 	void reset();
-	void setGameWindow(GameWindow* g) { game = g; }
+	void setGameWindow(GameSession* g) { game = g; }
 	// Adds the frame time to the time since the last ointment.
 	void update();
 	// An invalid element changes nothing; an absent attribute keeps its countdown.
@@ -136,7 +136,7 @@ private:
 
 	static std::unique_ptr<LootCalculator> sInstance;
 
-	GameWindow* game = nullptr; // not owned
+	GameSession* game = nullptr; // not owned
 	SourceRules sources[4];
 	double timeSinceLastOintment = 1000.0;
 };

@@ -1,4 +1,5 @@
 #include "game/economy/moneyelement.h"
+#include "base/saturate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ std::unique_ptr<OvGUI::ConvexPolygons> centredRect(double w, double h, double fa
 
 } // namespace
 
-MoneyElement::MoneyElement(int n, GameWindow* game)
+MoneyElement::MoneyElement(int n, GameSession* game)
 	: PickUpElement(game), amount(n), drawJitter(OvGUI::randomDouble(-0.1, 0.1)),
 	  coinCell(OvGUI::ImageMaps::instance()->getCell("money"))
 {
@@ -147,8 +148,11 @@ void MoneyElement::drawSubClass(OvGUI::Window* window)
 		return;
 	double const width = getWidth();
 	double const height = getHeight();
-	int const x = window->spriteToScreenX(pos.x) - int(0.5 * width);
-	int const y = window->spriteToScreenY(pos.y - fallHeight) - int(0.5 * height);
+	// Screen positions saturate at the ends of the int range, and so does the corner.
+	int const x =
+		SaturateToInt32(double(window->spriteToScreenX(pos.x)) - int(0.5 * width));
+	int const y = SaturateToInt32(
+		double(window->spriteToScreenY(pos.y - fallHeight)) - int(0.5 * height));
 	coinCell->setCell();
 	map->setNormalBlending();
 	map->setBlitColour(1.0f, 1.0f, 1.0f, 1.0f);

@@ -14,7 +14,7 @@ class ImageMapCellPair;
 // the coin's size on first request and kept until releaseSharedPolygons (shut-down).
 class MoneyElement : public PickUpElement {
 public:
-	MoneyElement(int amount, GameWindow* game);
+	MoneyElement(int amount, GameSession* game);
 	~MoneyElement() override;
 
 	int getAmount() const { return amount; }

@@ -8,13 +8,13 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
 #include "game/economy/pickupmanager.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/level.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/targetreticle.h"
-#include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
-#include "game/story/missionmarker.h"
+#include "game/levels/targetreticle.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/elementmarker.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/pictures/imagemapcellpair.h"
 #include "toolkit/pictures/imagemaps.h"
@@ -22,8 +22,8 @@
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 
-PickUpElement::PickUpElement(GameWindow* game)
-	: gameWindow(game), sparkleSprite(std::make_unique<OvGUI::Sprite>(game))
+PickUpElement::PickUpElement(GameSession* game)
+	: gameWindow(game), sparkleSprite(std::make_unique<OvGUI::Sprite>(GameSession::windowOf(game)))
 {
 	if (OvGUI::ImageMapCellPair* cell = OvGUI::ImageMaps::instance()->getCell("sparkle")) {
 		sparkleSprite->setImageMap(cell->getImageMap());
@@ -92,9 +92,9 @@ void PickUpElement::removeAllMarkers()
 	// Taken out of the list before the marker is told, so the marker's own clean-up finds
 	// nothing left to remove.
 	while (!missionMarkers.empty()) {
-		MissionMarker* marker = missionMarkers.back();
+		ElementMarker* marker = missionMarkers.back();
 		missionMarkers.pop_back();
-		marker->removePickUpElement(this);
+		marker->elementGone(this);
 	}
 }
 
@@ -142,12 +142,12 @@ void PickUpElement::removeReferencedByCharacter(CharacterElement* character)
 		referencingCharacters.erase(it);
 }
 
-void PickUpElement::addMissionMarker(MissionMarker* marker)
+void PickUpElement::addMissionMarker(ElementMarker* marker)
 {
 	missionMarkers.push_back(marker);
 }
 
-void PickUpElement::removeMissionMarker(MissionMarker* marker)
+void PickUpElement::removeMissionMarker(ElementMarker* marker)
 {
 	auto it = std::find(missionMarkers.begin(), missionMarkers.end(), marker);
 	if (it != missionMarkers.end())
@@ -259,7 +259,7 @@ void PickUpElement::draw(OvGUI::Window* window)
 	drawSubClass(window);
 	if (sparkleVisible)
 		sparkleSprite->draw();
-	if (!Cheats::instance()->getShowCollisionInfo())
+	if (!DebugOverlays::instance()->getShowCollisionInfo())
 		return;
 	struct Overlay {
 		OvGUI::ConvexPolygons* polys;

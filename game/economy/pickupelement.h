@@ -10,10 +10,10 @@ class Sprite;
 } // namespace OvGUI
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 class Inventory;
 class Level;
-class MissionMarker;
+class ElementMarker;
 
 // Something lying on the ground of a level for the player to pick up: the base of item and
 // money pick-ups (element type 8, colliding with nothing). It holds what both share: the
@@ -39,7 +39,7 @@ public:
 
 	// game may be null (no reticle, no landing sound, no vanishing and no clean-up in the
 	// session).
-	explicit PickUpElement(GameWindow* game);
+	explicit PickUpElement(GameSession* game);
 	// Lets go of the characters that target it and, as the engine may delete it without
 	// asking (a level going away), of its mission markers, queued requests and name too.
 	~PickUpElement() override;
@@ -113,7 +113,7 @@ public:
 	double getFallVelocity() const { return fallVelocity; }
 	double getFallHeight() const { return fallHeight; }
 	double getAutoDeleteTime() const { return autoDeleteTime; }
-	GameWindow* getGameWindow() const { return gameWindow; }
+	GameSession* getGameWindow() const { return gameWindow; }
 
 	// A character's walk that targets the pick-up adds itself, and takes itself out (the
 	// first entry) when it drops the target; a character may be listed more than once.
@@ -125,9 +125,9 @@ public:
 	}
 	// The markers pointing at this pick-up: a marker adds itself when it is pointed here and
 	// takes itself out when it is deleted.
-	void addMissionMarker(MissionMarker* marker);
-	void removeMissionMarker(MissionMarker* marker);
-	std::vector<MissionMarker*> const& getMissionMarkers() const { return missionMarkers; }
+	void addMissionMarker(ElementMarker* marker);
+	void removeMissionMarker(ElementMarker* marker);
+	std::vector<ElementMarker*> const& getMissionMarkers() const { return missionMarkers; }
 
 	// The sparkle's state (see update).
 	OvGUI::Sprite* getSparkleSprite() const { return sparkleSprite.get(); }
@@ -145,7 +145,7 @@ protected:
 	// Toward zero, saturated to the int range; NaN gives 0.
 	static int saturated(double v);
 
-	GameWindow* gameWindow; // not owned; may be null
+	GameSession* gameWindow; // not owned; may be null
 	OvGUI::Vector2d pos{0, 0};
 	Level* level = nullptr; // not owned
 	double autoDeleteTime = 0.0;
@@ -162,7 +162,7 @@ protected:
 	bool sparkleGrowing = false;
 	double sparkleTimer = 0.0;
 	std::vector<CharacterElement*> referencingCharacters; // not owned
-	std::vector<MissionMarker*> missionMarkers;           // not owned
+	std::vector<ElementMarker*> missionMarkers;           // not owned
 
 private:
 	void updateFall();

@@ -13,7 +13,7 @@
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/geometry/vector2d.h"
@@ -30,7 +30,7 @@ int roundedArg(lua_State* L, int index)
 
 } // namespace
 
-PickUpManager::PickUpManager(GameWindow* game) : game(game) {}
+PickUpManager::PickUpManager(GameSession* game) : game(game) {}
 
 PickUpManager::~PickUpManager() = default;
 

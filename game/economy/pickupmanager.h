@@ -5,7 +5,7 @@
 
 #include "base/str.h"
 
-class GameWindow;
+class GameSession;
 class Level;
 class PickUpElement;
 struct lua_State;
@@ -23,7 +23,7 @@ public:
 	// Pick-ups lie in this layer of their level.
 	static constexpr int kPickUpLayer = 6;
 
-	explicit PickUpManager(GameWindow* game);
+	explicit PickUpManager(GameSession* game);
 	~PickUpManager();
 	PickUpManager(PickUpManager const&) = delete;
 	PickUpManager& operator=(PickUpManager const&) = delete;
@@ -52,7 +52,7 @@ public:
 	// Marks the named pick-up for deletion; its name goes when its level removes it.
 	void deleteElement(str refName);
 	size_t getNumNamed() const { return named.size(); }
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 
 	// Among ten random points in the w x h box round (x, y) that no solid element of the
 	// level holds (the point or any corner 3 units off), the one farthest from the nearest
@@ -78,5 +78,5 @@ private:
 	void setNamed(str refName, PickUpElement* pickUp);
 
 	std::map<str, PickUpElement*> named; // not owned
-	GameWindow* game;                    // not owned
+	GameSession* game;                    // not owned
 };

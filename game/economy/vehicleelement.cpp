@@ -8,8 +8,8 @@
 #include "game/levels/intersectedelements.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
-#include "game/session/gamewindow.h"
-#include "game/story/missionmarker.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/elementmarker.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/core/window.h"
@@ -28,7 +28,7 @@ int directionFromVector(OvGUI::Vector2d v)
 
 } // namespace
 
-VehicleElement::VehicleElement(GameWindow* game)
+VehicleElement::VehicleElement(GameSession* game)
 	: game(game), diameter(std::sqrt(30.0 * 30.0 + 80.0 * 80.0))
 {
 }
@@ -37,21 +37,21 @@ VehicleElement::~VehicleElement()
 {
 	// Taken out of the list before each marker is told, so its own clean-up finds nothing.
 	while (!missionMarkers.empty()) {
-		MissionMarker* marker = missionMarkers.back();
+		ElementMarker* marker = missionMarkers.back();
 		missionMarkers.pop_back();
-		marker->removeVehicle(this);
+		marker->elementGone(this);
 	}
 	removeCharacterReferencesToSelf();
 }
 
-void VehicleElement::addMissionMarker(MissionMarker* marker)
+void VehicleElement::addMissionMarker(ElementMarker* marker)
 {
 	if (marker && std::find(missionMarkers.begin(), missionMarkers.end(), marker) ==
 		missionMarkers.end())
 		missionMarkers.push_back(marker);
 }
 
-void VehicleElement::removeMissionMarker(MissionMarker* marker)
+void VehicleElement::removeMissionMarker(ElementMarker* marker)
 {
 	missionMarkers.remove(marker);
 }

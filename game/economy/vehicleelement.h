@@ -5,8 +5,8 @@
 #include "game/levels/element.h"
 
 class CharacterElement;
-class GameWindow;
-class MissionMarker;
+class GameSession;
+class ElementMarker;
 class Level;
 
 // The base of every level element a character can ride (in this game only horses): a
@@ -19,7 +19,7 @@ public:
 	// The layer of its level that a vehicle lives in.
 	static constexpr int kLayer = 6;
 
-	explicit VehicleElement(GameWindow* game);
+	explicit VehicleElement(GameSession* game);
 	~VehicleElement() override;
 
 	// ---- Element ----
@@ -96,17 +96,17 @@ public:
 	virtual void drawDisplayName(OvGUI::Window* window);
 
 	Level* getLevel() const { return level; }
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 	size_t getNumReferencingCharacters() const { return referencingCharacters.size(); }
 	// The markers pointing at this vehicle: a marker adds itself when it is pointed here and
 	// takes itself out when it is deleted; a vehicle that goes tells them first, so no marker
 	// is left holding it.
-	void addMissionMarker(MissionMarker* marker);
-	void removeMissionMarker(MissionMarker* marker);
-	std::list<MissionMarker*> const& getMissionMarkers() const { return missionMarkers; }
+	void addMissionMarker(ElementMarker* marker);
+	void removeMissionMarker(ElementMarker* marker);
+	std::list<ElementMarker*> const& getMissionMarkers() const { return missionMarkers; }
 
 protected:
-	GameWindow* game;          // not owned
+	GameSession* game;          // not owned
 	Level* level = nullptr;    // not owned
 	Quadtree* quadtree = nullptr; // not owned
 	OvGUI::Vector2d pos{0, 0};
@@ -114,6 +114,6 @@ protected:
 	str name;
 	str displayName = "Vehicle";
 	std::list<CharacterElement*> referencingCharacters; // not owned
-	std::list<MissionMarker*> missionMarkers;           // not owned
+	std::list<ElementMarker*> missionMarkers;           // not owned
 	double diameter;
 };

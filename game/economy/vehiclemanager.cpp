@@ -1,7 +1,7 @@
 #include "game/economy/vehiclemanager.h"
 
 #include "base/dbgfilereport.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <cmath>
 #include <deque>
@@ -14,7 +14,7 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/objects/doorelement.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/files/pathnames.h"
@@ -56,7 +56,7 @@ void readColour(OvGUI::XmlElement& xml, char const* prefix, float* rgba)
 
 } // namespace
 
-VehicleManager::VehicleManager(GameWindow* game)
+VehicleManager::VehicleManager(GameSession* game)
 	: game(game), path(OvGUI::Pathnames::instance()->getEditableAssets() + str("horses.xml"))
 {
 	// GameWindow::init calls readXML, then the ownership steps, and hands the manager to

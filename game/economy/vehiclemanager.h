@@ -13,7 +13,7 @@ class XmlElement;
 } // namespace OvGUI
 
 class CharacterElement;
-class GameWindow;
+class GameSession;
 class HorseElement;
 class Level;
 class VehicleElement;
@@ -54,7 +54,7 @@ public:
 	static constexpr double kFarDistanceY = 390.0;
 	static constexpr double kFarDiagonal = 626.2587324740471;
 
-	explicit VehicleManager(GameWindow* game);
+	explicit VehicleManager(GameSession* game);
 	// Deletes the horses that are in no level (the others belong to their levels).
 	~VehicleManager();
 	VehicleManager(VehicleManager const&) = delete;
@@ -171,7 +171,7 @@ private:
 	static bool polysBlocked(Level* level, HorseElement* horse, OvGUI::Vector2d at);
 
 	std::map<str, VehicleElement*> vehicles; // unplaced ones owned
-	GameWindow* game;                        // not owned
+	GameSession* game;                        // not owned
 	str path;
 	str playerHorseName;
 	double farTimer = 10000.0;

@@ -9,7 +9,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
 #include "game/economy/horseelement.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/files/utils.h"
 

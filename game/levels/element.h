@@ -11,7 +11,7 @@ class ConvexPolygons;
 class Window;
 } // namespace OvGUI
 
-class GameWindow;
+class GameSession;
 class IntersectedElements;
 class Quadtree;
 
@@ -164,7 +164,7 @@ public:
 	// Whether e may vanish or reset unseen: at least 480 units to the side of the camera
 	// or 380 above or below, or while the player is coming out of a door. Defined with the
 	// session's view (offscreendeletable.cpp), so this header needs no session header.
-	static bool offscreenDeletable(GameWindow* game, Element* e);
+	static bool offscreenDeletable(GameSession* game, Element* e);
 
 protected:
 	// What a static kind does with a pair offered to it: a character, a vehicle or an entity

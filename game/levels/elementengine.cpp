@@ -7,19 +7,17 @@
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
-#include "game/characters/nodeelement.h"
-#include "game/characters/pathfinder.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/element.h"
 #include "game/levels/elementposition.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/layer.h"
+#include "game/levels/levelrecords.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/sessionview.h"
 #include "game/levels/tileelementdefs.h"
-#include "game/objects/ambientsoundelement.h"
-#include "game/screens/worldmapposelement.h"
-#include "game/story/cheats.h"
+#include "game/levels/worldmapposelement.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
@@ -36,16 +34,9 @@ constexpr int kRemovalAttempts = 10;
 constexpr int kTopSoundLayer = 5;
 // The session's footprint guide lies under this layer, the characters' one.
 constexpr size_t kBreadcrumbLayer = 6;
-// Probe of the ordinary links: a hexagon of this radius, about a walker's body.
-constexpr double kLinkProbeRadius = 15.0;
-// Macro links: the node search may run this many times the link distance.
-constexpr double kMacroPathFactor = 1.5;
-// Reach of the relinking around a changed area.
-constexpr double kRelinkMargin = 300.0;
-constexpr double kMacroRelinkMargin = 1000.0;
 
 ElementEngine::FrozenPiecesHook sFrozenPiecesHook = nullptr;
-ElementEngine::PathfinderFactory sPathfinderFactory = nullptr;
+ElementEngine::RelinkNodesHook sRelinkNodesHook = nullptr;
 
 std::unique_ptr<Quadtree> NewTree(OvGUI::Window* window)
 {
@@ -72,16 +63,9 @@ struct Probe {
 	double minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
-NodeElement* AsNode(Element* e)
-{
-	if (!e || e->getElementType() != kElementNode)
-		return nullptr;
-	return dynamic_cast<NodeElement*>(e);
-}
-
 } // namespace
 
-ElementEngine::ElementEngine(OvGUI::Window* window, GameWindow* game)
+ElementEngine::ElementEngine(OvGUI::Window* window, GameSession* game)
 	: window(window), game(game), nodeTree(NewTree(window)), worldMapTree(NewTree(window)),
 	  loadPositionTree(NewTree(window)), ambientSoundTree(NewTree(window))
 {
@@ -227,20 +211,20 @@ void ElementEngine::draw()
 
 void ElementEngine::drawOverlays(std::vector<bool>& visible)
 {
-	Cheats* cheats = Cheats::instance();
+	DebugOverlays* overlays = DebugOverlays::instance();
 	int const x1 = window->getSpriteLeft();
 	int const y1 = window->getSpriteTop();
 	int const x2 = window->getSpriteRight();
 	int const y2 = window->getSpriteBottom();
-	if (cheats->getShowPathfinding())
+	if (overlays->getShowPathfinding())
 		nodeTree->drawUnsorted(x1, y1, x2, y2);
-	if (cheats->getShowWorldMapPos())
+	if (overlays->getShowWorldMapPos())
 		worldMapTree->drawUnsorted(x1, y1, x2, y2);
-	if (cheats->getShowLoadPosition())
+	if (overlays->getShowLoadPosition())
 		loadPositionTree->drawUnsorted(x1, y1, x2, y2);
-	if (cheats->getShowAmbientSound())
+	if (overlays->getShowAmbientSound())
 		ambientSoundTree->drawUnsorted(x1, y1, x2, y2);
-	if (cheats->getShowGrid())
+	if (overlays->getShowGrid())
 		for (size_t i = 0; i < layers.size(); ++i)
 			if (i < visible.size() && visible[i])
 				layers[i]->drawGrid(x1, y1, x2, y2);
@@ -470,20 +454,10 @@ Element* ElementEngine::findClosestLoadPosition(OvGUI::Vector2d p, double r)
 	return closest;
 }
 
-template <class T>
-void ElementEngine::appendWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
-	std::vector<T*>& out)
+void ElementEngine::getWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
+	std::vector<Element*>& out)
 {
-	std::vector<Element*> found;
-	tree->getElementsAt(p, r, true, found);
-	for (Element* e : found)
-		out.push_back(static_cast<T*>(e));
-}
-
-void ElementEngine::findClosestAmbientSoundElements(OvGUI::Vector2d p,
-	std::vector<AmbientSoundElement*>& out, double r)
-{
-	appendWithinRadius(ambientSoundTree.get(), p, r, out);
+	tree->getElementsAt(p, r, true, out);
 }
 
 void ElementEngine::findClosestWorldMapPosElements(OvGUI::Vector2d p,
@@ -494,108 +468,15 @@ void ElementEngine::findClosestWorldMapPosElements(OvGUI::Vector2d p,
 
 // ---- path nodes ----
 
-void ElementEngine::setPathfinderFactory(PathfinderFactory factory)
+void ElementEngine::setRelinkNodesHook(RelinkNodesHook hook)
 {
-	sPathfinderFactory = factory;
-}
-
-Pathfinder* ElementEngine::createPathfinder(int kind)
-{
-	if (sPathfinderFactory)
-		return sPathfinderFactory(this, kind);
-	return new Pathfinder(this, kind);
-}
-
-bool ElementEngine::pathExistsBetween(NodeElement* from, NodeElement* to, double maxLength,
-	double& length)
-{
-	Pathfinder search(this, 0);
-	return search.doAStarSearch(from, to, maxLength, length);
-}
-
-void ElementEngine::relinkNode(Element* element)
-{
-	NodeElement* node = AsNode(element);
-	if (!node)
-		return;
-	OvGUI::Vector2d const at = node->getPos();
-	std::vector<Element*> candidates;
-	getElementsAt(at, kNodeTree, NodeElement::getMaxSiblingDistance(), true, candidates);
-	node->clearSiblings();
-
-	OvGUI::ConvexPolygon probe;
-	probe.createNSided(OvGUI::Vector2d(0, 0), kLinkProbeRadius, 6);
-	candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-						 [&](Element* c) {
-							 return c == node || !AsNode(c)
-								 || !clearPathBetween(at, c->getPos(), &probe);
-						 }),
-		candidates.end());
-
-	// Nearest first (the earlier one on equal distance).
-	for (int round = 0; round < NodeElement::getMaxSiblings() && !candidates.empty(); ++round) {
-		auto nearest = candidates.begin();
-		double best = ((*nearest)->getPos() - at).getRSquared();
-		for (auto it = candidates.begin() + 1; it != candidates.end(); ++it) {
-			double const d = ((*it)->getPos() - at).getRSquared();
-			if (d < best) {
-				best = d;
-				nearest = it;
-			}
-		}
-		node->addSibling(AsNode(*nearest));
-		candidates.erase(nearest);
-	}
-}
-
-void ElementEngine::relinkMacroNode(Element* element)
-{
-	NodeElement* node = AsNode(element);
-	if (!node || !node->isMacroNode())
-		return;
-	std::vector<Element*> gathered;
-	getElementsAt(node->getPos(), kNodeTree, NodeElement::getMaxMacroSiblingDistance(), true,
-		gathered);
-	node->clearMacroSiblings();
-	double const limit = kMacroPathFactor * NodeElement::getMaxMacroSiblingDistance();
-	for (Element* e : gathered) {
-		NodeElement* other = AsNode(e);
-		if (!other || other == node || !other->isMacroNode())
-			continue;
-		double length = 0;
-		if (pathExistsBetween(other, node, limit, length))
-			node->addMacroSibling(other, length);
-	}
-}
-
-void ElementEngine::relinkNodes(std::vector<Element*>& nodes)
-{
-	for (Element* node : nodes)
-		relinkNode(node);
+	sRelinkNodesHook = hook;
 }
 
 void ElementEngine::relinkNodesInArea(double x1, double y1, double x2, double y2)
 {
-	double const left = std::min(x1, x2) - kRelinkMargin;
-	double const right = std::max(x1, x2) + kRelinkMargin;
-	double const top = std::min(y1, y2) - kRelinkMargin;
-	double const bottom = std::max(y1, y2) + kRelinkMargin;
-	OvGUI::Vector2d const centre((left + right) / 2, (top + bottom) / 2);
-	double const w = right - left;
-	double const h = bottom - top;
-
-	std::vector<Element*> near;
-	getElementsAt(centre, kNodeTree, std::max(w, h) / 2, true, near);
-	relinkNodes(near);
-
-	std::vector<Element*> wide;
-	getElementsAt(centre, kNodeTree,
-		std::max(w + 2 * kMacroRelinkMargin, h + 2 * kMacroRelinkMargin), true, wide);
-	for (Element* e : wide) {
-		NodeElement* node = AsNode(e);
-		if (node && node->isMacroNode())
-			relinkMacroNode(node);
-	}
+	if (sRelinkNodesHook)
+		sRelinkNodesHook(*this, x1, y1, x2, y2);
 }
 
 // ---- the level files ----
@@ -604,10 +485,8 @@ namespace {
 
 // The reach of the gathering of the extra trees for the files.
 constexpr int kWholeLevel = 1000000;
-// The smallest records of the binary file: a world-map position is four ints; a path node
-// is its macro flag, kind byte, x, y and its two link counts.
+// The smallest world-map position record: four ints.
 constexpr int32_t kWorldMapPosMin = 4 * 4;
-constexpr int32_t kNodeMin = 4 + 1 + 4 * 2 + 4 * 2;
 
 void GatherAll(Quadtree* tree, std::vector<Element*>& out)
 {
@@ -641,14 +520,21 @@ void ElementEngine::readXML(OvGUI::XmlElement& el, Level* level)
 		}
 	}
 
+	// The ambient sounds: the folder that owns them reads them.
 	el.resetIterateChildren();
-	OvGUI::XmlElement ambientSounds = el.iterateChildren("ambientsound");
+	OvGUI::XmlElement ambientSounds = el.iterateChildren(LevelRecords::kAmbientSounds);
+	LevelRecords::MarkerList const* kind =
+		LevelRecords::findMarkerList(LevelRecords::kAmbientSounds);
 	if (ambientSounds.isValid()) {
 		for (OvGUI::XmlElement child = ambientSounds.iterateChildren(); child.isValid();
 			child = ambientSounds.iterateChildren()) {
-			auto sound = std::make_unique<AmbientSoundElement>();
-			sound->readXML(child);
-			if (fileRead(sound.get()))
+			if (!kind) {
+				WriteDbg("ElementEngine: the %s list of no registered kind is skipped",
+					LevelRecords::kAmbientSounds);
+				break;
+			}
+			std::unique_ptr<Element> sound(kind->read(child));
+			if (sound && fileRead(sound.get()))
 				ambientSoundTree->addElement(sound.release());
 		}
 	}
@@ -675,13 +561,14 @@ void ElementEngine::writeXML(OvGUI::XmlElement& el)
 	el.insertEndChild(loadPositions);
 
 	found.clear();
-	OvGUI::XmlElement ambientSounds("ambientsound");
-	GatherAll(ambientSoundTree.get(), found);
-	for (Element* e : found) {
-		if (auto* sound = dynamic_cast<AmbientSoundElement*>(e)) {
-			OvGUI::XmlElement child("ambientsound");
-			sound->writeXML(child);
-			ambientSounds.insertEndChild(child);
+	OvGUI::XmlElement ambientSounds(LevelRecords::kAmbientSounds);
+	if (LevelRecords::MarkerList const* kind =
+			LevelRecords::findMarkerList(LevelRecords::kAmbientSounds)) {
+		GatherAll(ambientSoundTree.get(), found);
+		for (Element* e : found) {
+			OvGUI::XmlElement child(LevelRecords::kAmbientSounds);
+			if (kind->write(*e, child))
+				ambientSounds.insertEndChild(child);
 		}
 	}
 	el.insertEndChild(ambientSounds);
@@ -713,40 +600,20 @@ bool ElementEngine::readBinary(bool editorMode, OvGUI::BinaryFile& f, int versio
 		worldMapTree->addElement(position.release());
 	}
 
-	// All nodes exist before the first record is read, so that links may name nodes further
-	// on; each is filed once its record has placed it.
+	// The path nodes: the folder that owns them reads them.
 	count = f.readInt();
-	if (f.isDamaged() || !f.countFits(count, kNodeMin))
+	if (f.isDamaged())
 		return false;
-	std::vector<NodeElement*> nodes;
-	std::vector<std::unique_ptr<NodeElement>> unfiled;
-	nodes.reserve(static_cast<size_t>(count));
-	unfiled.reserve(static_cast<size_t>(count));
-	for (int32_t i = 0; i < count; ++i) {
-		unfiled.push_back(std::make_unique<NodeElement>());
-		nodes.push_back(unfiled.back().get());
+	LevelRecords::EngineSection const* nodes =
+		LevelRecords::findEngineSection(LevelRecords::kPathNodes);
+	if (!nodes && count != 0) {
+		WriteDbgWarning("ElementEngine: records of the unregistered kind \"%s\" cannot be read",
+			LevelRecords::kPathNodes);
+		f.countFits(-1, 1); // marks the file damaged
+		return false;
 	}
-	for (size_t i = 0; i < nodes.size(); ++i) {
-		nodes[i]->readBinary(nodes, f, version);
-		if (!Layer::isInWorld(nodes[i]))
-			f.countFits(-1, 1); // marks the file damaged
-		if (f.isDamaged()) {
-			// The nodes read so far stay, linked only among themselves.
-			std::set<NodeElement*> const lost(nodes.begin() + std::ptrdiff_t(i), nodes.end());
-			for (size_t j = 0; j < i; ++j) {
-				std::vector<NodeElement*> const siblings = nodes[j]->getSiblings();
-				for (NodeElement* s : siblings)
-					if (lost.count(s))
-						nodes[j]->removeSibling(s);
-				std::vector<NodeElement*> const macroSiblings = nodes[j]->getMacroSiblings();
-				for (NodeElement* s : macroSiblings)
-					if (lost.count(s))
-						nodes[j]->removeMacroSibling(s);
-			}
-			return false;
-		}
-		nodeTree->addElement(unfiled[i].release());
-	}
+	if (nodes && !nodes->read(f, version, count, *nodeTree))
+		return false;
 	return true;
 }
 
@@ -766,17 +633,9 @@ void ElementEngine::writeBinary(OvGUI::BinaryFile& f, int version)
 	for (WorldMapPosElement* position : positions)
 		position->writeBinary(f, version);
 
-	found.clear();
-	GatherAll(nodeTree.get(), found);
-	std::vector<NodeElement*> nodes;
-	std::map<Element*, int> numbering;
-	for (Element* e : found) {
-		if (NodeElement* node = AsNode(e)) {
-			numbering.emplace(node, static_cast<int>(nodes.size()));
-			nodes.push_back(node);
-		}
-	}
-	f.writeInt(static_cast<int32_t>(nodes.size()));
-	for (NodeElement* node : nodes)
-		node->writeBinary(numbering, f, version);
+	if (LevelRecords::EngineSection const* nodes =
+			LevelRecords::findEngineSection(LevelRecords::kPathNodes))
+		nodes->write(f, version, *nodeTree);
+	else
+		f.writeInt(0);
 }

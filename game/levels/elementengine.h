@@ -14,13 +14,10 @@ class XmlElement;
 class Window;
 } // namespace OvGUI
 
-class AmbientSoundElement;
 class Element;
-class GameWindow;
+class GameSession;
 class Layer;
 class Level;
-class NodeElement;
-class Pathfinder;
 class Quadtree;
 class WorldMapPosElement;
 
@@ -51,7 +48,7 @@ public:
 	static constexpr int kAmbientSoundTree = -4;
 
 	// game is null for a level loaded outside a session; what needs a session is skipped.
-	ElementEngine(OvGUI::Window* window, GameWindow* game);
+	ElementEngine(OvGUI::Window* window, GameSession* game);
 	ElementEngine(ElementEngine const&) = delete;
 	ElementEngine& operator=(ElementEngine const&) = delete;
 	// Destroys each layer (and every element in it), then the four extra trees.
@@ -92,7 +89,7 @@ public:
 	Quadtree* getAmbientSoundQuadtree() const { return ambientSoundTree.get(); }
 
 	OvGUI::Window* getWindow() const { return window; }
-	GameWindow* getGame() const { return game; }
+	GameSession* getGame() const { return game; }
 	// The work rectangle of the last update (all 0 before the first).
 	int getWorkX1() const { return workX1; }
 	int getWorkY1() const { return workY1; }
@@ -141,32 +138,24 @@ public:
 	// square p +- r (so possibly further than r); the later one on equal distance. Null when
 	// there is none.
 	Element* findClosestLoadPosition(OvGUI::Vector2d p, double r);
-	// The ambient sounds (world-map positions) within r of p, unsorted.
-	void findClosestAmbientSoundElements(OvGUI::Vector2d p,
-		std::vector<AmbientSoundElement*>& out, double r);
+	// The ambient sounds (world-map positions) within r of p, unsorted. The ambient sounds'
+	// kind is theirs (LevelRecords): they are handed out as that kind.
+	template <class AmbientSound>
+	void findClosestAmbientSoundElements(OvGUI::Vector2d p, std::vector<AmbientSound*>& out,
+		double r)
+	{
+		appendWithinRadius(ambientSoundTree.get(), p, r, out);
+	}
 	void findClosestWorldMapPosElements(OvGUI::Vector2d p,
 		std::vector<WorldMapPosElement*>& out, double r);
 
 	// ---- path nodes ----
-	// A new pathfinder over this engine; the caller owns it.
-	Pathfinder* createPathfinder(int kind);
-	// Tests hand out pathfinders of their own through this (null: the node pathfinder).
-	using PathfinderFactory = Pathfinder* (*)(ElementEngine* engine, int kind);
-	static void setPathfinderFactory(PathfinderFactory factory);
-	// Whether a node search joins the two nodes within maxLength; length gets the path's
-	// length.
-	bool pathExistsBetween(NodeElement* from, NodeElement* to, double maxLength,
-		double& length);
-	// Rebuilds the links of the nodes around the rectangle: the ordinary links of the nodes
-	// near it, then the macro links of the macro nodes within a wider reach.
+	// Rebuilds the links of the path nodes around the rectangle, where obstacles appeared or
+	// vanished. The nodes' kind installs the relinking (PathNodes); without it there is none.
 	void relinkNodesInArea(double x1, double y1, double x2, double y2);
-	void relinkNodes(std::vector<Element*>& nodes);
-	// Links the node with every node within 300 that a walker's body reaches in a straight
-	// line, nearest first.
-	void relinkNode(Element* node);
-	// Links a macro node with every macro node within 1700 that a node search reaches within
-	// 1.5 x 1700, each link costing the path's length.
-	void relinkMacroNode(Element* node);
+	using RelinkNodesHook = void (*)(ElementEngine& engine, double x1, double y1, double x2,
+		double y2);
+	static void setRelinkNodesHook(RelinkNodesHook hook);
 
 	// ---- the level files ----
 	// The engine's part of the level's XML file: a layer per "layer" child (layers are made
@@ -195,12 +184,21 @@ private:
 	void sweepDeleteMes();
 	void drawOverlays(std::vector<bool>& visible);
 	bool layerIndexValid(int index, char const* operation) const;
+	// The elements of the tree within r of p, handed out as T.
 	template <class T>
 	static void appendWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
-		std::vector<T*>& out);
+		std::vector<T*>& out)
+	{
+		std::vector<Element*> found;
+		getWithinRadius(tree, p, r, found);
+		for (Element* e : found)
+			out.push_back(static_cast<T*>(e));
+	}
+	static void getWithinRadius(Quadtree* tree, OvGUI::Vector2d p, double r,
+		std::vector<Element*>& out);
 
 	OvGUI::Window* window; // not owned
-	GameWindow* game;      // not owned; null outside a session
+	GameSession* game;      // not owned; null outside a session
 	int workX1 = 0, workY1 = 0, workX2 = 0, workY2 = 0;
 	double deleteTimer = kDeleteTimerStart;
 	std::vector<std::unique_ptr<Layer>> layers;

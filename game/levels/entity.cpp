@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/levels/entity.h"
 
 #include <cfloat>
@@ -5,7 +6,6 @@
 
 #include "game/levels/entitydef.h"
 #include "game/levels/intersectedelements.h"
-#include "game/story/cheats.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/pictures/sprite.h"
@@ -233,7 +233,7 @@ void Entity::draw(OvGUI::Window* w)
 		sprite->setAngle(angle);
 		sprite->draw();
 	}
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		OvGUI::Shapes::instance()->drawCircleEdgeSprite(w, OvGUI::roundToInt(pos.x),
 			OvGUI::roundToInt(pos.y), OvGUI::roundToInt(radius), 1, 1, 0, 0.5);
 		if (polys)

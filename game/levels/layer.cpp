@@ -11,6 +11,7 @@
 #include "game/levels/entity.h"
 #include "game/levels/entitydefs.h"
 #include "game/levels/level.h"
+#include "game/levels/levelrecords.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/sessionview.h"
 #include "game/levels/supertileelement.h"
@@ -19,21 +20,10 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/levels/tilegridnode.h"
 #include "game/levels/togglevisels.h"
-#include "game/objects/chairelement.h"
-#include "game/objects/chairelementmanager.h"
-#include "game/objects/chairtypes.h"
-#include "game/objects/clickobjectelement.h"
-#include "game/objects/clickobjectelementmanager.h"
-#include "game/objects/clickobjectelementdefs.h"
-#include "game/objects/doorelement.h"
-#include "game/objects/doormanager.h"
-#include "game/objects/doortypes.h"
-#include "game/objects/wavemakerelement.h"
-#include "game/objects/wavemakermanager.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/xmlelement.h"
 
-Layer::Layer(OvGUI::Window* window, GameWindow* game)
+Layer::Layer(OvGUI::Window* window, GameSession* game)
 	: window(window), game(game), name("Unnamed Layer")
 {
 	for (auto& tree : trees)
@@ -230,48 +220,8 @@ constexpr int kDissolveReach = 1000000;
 constexpr int32_t kStringMin = 5;
 // Definition name, x, y, height, see-through, override colour, r, g, b, a, group name.
 constexpr int32_t kSuperTileMin = kStringMin + 4 * 3 + 4 * 2 + 4 * 4 + kStringMin;
-// Type index, x, y, emit direction, emit radius.
-constexpr int32_t kWaveMakerMin = 4 * 3 + 8 * 2;
-// Definition name, x, y, id, name, activate function, param2, group name.
-constexpr int32_t kClickObjectMin = kStringMin + 4 * 3 + kStringMin * 4;
 // Table index, x, y.
 constexpr int32_t kFreeTileMin = 4 * 3;
-
-// The session's visibility groups, which the reader fills; null outside a session.
-ToggleVisElsManager* VisibilityGroups(GameWindow* game)
-{
-	if (!game)
-		return nullptr;
-	SessionView* view = SessionView::get();
-	return view ? view->getToggleVisElsManager(game) : nullptr;
-}
-
-// The session's indexes of chairs and click objects, which the reader fills; null outside a
-// session.
-ChairElementManager* SessionChairs(GameWindow* game)
-{
-	if (!game)
-		return nullptr;
-	SessionView* view = SessionView::get();
-	return view ? view->getChairElementManager(game) : nullptr;
-}
-
-ClickObjectElementManager* SessionClickObjects(GameWindow* game)
-{
-	if (!game)
-		return nullptr;
-	SessionView* view = SessionView::get();
-	return view ? view->getClickObjectElementManager(game) : nullptr;
-}
-
-// The session's index of doors by name, which the reader fills; null outside a session.
-DoorManager* SessionDoors(GameWindow* game)
-{
-	if (!game)
-		return nullptr;
-	SessionView* view = SessionView::get();
-	return view ? view->getDoorManager(game) : nullptr;
-}
 
 // A count read from f that fits the bytes left at minBytes per record; false (and the file
 // marked damaged) otherwise.
@@ -281,28 +231,43 @@ bool ReadCount(OvGUI::BinaryFile& f, int32_t minBytes, int32_t& count)
 	return !f.isDamaged() && f.countFits(count, minBytes);
 }
 
-template <class T>
-void AppendChild(OvGUI::XmlElement& parent, char const* name, T* element)
+} // namespace
+
+ToggleVisElsManager* Layer::getVisibilityGroups() const
 {
-	OvGUI::XmlElement child(name);
-	element->writeXML(child);
-	parent.insertEndChild(child);
+	if (!game)
+		return nullptr;
+	SessionView* view = SessionView::get();
+	return view ? view->getToggleVisElsManager(game) : nullptr;
 }
 
-} // namespace
+void Layer::getAllElements(std::vector<Element*>& out)
+{
+	getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer, out);
+}
+
+bool Layer::addReadElement(Element* e)
+{
+	if (isInWorld(e))
+		return addElement(e);
+	TDbgFileReport::Note("layer %s: an element placed outside the world is skipped",
+		name.c_str());
+	return false;
+}
+
+bool Layer::addReadElement(Element* e, OvGUI::BinaryFile& f)
+{
+	if (isInWorld(e))
+		return addElement(e);
+	f.countFits(-1, 1); // marks the file damaged: the next check stops the reading
+	return false;
+}
 
 void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 {
 	el.queryStringAttribute("name", name);
 	el.queryBoolAttribute("sorteddraw", sortedDraw);
 
-	auto fileRead = [this](Element* e) {
-		if (isInWorld(e))
-			return addElement(e);
-		TDbgFileReport::Note("layer %s: an element placed outside the world is skipped",
-			name.c_str());
-		return false;
-	};
 	el.resetIterateChildren();
 	for (OvGUI::XmlElement child = el.iterateChildren(); child.isValid();
 		child = el.iterateChildren()) {
@@ -315,43 +280,17 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 				continue;
 			auto entity = std::make_unique<Entity>(def, window);
 			entity->readXML(child);
-			if (fileRead(entity.get()))
+			if (addReadElement(entity.get()))
 				entity.release();
-		} else if (kind == str("door")) {
-			str typeName;
-			child.queryStringAttribute("doortype", typeName);
-			DoorType* type = DoorTypes::instance()->getDoorTypeFromString(typeName);
-			if (!type)
-				continue;
-			auto door = std::make_unique<DoorElement>(type, game);
-			door->readXML(child);
-			door->setLevel(level);
-			if (!fileRead(door.get()))
-				continue;
-			DoorElement* filed = door.release();
-			if (level)
-				level->addDoor(filed);
-			// Scripts, locks and mission markers find the door by its name.
-			if (DoorManager* doors = SessionDoors(game))
-				doors->addDoor(filed);
-		} else if (kind == str("chair")) {
-			str typeName;
-			child.queryStringAttribute("chairtype", typeName);
-			ChairType* type = ChairTypes::instance()->getChairTypeFromString(typeName);
-			if (!type)
-				continue;
-			auto chair = std::make_unique<ChairElement>(type, game);
-			chair->readXML(child);
-			chair->setLevel(level);
-			if (!fileRead(chair.get()))
-				continue;
-			ChairElement* filed = chair.release();
-			// Scripts seat characters on chairs by name.
-			if (ChairElementManager* chairs = SessionChairs(game))
-				chairs->addChair(filed);
+		} else if (LevelRecords::LayerChild const* other = LevelRecords::findLayerChild(kind)) {
+			// Doors and chairs: their own folders read them.
+			other->read(child, *this, level);
+		} else {
+			// Super tiles, click objects and wave makers live in the binary file; any other
+			// child is not ours.
+			WriteDbg("Layer %s: a child \"%s\" of no known kind is skipped", name.c_str(),
+				kind.c_str());
 		}
-		// Super tiles, click objects and wave makers live in the binary file; any other
-		// child is not ours.
 	}
 }
 
@@ -361,38 +300,29 @@ void Layer::writeXML(OvGUI::XmlElement& el)
 	el.setBoolAttribute("sorteddraw", sortedDraw);
 
 	std::vector<Element*> all;
-	getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer, all);
+	getAllElements(all);
 	for (Element* e : all) {
-		switch (e->getElementType()) {
-		case kElementEntity:
-			if (auto* entity = dynamic_cast<Entity*>(e))
-				AppendChild(el, "entity", entity);
-			break;
-		case kElementDoor:
-			if (auto* door = dynamic_cast<DoorElement*>(e))
-				AppendChild(el, "door", door);
-			break;
-		case kElementChair:
-			if (auto* chair = dynamic_cast<ChairElement*>(e))
-				AppendChild(el, "chair", chair);
-			break;
-		default:
-			break;
+		str kindName;
+		if (e->getElementType() == kElementEntity) {
+			if (auto* entity = dynamic_cast<Entity*>(e)) {
+				OvGUI::XmlElement child("entity");
+				entity->writeXML(child);
+				el.insertEndChild(child);
+			}
+		} else if (LevelRecords::LayerChild const* kind =
+					   LevelRecords::findLayerChildOfType(e->getElementType(), kindName)) {
+			OvGUI::XmlElement child(kindName);
+			if (kind->write(*e, child))
+				el.insertEndChild(child);
 		}
 	}
 }
 
 bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level)
 {
-	ToggleVisElsManager* groups = VisibilityGroups(game);
+	ToggleVisElsManager* groups = getVisibilityGroups();
 	TileElementDefs* tileDefs = TileElementDefs::instance();
 	int32_t count = 0;
-	auto fileRead = [this, &f](Element* e) {
-		if (isInWorld(e))
-			return addElement(e);
-		f.countFits(-1, 1); // marks the file damaged: the next check stops the reading
-		return false;
-	};
 
 	// Super tiles: a record whose definition is unknown is read to its end and dropped.
 	if (!ReadCount(f, kSuperTileMin, count))
@@ -403,71 +333,27 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		superTile->readBinary(f, version);
 		if (f.isDamaged())
 			return false;
-		if (!def || !fileRead(superTile.get()))
+		if (!def || !addReadElement(superTile.get(), f))
 			continue;
 		SuperTileElement* filed = superTile.release();
 		if (groups && filed->getToggleVis().length() != 0)
 			groups->addSuperTile(filed, level);
 	}
 
-	// Wave makers: an index that names no type drops the record, read to its end so that
-	// the file stays in step.
-	if (!ReadCount(f, kWaveMakerMin, count))
-		return false;
-	for (int32_t i = 0; i < count; ++i) {
-		int32_t const typeIndex = f.readInt();
+	// Wave makers, then click objects: the folders that own them read their records.
+	for (char const* section : {LevelRecords::kWaveMakers, LevelRecords::kClickObjects}) {
+		count = f.readInt();
 		if (f.isDamaged())
 			return false;
-		WaveMakerType* type = WaveMakerManager::instance()->getWaveMakerType(typeIndex);
-		if (!type) {
-			WaveMakerElement::skipBinary(f, version);
-			if (f.isDamaged())
-				return false;
-			TDbgFileReport::Note("layer %s: a wave maker of the unknown type %d is skipped",
-				name.c_str(), int(typeIndex));
-			continue;
+		LevelRecords::LayerSection const* kind = LevelRecords::findLayerSection(section);
+		if (!kind && count != 0) {
+			WriteDbgWarning("Layer %s: records of the unregistered kind \"%s\" cannot be read",
+				name.c_str(), section);
+			f.countFits(-1, 1); // marks the file damaged
+			return false;
 		}
-		auto waveMaker = std::make_unique<WaveMakerElement>(type);
-		waveMaker->readBinary(f, version);
-		if (f.isDamaged())
+		if (kind && (!kind->read(f, version, count, *this, level) || f.isDamaged()))
 			return false;
-		waveMaker->initRandomTimeAndFade();
-		if (fileRead(waveMaker.get()))
-			waveMaker.release();
-	}
-
-	// Click objects: an unknown definition drops the record.
-	if (!ReadCount(f, kClickObjectMin, count))
-		return false;
-	for (int32_t i = 0; i < count; ++i) {
-		str const defName = f.readString();
-		if (f.isDamaged())
-			return false;
-		ClickObjectElementDef* def =
-			ClickObjectElementDefs::instance()->getClickObjectDefFromString(defName);
-		if (!def) {
-			TDbgFileReport::Note("layer %s: click object of unknown kind \"%s\" skipped",
-				name.c_str(), defName.c_str());
-			ClickObjectElement::skipBinary(f, version);
-			if (f.isDamaged())
-				return false;
-			continue;
-		}
-		auto clickObject = std::make_unique<ClickObjectElement>(def, game);
-		clickObject->readBinary(f, version);
-		if (f.isDamaged())
-			return false;
-		clickObject->setLevel(level);
-		if (clickObject->getIdWithinLevel() == -1 && level)
-			clickObject->setIdWithinLevel(level->getUnusedClickObjectIDWithinLevel());
-		if (!fileRead(clickObject.get()))
-			continue;
-		ClickObjectElement* filed = clickObject.release();
-		// Scripts, tutorials and mission markers know the object by its global id.
-		if (ClickObjectElementManager* objects = SessionClickObjects(game))
-			objects->addClickObject(filed);
-		if (groups && filed->getToggleVis().length() != 0)
-			groups->addClickObject(filed, level);
 	}
 
 	// The tile-definition table; entry 0 is no definition, and so is an unknown name.
@@ -494,7 +380,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 		tile->readBinary(f, version);
 		if (f.isDamaged())
 			return false;
-		if (def && fileRead(tile.get()))
+		if (def && addReadElement(tile.get(), f))
 			tile.release();
 	}
 
@@ -523,11 +409,9 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 void Layer::writeBinary(OvGUI::BinaryFile& f, int version)
 {
 	std::vector<Element*> all;
-	getUnsortedElements(-kWholeLayer, -kWholeLayer, kWholeLayer, kWholeLayer, all);
+	getAllElements(all);
 	std::vector<TileElement*> plainTiles;
 	std::vector<SuperTileElement*> superTiles;
-	std::vector<WaveMakerElement*> waveMakers;
-	std::vector<ClickObjectElement*> clickObjects;
 	for (Element* e : all) {
 		switch (e->getElementType()) {
 		case kElementTile:
@@ -538,14 +422,6 @@ void Layer::writeBinary(OvGUI::BinaryFile& f, int version)
 					if (auto* superTile = dynamic_cast<SuperTileElement*>(tile))
 						superTiles.push_back(superTile);
 			}
-			break;
-		case kElementWaveMaker:
-			if (auto* waveMaker = dynamic_cast<WaveMakerElement*>(e))
-				waveMakers.push_back(waveMaker);
-			break;
-		case kElementClickObject:
-			if (auto* clickObject = dynamic_cast<ClickObjectElement*>(e))
-				clickObjects.push_back(clickObject);
 			break;
 		default:
 			break;
@@ -585,12 +461,12 @@ void Layer::writeBinary(OvGUI::BinaryFile& f, int version)
 	f.writeInt(static_cast<int32_t>(superTiles.size()));
 	for (SuperTileElement* superTile : superTiles)
 		superTile->writeBinary(f, version);
-	f.writeInt(static_cast<int32_t>(waveMakers.size()));
-	for (WaveMakerElement* waveMaker : waveMakers)
-		waveMaker->writeBinary(f, version);
-	f.writeInt(static_cast<int32_t>(clickObjects.size()));
-	for (ClickObjectElement* clickObject : clickObjects)
-		clickObject->writeBinary(f, version);
+	for (char const* section : {LevelRecords::kWaveMakers, LevelRecords::kClickObjects}) {
+		if (LevelRecords::LayerSection const* kind = LevelRecords::findLayerSection(section))
+			kind->write(f, version, *this);
+		else
+			f.writeInt(0);
+	}
 	f.writeInt(static_cast<int32_t>(table.size()));
 	for (size_t i = 1; i < table.size(); ++i)
 		f.writeString(table[i]->getName());

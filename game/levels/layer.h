@@ -15,11 +15,12 @@ class Window;
 } // namespace OvGUI
 
 class Element;
-class GameWindow;
+class GameSession;
 class IntersectedElements;
 class Level;
 class Quadtree;
 class TileGridNode;
+class ToggleVisElsManager;
 
 // One depth slice of a level. Its elements live in three loose quadtrees, one per
 // intersection type (0 none, 1 static, 2 moving), and the plain 40 x 40 floor tiles of an
@@ -31,7 +32,7 @@ class TileGridNode;
 // The layer owns its trees (and through them their elements) and its grid.
 class Layer {
 public:
-	Layer(OvGUI::Window* window, GameWindow* game);
+	Layer(OvGUI::Window* window, GameSession* game);
 	Layer(Layer const&) = delete;
 	Layer& operator=(Layer const&) = delete;
 	~Layer();
@@ -53,6 +54,8 @@ public:
 	void removeDeleteMes(int x1, int y1, int x2, int y2, std::list<Quadtree*>& touched);
 	// Elements of the three trees; tiles held by the grid are not counted.
 	int getNumElements();
+	// Every element of the three trees (not the grid's tiles), in the trees' order.
+	void getAllElements(std::vector<Element*>& out);
 
 	// Elements of the trees 0, 1, 2 whose extents overlap the rectangle strictly, in visiting
 	// order; grid tiles are not included.
@@ -94,15 +97,23 @@ public:
 		std::list<Element*>& ignore);
 
 	// ---- the level files ----
-	// The layer's XML record: its name, sorted-draw flag, entities, doors and chairs. Children
-	// whose definition is unknown are skipped; other kinds live in the binary file.
+	// The layer's XML record: its name, sorted-draw flag, entities and the children of the
+	// registered kinds (LevelRecords: doors, chairs). Children whose definition is unknown are
+	// skipped; other kinds live in the binary file.
 	void readXML(OvGUI::XmlElement& el, Level* level);
 	void writeXML(OvGUI::XmlElement& el);
-	// The layer's binary record: super tiles, wave makers, click objects, the tile-definition
-	// table, free tiles and the tile grid. In editor mode the grid is dissolved into tile
+	// The layer's binary record: super tiles, the sections of wave makers and click objects
+	// (LevelRecords), the tile-definition table, free tiles and the tile grid. In editor mode the grid is dissolved into tile
 	// elements. False when the file is damaged.
 	bool readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level* level);
 	void writeBinary(OvGUI::BinaryFile& f, int version);
+	// Files an element a reader made: false, filing nothing, for one placed outside the world
+	// (isInWorld), which the XML reader skips with a warning and the binary reader takes as
+	// damage to the file.
+	bool addReadElement(Element* e);
+	bool addReadElement(Element* e, OvGUI::BinaryFile& f);
+	// The session's visibility groups, which the readers fill; null outside a session.
+	ToggleVisElsManager* getVisibilityGroups() const;
 
 	// ---- what the level files read and write ----
 	str getName() const { return name; }
@@ -118,13 +129,13 @@ public:
 	// fresh empty grid.
 	void setTileGrid(TileGridNode* grid);
 	OvGUI::Window* getWindow() const { return window; }
-	GameWindow* getGame() const { return game; }
+	GameSession* getGame() const { return game; }
 
 private:
 	static constexpr int kTrees = 3;
 
 	OvGUI::Window* window; // not owned
-	GameWindow* game;      // not owned; null outside a session
+	GameSession* game;      // not owned; null outside a session
 	str name;
 	std::unique_ptr<Quadtree> trees[kTrees];
 	std::unique_ptr<TileGridNode> tileGrid;

@@ -1,24 +1,19 @@
 #include "game/levels/level.h"
 
-#include "game/session/calltrace.h"
-
 #include <cmath>
 
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
 #include "files/file.h"
+#include "game/levels/calltrace.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/entitydefs.h"
+#include "game/levels/levelrecords.h"
+#include "game/levels/localmusic.h"
+#include "game/levels/musicrequests.h"
 #include "game/levels/sessionview.h"
 #include "game/levels/tileelementdefs.h"
-#include "game/objects/chairtypes.h"
-#include "game/objects/clickobjectelementdefs.h"
-#include "game/objects/doorelement.h"
-#include "game/objects/doortypes.h"
-#include "game/objects/localmusic.h"
-#include "game/objects/prioritymusicplayer.h"
-#include "game/objects/wavemakermanager.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
@@ -47,7 +42,7 @@ str levelPath(str const& file)
 
 } // namespace
 
-Level::Level(OvGUI::Window* w, GameWindow* g)
+Level::Level(OvGUI::Window* w, GameSession* g)
 	: window(w), game(g), engine(std::make_unique<ElementEngine>(w, g))
 {
 }
@@ -199,26 +194,19 @@ bool Level::allowVehicles() const
 	return filename == "france" || filename == "england";
 }
 
-void Level::getDoorsToLevel(Level* target, std::vector<DoorElement*>& out)
-{
-	for (DoorElement* door : doors) {
-		if (door->getFunctionalDestinationLevel() == target)
-			out.push_back(door);
-	}
-}
-
 void Level::startDefaultMusic()
 {
 	if (defaultSong == -1 || defaultMusicRequest != -1)
 		return;
-	defaultMusicRequest =
-		PriorityMusicPlayer::instance()->addMusic(defaultSong, kDefaultSongPriority, false);
+	if (MusicRequests* music = MusicRequests::get())
+		defaultMusicRequest = music->addMusic(defaultSong, kDefaultSongPriority, false);
 }
 
 void Level::stopDefaultMusic()
 {
 	if (defaultMusicRequest != -1) {
-		PriorityMusicPlayer::instance()->removeMusic(defaultMusicRequest);
+		if (MusicRequests* music = MusicRequests::get())
+			music->removeMusic(defaultMusicRequest);
 		defaultMusicRequest = -1;
 	}
 	for (auto& zone : localMusic) {
@@ -275,10 +263,7 @@ void Level::draw()
 
 void Level::deleteDefinitionTables()
 {
-	WaveMakerManager::deleteInstance();
-	ClickObjectElementDefs::deleteInstance();
-	ChairTypes::deleteInstance();
-	DoorTypes::deleteInstance();
+	LevelRecords::deleteDefinitionTables();
 	EntityDefs::deleteInstance();
 	TileElementDefs::deleteInstance();
 }

@@ -13,7 +13,7 @@ class Window;
 
 class DoorElement;
 class ElementEngine;
-class GameWindow;
+class GameSession;
 class LocalMusic;
 
 // One place of the game world: a town, a stretch of countryside, a building, a boat or one
@@ -30,7 +30,7 @@ public:
 	static constexpr int kFileVersion = 0;
 
 	// game is null for a level loaded outside a session.
-	Level(OvGUI::Window* window, GameWindow* game);
+	Level(OvGUI::Window* window, GameSession* game);
 	Level(Level const&) = delete;
 	Level& operator=(Level const&) = delete;
 	// Destroys the engine (and with it every element), then the local-music zones.
@@ -57,7 +57,7 @@ public:
 
 	ElementEngine* getElementEngine() const { return engine.get(); }
 	OvGUI::Window* getWindow() const { return window; }
-	GameWindow* getGame() const { return game; }
+	GameSession* getGame() const { return game; }
 	str getFilename() const { return filename; }
 	void setLevelID(int id) { levelId = id; }
 	int getLevelID() const { return levelId; }
@@ -75,9 +75,7 @@ public:
 
 	// True only for the two map levels, "france" and "england", where horses may be ridden.
 	bool allowVehicles() const;
-	// Appends every door of this level that leads to target, in list order.
-	void getDoorsToLevel(Level* target, std::vector<DoorElement*>& out);
-	// The layer reader appends each door it reads; the doors are elements owned by the engine.
+	// The doors' reader appends each door it reads; the doors are elements owned by the engine.
 	void addDoor(DoorElement* door) { doors.push_back(door); }
 	std::list<DoorElement*> const& getDoors() const { return doors; }
 	// Marks of the breadth-first search for a path of doors between levels; false and null
@@ -104,13 +102,14 @@ public:
 	void update(bool frozen);
 	void draw();
 
-	// Frees the definition tables that level files name (tiles, entities, doors, chairs, click
-	// objects, wave makers); each is made again on its next use.
+	// Frees the definition tables that level files name (those of the registered kinds,
+	// LevelRecords: doors, chairs, click objects, wave makers; then entities and tiles); each is
+	// made again on its next use.
 	static void deleteDefinitionTables();
 
 private:
 	OvGUI::Window* window; // not owned
-	GameWindow* game;      // not owned; null outside a session
+	GameSession* game;      // not owned; null outside a session
 	str parentMapLevelName;
 	Level* parentMapLevel = nullptr; // not owned
 	OvGUI::Vector2d parentMapPos{0, 0};

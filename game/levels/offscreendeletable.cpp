@@ -4,7 +4,7 @@
 #include "game/levels/sessionview.h"
 
 // Kept apart from element.cpp: it is the one element operation that needs the session.
-bool Element::offscreenDeletable(GameWindow* game, Element* e)
+bool Element::offscreenDeletable(GameSession* game, Element* e)
 {
 	SessionView* view = SessionView::get();
 	// Without a session nothing is on screen.

@@ -7,7 +7,7 @@ class ChairElementManager;
 class ClickObjectElementManager;
 class DoorManager;
 class Element;
-class GameWindow;
+class GameSession;
 class Level;
 class ToggleVisElsManager;
 
@@ -22,26 +22,26 @@ class ConvexPolygons;
 class SessionView {
 public:
 	virtual ~SessionView() = default;
-	virtual OvGUI::Vector2d getCameraPos(GameWindow* game) = 0;
+	virtual OvGUI::Vector2d getCameraPos(GameSession* game) = 0;
 	// In a door and walking out of it.
-	virtual bool isPlayerComingOutOfDoor(GameWindow* game) = 0;
+	virtual bool isPlayerComingOutOfDoor(GameSession* game) = 0;
 	// Null when none.
 	virtual Element* getLapseEnemy() = 0;
 	// The session's visibility groups, which the layer reader fills; null when none.
-	virtual ToggleVisElsManager* getToggleVisElsManager(GameWindow*) { return nullptr; }
+	virtual ToggleVisElsManager* getToggleVisElsManager(GameSession*) { return nullptr; }
 	// The session's index of doors by name, which the layer reader fills; null when none.
-	virtual DoorManager* getDoorManager(GameWindow*) { return nullptr; }
+	virtual DoorManager* getDoorManager(GameSession*) { return nullptr; }
 	// The session's indexes of chairs and click objects, which the layer reader fills; null
 	// when none.
-	virtual ChairElementManager* getChairElementManager(GameWindow*) { return nullptr; }
-	virtual ClickObjectElementManager* getClickObjectElementManager(GameWindow*)
+	virtual ChairElementManager* getChairElementManager(GameSession*) { return nullptr; }
+	virtual ClickObjectElementManager* getClickObjectElementManager(GameSession*)
 	{
 		return nullptr;
 	}
 	// The session's level of that file name; null when there is none.
-	virtual Level* getLevel(GameWindow*, str) { return nullptr; }
+	virtual Level* getLevel(GameSession*, str) { return nullptr; }
 	// Draws the footprint guide of the session's active level.
-	virtual void drawBreadcrumbs(GameWindow*) {}
+	virtual void drawBreadcrumbs(GameSession*) {}
 	// Queues a collision outline, its local points placed at offset, on the session's debug
 	// overlay, which is drawn over the whole level; nothing for null.
 	virtual void addDebugOutline(OvGUI::ConvexPolygons*, OvGUI::Vector2d) {}

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/levels/tileelement.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 #include "game/levels/sessionview.h"
 #include "game/levels/tileelementdef.h"
-#include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/files/utils.h"
@@ -102,13 +102,13 @@ double TileElement::getDrawPointY()
 void TileElement::draw(OvGUI::Window* w)
 {
 	drawTile(w);
-	Cheats* cheats = Cheats::instance();
+	DebugOverlays* overlays = DebugOverlays::instance();
 	// The outline goes to the session's overlay, drawn over the whole level, so that the
 	// elements drawn after the tile do not hide it.
-	if (cheats->getShowCollisionInfo())
+	if (overlays->getShowCollisionInfo())
 		if (SessionView* view = SessionView::get())
 			view->addDebugOutline(def->getIntersectionPolys(), getPos());
-	if (cheats->getShowSoundTileInfo())
+	if (overlays->getShowSoundTileInfo())
 		def->drawSoundTileInter(getPos(), w);
 }
 

@@ -115,8 +115,9 @@ void TileElementDef::draw(OvGUI::Vector2d pos, OvGUI::Window* w, float dr, float
 	OvGUI::ImageMap* map = getAndSetCurrentImageMap(fx, fy);
 	if (!map)
 		return;
-	int x = int(w->spriteToScreenX(pos.x) - map->getCellHalfIntOrigWidth());
-	int y = int(w->spriteToScreenY(pos.y) - map->getCellHalfIntOrigHeight());
+	// Screen positions saturate at the ends of the int range, and so does the corner.
+	int x = SaturateToInt32(w->spriteToScreenX(pos.x) - map->getCellHalfIntOrigWidth());
+	int y = SaturateToInt32(w->spriteToScreenY(pos.y) - map->getCellHalfIntOrigHeight());
 	map->setBlitColour(dr, dg, db, da);
 	map->setNormalBlending();
 	if (angleIsZero)
@@ -149,8 +150,8 @@ void TileElementDef::drawHighlight(OvGUI::Vector2d pos, OvGUI::Window* w)
 	OvGUI::ImageMap* map = getAndSetCurrentImageMap(fx, fy);
 	if (!map)
 		return;
-	int x = w->spriteToScreenX(pos.x) - map->getCellWidth() / 2;
-	int y = w->spriteToScreenY(pos.y) - map->getCellHeight() / 2;
+	int x = SaturateToInt32(double(w->spriteToScreenX(pos.x)) - map->getCellWidth() / 2);
+	int y = SaturateToInt32(double(w->spriteToScreenY(pos.y)) - map->getCellHeight() / 2);
 	map->setBlitColour(r, g, b, 0.3f * a);
 	map->setAdditiveBlending();
 	map->blitAlphaRectFx(x, y, angle, 1.0f, 1.0f, fx, fy);

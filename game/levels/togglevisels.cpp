@@ -5,7 +5,6 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
 #include "game/levels/supertileelement.h"
-#include "game/objects/clickobjectelement.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
@@ -63,12 +62,6 @@ void ToggleVisElsManager::addSuperTile(SuperTileElement* superTile, Level* level
 {
 	getToggleVisEls(superTile->getToggleVis())
 		->addToggleVisEl(new SuperTileToggleVisEl(superTile), level);
-}
-
-void ToggleVisElsManager::addClickObject(ClickObjectElement* clickObject, Level* level)
-{
-	getToggleVisEls(clickObject->getToggleVis())
-		->addToggleVisEl(new ClickObjectToggleVisEl(clickObject), level);
 }
 
 void ToggleVisElsManager::setVisible(str name, bool visible)

@@ -8,7 +8,6 @@
 #include "game/levels/togglevisel.h"
 
 struct lua_State;
-class ClickObjectElement;
 class Level;
 class SuperTileElement;
 
@@ -38,9 +37,9 @@ private:
 	std::list<std::unique_ptr<ToggleVisEl>> members;
 };
 
-// The session's visibility groups by name. The layer reader adds every super tile and click
-// object that names a group; the script function "setToggleVisElsVisible" shows and hides
-// them.
+// The session's visibility groups by name. The layer reader adds every super tile that names
+// a group, the click objects' reader every such click object (through getToggleVisEls); the
+// script function "setToggleVisElsVisible" shows and hides them.
 class ToggleVisElsManager {
 public:
 	ToggleVisElsManager() = default;
@@ -51,7 +50,6 @@ public:
 	// The group of that name, created empty when missing.
 	ToggleVisEls* getToggleVisEls(str name);
 	void addSuperTile(SuperTileElement* superTile, Level* level);
-	void addClickObject(ClickObjectElement* clickObject, Level* level);
 	// Nothing when no group has that name.
 	void setVisible(str name, bool visible);
 

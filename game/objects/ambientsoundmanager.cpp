@@ -4,12 +4,12 @@
 #include "game/levels/level.h"
 #include "game/objects/ambientsoundelement.h"
 #include "game/objects/ambientsoundtype.h"
-#include "game/session/calltrace.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/calltrace.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 #include "toolkit/geometry/vector2d.h"
 
-AmbientSoundManager::AmbientSoundManager(GameWindow* game) : game(game)
+AmbientSoundManager::AmbientSoundManager(GameSession* game) : game(game)
 {
 	auto fireplace = std::make_unique<AmbientSoundTypeLoopMultiple>();
 	fireplace->setLoop("fireplace");

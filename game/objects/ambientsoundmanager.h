@@ -6,7 +6,7 @@
 #include "base/str.h"
 
 class AmbientSoundType;
-class GameWindow;
+class GameSession;
 struct lua_State;
 
 // The session's four kinds of ambient sound, in type order:
@@ -31,7 +31,7 @@ public:
 	// Markers further from the camera are not heard.
 	static constexpr double kHearingRadius = 1000;
 
-	explicit AmbientSoundManager(GameWindow* game);
+	explicit AmbientSoundManager(GameSession* game);
 	~AmbientSoundManager();
 	AmbientSoundManager(AmbientSoundManager const&) = delete;
 	AmbientSoundManager& operator=(AmbientSoundManager const&) = delete;
@@ -47,6 +47,6 @@ public:
 	int luaEnableAmbientSoundType(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::vector<std::unique_ptr<AmbientSoundType>> types;
 };

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/objects/chairelement.h"
 
 #include <algorithm>
@@ -5,18 +6,18 @@
 
 #include "base/saturate.h"
 #include "game/levels/tileelement.h"
+#include "toolkit/core/window.h"
 #include "game/levels/level.h"
 #include "game/levels/tileelementdef.h"
 #include "game/objects/chairtype.h"
-#include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"
 
-ChairElement::ChairElement(ChairType* type, GameWindow* game) : game(game), type(type)
+ChairElement::ChairElement(ChairType* type, GameSession* game) : game(game), type(type)
 {
 	createTile();
 }
@@ -137,7 +138,7 @@ void ChairElement::draw(OvGUI::Window* window)
 			}
 		}
 	}
-	if (Cheats::instance()->getShowCollisionInfo())
+	if (DebugOverlays::instance()->getShowCollisionInfo())
 		shapes->drawRectEdgeSprite(window, getExtentX1(), getExtentY1(), getExtentX2(),
 			getExtentY2(), 1, 1, 1, 0.5);
 }

@@ -10,7 +10,7 @@ class XmlElement;
 } // namespace OvGUI
 
 class ChairType;
-class GameWindow;
+class GameSession;
 class Level;
 class TileElement;
 
@@ -29,7 +29,7 @@ class TileElement;
 // The type must not be null (the layer skips records whose type is unknown).
 class ChairElement : public Element {
 public:
-	ChairElement(ChairType* type, GameWindow* game);
+	ChairElement(ChairType* type, GameSession* game);
 	~ChairElement() override;
 
 	OvGUI::Vector2d getPos() override { return pos; }
@@ -99,7 +99,7 @@ public:
 
 private:
 	str name;
-	GameWindow* game = nullptr;       // not owned: the session
+	GameSession* game = nullptr;       // not owned: the session
 	Level* level = nullptr;           // not owned
 	ChairElement* duplicate = nullptr; // not owned
 	ChairType* type = nullptr;        // not owned: the chair types'

@@ -5,13 +5,13 @@
 #include "base/str.h"
 
 class ChairElement;
-class GameWindow;
+class GameSession;
 
 // The session's index of the chairs of every level by their unique names, for the scripts
 // that seat characters and for sitting goals. The chairs belong to their levels' layers.
 class ChairElementManager {
 public:
-	explicit ChairElementManager(GameWindow* game) : game(game) {}
+	explicit ChairElementManager(GameSession* game) : game(game) {}
 	~ChairElementManager() = default;
 	ChairElementManager(ChairElementManager const&) = delete;
 	ChairElementManager& operator=(ChairElementManager const&) = delete;
@@ -23,9 +23,9 @@ public:
 	ChairElement* get(str name) const;
 	bool elementExists(str name) const { return chairs.count(name) != 0; }
 
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::map<str, ChairElement*> chairs; // not owning
 };

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/objects/clickobjectelement.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@
 #include "game/levels/level.h"
 #include "game/levels/tileelement.h"
 #include "game/objects/clickobjectelementdef.h"
-#include "game/session/gamewindow.h"
-#include "game/screens/targetreticle.h"
-#include "game/story/cheats.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/targetreticle.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/core/manager.h"
@@ -30,7 +30,7 @@ int truncatedPlus(double v, int64_t add)
 
 } // namespace
 
-ClickObjectElement::ClickObjectElement(ClickObjectElementDef* def, GameWindow* game)
+ClickObjectElement::ClickObjectElement(ClickObjectElementDef* def, GameSession* game)
 	: game(game), def(def)
 {
 	setTileState(1);
@@ -164,7 +164,7 @@ void ClickObjectElement::draw(OvGUI::Window* window)
 		if (isHighlighted())
 			tile->drawHighlight(window);
 	}
-	if (!Cheats::instance()->getShowCollisionInfo())
+	if (!DebugOverlays::instance()->getShowCollisionInfo())
 		return;
 	if (OvGUI::ConvexPolygons* polys = getHighlightMouseOverPolys())
 		polys->draw(this, window, false, 0, 1, 0, 0.5);

@@ -11,7 +11,7 @@ class XmlElement;
 } // namespace OvGUI
 
 class ClickObjectElementDef;
-class GameWindow;
+class GameSession;
 class Level;
 class TileElement;
 
@@ -32,7 +32,7 @@ class TileElement;
 class ClickObjectElement : public Element {
 public:
 	// The definition is not owned and must not be null; the game window may be.
-	ClickObjectElement(ClickObjectElementDef* def, GameWindow* game);
+	ClickObjectElement(ClickObjectElementDef* def, GameSession* game);
 	~ClickObjectElement() override;
 
 	OvGUI::Vector2d getPos() override { return pos; }
@@ -102,7 +102,7 @@ public:
 	static void skipBinary(OvGUI::BinaryFile& file, int version);
 
 	ClickObjectElementDef* getClickObjectDef() const { return def; }
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 	str getName() const { return name; }
 	str getParam2() const { return param2; }
 	// Empty when the object belongs to no visibility group.
@@ -136,7 +136,7 @@ private:
 
 	int clickObjectId = -1;
 	int idWithinLevel = -1;
-	GameWindow* game; // not owned; may be null
+	GameSession* game; // not owned; may be null
 	Level* level = nullptr; // not owned
 	ClickObjectElementDef* def; // not owned: the definitions table's
 	OvGUI::Vector2d pos{0, 0};

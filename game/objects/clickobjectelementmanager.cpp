@@ -5,8 +5,8 @@
 #include "game/levels/level.h"
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/clickobjectelementdef.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/scriptargs.h"
 #include "script/luabind.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/utils.h"
@@ -127,7 +127,7 @@ void ClickObjectElementManager::readVarsBinary(OvGUI::BinaryFile& file, int)
 
 ClickObjectElement* ClickObjectElementManager::argObject(lua_State* L, int index) const
 {
-	return getClickObjectFromID(ScriptManager::luaRoundToInt(L, index));
+	return getClickObjectFromID(LuaRoundToInt(L, index));
 }
 
 int ClickObjectElementManager::luaGetClickObjectID(lua_State* L)
@@ -140,7 +140,7 @@ int ClickObjectElementManager::luaGetClickObjectID(lua_State* L)
 int ClickObjectElementManager::luaSetClickObjectTileState(lua_State* L)
 {
 	if (ClickObjectElement* object = argObject(L, 1))
-		object->setTileState(ScriptManager::luaRoundToInt(L, 2));
+		object->setTileState(LuaRoundToInt(L, 2));
 	return 0;
 }
 

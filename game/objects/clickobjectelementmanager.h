@@ -12,7 +12,7 @@ class BinaryFile;
 }
 
 class ClickObjectElement;
-class GameWindow;
+class GameSession;
 
 // The session's index of the click objects of every level: gives each its global id (the
 // number scripts, tutorials and mission markers know it by), finds objects by name, and saves
@@ -28,7 +28,7 @@ class ClickObjectElementManager {
 public:
 	static constexpr int kVarsRecordBytes = 4 + 4 + 4 + 4 + 4 + 8;
 
-	explicit ClickObjectElementManager(GameWindow* game) : game(game) {}
+	explicit ClickObjectElementManager(GameSession* game) : game(game) {}
 	~ClickObjectElementManager() = default;
 	ClickObjectElementManager(ClickObjectElementManager const&) = delete;
 	ClickObjectElementManager& operator=(ClickObjectElementManager const&) = delete;
@@ -50,7 +50,7 @@ public:
 	// its reader to report.
 	void readVarsBinary(OvGUI::BinaryFile& file, int version);
 
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 
 	// Script functions. Ids are numbers rounded to the nearest integer; an id outside the
 	// slots is ignored by the setters and answered with 0, (0, 0) or the empty string by the
@@ -88,7 +88,7 @@ private:
 	// The object of the id argument at index; null for an unknown id.
 	ClickObjectElement* argObject(lua_State* L, int index) const;
 
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::map<str, ClickObjectElement*> names; // not owning
 	std::vector<ClickObjectElement*> objects;  // not owning; the index is the id
 };

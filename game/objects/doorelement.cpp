@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/objects/doorelement.h"
 
 #include <algorithm>
@@ -12,19 +13,19 @@
 #include "game/levels/level.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
-#include "game/screens/options.h"
-#include "game/screens/targetreticle.h"
-#include "game/story/cheats.h"
+#include "game/levels/options.h"
+#include "game/levels/targetreticle.h"
 #include "render/renderer.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemapcellpair.h"
 #include "game/objects/doortype.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
 #include "toolkit/files/stringtable.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"
@@ -58,7 +59,7 @@ int Extent(double position, int local)
 
 char const* const DoorElement::kDefaultWallName = "tile_house_wall_outline_top_long_1";
 
-DoorElement::DoorElement(DoorType* type, GameWindow* game)
+DoorElement::DoorElement(DoorType* type, GameSession* game)
 {
 	init(type, game);
 }
@@ -86,7 +87,7 @@ void DoorElement::removeDrawCharacter(CharacterElement* c)
 		drawCharacters.erase(it);
 }
 
-void DoorElement::init(DoorType* t, GameWindow* g)
+void DoorElement::init(DoorType* t, GameSession* g)
 {
 	game = g;
 	type = t;
@@ -261,8 +262,11 @@ void DoorElement::drawDoorPair(OvGUI::ImageMapCellPair* cell, OvGUI::Window* win
 		b /= 2;
 	}
 	cell->setCell();
-	int const x = window->spriteToScreenX(pos.x) - map->getCellWidth() / 2 + offsetX;
-	int const y = window->spriteToScreenY(pos.y) - map->getCellHeight() / 2 + offsetY;
+	// Screen positions saturate at the ends of the int range, and so does the corner.
+	int const x = SaturateToInt32(
+		double(window->spriteToScreenX(pos.x)) - map->getCellWidth() / 2 + offsetX);
+	int const y = SaturateToInt32(
+		double(window->spriteToScreenY(pos.y)) - map->getCellHeight() / 2 + offsetY);
 	map->setBlitColour(r, g, b, a);
 	map->setNormalBlending();
 	map->blitAlphaRect(x, y, mirror, false);
@@ -498,7 +502,7 @@ void DoorElement::draw(OvGUI::Window* window)
 	}
 
 	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		if (OvGUI::ConvexPolygons* polys = type->getIntersectionPolys())
 			polys->draw(this, window, true, 1, 0, 0, 0.5);
 		if (OvGUI::ConvexPolygons* polys = type->getHighlightMouseOverPolys())
@@ -578,6 +582,14 @@ Level* DoorElement::getFunctionalDestinationLevel()
 	if (destinationDoor)
 		return destinationDoor->getLevel();
 	return destinationLevel;
+}
+
+void DoorElement::getDoorsToLevel(Level* from, Level* target, std::vector<DoorElement*>& out)
+{
+	for (DoorElement* door : from->getDoors()) {
+		if (door->getFunctionalDestinationLevel() == target)
+			out.push_back(door);
+	}
 }
 
 OvGUI::Vector2d DoorElement::getEnterFaceDirection()

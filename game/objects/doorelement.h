@@ -11,7 +11,7 @@ class XmlElement;
 
 class CharacterElement;
 class DoorType;
-class GameWindow;
+class GameSession;
 class Level;
 class TileElementDef;
 
@@ -42,7 +42,7 @@ class TileElementDef;
 // The template must not be null (the layer skips records whose template is unknown).
 class DoorElement : public Element {
 public:
-	DoorElement(DoorType* type, GameWindow* game);
+	DoorElement(DoorType* type, GameSession* game);
 	~DoorElement() override;
 
 	// The named colours of the fade attributes.
@@ -128,7 +128,7 @@ public:
 	virtual double getFlipMult();
 	virtual int getFlipMultInt();
 	// Every field back to the defaults of the template's kind.
-	virtual void init(DoorType* type, GameWindow* game);
+	virtual void init(DoorType* type, GameSession* game);
 	virtual void setName(str n) { name = n; }
 	virtual str getName() { return name; }
 	// The text shown with the mouse over the door, looked up when the record is read.
@@ -140,6 +140,8 @@ public:
 	// The level of the linked destination door, else the destination level; null when
 	// neither is set. Both are linked once every level is loaded.
 	virtual Level* getFunctionalDestinationLevel();
+	// Appends every door of the level that leads to target, in the level's list order.
+	static void getDoorsToLevel(Level* from, Level* target, std::vector<DoorElement*>& out);
 	virtual void setDestinationPosX(int x) { destinationX = x; }
 	virtual void setDestinationPosY(int y) { destinationY = y; }
 	virtual int getDestinationPosX() { return destinationX; }
@@ -259,7 +261,7 @@ private:
 	double pathCost = 0;
 	DoorElement* pathPrevDoor = nullptr; // not owned
 
-	GameWindow* game = nullptr; // not owned: the session
+	GameSession* game = nullptr; // not owned: the session
 	DoorType* type = nullptr;   // not owned: the template table's
 	OvGUI::Vector2d pos{0, 0};
 	Level* level = nullptr;            // not owned

@@ -5,12 +5,13 @@
 #include "game/characters/characterelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
-#include "game/story/missionmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/storymissions.h"
 #include "game/levels/level.h"
 #include "game/objects/doormanager.h"
-#include "game/session/calltrace.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/calltrace.h"
+#include "game/levels/scriptargs.h"
+#include "game/levels/storyscripts.h"
 #include "script/luabind.h"
 #include "script/script.h"
 #include "toolkit/core/shapes.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr float kLockedVolume = 0.5f;
 
 // The standard refusal: the text in the quick-info tag and the sound.
-void ShowLocked(GameWindow* game)
+void ShowLocked(GameSession* game)
 {
 	if (game)
 		game->setQuickInfoTag(OvGUI::StringTable::instance()->getString("doorlocked"));
@@ -33,11 +34,11 @@ void ShowLocked(GameWindow* game)
 
 } // namespace
 
-DoorLock::DoorLock(GameWindow* game) : game(game) {}
+DoorLock::DoorLock(GameSession* game) : game(game) {}
 
 DoorLock::~DoorLock() = default;
 
-void DoorLock::update(GameWindow* window)
+void DoorLock::update(GameSession* window)
 {
 	if (thread && thread->CoroutineActive())
 		thread->Resume(0);
@@ -51,14 +52,14 @@ void DoorLock::update(GameWindow* window)
 	if (thread && thread->CoroutineActive())
 		return; // still waiting: never started twice
 	if (!thread)
-		thread = ScriptManager::instance()->getCharacterScriptThread();
+		thread = StoryScripts::characterScriptThread();
 	if (!thread)
 		return;
 	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 
-void DoorLock::draw(GameWindow* window)
+void DoorLock::draw(GameSession* window)
 {
 	if (!window)
 		return;
@@ -67,8 +68,8 @@ void DoorLock::draw(GameWindow* window)
 		if (!door || !active || door->getLevel() != active)
 			continue;
 		OvGUI::Vector2d const p = door->getPos();
-		OvGUI::Shapes::instance()->drawFillRectSprite(window, p.x - 10, p.y - 10, p.x + 10,
-			p.y + 10, 1, 0, 0, 0.8);
+		OvGUI::Shapes::instance()->drawFillRectSprite(window->getWindow(), p.x - 10, p.y - 10,
+			p.x + 10, p.y + 10, 1, 0, 0, 0.8);
 	}
 }
 
@@ -86,7 +87,7 @@ bool DoorLock::attemptToUseDoor(DoorElement* door, CharacterElement*)
 	if (!locked)
 		return true;
 	if (mission && game) {
-		if (MissionManager* missions = game->getMissionManager())
+		if (StoryMissions* missions = game->getMissionManager())
 			missions->missionBlockedPlayer(mission);
 	}
 	return false;
@@ -155,7 +156,7 @@ void DoorLockManager::removeDoorLock(int id)
 
 std::unique_ptr<DoorLock> DoorLockManager::makeLock(lua_State* L)
 {
-	Mission* mission = nullptr;
+	StoryMission* mission = nullptr;
 	str const missionName = LuaBind::GetString(L, 1);
 	if (missionName.length() != 0 && game && game->getMissionManager())
 		mission = game->getMissionManager()->getMission(missionName);
@@ -192,13 +193,13 @@ int DoorLockManager::luaLockInLevel(lua_State* L)
 
 int DoorLockManager::luaRemoveDoorLock(lua_State* L)
 {
-	removeDoorLock(ScriptManager::luaRoundToInt(L, 1));
+	removeDoorLock(LuaRoundToInt(L, 1));
 	return 0;
 }
 
 int DoorLockManager::luaDoorLockTriggered(lua_State* L)
 {
-	DoorLock* lock = getLock(ScriptManager::luaRoundToInt(L, 1));
+	DoorLock* lock = getLock(LuaRoundToInt(L, 1));
 	lua_pushboolean(L, lock && lock->wasTriggered());
 	return 1;
 }

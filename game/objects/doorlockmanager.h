@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include <memory>
 #include <vector>
@@ -11,8 +11,8 @@
 struct lua_State;
 class CharacterElement;
 class DoorElement;
-class GameWindow;
-class Mission;
+class GameSession;
+class StoryMission;
 class TScript;
 
 // A script-made lock over a set of doors: while locked the player cannot go through any of
@@ -24,12 +24,12 @@ class TScript;
 // not started again meanwhile; one that has finished starts again at the next refusal.
 class DoorLock {
 public:
-	explicit DoorLock(GameWindow* game);
+	explicit DoorLock(GameSession* game);
 	~DoorLock();
 	DoorLock(DoorLock const&) = delete;
 	DoorLock& operator=(DoorLock const&) = delete;
 
-	void setMission(Mission* m) { mission = m; }
+	void setMission(StoryMission* m) { mission = m; }
 	void setLuaFunctionCallback(str name) { callback = name; }
 	void setLocked(bool on) { locked = on; }
 	void addDoor(DoorElement* door) { doors.push_back(door); }
@@ -47,20 +47,20 @@ public:
 	bool isPending() const { return pending; }
 	// The callback's thread; null until the callback first started.
 	TScript* getThread() const { return thread.get(); }
-	Mission* getMission() const { return mission; }
+	StoryMission* getMission() const { return mission; }
 
 	// Once a frame: resumes a waiting callback, then reacts to a refusal since the last one.
-	void update(GameWindow* game);
+	void update(GameSession* game);
 	// Debug overlay: a red square on each of its doors that stands in the active level.
-	void draw(GameWindow* game);
+	void draw(GameSession* game);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::unique_ptr<TScript> thread;
 	std::vector<DoorElement*> doors; // not owned
 	str callback;
 	bool locked = true;
-	Mission* mission = nullptr; // not owned
+	StoryMission* mission = nullptr; // not owned
 	bool triggered = false;
 	bool pending = false;
 };
@@ -69,7 +69,7 @@ private:
 // decides whether the player may use a door and runs the locks' callbacks.
 class DoorLockManager {
 public:
-	explicit DoorLockManager(GameWindow* game) : game(game) {}
+	explicit DoorLockManager(GameSession* game) : game(game) {}
 	~DoorLockManager();
 	DoorLockManager(DoorLockManager const&) = delete;
 	DoorLockManager& operator=(DoorLockManager const&) = delete;
@@ -112,7 +112,7 @@ public:
 	bool attemptToUseDoor(DoorElement* door, CharacterElement* character);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	// The lock with the mission, callback and flag of a script call's first three arguments.
 	std::unique_ptr<DoorLock> makeLock(lua_State* L);
 

@@ -1,11 +1,11 @@
 #include "game/objects/doormanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/objects/doorelement.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/gamesession.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>

@@ -8,7 +8,7 @@
 
 struct lua_State;
 class DoorElement;
-class GameWindow;
+class GameSession;
 
 // The session's index of the doors of every level by their unique names (for scripts, door
 // locks, mission markers, tutorials and character goals), the linker of every door to its
@@ -16,7 +16,7 @@ class GameWindow;
 // doors belong to their levels' layers.
 class DoorManager {
 public:
-	explicit DoorManager(GameWindow* game) : game(game) {}
+	explicit DoorManager(GameSession* game) : game(game) {}
 	~DoorManager() = default;
 	DoorManager(DoorManager const&) = delete;
 	DoorManager& operator=(DoorManager const&) = delete;
@@ -40,7 +40,7 @@ public:
 	void updateDoorCloser();
 	std::list<DoorElement*> const& getOpenDoors() const { return openDoors; }
 
-	GameWindow* getGameWindow() const { return game; }
+	GameSession* getGameWindow() const { return game; }
 
 	// Orders the named character through the named door. An unknown character does nothing;
 	// an unknown door gives an order without a door, which ends at once.
@@ -60,7 +60,7 @@ public:
 	int luaGetBlueDoorColourA(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::map<str, DoorElement*> doors; // not owning
 	std::list<DoorElement*> openDoors; // not owning, in the order they were opened
 	std::vector<DoorElement*> registered; // not owning, every door added, in that order

@@ -4,14 +4,14 @@
 #include "game/levels/element.h"
 #include "game/levels/elementposition.h"
 #include "game/objects/scriptpolygon.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/scriptargs.h"
 #include "script/luabind.h"
 #include "toolkit/geometry/convexpolygon.h"
 
 #include <lua.hpp>
 
-OverrideSavePos::OverrideSavePos(GameWindow* game, Level* saveLevel, double x, double y)
+OverrideSavePos::OverrideSavePos(GameSession* game, Level* saveLevel, double x, double y)
 	: game(game), saveLevel(saveLevel), saveX(x), saveY(y),
 	  origin(std::make_unique<ElementPosition>())
 {
@@ -48,7 +48,7 @@ void OverrideSavePos::draw()
 		return;
 	for (LevelPoly& area : areas) {
 		if (area.level == active)
-			area.polygon->draw(game, true, 0.1, 0.9, 0.9, 0.3);
+			area.polygon->draw(GameSession::windowOf(game), true, 0.1, 0.9, 0.9, 0.3);
 	}
 }
 
@@ -125,7 +125,7 @@ int OverrideSavePosManager::luaCreateOverrideSavePos(lua_State* L)
 
 int OverrideSavePosManager::luaSetOverrideSaveArea(lua_State* L)
 {
-	OverrideSavePos* entry = getOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	OverrideSavePos* entry = getOverrideSavePos(LuaRoundToInt(L, 1));
 	if (!entry)
 		return 0;
 	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
@@ -137,7 +137,7 @@ int OverrideSavePosManager::luaSetOverrideSaveArea(lua_State* L)
 
 int OverrideSavePosManager::luaSetOverrideSaveLevel(lua_State* L)
 {
-	OverrideSavePos* entry = getOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	OverrideSavePos* entry = getOverrideSavePos(LuaRoundToInt(L, 1));
 	if (!entry)
 		return 0;
 	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
@@ -149,6 +149,6 @@ int OverrideSavePosManager::luaSetOverrideSaveLevel(lua_State* L)
 
 int OverrideSavePosManager::luaRemoveOverrideSavePos(lua_State* L)
 {
-	removeOverrideSavePos(ScriptManager::luaRoundToInt(L, 1));
+	removeOverrideSavePos(LuaRoundToInt(L, 1));
 	return 0;
 }

@@ -12,7 +12,7 @@ class ConvexPolygon;
 }
 
 class ElementPosition;
-class GameWindow;
+class GameSession;
 class Level;
 
 // One area of a save-position override: a convex polygon in one level's coordinates.
@@ -28,7 +28,7 @@ struct LevelPoly {
 class OverrideSavePos {
 public:
 	// saveLevel is the level the script named (null when it named none that is loaded).
-	OverrideSavePos(GameWindow* game, Level* saveLevel, double x, double y);
+	OverrideSavePos(GameSession* game, Level* saveLevel, double x, double y);
 	~OverrideSavePos();
 	OverrideSavePos(OverrideSavePos const&) = delete;
 	OverrideSavePos& operator=(OverrideSavePos const&) = delete;
@@ -45,7 +45,7 @@ public:
 	void draw();
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	Level* saveLevel; // not owned
 	double saveX, saveY;
 	std::vector<LevelPoly> areas;
@@ -55,7 +55,7 @@ private:
 // The session's save-position overrides by id (the slot index; freed slots are reused).
 class OverrideSavePosManager {
 public:
-	explicit OverrideSavePosManager(GameWindow* game) : game(game) {}
+	explicit OverrideSavePosManager(GameSession* game) : game(game) {}
 	~OverrideSavePosManager();
 	OverrideSavePosManager(OverrideSavePosManager const&) = delete;
 	OverrideSavePosManager& operator=(OverrideSavePosManager const&) = delete;
@@ -92,6 +92,6 @@ public:
 private:
 	int getEmptySlot();
 
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	std::vector<std::unique_ptr<OverrideSavePos>> overrides;
 };

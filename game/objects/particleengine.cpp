@@ -1,7 +1,7 @@
 #include "game/objects/particleengine.h"
 
+#include "game/levels/calltrace.h"
 #include "game/levels/element.h"
-#include "game/session/calltrace.h"
 
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"

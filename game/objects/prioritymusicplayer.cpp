@@ -2,7 +2,7 @@
 
 #include "app/platform.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "script/luabind.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/musicrequests.h"
 
 class TSound;
 class TSoundInstance;
@@ -100,7 +101,7 @@ private:
 // that play fade out while the chosen one comes in. The choice is made again only after the
 // list has changed; with no eligible request the music that plays goes on. The toolkit
 // manager calls update once per frame, in menus and game alike.
-class PriorityMusicPlayer {
+class PriorityMusicPlayer : public MusicRequests {
 public:
 	using Request = PriorityMusic;
 
@@ -127,12 +128,12 @@ public:
 	PriorityMusicPlayer& operator=(PriorityMusicPlayer const&) = delete;
 
 	// Appends a request; ids count up from 1 and are never reused. Returns the id.
-	int addMusic(int songId, int priority, bool noClear);
+	int addMusic(int songId, int priority, bool noClear) override;
 	// The same for the song of that name (the silent song for a name not in the table).
 	int addMusic(str songName, int priority, bool noClear);
 	// Withdraws the request with that id; nothing when there is none. Either way the choice
 	// is made again.
-	void removeMusic(int id);
+	void removeMusic(int id) override;
 	// Withdraws every request without the no-clear flag.
 	void clearMusic();
 	// The requests, oldest first.

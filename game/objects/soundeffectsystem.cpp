@@ -2,7 +2,7 @@
 
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "script/luabind.h"

@@ -4,10 +4,11 @@
 #include "game/characters/statemessages.h"
 #include "game/levels/elementposition.h"
 #include "game/objects/scriptpolygon.h"
-#include "game/session/calltrace.h"
-#include "game/session/gamewindow.h"
-#include "game/story/missionmanager.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/calltrace.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/storymissions.h"
+#include "game/levels/scriptargs.h"
+#include "game/levels/storyscripts.h"
 
 #include "script/luabind.h"
 #include "script/script.h"
@@ -33,14 +34,14 @@ void TriggerArea::startCallback()
 	if (thread && thread->CoroutineActive())
 		return; // still waiting: resumed once a frame, never started twice
 	if (!thread)
-		thread = ScriptManager::instance()->getCharacterScriptThread();
+		thread = StoryScripts::characterScriptThread();
 	if (!thread)
 		return;
 	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 
-void TriggerArea::update(GameWindow* game)
+void TriggerArea::update(GameSession* game)
 {
 	if (thread && thread->CoroutineActive())
 		thread->Resume(0);
@@ -61,21 +62,21 @@ void TriggerArea::update(GameWindow* game)
 	player->setPos(player->getPos() + push);
 	StateMessages::instance()->idle(player);
 	if (mission) {
-		if (MissionManager* missions = game->getMissionManager())
+		if (StoryMissions* missions = game->getMissionManager())
 			missions->missionBlockedPlayer(mission);
 	}
 }
 
-void TriggerArea::draw(GameWindow* game)
+void TriggerArea::draw(GameSession* game)
 {
 	if (!game || !level || level != game->getActiveLevel())
 		return;
-	polygons.draw(origin.get(), game, true, 1, 1, 0.5, 0.5);
+	polygons.draw(origin.get(), game->getWindow(), true, 1, 1, 0.5, 0.5);
 }
 
 // ---- the manager ----
 
-TriggerAreaManager::TriggerAreaManager(GameWindow* game) : game(game) {}
+TriggerAreaManager::TriggerAreaManager(GameSession* game) : game(game) {}
 
 TriggerAreaManager::~TriggerAreaManager() = default;
 
@@ -103,7 +104,7 @@ void TriggerAreaManager::removeTriggerArea(int id)
 
 int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 {
-	Mission* mission = nullptr;
+	StoryMission* mission = nullptr;
 	str const missionName = LuaBind::GetString(L, 1);
 	if (missionName.length() != 0 && game && game->getMissionManager())
 		mission = game->getMissionManager()->getMission(missionName);
@@ -125,13 +126,13 @@ int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 
 int TriggerAreaManager::luaRemoveTriggerArea(lua_State* L)
 {
-	removeTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	removeTriggerArea(LuaRoundToInt(L, 1));
 	return 0;
 }
 
 int TriggerAreaManager::luaTriggerAreaTriggered(lua_State* L)
 {
-	TriggerArea* area = getTriggerArea(ScriptManager::luaRoundToInt(L, 1));
+	TriggerArea* area = getTriggerArea(LuaRoundToInt(L, 1));
 	lua_pushboolean(L, area && area->wasTriggered());
 	return 1;
 }

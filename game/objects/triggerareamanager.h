@@ -9,9 +9,9 @@
 
 struct lua_State;
 class ElementPosition;
-class GameWindow;
+class GameSession;
 class Level;
-class Mission;
+class StoryMission;
 class TScript;
 
 // A script-made region of a level (convex polygons in level coordinates) that reacts to the
@@ -30,7 +30,7 @@ public:
 	TriggerArea(TriggerArea const&) = delete;
 	TriggerArea& operator=(TriggerArea const&) = delete;
 
-	void setMission(Mission* m) { mission = m; }
+	void setMission(StoryMission* m) { mission = m; }
 	void setLuaFunctionCallback(str name) { callback = name; }
 	void setCollisionArea(bool on) { collisionArea = on; }
 	// Null: the area never reacts.
@@ -39,7 +39,7 @@ public:
 	void addConvexPolygon(OvGUI::ConvexPolygon* polygon);
 	bool wasTriggered() const { return triggered; }
 	Level* getLevel() const { return level; }
-	Mission* getMission() const { return mission; }
+	StoryMission* getMission() const { return mission; }
 	str getLuaFunctionCallback() const { return callback; }
 	bool isCollisionArea() const { return collisionArea; }
 	OvGUI::ConvexPolygons& getPolygons() { return polygons; }
@@ -47,9 +47,9 @@ public:
 	TScript* getThread() const { return thread.get(); }
 
 	// Once a frame: resumes a waiting callback, then tests the player (see above).
-	void update(GameWindow* game);
+	void update(GameSession* game);
 	// Debug overlay: the polygons filled, when the area lies in the active level.
-	void draw(GameWindow* game);
+	void draw(GameSession* game);
 
 private:
 	void startCallback();
@@ -58,7 +58,7 @@ private:
 	bool collisionArea = false;
 	OvGUI::ConvexPolygons polygons;
 	Level* level = nullptr;     // not owned
-	Mission* mission = nullptr; // not owned
+	StoryMission* mission = nullptr; // not owned
 	std::unique_ptr<TScript> thread;
 	bool triggered = false;
 	std::unique_ptr<ElementPosition> origin; // places the polygons at (0, 0)
@@ -72,7 +72,7 @@ private:
 // empties at once, and the area is deleted when the pass is over.
 class TriggerAreaManager {
 public:
-	explicit TriggerAreaManager(GameWindow* game);
+	explicit TriggerAreaManager(GameSession* game);
 	~TriggerAreaManager();
 	TriggerAreaManager(TriggerAreaManager const&) = delete;
 	TriggerAreaManager& operator=(TriggerAreaManager const&) = delete;
@@ -103,6 +103,6 @@ public:
 	int luaTriggerAreaTriggered(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	PassSafeSlots<TriggerArea> areas;
 };

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/objects/wavemakerelement.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "base/saturate.h"
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
-#include "game/story/cheats.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"
@@ -125,7 +125,7 @@ void WaveMakerElement::draw(OvGUI::Window* window)
 	                    std::isfinite(emitDirection);
 	if (type && drawerIndex >= 0 && alpha > 0.01 && finite)
 		type->draw(window, drawerIndex, wavePos, emitDirection, alpha);
-	if (!Cheats::instance()->getShowWaveMaker() || !finite)
+	if (!DebugOverlays::instance()->getShowWaveMaker() || !finite)
 		return;
 	OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
 	shapes->drawCircleEdgeSprite(window, SaturateToInt32(pos.x), SaturateToInt32(pos.y),

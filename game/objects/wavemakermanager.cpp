@@ -1,6 +1,6 @@
 #include "game/objects/wavemakermanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/objects/wavemakerdrawer.h"
 #include "game/objects/wavemakertype.h"

@@ -1,14 +1,14 @@
 #include "game/objects/weathermanager.h"
 
 #include "game/objects/weatherspot.h"
-#include "game/session/calltrace.h"
-#include "game/session/gamewindow.h"
-#include "game/story/scriptmanager.h"
+#include "game/levels/calltrace.h"
+#include "game/levels/gamesession.h"
+#include "game/levels/scriptargs.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
 
-WeatherManager::WeatherManager(GameWindow* game) : game(game) {}
+WeatherManager::WeatherManager(GameSession* game) : game(game) {}
 
 WeatherManager::~WeatherManager() = default;
 
@@ -95,13 +95,13 @@ int WeatherManager::luaAddWeatherSpot(lua_State* L)
 
 int WeatherManager::luaRemoveWeatherSpot(lua_State* L)
 {
-	removeWeatherSpot(ScriptManager::luaRoundToInt(L, 1));
+	removeWeatherSpot(LuaRoundToInt(L, 1));
 	return 0;
 }
 
 int WeatherManager::luaSetWeatherSpotDark(lua_State* L)
 {
-	setWeatherSpotDark(ScriptManager::luaRoundToInt(L, 1), float(LuaBind::GetNumber(L, 2)),
+	setWeatherSpotDark(LuaRoundToInt(L, 1), float(LuaBind::GetNumber(L, 2)),
 		float(LuaBind::GetNumber(L, 3)), float(LuaBind::GetNumber(L, 4)),
 		float(LuaBind::GetNumber(L, 5)));
 	return 0;
@@ -109,13 +109,13 @@ int WeatherManager::luaSetWeatherSpotDark(lua_State* L)
 
 int WeatherManager::luaSetRain(lua_State* L)
 {
-	setRain(ScriptManager::luaRoundToInt(L, 1));
+	setRain(LuaRoundToInt(L, 1));
 	return 0;
 }
 
 int WeatherManager::luaSetLightning(lua_State* L)
 {
-	setLightning(ScriptManager::luaRoundToInt(L, 1));
+	setLightning(LuaRoundToInt(L, 1));
 	return 0;
 }
 

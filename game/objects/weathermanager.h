@@ -5,7 +5,7 @@
 
 #include "base/str.h"
 
-class GameWindow;
+class GameSession;
 class WeatherSpot;
 struct lua_State;
 
@@ -23,7 +23,7 @@ struct lua_State;
 //   enableRainSound(on)                            the rain sound of every spot
 class WeatherManager {
 public:
-	explicit WeatherManager(GameWindow* game);
+	explicit WeatherManager(GameSession* game);
 	~WeatherManager();
 	WeatherManager(WeatherManager const&) = delete;
 	WeatherManager& operator=(WeatherManager const&) = delete;
@@ -58,7 +58,7 @@ public:
 	int luaEnableRainSound(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	GameSession* game; // not owned: the session
 	bool rainSoundEnabled = true;
 	std::vector<std::unique_ptr<WeatherSpot>> spots;
 };

@@ -6,15 +6,15 @@
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/weathermanager.h"
-#include "game/screens/options.h"
-#include "game/session/camera.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/options.h"
+#include "game/characters/camera.h"
+#include "game/levels/gamesession.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/shapes.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/utils.h"
 
-WeatherSpot::WeatherSpot(GameWindow* game, Level* level, double x, double y, double radius)
+WeatherSpot::WeatherSpot(GameSession* game, Level* level, double x, double y, double radius)
 	: game(game), level(level), centre(x, y), radius(radius),
 	  raindropImage(OvGUI::ImageMaps::instance()->getCell("rain_drop_splat")),
 	  rainLoop(SoundEffectSystem::instance()->getSoundEffectLoop("rain"))
@@ -147,5 +147,5 @@ void WeatherSpot::draw()
 	}
 	if (rain)
 		for (auto& drop : drops)
-			drop->draw(game, strength);
+			drop->draw(GameSession::windowOf(game), strength);
 }

@@ -5,7 +5,7 @@
 
 #include "toolkit/geometry/vector2d.h"
 
-class GameWindow;
+class GameSession;
 class Level;
 class RainDrop;
 class SoundEffectLoop;
@@ -24,7 +24,7 @@ public:
 	// The game window is the session's: its active level and camera decide the reach, its
 	// weather manager's switch the rain sound, and the rain is drawn in its sprite space. A
 	// spot without a level is never in reach. Neither is owned.
-	WeatherSpot(GameWindow* game, Level* level, double x, double y, double radius);
+	WeatherSpot(GameSession* game, Level* level, double x, double y, double radius);
 	// Stops its rain channel; the drops go with it.
 	~WeatherSpot();
 	WeatherSpot(WeatherSpot const&) = delete;
@@ -73,7 +73,7 @@ private:
 	void updateRain(double dt);
 	void updateLightning(double dt);
 
-	GameWindow* game;         // not owned: the session
+	GameSession* game;         // not owned: the session
 	Level* level;             // not owned
 	OvGUI::Vector2d centre;
 	double radius;

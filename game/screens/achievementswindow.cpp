@@ -4,7 +4,7 @@
 
 #include "game/screens/achievementicon.h"
 #include "game/screens/dialoglayout.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/screens/screenconventions.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/core/manager.h"

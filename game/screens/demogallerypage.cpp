@@ -3,7 +3,7 @@
 #include "app/platform.h"
 #include "base/rect.h"
 #include "render/renderer.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "toolkit/widgets/checkbox.h"
 #include "toolkit/widgets/fancywindow.h"
 #include "toolkit/widgets/graphicbutton.h"

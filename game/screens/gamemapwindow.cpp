@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/screens/gamemapwindow.h"
 
 #include <algorithm>
@@ -14,15 +15,14 @@
 #include "game/objects/doorelement.h"
 #include "game/screens/citypoint.h"
 #include "game/screens/dialoglayout.h"
-#include "game/screens/mouseovertag.h"
-#include "game/screens/options.h"
+#include "game/story/mouseovertag.h"
+#include "game/levels/options.h"
 #include "game/screens/screenconventions.h"
 #include "game/screens/vectormap.h"
 #include "game/screens/vectormapicon.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
-#include "game/story/mapmissionmarker.h"
+#include "game/screens/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
@@ -668,7 +668,7 @@ void GameMapWindow::drawIconText()
 	font->setColour(M::titleColourR, M::titleColourG, M::titleColourB,
 		M::titleColourA * getOpacity());
 	font->drawStringFromLeft(icon->getMouseOverText(), getPixPosX() + 22, getPixPosY() + 55);
-	if (!Cheats::instance()->getShowPointerPos())
+	if (!DebugOverlays::instance()->getShowPointerPos())
 		return;
 	OvGUI::Font* debugFont = OvGUI::Fonts::instance()->getFont(0);
 	if (!debugFont)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/gamescreens.h"
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,8 @@ class VectorMap;
 // switch between the two maps while a city map holds the player.
 //
 // Markers, positions and the chosen city map are worked out once per opening.
-class GameMapWindow : public screens::ModalDialog<OvGUI::Window>, public OvGUI::Listener {
+class GameMapWindow : public screens::ModalDialog<OvGUI::Window>, public OvGUI::Listener,
+                      public MapScreen {
 public:
 	enum MapState { kWorldMap = 0, kCityMap = 1 };
 	// A level point blends the world-map anchors found this far around it.
@@ -56,7 +58,7 @@ public:
 	int getMapState() const { return mapState; }
 	// Drops the city maps and the map markers and reads every ".xml" file of the vector-maps
 	// folder in the folder's order (a file that does not load still gives an empty map).
-	void readVectorMaps();
+	void readVectorMaps() override;
 	// Where the player stands, as the opening finds it (the level lifted onto its parent map
 	// already): the world-map position, and the city map holding the point (the zoom buttons
 	// then show and the city map is chosen), else the world map.

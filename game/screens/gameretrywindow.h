@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/gamescreens.h"
 #include "base/str.h"
 #include "game/screens/screenconventions.h"
 #include "toolkit/widgets/fancywindow.h"
@@ -15,7 +16,8 @@ class TextButton;
 // The failure screen ("gameretrywindow"): why the game was lost, on a black screen, with one
 // button (or Enter) that ends the session and starts it again for the active profile from its
 // saved progress, behind the loading message.
-class GameRetryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
+class GameRetryWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener,
+                        public RetryScreen {
 public:
 	static constexpr int kMusicPriority = 10000;
 
@@ -24,7 +26,7 @@ public:
 
 	// The game window's text of "youhavedied", or the reason a script gave. It starts as the
 	// text of "youhavefailed".
-	void setExplanation(str text);
+	void setExplanation(str text) override;
 	str getExplanation() const;
 	bool isRetryRequested() const { return retry.isRequested(); }
 	// The id of the "sad" music request while shown, -1 otherwise.

@@ -2,7 +2,7 @@
 
 #include "base/color.h"
 #include "base/vec.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "text/textgraphic.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/stringtable.h"

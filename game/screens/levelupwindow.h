@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/gamescreens.h"
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ class StatBar;
 // While "stillneedleveluptutorial" is true, the tutorial dialogues "levelup" (before the
 // switch) and "levelupb" (after it) run once around the switch and the boolean is cleared.
 // A shown level-up window takes every mouse event on the screen.
-class LevelUpWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
+class LevelUpWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener,
+                      public LevelUpScreen {
 public:
 	static constexpr int kWidth = 280;
 	static constexpr int kHeight = 340;
@@ -49,12 +51,12 @@ public:
 	LevelUpWindow();
 	~LevelUpWindow() override;
 
-	void setGameWindow(GameWindow* g) { game = g; }
+	void setGameWindow(GameWindow* g) override { game = g; }
 	GameWindow* getGameWindow() const { return game; }
 	// Prepares one showing from the old and new level and the player's old and new melee,
 	// defence, honour and ranged values.
 	void init(int oldLevel, int newLevel, int oldMelee, int newMelee, int oldDefence,
-		int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged);
+		int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged) override;
 	// Slides away upwards while fading out; the game window is active and unpaused again.
 	void goToGameWindow();
 

@@ -1,6 +1,6 @@
 #include "game/screens/mouseovertagarea.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 
 MouseOverTagArea::MouseOverTagArea() : tag(std::make_unique<MouseOverTag>(nullptr))
 {

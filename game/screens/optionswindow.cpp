@@ -3,7 +3,7 @@
 #include "app/platform.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/dialoglayout.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/pausewindow.h"
 #include "toolkit/widgets/checkbox.h"
 #include "toolkit/pictures/fonts.h"

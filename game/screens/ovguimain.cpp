@@ -7,7 +7,7 @@
 #include "game/characters/experiencesystem.h"
 #include "game/characters/statemessages.h"
 #include "game/dresser/randomdresser.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/grounditemtypes.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
@@ -35,7 +35,7 @@
 #include "game/screens/logoscreens.h"
 #include "game/screens/mainmenu.h"
 #include "game/screens/medalsubmitwindow.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/pausewindow.h"
 #include "game/screens/profiles.h"
@@ -43,7 +43,7 @@
 #include "game/session/gamewindow.h"
 #include "game/story/assetusagetracker.h"
 #include "game/story/cheats.h"
-#include "game/story/comicwindow.h"
+#include "game/screens/comicwindow.h"
 #include "game/story/debugvars.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
@@ -167,8 +167,16 @@ void setShutDownObserver(std::function<void(char const*)> observer)
 	shutDownObserver() = std::move(observer);
 }
 
+void registerGameFolders()
+{
+	GameWindow::registerLowerFolders();
+	Profiles::registerWithSession();
+}
+
 void OvGUImain()
 {
+	registerGameFolders();
+
 	// The toolkit reaches the game's options and frame pieces through these until the
 	// manager is gone.
 	SabrGameHooks hooks;

@@ -9,6 +9,12 @@
 // then the game's singletons, the manager last.
 void OvGUImain();
 
+// Each folder of the game registers with the folders below it what they reach through it:
+// the kinds of record of the level files and the music player (the level model), the story's
+// script host, the profiles the session saves under. OvGUImain does so first; the tools and
+// tests that run the game's parts without it call this. Again changes nothing.
+void registerGameFolders();
+
 // Test seam: told the name of each shut-down step as it is about to run (the class name of a
 // screen or singleton). Empty by default.
 void setShutDownObserver(std::function<void(char const* step)> observer);

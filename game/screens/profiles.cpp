@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/dbgfilereport.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/core/manager.h"
@@ -64,6 +64,11 @@ Profiles* Profiles::instance()
 			sInstance->forceActiveProfile();
 	}
 	return sInstance.get();
+}
+
+void Profiles::registerWithSession()
+{
+	SessionProfiles::setSource([]() -> SessionProfiles* { return instance(); });
 }
 
 void Profiles::deleteInstance()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/session/sessionprofiles.h"
 #include <list>
 #include <memory>
 #include <vector>
@@ -19,7 +20,7 @@
 //                       grandchildren "buildused" (name, an install prefix that imported it)
 // Names with the same hash share their files. A file-name prefix read from the completion
 // file is used only when it is an install prefix followed by seven digits.
-class Profiles {
+class Profiles : public SessionProfiles {
 public:
 	static constexpr int kMaxProfiles = 7;
 
@@ -27,23 +28,25 @@ public:
 	// this installation has not imported yet and makes a profile active when none is.
 	static Profiles* instance();
 	static void deleteInstance();
+	// Registers where the session finds the profiles (SessionProfiles); the start-up calls it.
+	static void registerWithSession();
 
 	~Profiles();
 	Profiles(Profiles const&) = delete;
 	Profiles& operator=(Profiles const&) = delete;
 
 	int getMaxProfiles() const { return kMaxProfiles; }
-	bool hasActiveProfile() const { return activeProfile.length() > 0; }
-	str getActiveProfile() const { return activeProfile; }
+	bool hasActiveProfile() const override { return activeProfile.length() > 0; }
+	str getActiveProfile() const override { return activeProfile; }
 	std::list<str> const& getProfiles() const { return profiles; }
 	bool getFirstTimePlayingGame() const { return firstTimePlayingGame; }
 	void setFirstTimePlayingGame(bool f) { firstTimePlayingGame = f; }
 
 	// djb2 over the name's signed bytes, |h| mod 10^7, zero-padded to seven digits.
 	static str hashProfileName(str name);
-	str getFilenamePrefix(str name) const;
-	str getProgressFilename(str name) const;
-	str getPersistentStatsFilename(str name) const;
+	str getFilenamePrefix(str name) const override;
+	str getProgressFilename(str name) const override;
+	str getPersistentStatsFilename(str name) const override;
 	// Full path of the profiles file.
 	str getPathname() const;
 	str getCompletedPathname() const { return completedPathname; }
@@ -51,7 +54,7 @@ public:
 	bool profileExists(str name) const;
 	// Both the progress and the statistics XML file of the name are among this
 	// installation's files in the preferences folder.
-	bool profileNameFilesExist(str name);
+	bool profileNameFilesExist(str name) override;
 	// False, nothing changed, with seven names listed or the name listed already.
 	bool addProfile(str name);
 	void createDefaultProfile();
@@ -72,7 +75,7 @@ public:
 	void writeXML();
 
 	// Adds a completion record unless one of that name and prefix exists (then false).
-	bool addCompletedPart1Profile(str name, str filenamePrefix);
+	bool addCompletedPart1Profile(str name, str filenamePrefix) override;
 	void readCompletedPart1();
 	void writeCompletedPart1();
 	void clearCompletedPart1();

@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/screens/sabrgamehooks.h"
 
 #include "game/objects/particleengine.h"
@@ -5,11 +6,10 @@
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/ovguicallback.h"
 #include "game/screens/sabrtooltip.h"
-#include "game/story/cheats.h"
 #include "game/story/debugfile.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/core/shapes.h"
@@ -103,7 +103,7 @@ void SabrGameHooks::drawOverWindows()
 
 void SabrGameHooks::drawOverPointer(int width, int height)
 {
-	int overlay = Cheats::instance()->getDraw800By600Overlay();
+	int overlay = DebugOverlays::instance()->getDraw800By600Overlay();
 	if (overlay == 0)
 		return;
 	double alpha = overlay == 2 ? 1.0 : 0.75;

@@ -1,6 +1,6 @@
 #include "game/screens/sabrtooltip.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "toolkit/core/manager.h"
 
 namespace {

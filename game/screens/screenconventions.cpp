@@ -1,7 +1,7 @@
 #include "game/screens/screenconventions.h"
 
 #include "game/screens/loadingdisplay.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/shapes.h"

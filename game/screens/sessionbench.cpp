@@ -7,7 +7,7 @@
 #include "game/screens/logoscreens.h"
 #include "game/screens/mainmenu.h"
 #include "game/screens/screenconventions.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/core/framebench.h"
 #include "toolkit/files/random.h"

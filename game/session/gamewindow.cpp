@@ -33,23 +33,20 @@
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/weathermanager.h"
-#include "game/screens/gamemapwindow.h"
-#include "game/screens/highlighteddisplay.h"
-#include "game/screens/levelupwindow.h"
-#include "game/screens/mouseovertag.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/playerhealthbar.h"
-#include "game/screens/profiles.h"
-#include "game/screens/screenconventions.h"
-#include "game/screens/targetreticle.h"
-#include "game/screens/weapontoggle.h"
-#include "game/screens/xpprogressdisplay.h"
-#include "game/session/camera.h"
-#include "game/session/colourfader.h"
+#include "game/session/gamescreens.h"
+#include "game/session/highlighteddisplay.h"
+#include "game/story/mouseovertag.h"
+#include "game/session/ointmentbutton.h"
+#include "game/session/playerhealthbar.h"
+#include "game/session/sessionprofiles.h"
+#include "game/levels/targetreticle.h"
+#include "game/session/weapontoggle.h"
+#include "game/session/xpprogressdisplay.h"
+#include "game/characters/camera.h"
+#include "game/story/colourfader.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
-#include "game/story/comicwindow.h"
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
@@ -89,24 +86,17 @@ constexpr double kDeathDelay = 2.0;
 constexpr double kCalmTimeToLeaveDanger = 15.0;
 constexpr double kQuickInfoTime = 2.5;
 
-// A top-level screen of the toolkit by name; null when the start-up has not built it.
-OvGUI::Window* screen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
-
 // What the level code asks of the running session.
 class GameSessionView : public SessionView {
 public:
 	explicit GameSessionView(GameWindow* game) : game(game) {}
 
-	OvGUI::Vector2d getCameraPos(GameWindow*) override
+	OvGUI::Vector2d getCameraPos(GameSession*) override
 	{
 		Camera* camera = game->getCamera();
 		return camera ? camera->getPos() : OvGUI::Vector2d(0, 0);
 	}
-	bool isPlayerComingOutOfDoor(GameWindow*) override
+	bool isPlayerComingOutOfDoor(GameSession*) override
 	{
 		CharacterElement* player = game->getPlayerCharacter();
 		if (!player || !player->getInDoor())
@@ -119,21 +109,21 @@ public:
 		CombatEngine* combat = CombatEngine::getInstanceIfAny();
 		return combat ? combat->getLapseEnemy() : nullptr;
 	}
-	ToggleVisElsManager* getToggleVisElsManager(GameWindow*) override
+	ToggleVisElsManager* getToggleVisElsManager(GameSession*) override
 	{
 		return game->getToggleVisElsManager();
 	}
-	DoorManager* getDoorManager(GameWindow*) override { return game->getDoorManager(); }
-	ChairElementManager* getChairElementManager(GameWindow*) override
+	DoorManager* getDoorManager(GameSession*) override { return game->getDoorManager(); }
+	ChairElementManager* getChairElementManager(GameSession*) override
 	{
 		return game->getChairElementManager();
 	}
-	ClickObjectElementManager* getClickObjectElementManager(GameWindow*) override
+	ClickObjectElementManager* getClickObjectElementManager(GameSession*) override
 	{
 		return game->getClickObjectElementManager();
 	}
-	Level* getLevel(GameWindow*, str name) override { return game->getLevel(name); }
-	void drawBreadcrumbs(GameWindow*) override { game->drawBreadcrumbs(); }
+	Level* getLevel(GameSession*, str name) override { return game->getLevel(name); }
+	void drawBreadcrumbs(GameSession*) override { game->drawBreadcrumbs(); }
 	void addDebugOutline(OvGUI::ConvexPolygons* polys, OvGUI::Vector2d offset) override
 	{
 		PolyDrawer::instance()->addPolys(polys, offset);
@@ -155,6 +145,8 @@ GameWindow::GameWindow()
 	setUseVirtCoordPos(true, true);
 	setUseVirtCoordDim(true, true);
 	setVirtSize(1, 1);
+	// The level files of a session hold the kinds the folders below register.
+	registerLowerFolders();
 	buildHud();
 }
 
@@ -320,7 +312,7 @@ void GameWindow::init(str profileName, str saveName)
 
 	// 11. A saved game, or a new one.
 	CharacterElement* player = getPlayerCharacter();
-	Profiles* profiles = Profiles::instance();
+	SessionProfiles* profiles = SessionProfiles::get();
 	auto placeAtNewGameStart = [this, player] {
 		Level* start = getLevel(str(kStartLevel));
 		if (player && start)
@@ -333,7 +325,7 @@ void GameWindow::init(str profileName, str saveName)
 			loadPersistentStats(saveName + "pe", false);
 			loadedGame = true;
 		}
-	} else if (profiles->profileNameFilesExist(profileName)) {
+	} else if (profiles && profiles->profileNameFilesExist(profileName)) {
 		loadProgress(profiles->getProgressFilename(profileName), false);
 		loadPersistentStats(profiles->getPersistentStatsFilename(profileName), false);
 		loadedGame = true;
@@ -388,7 +380,7 @@ void GameWindow::init(str profileName, str saveName)
 	missionManager->visElUpdateChange();
 	characterManager->startAIScripts();
 	randomEncounters->initRandomEncounterSpots();
-	if (auto* map = dynamic_cast<GameMapWindow*>(screen("gamemap")))
+	if (auto* map = dynamic_cast<MapScreen*>(screen("gamemap")))
 		map->readVectorMaps();
 
 	// 15. The HUD's counts.
@@ -415,8 +407,8 @@ void GameWindow::finish()
 		return;
 
 	// 1. The game so far, under the active profile's names.
-	Profiles* profiles = Profiles::instance();
-	if (profiles->hasActiveProfile() && getPlayerCharacter()) {
+	SessionProfiles* profiles = SessionProfiles::get();
+	if (profiles && profiles->hasActiveProfile() && getPlayerCharacter()) {
 		str const name = profiles->getActiveProfile();
 		if (!playerInDanger && !playerIsDead())
 			saveProgress(profiles->getProgressFilename(name));
@@ -454,7 +446,7 @@ void GameWindow::finish()
 	targetReticle.reset();
 	watchManager.reset();
 	// The comic window outlives the session: it must not keep the pages' owner.
-	if (auto* comic = screens::findScreen<ComicWindow>("comicwindow");
+	if (auto* comic = dynamic_cast<ComicScreen*>(screen("comicwindow"));
 		comic && comic->getComicManager() == comicManager.get())
 		comic->setComicManager(nullptr);
 	comicManager.reset();
@@ -506,12 +498,18 @@ void GameWindow::finish()
 
 void GameWindow::autosave()
 {
-	Profiles* profiles = Profiles::instance();
-	if (!profiles->hasActiveProfile() || !getPlayerCharacter())
+	SessionProfiles* profiles = SessionProfiles::get();
+	if (!profiles || !profiles->hasActiveProfile() || !getPlayerCharacter())
 		return;
 	str const name = profiles->getActiveProfile();
 	saveProgress(profiles->getProgressFilename(name));
 	savePersistentStats(profiles->getPersistentStatsFilename(name));
+}
+
+OvGUI::Window* GameWindow::screen(char const* name)
+{
+	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
+	return manager ? manager->getChild(name) : nullptr;
 }
 
 CharacterElement* GameWindow::getPlayerCharacter() const
@@ -795,6 +793,23 @@ void GameWindow::setStillNeedNoHealthOintmentTutorial(bool needed)
 	noHealthTutorialStillNeeded = needed;
 	if (ScriptManager* scripts = ScriptManager::getInstanceIfAny())
 		scripts->setLuaBooleanVariable("stillneednohealthointtutorial", needed);
+}
+
+void GameWindow::activateScriptIntStringString(str function, int number, str text1, str text2)
+{
+	if (activeScripts)
+		activeScripts->activateScriptIntStringString(function, number, text1, text2);
+}
+
+void GameWindow::inventoryFullInGame()
+{
+	ScriptManager* scripts = ScriptManager::getInstanceIfAny();
+	TutorialManager* tutorials = TutorialManager::instance();
+	if (scripts && scripts->getLuaBooleanVariable("stillneedselltutorial") &&
+	    !isPlayerInDanger() && !tutorials->hasActiveTutorialDialogue()) {
+		tutorials->setDialogueScript("fullinventoryingame", 0);
+		scripts->setLuaBooleanVariable("stillneedselltutorial", false);
+	}
 }
 
 void GameWindow::updateCombatMusic()

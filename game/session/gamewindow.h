@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/session/ointmentbutton.h"
+#include "game/story/storysession.h"
 #include "toolkit/core/listener.h"
 #include "toolkit/geometry/vector2d.h"
 #include "toolkit/core/window.h"
@@ -22,7 +24,6 @@ struct lua_State;
 
 class ActiveScripts;
 class AmbientSoundManager;
-class BubbleManager;
 class Camera;
 class CharacterElement;
 class CharacterManager;
@@ -37,9 +38,7 @@ class HeartMakerManager;
 class HighlightedDisplay;
 class Inventory;
 class Level;
-class MissionManager;
 class MouseOverTag;
-class OintmentButton;
 class OverrideSavePosManager;
 class ParticleEngine;
 class PersistentStats;
@@ -80,7 +79,7 @@ struct SetActiveLevelMessage {
 // manager from its destructor finds none rather than one half gone.
 //
 // Main thread only.
-class GameWindow : public OvGUI::Window, public OvGUI::Listener {
+class GameWindow : public OvGUI::Window, public OvGUI::Listener, public StorySession {
 public:
 	// The level a new game starts in, and where.
 	static constexpr char const* kStartLevel = "france";
@@ -105,38 +104,40 @@ public:
 	void finish();
 	bool isInitialized() const { return initialized; }
 
+	OvGUI::Window* getWindow() override { return this; }
+
 	// ---- the session's parts (null outside a session) ----
-	ParticleEngine* getParticleEngine() const { return particleEngine.get(); }
-	ParticleEngine* getParticleEngineOnTop() const { return particleEngineOnTop.get(); }
-	Camera* getCamera() const { return camera.get(); }
-	CharacterManager* getCharacterManager() const { return characterManager.get(); }
-	PersistentStats* getPersistentStats() const { return persistentStats.get(); }
-	PickUpManager* getPickUpManager() const { return pickUpManager.get(); }
-	VehicleManager* getVehicleManager() const { return vehicleManager.get(); }
-	DoorManager* getDoorManager() const { return doorManager.get(); }
-	Inventory* getMainInventory() const { return mainInventory.get(); }
-	MissionManager* getMissionManager() const { return missionManager.get(); }
-	BubbleManager* getBubbleManager() const { return bubbleManager.get(); }
+	ParticleEngine* getParticleEngine() const override { return particleEngine.get(); }
+	ParticleEngine* getParticleEngineOnTop() const override { return particleEngineOnTop.get(); }
+	Camera* getCamera() const override { return camera.get(); }
+	CharacterManager* getCharacterManager() const override { return characterManager.get(); }
+	PersistentStats* getPersistentStats() const override { return persistentStats.get(); }
+	PickUpManager* getPickUpManager() const override { return pickUpManager.get(); }
+	VehicleManager* getVehicleManager() const override { return vehicleManager.get(); }
+	DoorManager* getDoorManager() const override { return doorManager.get(); }
+	Inventory* getMainInventory() const override { return mainInventory.get(); }
+	MissionManager* getMissionManager() const override { return missionManager.get(); }
+	BubbleManager* getBubbleManager() const override { return bubbleManager.get(); }
 	TriggerAreaManager* getTriggerAreaManager() const { return triggerAreaManager.get(); }
 	OverrideSavePosManager* getOverrideSavePosManager() const
 	{
 		return overrideSavePosManager.get();
 	}
-	DoorLockManager* getDoorLockManager() const { return doorLockManager.get(); }
+	DoorLockManager* getDoorLockManager() const override { return doorLockManager.get(); }
 	ScriptableWidgets* getScriptableWidgets() const { return scriptableWidgets.get(); }
 	ScriptElementManager* getScriptElementManager() const { return scriptElementManager.get(); }
-	ClickObjectElementManager* getClickObjectElementManager() const
+	ClickObjectElementManager* getClickObjectElementManager() const override
 	{
 		return clickObjectElementManager.get();
 	}
 	ToggleVisElsManager* getToggleVisElsManager() const { return toggleVisElsManager.get(); }
-	ChairElementManager* getChairElementManager() const { return chairElementManager.get(); }
-	WeatherManager* getWeatherManager() const { return weatherManager.get(); }
+	ChairElementManager* getChairElementManager() const override { return chairElementManager.get(); }
+	WeatherManager* getWeatherManager() const override { return weatherManager.get(); }
 	AmbientSoundManager* getAmbientSoundManager() const { return ambientSoundManager.get(); }
 	RandomEncounters* getRandomEncounters() const { return randomEncounters.get(); }
-	ActiveScripts* getActiveScripts() const { return activeScripts.get(); }
-	TargetReticle* getTargetReticle() const { return targetReticle.get(); }
-	WatchManager* getWatchManager() const { return watchManager.get(); }
+	ActiveScripts* getActiveScripts() const override { return activeScripts.get(); }
+	TargetReticle* getTargetReticle() const override { return targetReticle.get(); }
+	WatchManager* getWatchManager() const override { return watchManager.get(); }
 	ComicManager* getComicManager() const { return comicManager.get(); }
 	HeartMakerManager* getHeartMakerManager() const { return heartMakerManager.get(); }
 	ColourFader* getColourFader() const { return colourFader.get(); }
@@ -144,37 +145,37 @@ public:
 	HighlightedDisplay* getHighlightedDisplay() const { return highlightedDisplay.get(); }
 	XPProgressDisplay* getXPProgressDisplay() const { return xpProgressDisplay.get(); }
 	// The character manager's player character; null without one.
-	CharacterElement* getPlayerCharacter() const;
+	CharacterElement* getPlayerCharacter() const override;
 
 	// ---- the HUD (built once with the window) ----
-	OvGUI::GraphicButton* getExitButton() const { return pauseButton.get(); }
-	OvGUI::GraphicButton* getInventoryButton() const { return inventoryButton.get(); }
-	OvGUI::GraphicButton* getMapButton() const { return mapButton.get(); }
+	OvGUI::GraphicButton* getExitButton() const override { return pauseButton.get(); }
+	OvGUI::GraphicButton* getInventoryButton() const override { return inventoryButton.get(); }
+	OvGUI::GraphicButton* getMapButton() const override { return mapButton.get(); }
 	OvGUI::GraphicButton* getDismountButton() const { return dismountButton.get(); }
-	OintmentButton* getUseOintmentButton() const { return ointmentButton.get(); }
-	OvGUI::GraphicButton* getRangedButton() const;
+	OintmentButton* getUseOintmentButton() const override { return ointmentButton.get(); }
+	OvGUI::GraphicButton* getRangedButton() const override;
 	WeaponToggle* getWeaponToggle() const { return weaponToggle.get(); }
 	PlayerHealthBar* getHealthBar() const { return healthBar.get(); }
 
 	// ---- state queries ----
-	double getGameTime() const { return gameTime; }
-	double getPlayerIdleTime() const { return playerIdleTime; }
-	bool getPaused() const { return paused; }
+	double getGameTime() const override { return gameTime; }
+	double getPlayerIdleTime() const override { return playerIdleTime; }
+	bool getPaused() const override { return paused; }
 	void setPaused(bool p) { paused = p; }
-	bool isPlayerInDanger() const { return playerInDanger; }
-	bool getFirstFrameSinceLoad() const { return firstFrameSinceLoad; }
-	bool playerLockedInPlace() const { return lockCounter > 0; }
-	bool getForceShowFootprintGuide() const { return forceFootprintGuide; }
+	bool isPlayerInDanger() const override { return playerInDanger; }
+	bool getFirstFrameSinceLoad() const override { return firstFrameSinceLoad; }
+	bool playerLockedInPlace() const override { return lockCounter > 0; }
+	bool getForceShowFootprintGuide() const override { return forceFootprintGuide; }
 	bool getOverrideNoHealthOintmentTutorial() const { return noHealthTutorialOverridden; }
 	bool getStillNeedNoHealthOintmentTutorial() const { return noHealthTutorialStillNeeded; }
 	// Asked afresh at every use: a talk, the freeze counter, random encounters or missions.
-	bool isGameFrozen() const;
+	bool isGameFrozen() const override;
 	bool isFrozenOrLocked() const;
 	// True without a player character.
 	bool playerIsDead() const;
 	bool playerInActiveLevel() const;
-	Element* getHighlightedElement() const { return highlightedElement; }
-	Element* getPlayersTargetElement() const { return playersTarget; }
+	Element* getHighlightedElement() const override { return highlightedElement; }
+	Element* getPlayersTargetElement() const override { return playersTarget; }
 
 	// ---- the frame ----
 	void updateSelf() override;
@@ -185,13 +186,16 @@ public:
 	void setPlayerInDanger(bool danger);
 	// Progress and statistics under the active profile's names; nothing without an active
 	// profile or without a player character. Entering danger and a mission's autosave.
-	void autosave();
-	void incrementLapseHits();
-	void addFollowingPath(double seconds);
-	void addNotFollowingPath(double seconds);
+	void autosave() override;
+	void incrementLapseHits() override;
+	void addFollowingPath(double seconds) override;
+	void addNotFollowingPath(double seconds) override;
 	void setStillNeedNoHealthOintmentTutorial(bool needed);
+	void activateScriptIntStringString(str function, int number, str text1,
+		str text2) override;
+	void inventoryFullInGame() override;
 	void updateCombatMusic();
-	void setQuickInfoTag(str text);
+	void setQuickInfoTag(str text) override;
 	void updateQuickInfoTagPos();
 	// Script and freeze counters; neither goes below 0.
 	void lockPlayerInPlace();
@@ -235,13 +239,13 @@ public:
 	void mousePressedOnElement(Element* element, int x, int y);
 	// Whether an element may be highlighted now: not while frozen or locked in place, except
 	// a character without a speech bubble.
-	bool freezeAllowHighlightElement(Element* element);
-	bool freezeAllowHighlightCharacter(CharacterElement* character);
+	bool freezeAllowHighlightElement(Element* element) override;
+	bool freezeAllowHighlightCharacter(CharacterElement* character) override;
 	// An element going away: the highlight, the player's target and a pending press on it
 	// are dropped; a character that is the player stops being the player.
-	void removeAllReferencesForCharacter(CharacterElement* character);
-	void removeAllReferencesForPickUp(PickUpElement* pickUp);
-	void removeAllReferencesForVehicle(VehicleElement* vehicle);
+	void removeAllReferencesForCharacter(CharacterElement* character) override;
+	void removeAllReferencesForPickUp(PickUpElement* pickUp) override;
+	void removeAllReferencesForVehicle(VehicleElement* vehicle) override;
 	// HUD actions.
 	void useOintment();
 	void playerCharacterDismount();
@@ -306,10 +310,10 @@ public:
 	void setMapButtonVisible(bool visible);
 	void calcDismountButtonPos();
 	// The inventory's number of ointments onto the ointment button.
-	void updateOintmentCount();
+	void updateOintmentCount() override;
 	// The loaded ratio of the character's firearm: 0, and nothing set, without one.
-	double getRangedLoadedRatio(CharacterElement* character) const;
-	void setRangedLoadedRatio(CharacterElement* character, double ratio);
+	double getRangedLoadedRatio(CharacterElement* character) const override;
+	void setRangedLoadedRatio(CharacterElement* character, double ratio) override;
 
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
 	void saveProgress(str stem);
@@ -339,24 +343,34 @@ public:
 	// save name [A-Za-z0-9_-]{1,64}) and saveIfNotInDangerOrDead().
 	int luaSaveProgress(lua_State* L);
 	int luaSaveIfNotInDangerOrDead(lua_State* L);
+	// The game window's script functions, which the script host binds to this window
+	// (ScriptManager::setGameWindow).
+	void registerScriptFunctions(ScriptManager& scripts) override;
 
 	// ---- levels and music ----
 	// Each level's own song and music areas, in the editable assets.
 	static constexpr char const* kLevelMusicFile = "levelmusic.xml";
+	// Has the folders below the session register with the level model what it and they
+	// reach through it: the kinds of record the levels hold beside the model's own (doors,
+	// chairs, click objects, wave makers, ambient sounds, path nodes), the music player the
+	// levels' songs ask for and the story's script host. The start-up calls it, and so does
+	// everything else that reads level files or runs the game's parts without it. Again
+	// changes nothing.
+	static void registerLowerFolders();
 	void loadAllLevels();
 	// The loaded level of that file name; null when none.
-	Level* getLevel(str const& name) const;
+	Level* getLevel(str const& name) const override;
 	std::map<str, std::unique_ptr<Level>> const& getLevels() const { return levels; }
-	void setActiveLevel(Level* level);
+	void setActiveLevel(Level* level) override;
 	void setActiveLevel(str name);
-	Level* getActiveLevel() const { return activeLevel; }
-	Level* getLastActiveLevel() const { return lastActiveLevel; }
+	Level* getActiveLevel() const override { return activeLevel; }
+	Level* getLastActiveLevel() const override { return lastActiveLevel; }
 	str getActiveLevelName() const;
 	void queueActiveLevel(SetActiveLevelMessage message);
-	void processSetActiveLevelMessage();
+	void processSetActiveLevelMessage() override;
 	void readLevelMusicXML();
 	void updateLevelMusic();
-	void getCameraLevelPos(Level*& level, OvGUI::Vector2d& position) const;
+	void getCameraLevelPos(Level*& level, OvGUI::Vector2d& position) const override;
 	void playPositionSound(str name, float volume, Level* level, OvGUI::Vector2d position);
 
 	// ---- script functions of the levels and their music ----
@@ -452,6 +466,9 @@ private:
 	friend struct GameWindowTestAccess;
 
 	void buildHud();
+	// A top-level screen of the toolkit by its window name; null when the start-up has not
+	// built it.
+	static OvGUI::Window* screen(char const* name);
 	void clearPendingPress();
 	// Hides the game window at once (a cut to another screen).
 	void leaveNow();

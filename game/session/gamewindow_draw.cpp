@@ -1,6 +1,7 @@
 // The game window's drawing and its HUD: the pieces built with the window, where they sit,
 // which of them scripts show or hide, the pictures the window draws itself (a background
 // shown by scripts and the title picture) and the order of everything drawn in a frame.
+#include "game/levels/debugoverlays.h"
 #include "game/session/gamewindow.h"
 
 #include "base/debug.h"
@@ -13,17 +14,16 @@
 #include "game/objects/polydrawer.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/weathermanager.h"
-#include "game/screens/highlighteddisplay.h"
-#include "game/screens/mouseovertag.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/options.h"
-#include "game/screens/playerhealthbar.h"
-#include "game/screens/weapontoggle.h"
-#include "game/screens/xpprogressdisplay.h"
-#include "game/session/camera.h"
-#include "game/session/colourfader.h"
+#include "game/session/highlighteddisplay.h"
+#include "game/story/mouseovertag.h"
+#include "game/session/ointmentbutton.h"
+#include "game/levels/options.h"
+#include "game/session/playerhealthbar.h"
+#include "game/session/weapontoggle.h"
+#include "game/session/xpprogressdisplay.h"
+#include "game/characters/camera.h"
+#include "game/story/colourfader.h"
 #include "game/story/bubblemanager.h"
-#include "game/story/cheats.h"
 #include "game/story/missionmanager.h"
 #include "toolkit/pictures/chunkedimage.h"
 #include "toolkit/widgets/graphicbutton.h"
@@ -249,7 +249,7 @@ void GameWindow::draw()
 		camera->drawFadeColour();
 
 	// 9, 10. The collision view, and the polygons scripts and the collision view queued.
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		if (triggerAreaManager)
 			triggerAreaManager->draw();
 		if (doorLockManager)

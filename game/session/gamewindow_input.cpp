@@ -1,5 +1,6 @@
 // The game window's input: the highlighted element under the pointer, the pointer's picture,
 // the player's orders from presses, drags and releases, the keys and the HUD buttons.
+#include "game/levels/debugoverlays.h"
 #include "game/session/gamewindow.h"
 
 #include "game/characters/characterelement.h"
@@ -14,12 +15,11 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/highlighteddisplay.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/weapontoggle.h"
+#include "game/session/highlighteddisplay.h"
+#include "game/session/ointmentbutton.h"
+#include "game/session/weapontoggle.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"
-#include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/widgets/label.h"
@@ -165,7 +165,7 @@ void GameWindow::retargetHeldWalk(int x, int y)
 
 void GameWindow::updateDebugLabels(int x, int y)
 {
-	bool const show = Cheats::instance()->getShowPointerPos();
+	bool const show = DebugOverlays::instance()->getShowPointerPos();
 	for (auto& label : debugLabels)
 		label->setVisible(show);
 	if (!show)

@@ -2,11 +2,13 @@
 
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
+#include "game/characters/pathnodes.h"
 #include "game/levels/level.h"
-#include "game/objects/localmusic.h"
+#include "game/levels/localmusic.h"
+#include "game/objects/objectrecords.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
@@ -56,6 +58,13 @@ LocalMusic* newLocalMusic(double x1, double y1, double x2, double y2, int song, 
 }
 
 } // namespace
+
+void GameWindow::registerLowerFolders()
+{
+	ObjectRecords::registerWithLevels();
+	PathNodes::registerWithLevels();
+	ScriptManager::registerWithLevels();
+}
 
 void GameWindow::loadAllLevels()
 {

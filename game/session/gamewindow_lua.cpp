@@ -1,3 +1,4 @@
+#include "game/levels/debugoverlays.h"
 #include "game/session/gamewindow.h"
 
 #include "base/debug.h"
@@ -7,16 +8,16 @@
 #include "game/characters/weapon.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/economy/itemtypes.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/options.h"
-#include "game/screens/playerhealthbar.h"
-#include "game/screens/profiles.h"
-#include "game/screens/weapontoggle.h"
-#include "game/story/cheats.h"
+#include "game/session/ointmentbutton.h"
+#include "game/levels/options.h"
+#include "game/session/playerhealthbar.h"
+#include "game/session/sessionprofiles.h"
+#include "game/session/weapontoggle.h"
+#include "game/story/scriptmanager.h"
 #include "toolkit/pictures/chunkedimage.h"
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/core/manager.h"
@@ -41,18 +42,12 @@ namespace {
 // The player may click a lapsing enemy this long once lapses are forced to last.
 constexpr double kIndefiniteClickTime = 1000000000.0;
 
-// A top-level screen of the toolkit by name; null when the start-up has not built it.
-OvGUI::Window* screen(char const* name)
-{
-	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? manager->getChild(name) : nullptr;
-}
-
 // The screen "inventory" shown in that mode.
 bool inventoryShowing(int mode)
 {
-	auto* inventory = dynamic_cast<InventoryWindow*>(screen("inventory"));
-	return inventory && inventory->isVisible() && inventory->getInvType() == mode;
+	InventoryScreen* inventory = InventoryScreen::find();
+	auto* window = dynamic_cast<OvGUI::Window*>(inventory);
+	return window && window->isVisible() && inventory->getInvType() == mode;
 }
 
 // The character named at index; with orPlayer, the player when the argument is no name
@@ -246,7 +241,7 @@ int GameWindow::luaActivateBuyScreen(lua_State* L)
 // isBuyScreenShowing() -> boolean
 int GameWindow::luaIsBuyScreenShowing(lua_State* L)
 {
-	lua_pushboolean(L, inventoryShowing(InventoryWindow::kModeBuy));
+	lua_pushboolean(L, inventoryShowing(InventoryScreen::kModeBuy));
 	return 1;
 }
 
@@ -260,7 +255,7 @@ int GameWindow::luaActivateSellScreen(lua_State*)
 // isSellScreenShowing() -> boolean
 int GameWindow::luaIsSellScreenShowing(lua_State* L)
 {
-	lua_pushboolean(L, inventoryShowing(InventoryWindow::kModeSell));
+	lua_pushboolean(L, inventoryShowing(InventoryScreen::kModeSell));
 	return 1;
 }
 
@@ -478,7 +473,7 @@ int GameWindow::luaSetOverrideNoHealthOintmentTutorial(lua_State* L)
 
 int GameWindow::luaSetShowWaveMaker(lua_State* L)
 {
-	Cheats::instance()->setShowWaveMaker(LuaBind::GetBool(L, 1));
+	DebugOverlays::instance()->setShowWaveMaker(LuaBind::GetBool(L, 1));
 	return 0;
 }
 
@@ -501,10 +496,81 @@ int GameWindow::luaGetGameSplitPart(lua_State* L)
 // setCompletedPart1(): the active profile, when there is one.
 int GameWindow::luaSetCompletedPart1(lua_State*)
 {
-	Profiles* profiles = Profiles::instance();
-	if (!profiles->hasActiveProfile())
+	SessionProfiles* profiles = SessionProfiles::get();
+	if (!profiles || !profiles->hasActiveProfile())
 		return 0;
 	str const name = profiles->getActiveProfile();
 	profiles->addCompletedPart1Profile(name, profiles->getFilenamePrefix(name));
 	return 0;
+}
+
+void GameWindow::registerScriptFunctions(ScriptManager& scripts)
+{
+	using G = GameWindow;
+	static constexpr std::pair<char const*, int (G::*)(lua_State*)> kFunctions[] = {
+		{"setActiveLevel", &G::luaSetActiveLevel},
+		{"getActiveLevel", &G::luaGetActiveLevel},
+		{"setActiveLevelMessage", &G::luaSetActiveLevelMessage},
+		{"save", &G::luaSaveProgress},
+		{"lockPlayerInPlace", &G::luaLockPlayerInPlace},
+		{"unlockPlayerInPlace", &G::luaUnlockPlayerInPlace},
+		{"freezeGame", &G::luaFreezeGame},
+		{"unfreezeGame", &G::luaUnfreezeGame},
+		{"failGame", &G::luaFailGame},
+		{"getNumElementsInLevel", &G::luaGetNumElementsInLevel},
+		{"showChunkedBackground", &G::luaShowChunkedBackground},
+		{"hideChunkedBackground", &G::luaHideChunkedBackground},
+		{"activateBuyScreen", &G::luaActivateBuyScreen},
+		{"isBuyScreenShowing", &G::luaIsBuyScreenShowing},
+		{"activateSellScreen", &G::luaActivateSellScreen},
+		{"isSellScreenShowing", &G::luaIsSellScreenShowing},
+		{"loadRanged", &G::luaLoadRanged},
+		{"isRangedLoaded", &G::luaIsRangedLoaded},
+		{"setRangedLoadedRatio", &G::luaSetRangedLoadedRatio},
+		{"getRangedLoadedRatio", &G::luaGetRangedLoadedRatio},
+		{"saveAllLevels", &G::luaSaveAllLevels},
+		{"setPauseButtonVisible", &G::luaSetPauseButtonVisible},
+		{"setWeaponToggleOverrideNotVisible", &G::luaSetWeaponToggleOverrideNotVisible},
+		{"setHealthBarVisible", &G::luaSetHealthBarVisible},
+		{"setOintmentButtonVisible", &G::luaSetOintmentButtonVisible},
+		{"setMapButtonVisible", &G::luaSetMapButtonVisible},
+		{"setInventoryButtonVisible", &G::luaSetInventoryButtonVisible},
+		{"setTitleOpacity", &G::luaSetTitleOpacity},
+		{"isMeleeSelected", &G::luaIsMeleeSelected},
+		{"isRangedSelected", &G::luaIsRangedSelected},
+		{"isFrozenOrLocked", &G::luaIsFrozenOrLocked},
+		{"setQuickInfoTag", &G::luaSetQuickInfoTag},
+		{"setMeleeActive", &G::luaSetMeleeActive},
+		{"setRangedActive", &G::luaSetRangedActive},
+		{"addLocalMusicInner", &G::luaAddLocalMusicInner},
+		{"removeLocalMusic", &G::luaRemoveLocalMusic},
+		{"saveIfNotInDangerOrDead", &G::luaSaveIfNotInDangerOrDead},
+		{"playPositionSound", &G::luaPlayPositionSound},
+		{"forceIndefiniteTimeLapse", &G::luaForceIndefiniteTimeLapse},
+		{"setTimeUntilConcentrationLapse", &G::luaSetTimeUntilConcentrationLapse},
+		{"setPlayerAllowClickTime", &G::luaSetPlayerAllowClickTime},
+		{"setDefaultPlayerAllowClickTime", &G::luaSetDefaultPlayerAllowClickTime},
+		{"setOverrideTimeUntilConcentrationLapse", &G::luaSetOverrideTimeUntilConcentrationLapse},
+		{"resetIndefiniteTimeLapse", &G::luaResetIndefiniteTimeLapse},
+		{"setLapseDamageMultiplier", &G::luaSetLapseDamageMultiplier},
+		{"setDefaultLapseDamageMultiplier", &G::luaSetDefaultLapseDamageMultiplier},
+		{"setOverrideLapseEnemy", &G::luaSetOverrideLapseEnemy},
+		{"setShowWaveMaker", &G::luaSetShowWaveMaker},
+		{"setGameTime", &G::luaSetGameTime},
+		{"setPlayerHasShoes", &G::luaSetPlayerHasShoes},
+		{"setHealthScreenFlashOn", &G::luaSetHealthScreenFlashOn},
+		{"setOverrideNoHealthOintmentTutorial", &G::luaSetOverrideNoHealthOintmentTutorial},
+		{"setForceShowFootprintGuide", &G::luaSetForceShowFootprintGuide},
+		{"gameIsSplit", &G::luaGameIsSplit},
+		{"getGameSplitPart", &G::luaGetGameSplitPart},
+		{"goToMainMenu", &G::luaGoToMainMenu},
+		{"setCompletedPart1", &G::luaSetCompletedPart1},
+	};
+	for (auto const& [name, member] : kFunctions) {
+		// A developer tool: it rewrites every level, so a story script cannot reach it unless
+		// the developer switch is on.
+		if (member == &G::luaSaveAllLevels && !developerToolsEnabled())
+			continue;
+		scripts.registerMember(name, this, member);
+	}
 }

@@ -12,7 +12,7 @@
 #include "game/levels/level.h"
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/overridesaveposmanager.h"
-#include "game/screens/profiles.h"
+#include "game/session/sessionprofiles.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
@@ -608,8 +608,8 @@ void GameWindow::saveIfNotInDangerOrDead()
 {
 	if (!initialized)
 		return;
-	Profiles* profiles = Profiles::instance();
-	if (!profiles->hasActiveProfile() || !getPlayerCharacter())
+	SessionProfiles* profiles = SessionProfiles::get();
+	if (!profiles || !profiles->hasActiveProfile() || !getPlayerCharacter())
 		return;
 	str profile = profiles->getActiveProfile();
 	if (!playerInDanger && !playerIsDead())

@@ -9,13 +9,10 @@
 #include "game/characters/weapon.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/economy/itemtypes.h"
-#include "game/screens/gameretrywindow.h"
-#include "game/screens/levelupwindow.h"
-#include "game/screens/screenconventions.h"
+#include "game/session/gamescreens.h"
 #include "game/story/comicmanager.h"
-#include "game/story/comicwindow.h"
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/transition.h"
@@ -64,7 +61,7 @@ void GameWindow::goToPauseWindow()
 {
 	if (!pauseButton->isVisible())
 		return;
-	OvGUI::Window* pause = screens::findScreen("pausewindow");
+	OvGUI::Window* pause = screen("pausewindow");
 	if (!pause)
 		return;
 	OvGUI::Transition* slideIn = overlayTransition(0.3);
@@ -78,7 +75,8 @@ void GameWindow::goToPauseWindow()
 void GameWindow::showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int newMelee,
 	int oldDefence, int newDefence, int oldHonour, int newHonour, int oldRanged, int newRanged)
 {
-	auto* levelUp = screens::findScreen<LevelUpWindow>("levelup");
+	OvGUI::Window* levelUpWindow = screen("levelup");
+	auto* levelUp = dynamic_cast<LevelUpScreen*>(levelUpWindow);
 	if (!levelUp)
 		return;
 	OvGUI::Transition* slideIn = overlayTransition(0.3);
@@ -86,15 +84,16 @@ void GameWindow::showLevelUpWindow(int oldLevel, int newLevel, int oldMelee, int
 	levelUp->setGameWindow(this);
 	levelUp->init(oldLevel, newLevel, oldMelee, newMelee, oldDefence, newDefence, oldHonour,
 		newHonour, oldRanged, newRanged);
-	levelUp->setAlwaysActive(true);
-	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(levelUp);
-	levelUp->setTransition(slideIn);
+	levelUpWindow->setAlwaysActive(true);
+	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(levelUpWindow);
+	levelUpWindow->setTransition(slideIn);
 	paused = true;
 }
 
 void GameWindow::showRetryWindow(str explanation)
 {
-	auto* retry = screens::findScreen<GameRetryWindow>("gameretrywindow");
+	OvGUI::Window* retryWindow = screen("gameretrywindow");
+	auto* retry = dynamic_cast<RetryScreen*>(retryWindow);
 	if (!retry)
 		return;
 	// The game fades out, then the retry screen slides and fades in.
@@ -102,9 +101,9 @@ void GameWindow::showRetryWindow(str explanation)
 	fadeOut->setType(5);
 	fadeOut->setTotalTime(0.5);
 	fadeOut->setNextTransition(overlayTransition(0.5));
-	fadeOut->setNextWindow(retry);
+	fadeOut->setNextWindow(retryWindow);
 	retry->setExplanation(explanation);
-	retry->setAlwaysActive(true);
+	retryWindow->setAlwaysActive(true);
 	setTransition(fadeOut);
 	setAlwaysActive(false);
 	paused = true;
@@ -112,7 +111,8 @@ void GameWindow::showRetryWindow(str explanation)
 
 void GameWindow::goToComicWindow()
 {
-	auto* comic = screens::findScreen<ComicWindow>("comicwindow");
+	OvGUI::Window* comicWindow = screen("comicwindow");
+	auto* comic = dynamic_cast<ComicScreen*>(comicWindow);
 	if (!comic)
 		return;
 	comic->setReturnToMainMenu(false);
@@ -123,10 +123,10 @@ void GameWindow::goToComicWindow()
 		fade->setColour(comicManager->getFadeFromR(), comicManager->getFadeFromG(),
 			comicManager->getFadeFromB());
 		fade->setTotalTime(comicManager->getFadeFromTime());
-		comic->setAlwaysActive(true);
-		comic->setTransition(fade);
+		comicWindow->setAlwaysActive(true);
+		comicWindow->setTransition(fade);
 	} else {
-		showNow(comic);
+		showNow(comicWindow);
 	}
 	leaveNow();
 }
@@ -135,7 +135,7 @@ void GameWindow::goToMap()
 {
 	if (!mapButton->isVisible() || playerIsDead())
 		return;
-	OvGUI::Window* map = screens::findScreen("gamemap");
+	OvGUI::Window* map = screen("gamemap");
 	if (!map)
 		return;
 	showNow(map);
@@ -147,12 +147,11 @@ void GameWindow::goToInventory()
 	if (paused || !inventoryButton->isVisible() || isGameFrozen() || playerLockedInPlace() ||
 		playerIsDead() || !mainInventory)
 		return;
-	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
+	InventoryScreen* inventory = InventoryScreen::find();
 	if (!inventory)
 		return;
-	inventory->setGameWindow(this);
-	inventory->init(mainInventory->getInventoryMatrix(), InventoryWindow::kModeInventory);
-	showNow(inventory);
+	inventory->open(this, mainInventory->getInventoryMatrix(), InventoryScreen::kModeInventory);
+	showNow(dynamic_cast<OvGUI::Window*>(inventory));
 	leaveNow();
 }
 
@@ -170,7 +169,7 @@ void GameWindow::setRangedLoadedRatio(CharacterElement* character, double ratio)
 
 void GameWindow::goToBuyScreen(std::vector<str>& itemTypeNames)
 {
-	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
+	InventoryScreen* inventory = InventoryScreen::find();
 	if (!inventory)
 		return;
 	auto shop = std::make_shared<InventoryMatrix>(kShopWidth, kShopHeight,
@@ -179,20 +178,18 @@ void GameWindow::goToBuyScreen(std::vector<str>& itemTypeNames)
 	for (str const& name : itemTypeNames)
 		if (ItemType* type = types->getItemTypeFromString(name))
 			shop->addItem(type);
-	inventory->setGameWindow(this);
-	inventory->init(shop, InventoryWindow::kModeBuy);
-	showNow(inventory);
+	inventory->open(this, shop, InventoryScreen::kModeBuy);
+	showNow(dynamic_cast<OvGUI::Window*>(inventory));
 	leaveNow();
 }
 
 void GameWindow::goToSellScreen()
 {
-	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
+	InventoryScreen* inventory = InventoryScreen::find();
 	if (!inventory || !mainInventory)
 		return;
-	inventory->setGameWindow(this);
-	inventory->init(mainInventory->getInventoryMatrix(), InventoryWindow::kModeSell);
-	showNow(inventory);
+	inventory->open(this, mainInventory->getInventoryMatrix(), InventoryScreen::kModeSell);
+	showNow(dynamic_cast<OvGUI::Window*>(inventory));
 	leaveNow();
 }
 
@@ -200,7 +197,7 @@ void GameWindow::goToMainMenu()
 {
 	if (paused)
 		return;
-	OvGUI::Window* menu = screens::findScreen("mainmenu");
+	OvGUI::Window* menu = screen("mainmenu");
 	if (!menu)
 		return;
 	// Fade to black, then the main menu fades in from black. The session goes on underneath

@@ -1,6 +1,6 @@
 #include "game/story/activescripts.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/story/scriptthread.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/tutorialmanager.h"
 #include "text/textgraphic.h"
 #include "toolkit/pictures/font.h"
@@ -106,7 +106,7 @@ struct BubbleTextStyle {
 	int lineHeight;
 };
 
-Bubble::Bubble(OvGUI::Window* window, GameWindow* gameWindow, int type)
+Bubble::Bubble(OvGUI::Window* window, StorySession* gameWindow, int type)
 	: window(window), gameWindow(gameWindow), type(type)
 {
 	bool const thought = type == kThought;

@@ -9,7 +9,7 @@
 #include <vector>
 
 class CharacterElement;
-class GameWindow;
+class StorySession;
 class TTextGraphic;
 struct BubbleTextStyle;
 
@@ -60,7 +60,7 @@ public:
 
 	// window: drawn into and given the option links; its visible sprite area bounds the
 	// bubble. gameWindow: the player for proximity (may be null).
-	Bubble(OvGUI::Window* window, GameWindow* gameWindow, int type);
+	Bubble(OvGUI::Window* window, StorySession* gameWindow, int type);
 	~Bubble() override;
 	Bubble(Bubble const&) = delete;
 	Bubble& operator=(Bubble const&) = delete;
@@ -173,7 +173,7 @@ private:
 		int from, int to, int tipX, int tipY);
 
 	OvGUI::Window* window; // not owned
-	GameWindow* gameWindow; // not owned
+	StorySession* gameWindow; // not owned
 	int type;
 	bool open = true;
 	bool done = false;

@@ -6,13 +6,14 @@
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/level.h"
-#include "game/session/calltrace.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/calltrace.h"
+#include "game/story/storysession.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubble.h"
 #include "game/story/scriptthread.h"
 #include "game/story/tutorialmanager.h"
 #include "script/luabind.h"
+#include "toolkit/core/window.h"
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmlelement.h"
 
@@ -31,7 +32,7 @@ int randomIn(int low, int high) { return high > low ? OvGUI::randomInt(low, high
 
 } // namespace
 
-BubbleManager::BubbleManager(GameWindow* game) : game(game) {}
+BubbleManager::BubbleManager(StorySession* game) : game(game) {}
 
 BubbleManager::~BubbleManager() { clear(); }
 
@@ -283,8 +284,9 @@ bool BubbleManager::validBubblePos(Bubble* b, Rules const& rules, OvGUI::Vector2
 		}
 	}
 	if (rules.avoidScreenEdge && game) {
-		if (x1 < game->getSpriteLeft() || x2 > game->getSpriteRight() ||
-			y1 < game->getSpriteTop() || y2 > game->getSpriteBottom())
+		OvGUI::Window* w = game->getWindow();
+		if (x1 < w->getSpriteLeft() || x2 > w->getSpriteRight() || y1 < w->getSpriteTop() ||
+			y2 > w->getSpriteBottom())
 			return false;
 	}
 	return true;
@@ -517,7 +519,7 @@ int BubbleManager::characterBubble(lua_State* L, int type)
 		lua_pushinteger(L, -1);
 		return 1;
 	}
-	auto b = std::make_unique<Bubble>(game, game, type);
+	auto b = std::make_unique<Bubble>(StorySession::windowOf(game), game, type);
 	b->setCharacter(speaker);
 	b->setClickable(LuaBind::GetBool(L, 2));
 	double const life = LuaBind::GetNumber(L, 3);
@@ -554,7 +556,7 @@ int BubbleManager::luaSpritePosSay(lua_State* L)
 		lua_pushinteger(L, -1);
 		return 1;
 	}
-	auto b = std::make_unique<Bubble>(game, game, Bubble::kSpeech);
+	auto b = std::make_unique<Bubble>(StorySession::windowOf(game), game, Bubble::kSpeech);
 	b->setPositioningInvMouth(at, LuaBind::GetString(L, 1));
 	b->setClickable(LuaBind::GetBool(L, 4));
 	double const life = LuaBind::GetNumber(L, 5);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/characters/chatbubbles.h"
 #include "toolkit/geometry/vector2d.h"
 
 #include <list>
@@ -15,7 +16,7 @@ class XmlElement;
 
 class Bubble;
 class CharacterElement;
-class GameWindow;
+class StorySession;
 class ScriptThread;
 
 // A pair of characters a script waits on: it learns when the talker has walked up to the
@@ -41,12 +42,12 @@ struct WaitingTalk {
 // by index and reads the size again at each step.
 //
 // Main thread only.
-class BubbleManager {
+class BubbleManager : public ChatBubbles {
 public:
 	// Placement passes, from strictest to none.
 	enum Pass { kAvoidAll = 0, kAvoidPlayerAndSpeakers = 1, kAvoidBubbles = 2, kAnywhere = 3 };
 
-	explicit BubbleManager(GameWindow* game);
+	explicit BubbleManager(StorySession* game);
 	~BubbleManager();
 	BubbleManager(BubbleManager const&) = delete;
 	BubbleManager& operator=(BubbleManager const&) = delete;
@@ -78,15 +79,15 @@ public:
 	// Starts the speaker's chat with the partner on the chat thread (made when there is
 	// none): its chat text through "oneLineChat", else its chat function or its
 	// "chat_" + name script; nothing without either.
-	void startChat(CharacterElement* speaker, CharacterElement* partner);
-	bool characterHasBubble(CharacterElement* speaker) const;
+	void startChat(CharacterElement* speaker, CharacterElement* partner) override;
+	bool characterHasBubble(CharacterElement* speaker) const override;
 	// The partner of the speaker's first open, not-done bubble that has one; else null.
-	CharacterElement* getChatWithCharacter(CharacterElement* speaker) const;
+	CharacterElement* getChatWithCharacter(CharacterElement* speaker) const override;
 	// A character moves to another level or door: its bubbles go.
-	void removeBubblesForCharacter(CharacterElement* c);
+	void removeBubblesForCharacter(CharacterElement* c) override;
 	// A character leaves play: its bubbles go, no bubble names it as partner any more, and
 	// waiting talks forget it (the records stay).
-	void removeAllReferencesForCharacter(CharacterElement* c);
+	void removeAllReferencesForCharacter(CharacterElement* c) override;
 
 	// ---- mouse ----
 	bool hasClickableBubble() const;
@@ -97,7 +98,7 @@ public:
 	void messageKeyClose(int id);
 
 	// ---- chats ----
-	bool isChatScriptActive() const;
+	bool isChatScriptActive() const override;
 	bool freezeGameDueToTalk() const { return isChatScriptActive(); }
 	// True for the two updates after a waiting talk has occurred.
 	bool getJustFinishedWaiting() const { return justFinishedWaiting > 0; }
@@ -106,10 +107,10 @@ public:
 	int setWaitingForTalk(CharacterElement* talker, CharacterElement* listener, bool allowChat);
 	WaitingTalk* getWaitingTalk(CharacterElement* a, CharacterElement* b) const;
 	WaitingTalk* getWaitingTalkWithId(int id) const;
-	bool isWaitingTalk(CharacterElement* a, CharacterElement* b) const;
-	void setWaitingTalkOccured(CharacterElement* a, CharacterElement* b);
+	bool isWaitingTalk(CharacterElement* a, CharacterElement* b) const override;
+	void setWaitingTalkOccured(CharacterElement* a, CharacterElement* b) override;
 	// The pair's waiting talk allows a chat, or there is none.
-	bool allowChatWith(CharacterElement* a, CharacterElement* b) const;
+	bool allowChatWith(CharacterElement* a, CharacterElement* b) const override;
 	void setDoneWaitingTalk(int id);
 
 	// ---- click tutorial ----
@@ -166,7 +167,7 @@ private:
 	void afterChatResume();
 	void retireChatThread();
 
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	std::vector<std::unique_ptr<Bubble>> bubbles;
 	std::list<Bubble*> autoDeleteBubbles; // not owned through the list
 	int numClickTutBubbles = 0;

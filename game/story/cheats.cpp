@@ -3,6 +3,7 @@
 #include "app/platform.h"
 #include "base/config.h"
 #include "base/debug.h"
+#include "game/levels/debugoverlays.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/ovevent.h"
@@ -20,6 +21,8 @@ Cheats* Cheats::instance()
 void Cheats::deleteInstance()
 {
 	sInstance.reset();
+	// The switches start off again with the next cheat keys.
+	DebugOverlays::deleteInstance();
 }
 
 Cheats::Cheats()
@@ -50,16 +53,19 @@ void Cheats::messageCallback(OvGUI::OvEvent& e)
 void Cheats::toggleSwitch(int key)
 {
 	using namespace OvGUI;
+	DebugOverlays* o = DebugOverlays::instance();
 	switch (key) {
-	case Key::kDigit2: showCollisionInfo = !showCollisionInfo; break;
-	case Key::kDigit3: showPathfinding = !showPathfinding; break;
-	case Key::kDigit4: showGrid = !showGrid; break;
-	case Key::kDigit5: showPointerPos = !showPointerPos; break;
-	case Key::kDigit6: draw800By600Overlay = (draw800By600Overlay + 1) % kOverlayModes; break;
-	case Key::kDigit7: showWorldMapPos = !showWorldMapPos; break;
-	case Key::kDigit8: showLoadPosition = !showLoadPosition; break;
-	case Key::kDigit9: showSoundTileInfo = !showSoundTileInfo; break;
-	case Key::kDigit0: showAmbientSound = !showAmbientSound; break;
+	case Key::kDigit2: o->setShowCollisionInfo(!o->getShowCollisionInfo()); break;
+	case Key::kDigit3: o->setShowPathfinding(!o->getShowPathfinding()); break;
+	case Key::kDigit4: o->setShowGrid(!o->getShowGrid()); break;
+	case Key::kDigit5: o->setShowPointerPos(!o->getShowPointerPos()); break;
+	case Key::kDigit6:
+		o->setDraw800By600Overlay((o->getDraw800By600Overlay() + 1) % kOverlayModes);
+		break;
+	case Key::kDigit7: o->setShowWorldMapPos(!o->getShowWorldMapPos()); break;
+	case Key::kDigit8: o->setShowLoadPosition(!o->getShowLoadPosition()); break;
+	case Key::kDigit9: o->setShowSoundTileInfo(!o->getShowSoundTileInfo()); break;
+	case Key::kDigit0: o->setShowAmbientSound(!o->getShowAmbientSound()); break;
 	default: break;
 	}
 }
@@ -99,3 +105,4 @@ void Cheats::typeCharacter(char c)
 	// The code itself stays out of the log.
 	WriteDbg("Cheat keys %s", cheatsOn ? "on" : "off");
 }
+

@@ -8,7 +8,7 @@ namespace OvGUI {
 class OvEvent;
 }
 
-// The developer's debug display switches and the keys that work them. The game's global
+// The keys that work the developer's debug overlays (DebugOverlays). The game's global
 // event hook hands every toolkit event to messageCallback, which keeps the last eight
 // characters typed: typing the access code anywhere in the game switches the cheat keys on,
 // and typing it again switches them off. While they are on, W held with a digit toggles one
@@ -39,29 +39,6 @@ public:
 	// and the typed characters that may spell the access code.
 	void messageCallback(OvGUI::OvEvent& e);
 
-	bool getShowCollisionInfo() const { return showCollisionInfo; }
-	bool getShowSoundTileInfo() const { return showSoundTileInfo; }
-	bool getShowPathfinding() const { return showPathfinding; }
-	bool getShowWorldMapPos() const { return showWorldMapPos; }
-	bool getShowLoadPosition() const { return showLoadPosition; }
-	bool getShowAmbientSound() const { return showAmbientSound; }
-	bool getShowWaveMaker() const { return showWaveMaker; }
-	bool getShowGrid() const { return showGrid; }
-	bool getShowPointerPos() const { return showPointerPos; }
-	// 0 none, 1 or 2: the 800 x 600 frame overlay to draw (2 opaque).
-	int getDraw800By600Overlay() const { return draw800By600Overlay; }
-
-	// The one switch a script sets (the game window's "setShowWaveMaker").
-	void setShowCollisionInfo(bool on) { showCollisionInfo = on; }
-	void setShowWaveMaker(bool on) { showWaveMaker = on; }
-
-	// Test seams: the overlay switches of the level view, set without typing W and a digit.
-	void setShowPathfinding(bool v) { showPathfinding = v; }
-	void setShowWorldMapPos(bool v) { showWorldMapPos = v; }
-	void setShowLoadPosition(bool v) { showLoadPosition = v; }
-	void setShowAmbientSound(bool v) { showAmbientSound = v; }
-	void setShowGrid(bool v) { showGrid = v; }
-
 private:
 	Cheats();
 	// W held with the key: toggles the key's switch; other keys do nothing.
@@ -73,14 +50,4 @@ private:
 	str typed;
 	str const blank;
 	bool cheatsOn = false;
-	bool showCollisionInfo = false;
-	bool showSoundTileInfo = false;
-	bool showPathfinding = false;
-	bool showWorldMapPos = false;
-	bool showLoadPosition = false;
-	bool showAmbientSound = false;
-	bool showWaveMaker = false;
-	bool showGrid = false;
-	bool showPointerPos = false;
-	int draw800By600Overlay = 0;
 };

@@ -1,9 +1,9 @@
+#include "game/levels/debugoverlays.h"
 #include "game/story/comic.h"
 
 #include "base/color.h"
 #include "base/rect.h"
-#include "game/screens/mouseovertag.h"
-#include "game/story/cheats.h"
+#include "game/story/mouseovertag.h"
 #include "text/textgraphic.h"
 #include "toolkit/pictures/chunkedimage.h"
 #include "toolkit/pictures/font.h"
@@ -76,7 +76,7 @@ void Comic::draw(int x, int y, MouseOverTag* tag)
 		tag->update();
 		tag->draw(1.0f);
 	}
-	if (Cheats::instance()->getShowCollisionInfo()) {
+	if (DebugOverlays::instance()->getShowCollisionInfo()) {
 		OvGUI::Shapes* shapes = OvGUI::Shapes::instance();
 		for (auto const& t : texts)
 			shapes->drawRectEdge(x + t->x1, y + t->y1, x + t->x2, y + t->y2, 0, 0, 1, 1);

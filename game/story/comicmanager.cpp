@@ -1,14 +1,15 @@
 #include "game/story/comicmanager.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/storysession.h"
+#include "game/story/mouseovertag.h"
 #include "game/story/comic.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
 
-ComicManager::ComicManager(GameWindow* game)
-	: game(game), mouseOverTag(std::make_unique<MouseOverTag>(game))
+ComicManager::ComicManager(StorySession* game)
+	: game(game), mouseOverTag(std::make_unique<MouseOverTag>(StorySession::windowOf(game)))
 {
 	mouseOverTag->setBackOpacityMult(0.9f);
 	mouseOverTag->setVisible(true);

@@ -6,7 +6,7 @@
 #include <memory>
 
 class Comic;
-class GameWindow;
+class StorySession;
 class MouseOverTag;
 struct lua_State;
 
@@ -20,7 +20,7 @@ class ComicManager {
 public:
 	static constexpr double kFadeTime = 0.5;
 
-	explicit ComicManager(GameWindow* game);
+	explicit ComicManager(StorySession* game);
 	~ComicManager();
 	ComicManager(ComicManager const&) = delete;
 	ComicManager& operator=(ComicManager const&) = delete;
@@ -67,7 +67,7 @@ public:
 	int luaSetComicFadeTo(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	std::deque<std::unique_ptr<Comic>> comics;
 	bool finished = true;
 	bool fadeFrom = false;

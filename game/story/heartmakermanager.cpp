@@ -1,10 +1,10 @@
 #include "game/story/heartmakermanager.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "toolkit/core/timer.h"
 
 #include "script/luabind.h"

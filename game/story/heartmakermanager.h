@@ -7,7 +7,7 @@
 
 struct lua_State;
 
-class GameWindow;
+class StorySession;
 
 // Makes hearts rise from a named character every 1.1 s (the first at its first update),
 // without end or for a set time. A name that names no character gives no hearts, but the
@@ -17,7 +17,7 @@ public:
 	static constexpr double kHeartPeriod = 1.1;
 	static constexpr double kNoEnd = 1000000000.0;
 
-	explicit HeartMaker(GameWindow* game) : game(game) {}
+	explicit HeartMaker(StorySession* game) : game(game) {}
 
 	void setName(str n) { name = n; }
 	str getName() const { return name; }
@@ -28,7 +28,7 @@ public:
 	void update();
 
 private:
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	str name;
 	double timeLeft = kNoEnd;
 	double heartTime = 100000000.0;
@@ -37,7 +37,7 @@ private:
 // The session's heart makers, in the order added; several may name the same character.
 class HeartMakerManager {
 public:
-	explicit HeartMakerManager(GameWindow* game) : game(game) {}
+	explicit HeartMakerManager(StorySession* game) : game(game) {}
 	~HeartMakerManager();
 	HeartMakerManager(HeartMakerManager const&) = delete;
 	HeartMakerManager& operator=(HeartMakerManager const&) = delete;
@@ -57,6 +57,6 @@ public:
 	int luaRemoveHeartMaker(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	std::list<std::unique_ptr<HeartMaker>> heartMakers;
 };

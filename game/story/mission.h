@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/storymission.h"
 
 namespace OvGUI {
 class BinaryFile;
@@ -22,7 +23,7 @@ class ScriptThread;
 // mission's table: a removed marker leaves its slot empty for the next one), and it counts
 // the player's deaths while it is active. Completing it stops the script, removes its markers
 // and applies the character changes that wait for it.
-class Mission {
+class Mission : public StoryMission {
 public:
 	Mission(str name, bool autosave, bool hasOverrideLoadPos, str overrideLevel, double x,
 		double y);
@@ -36,8 +37,8 @@ public:
 	str getOverrideLoadLevel() const { return overrideLoadLevel; }
 	double getOverrideLoadPosX() const { return overrideLoadX; }
 	double getOverrideLoadPosY() const { return overrideLoadY; }
-	bool isActive() const { return active; }
-	bool isComplete() const { return complete; }
+	bool isActive() const override { return active; }
+	bool isComplete() const override { return complete; }
 	int getDiedDuringMission() const { return diedDuringMission; }
 	// One more death; a count stored at the largest int stays there.
 	void addDiedDuringMission();
@@ -81,8 +82,8 @@ public:
 	static constexpr int kPairSmallMarkers = 3;
 	static constexpr double kSmallMarkerDistance = 600.0;
 
-	void addCompletedCharacterChange(CharacterElement* character);
-	void removeCompletedCharacterChange(CharacterElement* character);
+	void addCompletedCharacterChange(CharacterElement* character) override;
+	void removeCompletedCharacterChange(CharacterElement* character) override;
 	// The characters whose trackers run when the mission is completed, once per listing.
 	std::list<CharacterElement*> const& getCompletedCharacterChanges() const
 	{

@@ -1,15 +1,15 @@
 #include "game/story/missionmanager.h"
 
-#include "base/dbgfilereport.h"
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/characters/charactermanager.h"
 #include "game/economy/pickupmanager.h"
 #include "game/economy/vehiclemanager.h"
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/doormanager.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/mission.h"
 #include "game/story/missionmarker.h"
 #include "game/story/scriptmanager.h"
@@ -41,7 +41,7 @@ char const* const MissionManager::kSideMissions[44] = {"missioncardguardgambling
 	"missionespionage2", "missionguardsmanbounty1", "missionguardsmanbounty2",
 	"missionaquireflintlock1"};
 
-MissionManager::MissionManager(GameWindow* game)
+MissionManager::MissionManager(StorySession* game)
 	: game(game), fileName(OvGUI::Pathnames::instance()->getEditableAssets() + str(kFileName))
 {
 	readXML();
@@ -226,8 +226,10 @@ bool MissionManager::setTargetMarkerToAMission(bool mainOnly)
 	return false;
 }
 
-void MissionManager::missionBlockedPlayer(Mission* mission)
+void MissionManager::missionBlockedPlayer(StoryMission* blocking)
 {
+	// The session's locks and areas hold only this manager's missions.
+	auto* mission = static_cast<Mission*>(blocking);
 	if (!mission || !mission->isActive())
 		return;
 	std::vector<MissionMarker*> markers;

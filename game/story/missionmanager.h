@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/storymissions.h"
+#include "game/story/mission.h"
 
 namespace OvGUI {
 class BinaryFile;
@@ -13,9 +15,8 @@ class Window;
 } // namespace OvGUI
 
 class CharacterElement;
-class GameWindow;
+class StorySession;
 class Level;
-class Mission;
 class MissionMarker;
 struct lua_State;
 
@@ -40,7 +41,7 @@ struct lua_State;
 //   has target), then per mission in name order: string name, bool active, bool complete
 // Persistent record (inside the persistent-statistics binary file):
 //   int count, then per mission in name order: string name, int died-during-mission count
-class MissionManager {
+class MissionManager : public StoryMissions {
 public:
 	static constexpr char const* kFileName = "missions.xml";
 	// Smallest entries of the records: a string is at least its length and its zero byte.
@@ -56,7 +57,7 @@ public:
 	// The side missions of "anySideMissionEverActive", in the order they are tested.
 	static char const* const kSideMissions[44];
 
-	explicit MissionManager(GameWindow* game);
+	explicit MissionManager(StorySession* game);
 	~MissionManager();
 	MissionManager(MissionManager const&) = delete;
 	MissionManager& operator=(MissionManager const&) = delete;
@@ -79,11 +80,11 @@ public:
 	void requestCompleteMission(str name);
 
 	// Null for an unknown name; the second also for an inactive mission.
-	Mission* getMission(str name) const;
+	Mission* getMission(str name) const override;
 	Mission* getActiveMission(str name) const;
 	bool isMissionActive(str name) const { return getActiveMission(name) != nullptr; }
 	// False for an unknown name.
-	bool isMissionComplete(str name) const;
+	bool isMissionComplete(str name) const override;
 	bool missionInActiveList(str name) const { return activeMissions.count(name) != 0; }
 	int getActiveMissionCount() const { return int(activeMissions.size()); }
 	std::map<str, std::unique_ptr<Mission>> const& getMissions() const { return missions; }
@@ -105,7 +106,7 @@ public:
 	bool setTargetMarkerToAMission(bool mainOnly);
 	// The marker in the lowest slot of an active mission becomes the target (a door lock or
 	// a trigger area stopped the player for the mission).
-	void missionBlockedPlayer(Mission* mission);
+	void missionBlockedPlayer(StoryMission* mission) override;
 	// A new marker (the caller adds it to its mission), made the target unless it is the
 	// first seconds after a load and the mission is not the saved target mission.
 	MissionMarker* createMissionMarker(str missionName, bool isMain, str displayName);
@@ -175,7 +176,7 @@ private:
 	template <class Attach>
 	int addMarker(lua_State* L, bool targetFound, Attach attach);
 
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	double noTargetTime = 0;
 	str fileName;
 	std::map<str, std::unique_ptr<Mission>> missions;

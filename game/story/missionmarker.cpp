@@ -9,8 +9,8 @@
 #include "game/objects/clickobjectelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
-#include "game/screens/options.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/options.h"
+#include "game/story/storysession.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/timer.h"
@@ -108,6 +108,18 @@ void MissionMarker::removePickUpElement(PickUpElement* target)
 		return;
 	pickUp = nullptr;
 	targetKind = kTargetNone;
+}
+
+void MissionMarker::elementGone(Element* element)
+{
+	if (!element)
+		return;
+	if (character && element == static_cast<Element*>(character))
+		removeCharacter(character);
+	else if (pickUp && element == static_cast<Element*>(pickUp))
+		removePickUpElement(pickUp);
+	else if (vehicle && element == static_cast<Element*>(vehicle))
+		removeVehicle(vehicle);
 }
 
 void MissionMarker::removeVehicle(VehicleElement* target)
@@ -250,7 +262,7 @@ void MissionMarker::updateBreadCrumbs(CharacterElement* player, double playerIdl
 		rebuildTrail(player, level, p, g);
 
 	OvGUI::Vector2d q(0, 0);
-	GameWindow* game = player->getGameWindow();
+	StorySession* game = StorySession::of(player->getGameWindow());
 	if (player->getStateWalking() && trail && trail->getApproxCloseDestination(q) && game) {
 		OvGUI::Vector2d const d = q - p;
 		OvGUI::Vector2d const v = player->getEffectiveVel();
@@ -294,8 +306,9 @@ void MissionMarker::drawInLevel(CharacterElement* player, OvGUI::Window* window,
 	cell->setCell();
 	int const width = map->getCellWidth();
 	int const height = map->getCellHeight();
-	int const x = window->spriteToScreenX(markerPoint.x) - width / 2;
-	int y = window->spriteToScreenY(markerPoint.y) - height;
+	// In 64 bits: the screen position saturates at the ends of the int range.
+	int64_t const x = int64_t(window->spriteToScreenX(markerPoint.x)) - width / 2;
+	int64_t y = int64_t(window->spriteToScreenY(markerPoint.y)) - height;
 	if (targetMission)
 		y += OvGUI::roundToInt(bob);
 	if (x + width < 0 || x > OvGUI::Manager::screenWidth() || y + height < 0 ||
@@ -305,7 +318,7 @@ void MissionMarker::drawInLevel(CharacterElement* player, OvGUI::Window* window,
 	double const a = 0.1 + 0.9 * std::clamp((d - 50.0) / 250.0, 0.0, 1.0);
 	map->setBlitColour(1, 1, 0, float(a * 0.7));
 	map->setNormalBlending();
-	map->blitAlphaRect(x, y);
+	map->blitAlphaRect(int(x), int(y));
 }
 
 void MissionMarker::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Window* window,
@@ -313,7 +326,7 @@ void MissionMarker::drawBreadcrumbsInLevel(CharacterElement* player, OvGUI::Wind
 {
 	if (!targetMission || !player || player->getFunctionalLevel() != level)
 		return;
-	GameWindow* game = player->getGameWindow();
+	StorySession* game = StorySession::of(player->getGameWindow());
 	if (!Options::instance()->getFootprintGuideVisible() &&
 		!(game && game->getForceShowFootprintGuide()))
 		return;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/str.h"
+#include "game/levels/elementmarker.h"
 #include "toolkit/geometry/vector2d.h"
 
 namespace OvGUI {
@@ -14,6 +15,7 @@ class BreadcrumbPathfinder;
 class CharacterElement;
 class ClickObjectElement;
 class DoorElement;
+class Element;
 class Level;
 class PickUpElement;
 class VehicleElement;
@@ -31,7 +33,7 @@ class VehicleElement;
 // which makes the marker done; the marker takes itself out of their lists when it is deleted.
 //
 // Main thread only.
-class MissionMarker {
+class MissionMarker : public ElementMarker {
 public:
 	enum TargetKind {
 		kTargetNone = 0, // done: the owning mission deletes it
@@ -72,6 +74,8 @@ public:
 	void removeCharacter(CharacterElement* target);
 	void removePickUpElement(PickUpElement* target);
 	void removeVehicle(VehicleElement* target);
+	// The character, pick-up or vehicle it points at is going away.
+	void elementGone(Element* element) override;
 
 	bool isDone() const { return targetKind == kTargetNone; }
 	int getTargetKind() const { return targetKind; }

@@ -1,6 +1,6 @@
 #include "game/story/randomencounters.h"
 
-#include "game/session/calltrace.h"
+#include "game/levels/calltrace.h"
 
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
@@ -8,7 +8,7 @@
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/randomencounterspot.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/files/pathnames.h"
@@ -84,7 +84,7 @@ void RandomEncounter::finish()
 	thread.reset();
 }
 
-RandomEncounters::RandomEncounters(GameWindow* game) : game(game) {}
+RandomEncounters::RandomEncounters(StorySession* game) : game(game) {}
 
 RandomEncounters::~RandomEncounters() = default;
 

@@ -9,7 +9,7 @@
 
 struct lua_State;
 
-class GameWindow;
+class StorySession;
 class Level;
 class RandomEncounterSpot;
 class TScript;
@@ -57,7 +57,7 @@ public:
 	// The layer of its level a spot lives in.
 	static constexpr int kSpotLayer = 0;
 
-	explicit RandomEncounters(GameWindow* game);
+	explicit RandomEncounters(StorySession* game);
 	~RandomEncounters();
 	RandomEncounters(RandomEncounters const&) = delete;
 	RandomEncounters& operator=(RandomEncounters const&) = delete;
@@ -86,7 +86,7 @@ public:
 	int luaSetEncounterFreezeGame(lua_State* L);
 
 private:
-	GameWindow* game; // not owned: the session
+	StorySession* game; // not owned: the session
 	std::unique_ptr<RandomEncounter> activeEncounter;
 	Level* lastPlayerLevel = nullptr; // not owned
 	std::list<str> frozenList;

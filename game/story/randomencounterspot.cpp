@@ -1,11 +1,11 @@
+#include "game/levels/debugoverlays.h"
 #include "game/story/randomencounterspot.h"
 
 #include "base/debug.h"
 #include "game/characters/characterelement.h"
 #include "game/levels/level.h"
 #include "game/objects/polydrawer.h"
-#include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
+#include "game/story/storysession.h"
 #include "game/story/missionmanager.h"
 #include "game/story/randomencounters.h"
 #include "toolkit/files/utils.h"
@@ -85,7 +85,7 @@ void RandomEncounterSpot::update()
 
 void RandomEncounterSpot::draw(OvGUI::Window*)
 {
-	if (!Cheats::instance()->getShowCollisionInfo())
+	if (!DebugOverlays::instance()->getShowCollisionInfo())
 		return;
 	PolyDrawer* overlay = PolyDrawer::instance();
 	if (requiredMissionsMet())

@@ -6,7 +6,7 @@
 #include "base/str.h"
 #include "game/levels/element.h"
 
-class GameWindow;
+class StorySession;
 class Level;
 class MissionManager;
 class RandomEncounters;
@@ -37,7 +37,7 @@ public:
 	// loaded there, not walked in: the spot waits until the player has left it.
 	static constexpr double kLoadedNearDistance = 350.0;
 
-	RandomEncounterSpot(GameWindow* game, RandomEncounters* encounters)
+	RandomEncounterSpot(StorySession* game, RandomEncounters* encounters)
 		: game(game), encounters(encounters)
 	{
 	}
@@ -101,7 +101,7 @@ private:
 	void addRequirement(str mission, int kind);
 	MissionManager const* missionManager() const;
 
-	GameWindow* game;              // not owned: the session
+	StorySession* game;              // not owned: the session
 	RandomEncounters* encounters;  // not owned
 	OvGUI::Vector2d pos{0, 0};
 	Level* level = nullptr; // not owned

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
 #include "toolkit/pictures/fonts.h"

@@ -11,6 +11,7 @@ class Sprite;
 
 class Level;
 class ScriptElementManager;
+class StorySession;
 
 // A picture a story script puts into a level: one image-map cell at a position and a drawing
 // angle, sorted by depth with the rest of its layer. It takes no part in collisions or
@@ -53,7 +54,7 @@ public:
 	void draw(OvGUI::Window* window) override;
 
 	// ---- script element ----
-	virtual void setGameWindow(GameWindow* g) { game = g; }
+	virtual void setGameWindow(StorySession* g) { game = g; }
 	virtual void setDrawPointY(double offset) { drawPointOffset = offset; }
 	// A new sprite of the named cell at the cell's size; the element takes the cell's size
 	// and half its diagonal as radius. An unknown name gives a sprite that shows nothing and
@@ -73,7 +74,7 @@ public:
 
 private:
 	OvGUI::Window* window;    // not owned
-	GameWindow* game = nullptr; // not owned
+	StorySession* game = nullptr; // not owned
 	ScriptElementManager* manager = nullptr; // not owned
 	Level* level = nullptr;   // not owned
 	Quadtree* quadtree = nullptr; // not owned

@@ -1,7 +1,7 @@
 #include "game/story/scriptelementmanager.h"
 
 #include "game/levels/level.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/scriptelement.h"
 #include "game/story/scriptmanager.h"
 #include "script/luabind.h"
@@ -46,7 +46,7 @@ ScriptElement* ScriptElementManager::getScriptElement(int id) const
 int ScriptElementManager::createScriptElement()
 {
 	int const id = getNewID();
-	auto* e = new ScriptElement(game);
+	auto* e = new ScriptElement(GameSession::windowOf(game));
 	e->setGameWindow(game);
 	e->setManager(this);
 	elements[size_t(id)] = e;

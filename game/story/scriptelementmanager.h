@@ -5,7 +5,7 @@
 #include "base/str.h"
 
 struct lua_State;
-class GameWindow;
+class StorySession;
 class Level;
 class ScriptElement;
 
@@ -16,14 +16,14 @@ class ScriptElement;
 // Main thread only.
 class ScriptElementManager {
 public:
-	explicit ScriptElementManager(GameWindow* game) : game(game) {}
+	explicit ScriptElementManager(StorySession* game) : game(game) {}
 	// Deletes the elements in no level; the others go with their levels, no longer telling
 	// this manager.
 	~ScriptElementManager();
 	ScriptElementManager(ScriptElementManager const&) = delete;
 	ScriptElementManager& operator=(ScriptElementManager const&) = delete;
 
-	GameWindow* getGameWindow() const { return game; }
+	StorySession* getGameWindow() const { return game; }
 
 	// A new element in no level and without a picture; its id.
 	int createScriptElement();
@@ -53,5 +53,5 @@ public:
 
 private:
 	std::vector<ScriptElement*> elements; // slots; null when free
-	GameWindow* game;                     // not owned: the session
+	StorySession* game;                     // not owned: the session
 };

@@ -11,6 +11,7 @@
 #include "game/economy/lootcalculator.h"
 #include "game/economy/pickupmanager.h"
 #include "game/economy/vehiclemanager.h"
+#include "game/levels/scriptargs.h"
 #include "game/levels/togglevisels.h"
 #include "game/objects/ambientsoundmanager.h"
 #include "game/objects/clickobjectelementmanager.h"
@@ -22,10 +23,10 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/objects/weathermanager.h"
-#include "game/session/camera.h"
-#include "game/session/colourfader.h"
-#include "game/screens/options.h"
-#include "game/session/gamewindow.h"
+#include "game/characters/camera.h"
+#include "game/story/colourfader.h"
+#include "game/levels/options.h"
+#include "game/story/storysession.h"
 #include "game/story/activescripts.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
@@ -106,6 +107,12 @@ void pushText(lua_State* L, str const& text)
 } // namespace
 
 // ---- lifetime ----
+
+void ScriptManager::registerWithLevels()
+{
+	StoryScripts::setSource([]() -> StoryScripts* { return instance(); },
+		[]() -> StoryScripts* { return getInstanceIfAny(); });
+}
 
 ScriptManager* ScriptManager::instance()
 {
@@ -608,77 +615,11 @@ void ScriptManager::setDoorManager(DoorManager* manager)
 	registerMember("getBlueDoorColourA", manager, &DoorManager::luaGetBlueDoorColourA);
 }
 
-void ScriptManager::setGameWindow(GameWindow* window)
+void ScriptManager::setGameWindow(StorySession* window)
 {
-	if (!window)
-		return;
-	using G = GameWindow;
-	static constexpr std::pair<char const*, int (G::*)(lua_State*)> kFunctions[] = {
-		{"setActiveLevel", &G::luaSetActiveLevel},
-		{"getActiveLevel", &G::luaGetActiveLevel},
-		{"setActiveLevelMessage", &G::luaSetActiveLevelMessage},
-		{"save", &G::luaSaveProgress},
-		{"lockPlayerInPlace", &G::luaLockPlayerInPlace},
-		{"unlockPlayerInPlace", &G::luaUnlockPlayerInPlace},
-		{"freezeGame", &G::luaFreezeGame},
-		{"unfreezeGame", &G::luaUnfreezeGame},
-		{"failGame", &G::luaFailGame},
-		{"getNumElementsInLevel", &G::luaGetNumElementsInLevel},
-		{"showChunkedBackground", &G::luaShowChunkedBackground},
-		{"hideChunkedBackground", &G::luaHideChunkedBackground},
-		{"activateBuyScreen", &G::luaActivateBuyScreen},
-		{"isBuyScreenShowing", &G::luaIsBuyScreenShowing},
-		{"activateSellScreen", &G::luaActivateSellScreen},
-		{"isSellScreenShowing", &G::luaIsSellScreenShowing},
-		{"loadRanged", &G::luaLoadRanged},
-		{"isRangedLoaded", &G::luaIsRangedLoaded},
-		{"setRangedLoadedRatio", &G::luaSetRangedLoadedRatio},
-		{"getRangedLoadedRatio", &G::luaGetRangedLoadedRatio},
-		{"saveAllLevels", &G::luaSaveAllLevels},
-		{"setPauseButtonVisible", &G::luaSetPauseButtonVisible},
-		{"setWeaponToggleOverrideNotVisible", &G::luaSetWeaponToggleOverrideNotVisible},
-		{"setHealthBarVisible", &G::luaSetHealthBarVisible},
-		{"setOintmentButtonVisible", &G::luaSetOintmentButtonVisible},
-		{"setMapButtonVisible", &G::luaSetMapButtonVisible},
-		{"setInventoryButtonVisible", &G::luaSetInventoryButtonVisible},
-		{"setTitleOpacity", &G::luaSetTitleOpacity},
-		{"isMeleeSelected", &G::luaIsMeleeSelected},
-		{"isRangedSelected", &G::luaIsRangedSelected},
-		{"isFrozenOrLocked", &G::luaIsFrozenOrLocked},
-		{"setQuickInfoTag", &G::luaSetQuickInfoTag},
-		{"setMeleeActive", &G::luaSetMeleeActive},
-		{"setRangedActive", &G::luaSetRangedActive},
-		{"addLocalMusicInner", &G::luaAddLocalMusicInner},
-		{"removeLocalMusic", &G::luaRemoveLocalMusic},
-		{"saveIfNotInDangerOrDead", &G::luaSaveIfNotInDangerOrDead},
-		{"playPositionSound", &G::luaPlayPositionSound},
-		{"forceIndefiniteTimeLapse", &G::luaForceIndefiniteTimeLapse},
-		{"setTimeUntilConcentrationLapse", &G::luaSetTimeUntilConcentrationLapse},
-		{"setPlayerAllowClickTime", &G::luaSetPlayerAllowClickTime},
-		{"setDefaultPlayerAllowClickTime", &G::luaSetDefaultPlayerAllowClickTime},
-		{"setOverrideTimeUntilConcentrationLapse", &G::luaSetOverrideTimeUntilConcentrationLapse},
-		{"resetIndefiniteTimeLapse", &G::luaResetIndefiniteTimeLapse},
-		{"setLapseDamageMultiplier", &G::luaSetLapseDamageMultiplier},
-		{"setDefaultLapseDamageMultiplier", &G::luaSetDefaultLapseDamageMultiplier},
-		{"setOverrideLapseEnemy", &G::luaSetOverrideLapseEnemy},
-		{"setShowWaveMaker", &G::luaSetShowWaveMaker},
-		{"setGameTime", &G::luaSetGameTime},
-		{"setPlayerHasShoes", &G::luaSetPlayerHasShoes},
-		{"setHealthScreenFlashOn", &G::luaSetHealthScreenFlashOn},
-		{"setOverrideNoHealthOintmentTutorial", &G::luaSetOverrideNoHealthOintmentTutorial},
-		{"setForceShowFootprintGuide", &G::luaSetForceShowFootprintGuide},
-		{"gameIsSplit", &G::luaGameIsSplit},
-		{"getGameSplitPart", &G::luaGetGameSplitPart},
-		{"goToMainMenu", &G::luaGoToMainMenu},
-		{"setCompletedPart1", &G::luaSetCompletedPart1},
-	};
-	for (auto const& [name, member] : kFunctions) {
-		// A developer tool: it rewrites every level, so a story script cannot reach it unless
-		// the developer switch is on.
-		if (member == &G::luaSaveAllLevels && !GameWindow::developerToolsEnabled())
-			continue;
-		registerMember(name, window, member);
-	}
+	// The game window's functions are its own to list (GameWindow::registerScriptFunctions).
+	if (window)
+		window->registerScriptFunctions(*this);
 }
 
 void ScriptManager::setBubbleManager(BubbleManager* manager)
@@ -1136,7 +1077,7 @@ void ScriptManager::readSaveVarsXML(OvGUI::XmlElement& element)
 
 int ScriptManager::luaRoundToInt(lua_State* L, int index)
 {
-	return OvGUI::roundToInt(LuaBind::GetNumber(L, index));
+	return LuaRoundToInt(L, index);
 }
 
 int ScriptManager::luaDASSERT(lua_State* L)

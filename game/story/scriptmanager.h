@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/levels/storyscripts.h"
 
 #include <cstddef>
 #include <map>
@@ -25,7 +26,7 @@ class ColourFader;
 class ComicManager;
 class DoorLockManager;
 class DoorManager;
-class GameWindow;
+class StorySession;
 class HeartMakerManager;
 class Inventory;
 class MissionManager;
@@ -59,7 +60,7 @@ class WeatherManager;
 // the 32-bit range (NaN gives 0).
 //
 // Main thread only.
-class ScriptManager {
+class ScriptManager : public StoryScripts {
 public:
 	// The start-up files, run in this order from the scripts folder.
 	static constexpr char const* kStartupFiles[] = {"utilities.lua", "missions.lua",
@@ -70,6 +71,9 @@ public:
 	static void deleteInstance();
 	// The manager when one exists; never creates it.
 	static ScriptManager* getInstanceIfAny() { return sInstance.get(); }
+	// Registers where the things of a level find the script host (StoryScripts); the
+	// start-up calls it. Again changes nothing.
+	static void registerWithLevels();
 
 	ScriptManager(ScriptManager const&) = delete;
 	ScriptManager& operator=(ScriptManager const&) = delete;
@@ -77,10 +81,10 @@ public:
 
 	// ---- the state and its threads ----
 	// Two names for the master script.
-	TScript* getCharacterScript() const { return master.get(); }
+	TScript* getCharacterScript() const override { return master.get(); }
 	TScript* getMissionScript() const { return master.get(); }
 	// A new coroutine thread of the master state; the caller owns it.
-	std::unique_ptr<TScript> getCharacterScriptThread();
+	std::unique_ptr<TScript> getCharacterScriptThread() override;
 	std::unique_ptr<TScript> getMissionScriptThread();
 	lua_State* getState() const;
 
@@ -119,7 +123,7 @@ public:
 	void setPickUpManager(PickUpManager* manager);
 	void setVehicleManager(VehicleManager* manager);
 	void setDoorManager(DoorManager* manager);
-	void setGameWindow(GameWindow* window);
+	void setGameWindow(StorySession* window);
 	void setBubbleManager(BubbleManager* manager);
 	void setTriggerAreaManager(TriggerAreaManager* manager);
 	void setOverrideSavePosManager(OverrideSavePosManager* manager);
@@ -161,9 +165,9 @@ public:
 	void setConsolePrompt(OvGUI::ConsolePrompt* console);
 
 	// ---- variables for the game's own code ----
-	bool getLuaBooleanVariable(str name) const;
+	bool getLuaBooleanVariable(str name) const override;
 	bool getLuaBooleanVariableExists(str name) const;
-	void setLuaBooleanVariable(str name, bool value);
+	void setLuaBooleanVariable(str name, bool value) override;
 	void setLuaBooleanVariableIfNotExists(str name, bool value);
 	int getLuaIntVariable(str name) const;
 	bool getLuaIntVariableExists(str name) const;

@@ -4,10 +4,10 @@
 #include "base/rect.h"
 #include "base/vec.h"
 #include "game/characters/characterelement.h"
-#include "game/economy/inventorywindow.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/levels/element.h"
-#include "game/screens/options.h"
-#include "game/session/gamewindow.h"
+#include "game/levels/options.h"
+#include "game/story/storysession.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "text/textgraphic.h"
@@ -182,10 +182,10 @@ void TutorialDialogue::getCircleRect(int out[4]) const
 
 // ---- layout ----
 
-GameWindow* TutorialDialogue::gameWindow()
+StorySession* TutorialDialogue::gameWindow()
 {
 	OvGUI::Manager* manager = toolkit();
-	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
+	return manager ? dynamic_cast<StorySession*>(manager->getChild("gamewindow")) : nullptr;
 }
 
 void TutorialDialogue::init()
@@ -236,7 +236,7 @@ void TutorialDialogue::initCircle()
 		circleRect[3] = allowButton->getBottom();
 	}
 	if (allowInvItemX != -1 && allowInvItemY != -1 && toolkit()) {
-		auto* inventory = dynamic_cast<InventoryWindow*>(toolkit()->getChild("inventory"));
+		auto* inventory = dynamic_cast<InventoryScreen*>(toolkit()->getChild("inventory"));
 		int r[4];
 		if (inventory && inventory->getInvItemBounds(allowInvItemX, allowInvItemY, r[0], r[1],
 							 r[2], r[3])) {
@@ -276,7 +276,7 @@ void TutorialDialogue::setSpriteCircle()
 			spriteCircle[3] = y2;
 		}
 	}
-	GameWindow* game = gameWindow();
+	StorySession* game = gameWindow();
 	if (allowBubble != -1 && game && game->getBubbleManager()) {
 		if (Bubble* bubble = game->getBubbleManager()->getBubble(allowBubble)) {
 			spriteCircleOn = true;
@@ -292,10 +292,10 @@ void TutorialDialogue::setSpriteCircle()
 	}
 	if (game && spriteCircleOn) {
 		circleOn = true;
-		circleRect[0] = game->spriteToScreenX(spriteCircle[0]);
-		circleRect[1] = game->spriteToScreenY(spriteCircle[1]);
-		circleRect[2] = game->spriteToScreenX(spriteCircle[2]);
-		circleRect[3] = game->spriteToScreenY(spriteCircle[3]);
+		circleRect[0] = game->getWindow()->spriteToScreenX(spriteCircle[0]);
+		circleRect[1] = game->getWindow()->spriteToScreenY(spriteCircle[1]);
+		circleRect[2] = game->getWindow()->spriteToScreenX(spriteCircle[2]);
+		circleRect[3] = game->getWindow()->spriteToScreenY(spriteCircle[3]);
 	}
 }
 
@@ -304,9 +304,9 @@ void TutorialDialogue::autoPlacement()
 	setPos(0, 0);
 	int area[4] = {0, 0, 0, 0};
 	bool avoid = false;
-	GameWindow* game = gameWindow();
+	StorySession* game = gameWindow();
 	CharacterElement* player = game ? game->getPlayerCharacter() : nullptr;
-	if (game && !game->getPaused() && game->isVisible() && player) {
+	if (game && !game->getPaused() && game->getWindow()->isVisible() && player) {
 		OvGUI::Vector2d const p = player->getPos();
 		double x1 = p.x, y1 = p.y, x2 = p.x, y2 = p.y;
 		if (OvGUI::ConvexPolygons* polys = player->getOuterMouseOverPolys()) {
@@ -315,10 +315,10 @@ void TutorialDialogue::autoPlacement()
 			x2 += polys->getLocalMaxExtentX();
 			y2 += polys->getLocalMaxExtentY();
 		}
-		area[0] = game->spriteToScreenX(x1);
-		area[1] = game->spriteToScreenY(y1);
-		area[2] = game->spriteToScreenX(x2);
-		area[3] = game->spriteToScreenY(y2);
+		area[0] = game->getWindow()->spriteToScreenX(x1);
+		area[1] = game->getWindow()->spriteToScreenY(y1);
+		area[2] = game->getWindow()->spriteToScreenX(x2);
+		area[3] = game->getWindow()->spriteToScreenY(y2);
 		avoid = true;
 	}
 	initCircle();
@@ -411,7 +411,7 @@ bool TutorialDialogue::isShownNow() const
 	// the screen that holds the button.
 	OvGUI::Window* screen = nullptr;
 	if (spriteCircleOn) {
-		screen = gameWindow();
+		screen = StorySession::windowOf(gameWindow());
 		if (!screen)
 			return false;
 	} else if (allowButton) {
@@ -424,7 +424,8 @@ bool TutorialDialogue::isShownNow() const
 		return true;
 	if (!screen->isVisible())
 		return false;
-	auto* game = dynamic_cast<GameWindow*>(screen);
+	// The game screen is the session the story knows; a dialog pauses it.
+	auto* game = dynamic_cast<StorySession*>(screen);
 	return !game || !game->getPaused();
 }
 
@@ -553,7 +554,7 @@ bool TutorialDialogue::bubbleHasOptionLink(OvGUI::Button* b) const
 {
 	if (allowBubble == -1 || !b)
 		return false;
-	GameWindow* game = gameWindow();
+	StorySession* game = gameWindow();
 	BubbleManager* bubbles = game ? game->getBubbleManager() : nullptr;
 	Bubble* bubble = bubbles ? bubbles->getBubble(allowBubble) : nullptr;
 	return bubble && bubble->matchesOptionLink(b);

@@ -6,7 +6,7 @@
 #include <memory>
 
 class Element;
-class GameWindow;
+class StorySession;
 class TTextGraphic;
 
 namespace OvGUI {
@@ -149,7 +149,7 @@ public:
 
 private:
 	// The session's game window (the root's child "gamewindow"), or null.
-	static GameWindow* gameWindow();
+	static StorySession* gameWindow();
 	bool isOwnButton(OvGUI::Button* b) const;
 	bool bubbleHasOptionLink(OvGUI::Button* b) const;
 	bool refuse(bool count);

@@ -2,7 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/economy/inventorywindow.h"
+#include "game/economy/inventoryscreen.h"
 #include "game/economy/pickupelement.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/element.h"
@@ -10,9 +10,7 @@
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/screenconventions.h"
-#include "game/session/gamewindow.h"
+#include "game/story/storysession.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/scriptthread.h"
 #include "game/story/tutorialdialogue.h"
@@ -26,10 +24,10 @@ std::unique_ptr<TutorialManager> TutorialManager::sInstance;
 
 namespace {
 
-GameWindow* sessionWindow()
+StorySession* sessionWindow()
 {
 	OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny();
-	return manager ? dynamic_cast<GameWindow*>(manager->getChild("gamewindow")) : nullptr;
+	return manager ? dynamic_cast<StorySession*>(manager->getChild("gamewindow")) : nullptr;
 }
 
 int roundedArg(lua_State* L, int index)
@@ -304,12 +302,12 @@ int TutorialManager::luaTutManualPlacement(lua_State* L)
 // ("equipbutton") or OK ("inventoryok") button.
 int TutorialManager::luaSetAllowButton(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game)
 		return 0;
 	str const name = LuaBind::GetString(L, 1);
 	OvGUI::Button* button = nullptr;
-	auto* inventory = screens::findScreen<InventoryWindow>("inventory");
+	InventoryScreen* inventory = InventoryScreen::find();
 	if (name == "equipbutton")
 		button = inventory ? inventory->getEquipButton() : nullptr;
 	else if (name == "inventoryok")
@@ -332,7 +330,7 @@ int TutorialManager::luaSetAllowButton(lua_State* L)
 // setAllowElementClick(name): the demo's three named targets.
 int TutorialManager::luaSetAllowElementClick(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game)
 		return 0;
 	str const name = LuaBind::GetString(L, 1);
@@ -349,7 +347,7 @@ int TutorialManager::luaSetAllowElementClick(lua_State* L)
 // setAllowClickObjectClick(id)
 int TutorialManager::luaSetAllowClickObjectClick(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game || !game->getClickObjectElementManager())
 		return 0;
 	if (Element* e = game->getClickObjectElementManager()->getClickObjectFromID(roundedArg(L, 1)))
@@ -360,7 +358,7 @@ int TutorialManager::luaSetAllowClickObjectClick(lua_State* L)
 // setAllowPickUpClick(name)
 int TutorialManager::luaSetAllowPickUpClick(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game || !game->getPickUpManager())
 		return 0;
 	if (Element* e = game->getPickUpManager()->get(LuaBind::GetString(L, 1)))
@@ -371,7 +369,7 @@ int TutorialManager::luaSetAllowPickUpClick(lua_State* L)
 // setAllowCharacterClick(name)
 int TutorialManager::luaSetAllowCharacterClick(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game || !game->getCharacterManager())
 		return 0;
 	if (Element* e = game->getCharacterManager()->getCharacter(LuaBind::GetString(L, 1)))
@@ -382,7 +380,7 @@ int TutorialManager::luaSetAllowCharacterClick(lua_State* L)
 // setAllowDoorClick(name)
 int TutorialManager::luaSetAllowDoorClick(lua_State* L)
 {
-	GameWindow* game = sessionWindow();
+	StorySession* game = sessionWindow();
 	if (!dialogue || !game || !game->getDoorManager())
 		return 0;
 	if (Element* e = game->getDoorManager()->get(LuaBind::GetString(L, 1)))

@@ -40,7 +40,7 @@
 #include "game/levels/level.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/creditswindow.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/random.h"
@@ -71,6 +71,13 @@ void startAgain(Session& s, std::initializer_list<void (*)()> drops)
 void restartOnly(Session& s)
 {
 	startAgain(s, {});
+}
+
+// A characters file need not name a player: the game then runs without one.
+void characters(Session& s)
+{
+	fuzzsession::restart(s, {}, false);
+	fuzzsession::frames(s, kFrames);
 }
 
 void levelDefinitions(Session& s)
@@ -178,7 +185,7 @@ struct Reader {
 };
 
 Reader const kReaders[] = {
-	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
+	{"characters.xml", &OvGUI::Pathnames::getEditableAssets, &characters},
 	{"characterchangetrackers.xml", &OvGUI::Pathnames::getEditableAssets, &restartOnly},
 	{"characterpiecedefs.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},
 	{"charactermultipieces.xml", &OvGUI::Pathnames::getEditableAssets, &pieces},

@@ -19,6 +19,7 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/chairtypes.h"
 #include "game/objects/clickobjectelementdefs.h"
+#include "game/objects/doorelement.h"
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakermanager.h"
 #include "toolkit/files/pathnames.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 		engine->getTileSoundTypeUnder(OvGUI::Vector2d(20, 20));
 		engine->findClosestLoadPosition(OvGUI::Vector2d(0, 0), 5000);
 		std::vector<DoorElement*> doors;
-		level.getDoorsToLevel(nullptr, doors);
+		DoorElement::getDoorsToLevel(&level, nullptr, doors);
 		level.getUnusedClickObjectIDWithinLevel();
 	}
 	TFile::AddMemoryFile(xmlName, nullptr, 0);

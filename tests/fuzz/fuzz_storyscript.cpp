@@ -19,7 +19,8 @@
 // The host's own limits bound one input: a small instruction budget and memory ceiling are
 // set as settings. An input can change the whole game, so every input gets a new game, with
 // the game's random source started from the same seed: what an input does does not depend on
-// the inputs before it.
+// the inputs before it. Each input ends its game and starts the next one (fuzzsession::renew),
+// so that what it made is freed within it.
 //
 // With QM_FUZZ_STORYSCRIPT_SEEDS=<folder> in the environment the program writes the seeds
 // (the demo's story scripts, and runs of calls that call every function once) and ends.
@@ -264,6 +265,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 		writeSeeds(seedFolder);
 		std::exit(0);
 	}
+	// The first input's game as every later one's: from the seed.
+	fuzzsession::renew(*gSession);
 	return 0;
 }
 
@@ -272,8 +275,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	if (size < 1 || size > 1u << 20)
 		return 0;
 	fuzzsession::Session& s = *gSession;
-	OvGUI::Random::instance()->seed(1);
-	fuzzsession::restart(s);
 	if (data[0] & 1) {
 		runCalls(s, data + 1, size - 1);
 	} else {
@@ -282,5 +283,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 		ScriptManager::instance()->getMissionScript()->RunScript(path);
 	}
 	fuzzsession::frames(s, kFrames);
+	fuzzsession::renew(s);
 	return 0;
 }

@@ -20,23 +20,29 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/platform.h"
 #include "base/debug.h"
 #include "base/timesource.h"
+#include "files/assetmanager.h"
 #include "files/file.h"
 #include "files/resourceentry.h"
 #include "game/screens/profiles.h"
+#include "game/story/scriptmanager.h"
 #include "game/session/gamewindow.h"
 #include "platform/platformdata.h"
 #include "platform/soundmanagerdata.h"
 #include "render/recordingrenderer.h"
+#include "script/script.h"
+#include "script/scriptcode.h"
 #include "sound/soundmanager.h"
 #include "toolkit/core/eggtimers.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
 #include "toolkit/files/savereplay.h"
 #include "toolkit/files/utils.h"
 #include "window/windowmanager.h"
@@ -82,6 +88,10 @@ struct Session {
 	std::filesystem::path prefs;
 	std::filesystem::path data;
 	std::string profile;
+	// The pictures and sounds the first game loaded and the start-up scripts' compiled code,
+	// kept for the process: no input changes them, so the later games find them instead of
+	// loading them again.
+	std::vector<std::shared_ptr<TAsset>> kept;
 };
 
 inline Session*& current()
@@ -108,6 +118,7 @@ inline void end()
 	TRenderer::DeleteInstance();
 	s->platform.reset();
 	s->game.reset();
+	s->kept.clear();
 	TTimeSource::Install(nullptr);
 	std::error_code ignored;
 	std::filesystem::remove_all(s->prefs, ignored);
@@ -167,11 +178,12 @@ inline Session& prepare(char const* profile)
 	return *s;
 }
 
-// Starts the game of the session's profile; aborts when it has no player.
-inline void start(Session& s)
+// Starts the game of the session's profile; aborts when it has no player, unless the caller
+// gave it a characters file that may name none (a game then runs without one).
+inline void start(Session& s, bool needsPlayer = true)
 {
 	s.game->init(s.profile.c_str(), "");
-	if (!s.game->isInitialized() || !s.game->getPlayerCharacter())
+	if (!s.game->isInitialized() || (needsPlayer && !s.game->getPlayerCharacter()))
 		std::abort();
 }
 
@@ -183,6 +195,14 @@ inline Session& begin(char const* profile)
 	fs::path const startFolder = fs::current_path();
 	Session& s = prepare(profile);
 	start(s);
+	if (TAssetManager* assets = TAssetManager::GetInstance())
+		s.kept = assets->GetLiveAssets();
+	// A game's start-up scripts are compiled anew unless someone holds their code.
+	str const scripts = OvGUI::Pathnames::instance()->getScripts();
+	for (char const* file : ScriptManager::kStartupFiles)
+		if (std::shared_ptr<TScriptCode> code =
+				TScriptCode::Get(scripts + file, TScript::mLuaPath, nullptr))
+			s.kept.push_back(std::move(code));
 	std::atexit(end);
 	fs::current_path(startFolder);
 	TFile::ScanFolderForResources((s.data / "assets").c_str(), ".");
@@ -214,7 +234,8 @@ inline void frames(Session& s, int count)
 
 // The game ends without leaving a save behind, so that the next start is a new game; drops
 // delete the tables that are to be read again, and the game starts anew.
-inline void restart(Session& s, std::initializer_list<void (*)()> drops = {})
+inline void restart(Session& s, std::initializer_list<void (*)()> drops = {},
+	bool needsPlayer = true)
 {
 	s.game->finish();
 	Profiles* profiles = Profiles::instance();
@@ -225,7 +246,18 @@ inline void restart(Session& s, std::initializer_list<void (*)()> drops = {})
 			OvGUI::deleteFile(prefs + stem + ending);
 	for (auto drop : drops)
 		drop();
-	start(s);
+	start(s, needsPlayer);
+}
+
+// A new game from the same random seed, for a target that ends each input's game within
+// that input: the game the input changed goes, so that what it made is freed by the input
+// that made it (libFuzzer runs an input again and scans the heap for leaks whenever an input
+// ends with more allocations than it freed), and the next input finds a new game as it would
+// after a restart of its own.
+inline void renew(Session& s, std::initializer_list<void (*)()> drops = {})
+{
+	OvGUI::Random::instance()->seed(1);
+	restart(s, drops);
 }
 
 } // namespace fuzzsession

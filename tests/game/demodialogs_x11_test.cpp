@@ -181,7 +181,7 @@ TEST_F(DemoDialogsX11Test, TwoDialogsInARowOpenCloseAndReportOnThePage)
 	}
 
 	gametest::RequestClose(mDisplay, mWindow);
-	EXPECT_EQ(WaitForExit(30), 0);
+	EXPECT_EQ(WaitForExit(gametest::kExitPatience), 0);
 }
 
 } // namespace

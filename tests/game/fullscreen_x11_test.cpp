@@ -197,7 +197,7 @@ protected:
 		EXPECT_TRUE(opened) << "the click on the inventory button opened the inventory";
 
 		gametest::RequestClose(display, gametest::FindGameWindow(display, size.width, size.height));
-		EXPECT_EQ(gametest::WaitForExit(pid, 120), 0);
+		EXPECT_EQ(gametest::WaitForExit(pid, gametest::kExitPatience), 0);
 		pid = 0;
 		XCloseDisplay(display);
 		display = nullptr;

@@ -323,6 +323,10 @@ inline pid_t SpawnGame()
 // wall-clock poll: they wait for what can be seen, however slow the machine.
 using testpoll::PollUntil;
 
+// What a program asked to close is given to end: saving, freeing and, in the sanitizer build,
+// the leak check at the exit may take minutes on a machine whose every core is busy.
+inline constexpr int kExitPatience = 300;
+
 // Exit status of the child, or -1 when it does not end within the time.
 inline int WaitForExit(pid_t pid, int seconds)
 {

@@ -26,6 +26,7 @@
 namespace {
 
 using gametest::FindGameWindow;
+using gametest::kExitPatience;
 using gametest::WaitForExit;
 
 std::string ReadWhole(std::filesystem::path const& path)
@@ -57,7 +58,7 @@ TEST(GameX11Test, AFirstStartRunsUntilClosedAndLeavesSettingsAndPlayerOne)
 
 	gametest::RequestClose(display, window);
 
-	int code = WaitForExit(pid, 60);
+	int code = WaitForExit(pid, kExitPatience);
 	if (code == -1) {
 		kill(pid, SIGKILL);
 		waitpid(pid, nullptr, 0);
@@ -121,7 +122,7 @@ int DismissFolderTakenBox(Display* display, pid_t game)
 	EXPECT_TRUE(shown) << "no message box";
 	if (box)
 		gametest::RequestClose(display, box);
-	return WaitForExit(game, 60);
+	return WaitForExit(game, kExitPatience);
 }
 
 // Two games on one player folder would tear each other's saves: a start that finds the folder
@@ -199,7 +200,7 @@ TEST(GameX11Test, OneRunningGameAPlayerFolderEvenWhenKilled)
 	EXPECT_TRUE(runs) << "the game after the killed one did not start";
 	if (runs) {
 		gametest::RequestClose(display, window);
-		EXPECT_EQ(WaitForExit(running.back(), 60), 0);
+		EXPECT_EQ(WaitForExit(running.back(), kExitPatience), 0);
 		running.clear();
 	}
 	end();
@@ -240,7 +241,7 @@ TEST(GameX11Test, LosingTheDisplayEndsTheProgramAtOnce)
 			display = nullptr;
 			server.Stop();
 		}
-		int code = WaitForExit(pid, 90);
+		int code = WaitForExit(pid, kExitPatience);
 		if (code == -1) {
 			kill(pid, SIGKILL);
 			waitpid(pid, nullptr, 0);

@@ -38,7 +38,7 @@
 #include "sound/sound.h"
 #include "sound/sounddatasourcefactory.h"
 #include "toolkit/core/eggtimers.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"

@@ -8,7 +8,11 @@
 // The first start (no profile: full screen over the whole screen, the logo screens, straight
 // into the game) up to the hero's first level-up: a walk, Margaux's question answered, the
 // inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
-// "Try Again" whenever the hero falls, and the level-up window closed with its OK. Then a
+// "Try Again" whenever the hero falls, and the level-up window closed with its OK; then the
+// inventory (his equipped sabre, pistol and boots), the city map and the world map, the shop
+// (a belt bought and sold again, his thanks each time), the ferry to the horse dealer (a horse
+// bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
+// question, Marin's errand beside the letter's, the guards at Harlowe's door) and back. Then a
 // second start: the main menu's Play goes on with the saved game, the view on the hero, and
 // the inn's door takes him in and out again; he dies, and after Try Again the view follows him
 // and the inn's door takes him in. No start may log an error.
@@ -34,6 +38,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,7 +178,154 @@ public:
 		return true;
 	}
 
+	// The answers of the question bubbles on the screen, top to bottom: each a point of the
+	// picture on its line, right of its round bullet (an orange-brown dot ringed in dark brown
+	// on the bubble's pale paper).
+	std::vector<std::pair<double, double>> bubbleAnswers() const
+	{
+		int const w = int(std::lround(kGameWidth * scale));
+		int const h = int(std::lround(kGameHeight * scale));
+		std::vector<uint32_t> const p =
+			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
+		if (p.size() != size_t(w) * size_t(h))
+			return {};
+		auto channel = [&](int x, int y, int c) {
+			return int((p[size_t(y) * w + x] >> (16 - 8 * c)) & 0xFF);
+		};
+		auto paper = [&](int x, int y) {
+			return channel(x, y, 0) > 160 && channel(x, y, 1) > 160 && channel(x, y, 2) > 140;
+		};
+		auto dot = [&](int x, int y) {
+			int const r = channel(x, y, 0), g = channel(x, y, 1), b = channel(x, y, 2);
+			return r > 145 && r < 205 && g > 95 && g < 150 && b > 40 && b < 95 && r - g > 35;
+		};
+		int const d = std::max(4, int(std::lround(6 * scale / 1.28)));
+		std::vector<std::pair<int, int>> found;
+		for (int y = d; y < h - d; ++y)
+			for (int x = d; x < w - d; ++x) {
+				if (!dot(x, y) || !paper(x - d, y) || !paper(x + d, y) || !paper(x, y - d) ||
+				    !paper(x, y + d))
+					continue;
+				bool const known = std::any_of(found.begin(), found.end(), [&](auto const& f) {
+					return std::abs(f.first - x) < 3 * d && std::abs(f.second - y) < 3 * d;
+				});
+				if (!known)
+					found.emplace_back(x, y);
+			}
+		std::vector<std::pair<double, double>> answers;
+		for (auto const& [x, y] : found)
+			answers.emplace_back(x / scale + 30, y / scale);
+		return answers;
+	}
+
+	// Clicks the answer of a question bubble (0 the first) until the console's answer is the
+	// expected one: the bubble may still be fading in, or gone and asked again.
+	bool answerUntil(size_t answer, std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			std::vector<std::pair<double, double>> const answers = bubbleAnswers();
+			if (answers.size() > answer)
+				click(answers[answer].first, answers[answer].second);
+			return false;
+		});
+	}
+
+	// Talks to a character as a player does until the console's answer is the expected one:
+	// a click on him whenever the hero stands idle and no bubble of his is open (the pointer
+	// then out of his way), and a click on the answer of his question (0 the first; none
+	// when negative) once it shows.
+	bool talkUntil(char const* name, int answer, std::string const& expression,
+	               std::string const& expected)
+	{
+		std::string const idle = std::string("characterHasOpenBubble(\"") + name +
+		                         "\"), isCharacterIdle(\"corvellin\")";
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			std::vector<std::pair<double, double>> const answers = bubbleAnswers();
+			if (answer >= 0 && answers.size() > size_t(answer)) {
+				click(answers[size_t(answer)].first, answers[size_t(answer)].second);
+			} else if (ask(idle) == "false\ttrue") {
+				double x = 0, y = 0;
+				if (askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+					clickWorld(x, y - 30);
+			}
+			pointerAside();
+			return false;
+		});
+	}
+
+	// A tutorial box over the top left corner of the picture: its paper seen (the picture
+	// then taken under the name), then its OK clicked until the box has gone.
+	bool closeBox(double okX, double okY, std::string const& name)
+	{
+		int rgb[3];
+		EXPECT_TRUE(PollFor([&] { return pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
+			<< "the box";
+		shot(name);
+		return PollFor([&] {
+			if (ask("hasActiveTutorialDialogue()") == "false")
+				return true;
+			click(okX, okY);
+			return false;
+		});
+	}
+
+	// The pointer out of the way, over the top of the picture: a character's bubble does not
+	// open while the pointer rests on him.
+	void pointerAside()
+	{
+		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(60))});
+	}
+
+	// Whether a full-screen window of parchment shows: the inventory (black below its frame)
+	// or the map (parchment to the bottom).
+	bool showsInventory() const
+	{
+		int rgb[3];
+		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
+		       pixel(400, 590, rgb) && rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40;
+	}
+	bool showsCityMap() const
+	{
+		int rgb[3];
+		return pixel(400, 100, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
+		       pixel(400, 585, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
+	}
+	// The world map: the sea west of France.
+	bool showsWorldMap() const
+	{
+		int rgb[3];
+		return pixel(50, 300, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30 &&
+		       pixel(60, 450, rgb) && rgb[2] > 120 && rgb[2] > rgb[0] + 30;
+	}
+	// None of them: the game screen, whatever the hero's health.
+	bool showsGameScreen() const { return !showsInventory() && !showsCityMap() && !showsWorldMap(); }
+
+	// The number of pixels of an area of the picture whose colour passes the test.
+	int countPixels(int x, int y, int w, int h, std::function<bool(int, int, int)> const& test) const
+	{
+		int n = 0;
+		for (uint32_t const c : grab(x, y, w, h))
+			n += test(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF));
+		return n;
+	}
+
 	void key(char const* name) { Xdotool({"key", name}); }
+
+	// Presses the key whenever the screen it leaves shows, until the screen it opens shows: a
+	// key the game has not taken yet (a screen still fading) is pressed again.
+	bool keyUntil(char const* name, std::function<bool()> const& from,
+	              std::function<bool()> const& to)
+	{
+		return PollFor([&] {
+			if (from())
+				key(name);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), to);
+		});
+	}
 
 	// Moves the pointer to the point of the picture and clicks there.
 	bool click(double x, double y)
@@ -189,28 +341,30 @@ public:
 		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
 	}
 
-	// Switches the cheat keys on: the access code, typed in the game; its first letter pauses
-	// the game, which the pause window's Resume button resumes. Keys typed while the game
-	// still starts up are lost: the code is typed again until the log says the keys are on.
+	// Switches the cheat keys on: the access code, typed over the pause window. The game takes
+	// keys only once it has fully started (the pause key is refused before): Escape is pressed
+	// until the pause window shows. The code's first letter then resumes the game, or, where a
+	// tutorial keeps the pause, the Resume button does.
 	bool enableConsole()
 	{
 		// Without a window manager the keyboard goes where the pointer is.
 		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(300))});
 		XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
 		XSync(display, False);
-		auto on = [&] { return log().find("Cheat keys on") != std::string::npos; };
-		bool const typed = PollFor([&] {
-			if (showsPause())
-				click(400, 268);
-			else
-				Xdotool({"type", "--delay", "40", "pyrnelk"});
-			return gametest::PollUntil(Clock::now() + std::chrono::seconds(10), on);
+		bool const paused = PollFor([&] {
+			key("Escape");
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(15),
+			                           [&] { return showsPause(); });
 		});
-		return typed && PollFor([&] { return showsPause(); }) && PollFor([&] {
-			if (showsPause())
-				click(400, 268);
-			return !showsPause();
-		});
+		if (!paused)
+			return false;
+		Xdotool({"type", "--delay", "40", "pyrnelk"});
+		return PollFor([&] { return log().find("Cheat keys on") != std::string::npos; }) &&
+		       PollFor([&] {
+			       if (showsPause())
+				       click(400, 268);
+			       return !showsPause();
+		       });
 	}
 
 	// The values of a Lua expression (several separated by tabs), as the console prints them:
@@ -271,13 +425,21 @@ public:
 		});
 	}
 
-	// Clicks a character's body, a little above its feet.
-	bool clickCharacter(char const* name)
+	// Clicks a character's body, a little above its feet, whenever the hero stands idle, until
+	// the console's answer is the expected one: a character who walks about may have moved
+	// between the question where she is and the click.
+	bool clickCharacterUntil(char const* name, std::string const& expression,
+	                         std::string const& expected)
 	{
-		double x = 0, y = 0;
-		if (!askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			double x = 0, y = 0;
+			if (ask("isCharacterIdle(\"corvellin\")") == "true" &&
+			    askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+				clickWorld(x, y - 30);
 			return false;
-		return clickWorld(x, y - 30);
+		});
 	}
 
 	// A click on the ground (a point of the hero's level on the screen): the hero walks
@@ -290,7 +452,9 @@ public:
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
 				return false;
-			if (std::hypot(hx - x, hy - y) < 30)
+			// A point within a step of him counts as reached: a click there would be on his
+			// own body.
+			if (std::hypot(hx - x, hy - y) < 40)
 				return ask("isCharacterIdle(\"corvellin\")") == "true";
 			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
 				return false;
@@ -328,7 +492,7 @@ public:
 	int quit()
 	{
 		gametest::RequestClose(display, window);
-		PollFor([&] { return !running(); });
+		PollFor([&] { return !running(); }, std::chrono::seconds(gametest::kExitPatience));
 		return ended ? exitCode : -1;
 	}
 
@@ -347,6 +511,22 @@ private:
 };
 
 using gametest::ShareDiffering;
+
+// The share of the pixels of two grabs of the same size that differ plainly (by more than the
+// shading of the parchment under them); 1 when they cannot be compared.
+double ShareUnlike(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
+{
+	if (a.empty() || a.size() != b.size())
+		return 1.0;
+	size_t unlike = 0;
+	for (size_t i = 0; i < a.size(); ++i) {
+		int most = 0;
+		for (int shift : {0, 8, 16})
+			most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+		unlike += most > 48;
+	}
+	return double(unlike) / double(a.size());
+}
 
 class PlayThroughX11Test : public ::testing::Test {
 protected:
@@ -407,16 +587,248 @@ protected:
 	// before he fell may come up first.
 	void tryAgain(Program& game)
 	{
-		ASSERT_TRUE(PollFor([&] {
+		auto showsBox = [&] {
 			int rgb[3];
 			return game.pixel(270, 300, rgb) && rgb[0] > 200 && rgb[1] > 185;
-		})) << "the box";
-		ASSERT_TRUE(game.click(400, 346)) << "Try Again";
-		ASSERT_TRUE(PollFor([&] { return game.showsHealthBar() || game.showsPause(); }));
+		};
+		ASSERT_TRUE(PollFor(showsBox)) << "the box";
+		// A click while the box still comes down may miss its button.
+		bool const again = PollFor([&] {
+			if (showsBox())
+				game.click(400, 346);
+			return game.showsHealthBar() || game.showsPause();
+		});
+		if (!again)
+			game.shot("tryagainfailed");
+		ASSERT_TRUE(again) << "Try Again";
 		ASSERT_TRUE(game.waitAnswer("isCharacterAlive(\"corvellin\")", "true"));
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		triedAgain = true;
 		game.shot("triedagain");
+	}
+
+	// I opens the inventory: the hero's sabre, pistol and boots in its first three squares,
+	// each marked as equipped; its OK goes back. M opens the city map, with the hero's blue pin
+	// and the yellow marker of the mission under way; its zoom button switches to the world
+	// map of France and England, and M goes back.
+	void inventoryAndMaps(Program& game)
+	{
+		EXPECT_EQ(game.ask("numOfItemType('sword_1'), numOfItemType('pistol_flintlock_1'), "
+		                   "isItemEquipped('sword_1'), isItemEquipped('pistol_flintlock_1'), "
+		                   "isItemEquipped('boots_1')"),
+		          "1\t1\ttrue\ttrue\ttrue");
+		// A hero near death after the fight has his health bar throb and the screen flash red:
+		// the other screens are told by their own look.
+		ASSERT_TRUE(game.keyUntil("i", [&] { return !game.showsInventory(); },
+		                          [&] { return game.showsInventory(); }))
+			<< "the inventory";
+		// Its squares: 55 apart from (45, 108); the last one of the bottom row stays empty.
+		auto square = [&](int column, int row, int dx, int dy, int size) {
+			return game.grab(45 + 55 * column + dx, 108 + 55 * row + dy, size, size);
+		};
+		// The item and the equipped tick of each square against the empty one.
+		ASSERT_TRUE(PollFor([&] {
+			for (int column = 0; column < 3; ++column)
+				if (ShareDiffering(square(column, 0, 8, 8, 30), square(7, 6, 8, 8, 30)) < 0.2 ||
+				    ShareDiffering(square(column, 0, 45, 45, 10), square(7, 6, 45, 45, 10)) < 0.1)
+					return false;
+			return true;
+		})) << "sabre, pistol and boots, equipped";
+		game.shot("inventory");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsInventory())
+				game.click(722, 522);
+			return game.showsGameScreen();
+		})) << "OK";
+
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsGameScreen(); },
+		                          [&] { return game.showsCityMap(); }))
+			<< "the map";
+		auto yellow = [](int r, int g, int b) { return r > 200 && g > 180 && b < 90; };
+		auto blue = [](int r, int g, int b) { return b > 180 && r < 150 && b > g + 30; };
+		EXPECT_TRUE(PollFor([&] {
+			return game.countPixels(40, 120, 720, 360, yellow) > 20 &&
+			       game.countPixels(40, 120, 720, 360, blue) > 20;
+		})) << "the marker and the hero's pin";
+		game.shot("citymap");
+		// The zoom button at the bottom left.
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsCityMap())
+				game.click(26, 582);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(5),
+			                           [&] { return game.showsWorldMap(); });
+		})) << "the world map";
+		game.shot("worldmap");
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsWorldMap(); },
+		                          [&] { return game.showsGameScreen(); }))
+			<< "back to the game";
+	}
+
+	// The shopkeeper east of the start: his question, the buy screen with the box that tells
+	// how to buy, a leather belt bought (not worn), the screen closed, and his thanks.
+	void shop(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-9360, 17220));
+		std::string const francs = game.ask("getMoney()");
+		ASSERT_TRUE(game.talkUntil("shopkeeper", 0, "isBuyScreenShowing()", "true")) << "the buy screen";
+		// The box over the top left corner, then its OK.
+		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
+		ASSERT_TRUE(game.closeBox(248, 136, "buyscreen"));
+		int rgb[3];
+		// The belt (the second row's sixth square), then Buy; asked whether to wear it, No.
+		// Its picture once the box by it has gone and it holds still.
+		std::vector<uint32_t> belt;
+		ASSERT_TRUE(PollFor([&] {
+			std::vector<uint32_t> now = game.grab(328, 171, 36, 36);
+			bool const still = !now.empty() && now == belt && game.pixel(20, 20, rgb) &&
+			                   rgb[0] < 150;
+			belt = std::move(now);
+			return still;
+		}));
+		auto dimmed = [&] { return game.pixel(100, 400, rgb) && rgb[0] < 170; };
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("numOfItemType('belt_1')") == "1")
+				return true;
+			if (!dimmed()) {
+				game.click(350, 190);
+				game.click(687, 468);
+			}
+			return false;
+		})) << "bought";
+		EXPECT_EQ(game.ask("getMoney() + 21"), francs);
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isBuyScreenShowing()") == "false")
+				return true;
+			if (dimmed())
+				game.click(469, 320);
+			else
+				game.click(722, 522);
+			return false;
+		})) << "closed";
+		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
+		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		EXPECT_TRUE(PollFor([&] { return game.showsGameScreen(); }));
+		game.shot("shopthanks");
+
+		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
+		// sell screen, where the belt's square is the one that looks like it, then Sell.
+		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
+		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true"))
+			<< "the sell screen";
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("numOfItemType('belt_1')") == "0")
+				return true;
+			if (game.ask("hasActiveTutorialDialogue()") == "true") {
+				game.click(248, 136);
+				return false;
+			}
+			int best = -1;
+			double closest = 0.2;
+			for (int square = 0; square < 16; ++square) {
+				double const differing = ShareUnlike(
+					game.grab(45 + 55 * (square % 8) + 8, 108 + 55 * (square / 8) + 8, 36, 36), belt);
+				if (differing < closest) {
+					closest = differing;
+					best = square;
+				}
+			}
+			if (best >= 0) {
+				game.click(45 + 55 * (best % 8) + 26, 108 + 55 * (best / 8) + 26);
+				game.click(687, 468);
+			}
+			return false;
+		})) << "sold";
+		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isSellScreenShowing()") == "false")
+				return true;
+			game.click(722, 522);
+			return false;
+		})) << "closed";
+		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		game.shot("soldbelt");
+	}
+
+	// West to the lever, which lowers the palisade across the road, and over the gangway at
+	// the road's west end to England: the watchman steps up and asks the hero's business while
+	// the harbour holds still; on the quay Marin calls him over, a second mission whose marker
+	// the map shows beside the letter's; the guards turn him away from Harlowe's door, and he
+	// goes back to France by the harbour's gangway.
+	void england(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-10150, 17420));
+		ASSERT_TRUE(game.clickWorldUntil(-10240, 17440,
+			"getClickObjectTileState(getClickObjectID('start_lever'))", "2")) << "the lever";
+		game.shot("lever");
+		ASSERT_TRUE(game.walkTo(-10660, 17470));
+		ASSERT_TRUE(game.clickWorldUntil(-10760, 17520, "getCharacterLevel(\"corvellin\")", "england"))
+			<< "the gangway";
+		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('watchman')", "true")) << "the watchman";
+		EXPECT_EQ(game.ask("isFrozenOrLocked()"), "true") << "the harbour holds still";
+		EXPECT_TRUE(PollFor([&] { return game.bubbleAnswers().size() >= 2; })) << "his question";
+		game.shot("watchman");
+		ASSERT_TRUE(game.answerUntil(0, "isFrozenOrLocked()", "false")) << "answered";
+		ASSERT_TRUE(game.waitAnswer("isMissionActive('missionmarin1')", "true")) << "Marin's errand";
+		EXPECT_EQ(game.ask("isMissionActive('missionlondon1')"), "true");
+		game.shot("quay");
+
+		// The map now shows the markers of two missions, and a box says so (its OK in the top
+		// left corner); M goes back.
+		ASSERT_TRUE(game.keyUntil("m", [&] { return game.showsGameScreen(); }, [&] {
+			return !game.showsGameScreen() && game.ask("hasActiveTutorialDialogue()") == "true";
+		})) << "the map and its box";
+		ASSERT_TRUE(game.closeBox(248, 105, "englandmap")) << "the box closed";
+		ASSERT_TRUE(game.keyUntil("m", [&] { return !game.showsGameScreen(); },
+		                          [&] { return game.showsGameScreen(); }))
+			<< "back to the game";
+
+		// The guards keep Harlowe's door.
+		ASSERT_TRUE(game.walkTo(-560, 180));
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "characterHasOpenBubble('cardguard1')", "true"))
+			<< "turned away";
+		EXPECT_EQ(game.level(), "england");
+		game.shot("guards");
+
+		// The harbour's own gangway leads back to the road in France.
+		ASSERT_TRUE(game.walkTo(0, 290));
+		ASSERT_TRUE(game.clickWorldUntil(0, 360, "getCharacterLevel(\"corvellin\")", "france"))
+			<< "the gangway back";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+	}
+
+	// East along the road, the ferry to the meadow south-west of the square, where the horse
+	// dealer's offer is taken ("I'll take it.") and the horse mounted by a click on it; the
+	// boat at the pond takes the hero back to the start.
+	void horse(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-8440, 17470));
+		ASSERT_TRUE(game.clickWorldUntil(-8440, 17560,
+			"(function() local x, y = getCharacterPos('corvellin') return y < 5000 end)()", "true"))
+			<< "the ferry";
+		game.shot("ferry");
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		int const francs = std::stoi(game.ask("getMoney()"));
+		ASSERT_TRUE(game.talkUntil("horsedealer", 0, "hasOwnedHorse('corvellin')", "true")) << "bought";
+		std::string const horse = game.ask("getCharacterOwnedHorseName('corvellin')");
+		EXPECT_EQ(std::stoi(game.ask("getMoney() + getHorseBuyPrice('" + horse + "')")), francs);
+		game.shot("horsebought");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("characterIsDriving('corvellin')") == "true")
+				return true;
+			double x = 0, y = 0;
+			if (game.ask("isCharacterIdle('corvellin')") == "true" &&
+			    game.askPoint("getVehiclePos('" + horse + "')", x, y))
+				game.clickWorld(x, y - 25);
+			return false;
+		})) << "mounted";
+		game.shot("mounted");
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		ASSERT_TRUE(game.walkTo(2240, 3020));
+		ASSERT_TRUE(game.clickWorldUntil(2240, 2960,
+			"(function() local x, y = getCharacterPos('corvellin') return y > 10000 end)()", "true"))
+			<< "the boat back";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		game.shot("backfromthemeadow");
 	}
 };
 
@@ -430,7 +842,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		EXPECT_EQ(game->windowWidth, WidthOfScreen(screen)) << "full screen";
 		EXPECT_EQ(game->windowHeight, HeightOfScreen(screen)) << "full screen";
 		ASSERT_TRUE(PollFor([&] { return game->showsHealthBar(); })) << game->log();
-		ASSERT_TRUE(game->enableConsole());
+		ASSERT_TRUE(game->enableConsole()) << game->log();
 		ASSERT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 
@@ -446,8 +858,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 
 		// Margaux asks his business: a click on her, then on the first of her two answers
 		// (the lines of her bubble above her), and her reply takes the question's place.
-		ASSERT_TRUE(game->clickCharacter("margaux"));
-		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"margaux\")", "true"));
+		ASSERT_TRUE(game->clickCharacterUntil("margaux", "characterHasOpenBubble(\"margaux\")", "true"));
+		// The welcome box may still stand over her answers: a player reads it and waits.
+		ASSERT_TRUE(game->waitAnswer("hasActiveTutorialDialogue()", "false"));
 		double mx = 0, my = 0, cx = 0, cy = 0;
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"margaux\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
@@ -468,8 +881,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		shotOnFail("inn");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		ASSERT_TRUE(game->walkTo(-150, 0));
-		ASSERT_TRUE(game->clickCharacter("gurdane"));
-		ASSERT_TRUE(game->waitAnswer("isMissionActive(\"missionlondon1\")", "true"));
+		ASSERT_TRUE(game->clickCharacterUntil("gurdane", "isMissionActive(\"missionlondon1\")", "true"));
 		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"gurdane\")", "true"));
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"gurdane\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
@@ -538,9 +950,11 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 			EXPECT_TRUE(game->heroShownAndFollowed());
 		};
 		bool won = false;
-		for (int fight = 1; fight <= 3 && !won; ++fight) {
+		// Try Again puts the brigands back: after his level-up he beats them all the same, as
+		// the road west goes past them.
+		for (int fight = 1; fight <= 6 && !won; ++fight) {
 			SCOPED_TRACE("fight " + std::to_string(fight));
-			bool died = false;
+			bool died = false, paused = false;
 			// A player gives his orders a few seconds apart, as the blows fall.
 			Clock::time_point nextClick = Clock::now();
 			ASSERT_TRUE(PollFor([&] {
@@ -552,28 +966,37 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 					return false;
 				if (!(in >> bx >> by))
 					return won = true;
+				// His level-up may come between two brigands, when the one left stands off.
+				if (!levelUpSeen && game->showsPause())
+					return paused = true;
 				if (Clock::now() >= nextClick) {
-					game->click(400 + bx - cx, 300 + by - cy - 30);
+					// A brigand beyond the picture: a click at its edge walks him that way.
+					game->click(std::clamp(400 + bx - cx, 20.0, 780.0),
+					            std::clamp(300 + by - cy - 30, 20.0, 580.0));
 					nextClick = Clock::now() + std::chrono::milliseconds(2500);
 				}
 				return false;
-			}, std::chrono::minutes(4)));
+			}, std::chrono::minutes(4)))
+				<< game->ask("getCharacterPos(\"corvellin\")") << " | " << game->ask(brigandsStanding);
 			if (won)
 				break;
+			if (paused) {
+				levelUp();
+				continue;
+			}
 			// "You have died.": Try Again starts him again, the view on him.
 			game->shot("died" + std::to_string(fight));
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 			// The level he earned before he fell comes up now.
-			if (game->ask("getPlayerLevel()") == "2") {
+			if (!levelUpSeen && game->ask("getPlayerLevel()") == "2") {
 				ASSERT_TRUE(PollFor([&] { return game->showsPause(); })) << "the level-up window";
 				levelUp();
-				break;
 			}
 			ASSERT_TRUE(game->walkTo(-9650, 17250));
 		}
 		game->shot("fight");
+		ASSERT_TRUE(won) << "the brigands beaten";
 		if (!levelUpSeen) {
-			ASSERT_TRUE(won);
 			// A blow or a shot already on its way may still fell him after the last brigand:
 			// then the level-up window waits for his Try Again.
 			ASSERT_TRUE(PollFor([&] {
@@ -588,7 +1011,15 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 				<< game->ask("getCharacterLevel(\"corvellin\"), getPlayerLevel(), "
 				             "isCharacterAlive(\"corvellin\"), getCameraPos()");
 			levelUp();
+		} else if (game->ask("isCharacterAlive(\"corvellin\")") == "false") {
+			game->shot("diedlast");
+			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 		}
+
+		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
+		ASSERT_NO_FATAL_FAILURE(shop(*game));
+		ASSERT_NO_FATAL_FAILURE(horse(*game));
+		ASSERT_NO_FATAL_FAILURE(england(*game));
 
 		quit(*game);
 	}
@@ -611,7 +1042,7 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 				game->click(115, 425);
 			return game->showsHealthBar();
 		})) << "Play";
-		ASSERT_TRUE(game->enableConsole());
+		ASSERT_TRUE(game->enableConsole()) << game->log();
 		EXPECT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstart");

@@ -8,7 +8,7 @@
 #include "render/renderer.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/prioritymusicplayer.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"

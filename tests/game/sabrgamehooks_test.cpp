@@ -4,17 +4,17 @@
 // manager's shut-down takes the game's sound-group counter.
 #include "story/cheatkeys_testutil.h"
 
+#include "game/levels/debugoverlays.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/tsoundhelper.h"
 #include "game/screens/initialloadinggraphic.h"
 #include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/sabrgamehooks.h"
 #include "toolkit/widgets/checkbox.h"
 #include "game/screens/sabrtooltip.h"
-#include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/core/gamehooks.h"
 
@@ -73,10 +73,10 @@ TEST_F(GameHooksTest, FramesReachTheTutorialAndEventsTheCheatKeys)
 	// The access code and W with 2 reach the cheat keys, key downs and characters alike.
 	Type("pyrnelk");
 	TypeWithW('2');
-	EXPECT_TRUE(Cheats::instance()->getShowCollisionInfo());
+	EXPECT_TRUE(DebugOverlays::instance()->getShowCollisionInfo());
 	M()->exit();
 	TypeWithW('2');
-	EXPECT_TRUE(Cheats::instance()->getShowCollisionInfo()) << "dropped after exit()";
+	EXPECT_TRUE(DebugOverlays::instance()->getShowCollisionInfo()) << "dropped after exit()";
 }
 
 TEST_F(GameHooksTest, TheOptionsGiveTheScreenAndTheModeItStartsIn)

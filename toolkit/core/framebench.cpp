@@ -2,11 +2,16 @@
 
 #include "base/event.h"
 #include "base/framestats.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "window/windowmanager.h"
 #include "toolkit/core/manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace OvGUI {
 
@@ -37,6 +42,8 @@ std::unique_ptr<FrameBench> FrameBench::fromEnvironment()
 	char const* pages = std::getenv("OVGUI_FRAME_BENCH_PAGES");
 	auto bench = std::make_unique<FrameBench>(frames, redraw && std::atoi(redraw) != 0,
 		pages ? std::string(pages) : std::string());
+	char const* check = std::getenv("OVGUI_FRAME_BENCH_CHECK");
+	bench->checkPictures = check && std::atoi(check) != 0;
 	char const* scenes = std::getenv("OVGUI_FRAME_BENCH_SCENES");
 	if (scenes && registeredScenes()) {
 		std::string names = scenes;
@@ -180,6 +187,8 @@ void FrameBench::updated()
 	if (count < frames)
 		return;
 	report();
+	if (checkPictures)
+		checkPicture(sceneDriver ? scenes[page] : std::string(1, pages[page]));
 	if (++page < (sceneDriver ? scenes.size() : pages.size())) {
 		beginPage();
 		return;
@@ -187,6 +196,59 @@ void FrameBench::updated()
 	done = true;
 	if (Manager* manager = Manager::getInstanceIfAny())
 		manager->exit();
+}
+
+void FrameBench::checkPicture(std::string const& name)
+{
+	TRenderer* renderer = TRenderer::GetInstance();
+	TWindowManager* wm = TWindowManager::GetInstance();
+	if (!renderer || !wm)
+		return;
+	TRect viewport;
+	renderer->GetViewport(&viewport);
+	uint32_t const width = uint32_t(std::max(viewport.right - viewport.left, 0));
+	uint32_t const height = uint32_t(std::max(viewport.bottom - viewport.top, 0));
+	// The frame as it stands, drawn whole and copied out through a capture texture.
+	auto picture = [&](bool fillByClearing) {
+		std::vector<TColor32> pixels;
+		std::shared_ptr<TTexture> capture = TTexture::Create(width, height, true);
+		if (!capture)
+			return pixels;
+		renderer->SetOption("fill_by_clearing", fillByClearing ? "1" : "0");
+		renderer->SetCaptureTexture(capture);
+		if (renderer->BeginDraw(false)) {
+			wm->DrawLayer(0);
+			renderer->EndDraw(false);
+		}
+		renderer->SetCaptureTexture(nullptr);
+		renderer->SetOption("fill_by_clearing", "1");
+		TColor32* texels = nullptr;
+		uint32_t pitch = 0;
+		if (capture->Lock(&texels, &pitch)) {
+			pixels.resize(size_t(width) * height);
+			for (uint32_t y = 0; y < height; ++y)
+				std::memcpy(&pixels[size_t(y) * width], texels + size_t(y) * pitch,
+					size_t(width) * sizeof(TColor32));
+			capture->Unlock();
+		}
+		return pixels;
+	};
+	std::vector<TColor32> const cleared = picture(true);
+	std::vector<TColor32> const drawn = picture(false);
+	std::vector<TColor32> const again = picture(true);
+	auto differing = [&](std::vector<TColor32> const& other) {
+		if (other.size() != cleared.size())
+			return -1L;
+		long count = 0;
+		for (size_t i = 0; i < cleared.size(); ++i)
+			count += cleared[i].Value() != other[i].Value();
+		return count;
+	};
+	std::printf("check page=%s pixels=%zu differing=%ld again=%ld\n", name.c_str(), cleared.size(),
+		differing(drawn), differing(again));
+	std::fflush(stdout);
+	// The next frame is drawn whole: the screen shows the last one presented.
+	wm->InvalidateScreen();
 }
 
 void FrameBench::report()

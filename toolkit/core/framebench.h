@@ -39,6 +39,10 @@ public:
 // the pages given, in that order (for profiling one page). OVGUI_FRAME_BENCH_SCENES=<names>
 // measures the game's session scenes instead (FrameBenchScenes), each line named after its
 // scene, and the start-up line carries the moments the scenes marked.
+// OVGUI_FRAME_BENCH_CHECK=1 also draws the last frame of each page whole three times, solid
+// fills written by clearing, then drawn, then cleared again, and prints
+// "check page=<name> pixels=<count> differing=<count> again=<count>": the pixels where the
+// drawn picture differs from the first, and where the third differs from the first.
 class FrameBench {
 public:
 	// Null unless the environment asks for a measuring run.
@@ -67,9 +71,11 @@ private:
 	void report();
 	void takeMarks();
 	void reportStartup();
+	void checkPicture(std::string const& name);
 
 	int frames;
 	bool redrawAll;
+	bool checkPictures = false;
 	// The digits of the pages to measure, in order.
 	std::string pages = "1234567";
 	size_t page = 0;

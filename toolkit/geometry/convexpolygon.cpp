@@ -474,6 +474,9 @@ void ConvexPolygon::sweepPoly(Vector2d move)
 {
 	if (move.getR() <= 0.001 || points.empty())
 		return;
+	// Two points more, without moving the rest twice.
+	points.reserve(points.size() + 2);
+	absPoints.reserve(absPoints.size() + 2);
 	double theta = move.getTheta();
 	size_t low = 0, high = 0;
 	double lowY = 10000, highY = -10000;

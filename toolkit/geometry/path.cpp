@@ -60,6 +60,21 @@ void Path::segmentPath()
 		return;
 	points.push_back(getPoint(0.0));
 	double const total = static_cast<double>(pairs.size());
+	// The control polygons' length bounds the curve's; it sets the spacing of a path whose
+	// samples at the usual spacing would be too many.
+	double bound = 0.0;
+	for (SplinePair const& s : pairs) {
+		Vector2d const a(s.startX, s.startY);
+		Vector2d const b(s.startX + s.startHandleX, s.startY + s.startHandleY);
+		Vector2d const c(s.endX + s.endHandleX, s.endY + s.endHandleY);
+		Vector2d const d(s.endX, s.endY);
+		bound += distance(a, b) + distance(b, c) + distance(c, d);
+	}
+	double widen = bound / kSampleMin / kMaxSamples;
+	if (!(widen > 1.0) || !std::isfinite(widen))
+		widen = 1.0;
+	double const sampleMin = kSampleMin * widen;
+	double const sampleMax = kSampleMax * widen;
 	double t = 0.0;
 	double previousT = 0.0;
 	// The values of t at the start of the last five steps, oldest first.
@@ -70,7 +85,7 @@ void Path::segmentPath()
 		Vector2d c = getPoint(t);
 		double guess = t + (t - previousT);
 		double d = distance(c, getPoint(guess));
-		for (int n = 0; n < 20 && d < kSampleMin; ++n) {
+		for (int n = 0; n < 20 && d < sampleMin; ++n) {
 			guess += 0.1;
 			d = distance(c, getPoint(guess));
 		}
@@ -82,9 +97,9 @@ void Path::segmentPath()
 			m = lo + (hi - lo) * 0.5;
 			p = getPoint(m);
 			d = distance(c, p);
-			if (d < kSampleMin)
+			if (d < sampleMin)
 				lo = m;
-			else if (d > kSampleMax)
+			else if (d > sampleMax)
 				hi = m;
 			else
 				break;

@@ -17,6 +17,9 @@ public:
 	// Wanted distance between neighbouring samples, in pixels: [kSampleMin, kSampleMax].
 	static constexpr double kSampleMin = 3.0;
 	static constexpr double kSampleMax = 3.01;
+	// At most this many samples: a longer path (far larger than any screen) is sampled with
+	// the spacing widened in proportion, so that its cost stays bounded.
+	static constexpr int kMaxSamples = 4096;
 	// A whole path is drawn as this many steps of kDrawStep.
 	static constexpr int kDrawSteps = 50;
 	static constexpr double kDrawStep = 0.02;
@@ -32,7 +35,8 @@ public:
 	Vector2d getPoint(double t) const;
 	// Replaces the samples: points whose distance from their predecessor lies within
 	// kSampleMin..kSampleMax, the curve's start first and its end last; the last five
-	// intervals are re-spaced evenly in parameter when there are at least five of them.
+	// intervals are re-spaced evenly in parameter when there are at least five of them. A
+	// path too long for kMaxSamples samples at that spacing widens both bounds alike.
 	void segmentPath();
 	// The position at fraction f (0..1) of the sampled path, interpolated between samples;
 	// (0, 0) before segmentPath or on a path without segments.

@@ -2,6 +2,7 @@
 
 #include "files/file.h"
 #include "game/characters/nodeelement.h"
+#include "game/characters/pathnodes.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/entity.h"
 #include "game/levels/entitydef.h"
@@ -29,7 +30,8 @@
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
 #include "game/objects/wavemakertype.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
+#include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/pictures/imagemaps.h"
@@ -545,9 +547,9 @@ private:
 	void linkNodes()
 	{
 		std::vector<Element*> nodes = AllOf(engine.getNodeQuadtree());
-		engine.relinkNodes(nodes);
+		PathNodes::relinkNodes(engine, nodes);
 		for (Element* n : nodes)
-			engine.relinkMacroNode(n);
+			PathNodes::relinkMacroNode(engine, n);
 	}
 
 public:
@@ -682,6 +684,7 @@ LevelFolders::LevelFolders(fs::path const& resources, fs::path const& levels)
 	TFile::mUserDir = userDir;
 	TFile::ScanForResources();
 	OvGUI::Pathnames::instance()->setLevels("user:");
+	GameWindow::registerLowerFolders();
 }
 
 LevelFolders::~LevelFolders()

@@ -140,20 +140,22 @@ local function opened(id, name)
   end
 end
 
--- A chest opens once and stays open, throwing out what the loot rules give for a chest.
-function openChest(id, param2, name)
+-- A container opens once and stays open, throwing out the stuff its loot rules give.
+local function openOnce(id, name, stuff)
   setClickObjectTileState(id, 2)
   setClickObjectHighlightable(id, false)
-  throwOut(id, getChestListOfStuff())
+  throwOut(id, stuff)
   opened(id, name)
+end
+
+-- A chest opens once and stays open, throwing out what the loot rules give for a chest.
+function openChest(id, param2, name)
+  openOnce(id, name, getChestListOfStuff())
 end
 
 -- A crate breaks open once and stays open, throwing out what the loot rules give for a crate.
 function openCrate(id, param2, name)
-  setClickObjectTileState(id, 2)
-  setClickObjectHighlightable(id, false)
-  throwOut(id, getCrateListOfStuff())
-  opened(id, name)
+  openOnce(id, name, getCrateListOfStuff())
 end
 
 -- Knocking a barrel lifts its lid and throws out what the barrel's loot rules give. The lid

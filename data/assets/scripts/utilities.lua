@@ -35,16 +35,22 @@ function francsText(amount)
   return intToFrancs(amount)
 end
 
--- A character's one-line chat: the speaker says the text in a bubble that closes itself,
--- and the chat ends once the bubble is done.
-function oneLineChat(speaker, partner, text)
-  faceCharacter(speaker, partner)
-  local bubble = characterSay(speaker, true, 4, 300, true, text)
+-- The speaker says the text in a bubble (shown for the seconds, or until clicked when 0) and
+-- the caller waits until the bubble is done.
+function sayInBubbleAndWait(speaker, seconds, width, text)
+  local bubble = characterSay(speaker, true, seconds, width, true, text)
   if bubble < 0 then
     return
   end
   waitUntil(function() return bubbleDone(bubble) end)
   deleteBubble(bubble)
+end
+
+-- A character's one-line chat: the speaker says the text in a bubble that closes itself,
+-- and the chat ends once the bubble is done.
+function oneLineChat(speaker, partner, text)
+  faceCharacter(speaker, partner)
+  sayInBubbleAndWait(speaker, 4, 300, text)
 end
 
 -- A number the story shows grouped, made once per session.
@@ -99,12 +105,7 @@ end
 -- The speaker says the text in a bubble that stays until the player clicks it; the caller
 -- waits until then.
 function sayAndWait(speaker, text)
-  local bubble = characterSay(speaker, true, 0, 0, true, text)
-  if bubble < 0 then
-    return
-  end
-  waitUntil(function() return bubbleDone(bubble) end)
-  deleteBubble(bubble)
+  sayInBubbleAndWait(speaker, 0, 0, text)
 end
 
 -- The speaker asks, offering the answers; the index of the answer clicked (0 for the first),

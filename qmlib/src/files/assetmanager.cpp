@@ -34,6 +34,15 @@ std::shared_ptr<TAsset> TAssetManager::GetAsset(str name) const
 	return it->second.lock();
 }
 
+std::vector<std::shared_ptr<TAsset>> TAssetManager::GetLiveAssets() const
+{
+	std::vector<std::shared_ptr<TAsset>> live;
+	for (auto const& [name, weak] : mAssets)
+		if (std::shared_ptr<TAsset> asset = weak.lock())
+			live.push_back(std::move(asset));
+	return live;
+}
+
 void TAssetManager::RemoveAsset(str name)
 {
 	mAssets.erase(name);

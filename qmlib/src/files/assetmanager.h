@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "files/asset.h"
 #include "base/str.h"
@@ -53,6 +54,9 @@ public:
 
 	// Number of entries, expired ones included.
 	size_t GetEntryCount() const { return mAssets.size(); }
+	// Handles to every live asset, in key order (an asset under two keys comes twice): a
+	// holder that keeps them keeps what is loaded now from being loaded again.
+	std::vector<std::shared_ptr<TAsset>> GetLiveAssets() const;
 
 private:
 	static TAssetManager* sInstance; // not owned: the platform owns its manager

@@ -625,6 +625,8 @@ void TGLDisplayHandler::SetOption(str name, str value)
 		mSquareOnly = value.to_int() == 0;
 	else if (name == str("avoid_fillrect_if_16bit"))
 		mAvoidFillRect = value == str("true");
+	else if (name == str("fill_by_clearing"))
+		mFillByClearing = value != str("0");
 	else if (name == str("mac_use_hw_cursors"))
 		mUseHardwareCursors = value == str("1");
 	else if (name == str("x"))

@@ -170,6 +170,10 @@ private:
 	TGLDisplayHandler();
 
 	bool AlphaOnlyPass() const;
+	// Draws an untextured, opaque, one-coloured rectangle on whole pixels of the screen as a
+	// clear of those pixels (cut to the clip and the frame limit); false, drawing nothing,
+	// for any other draw.
+	bool FillByClearing(TRenderer::EDrawType type, TVertexSet const& set);
 	int32_t TargetHeight() const;
 	void ApplyViewport();
 	void ApplyBlendMode();
@@ -221,6 +225,8 @@ private:
 	bool mDepthWrite = false;
 	bool mDepthTest = false;
 	bool mAvoidFillRect = false;
+	// Solid fills may be written by clearing (option "fill_by_clearing", "0" draws them all).
+	bool mFillByClearing = true;
 	bool mUseHardwareCursors = false;
 	int32_t mOptionX = 0;
 	int32_t mOptionY = 0;

@@ -9,6 +9,7 @@
 #include "platform/platformdata.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -179,8 +180,123 @@ std::unique_ptr<uint8_t[]> TGLDisplayHandler::MakeColorArray(TColor32 const* sta
 	return colors;
 }
 
+namespace {
+
+// The corner of the rectangle (x0, y0)-(x1, y1) a vertex sits on, as bit 0 for the right edge
+// and bit 1 for the bottom one; -1 when it is not on a corner.
+int32_t Corner(TVec3 const& p, float x0, float y0, float x1, float y1)
+{
+	int32_t const right = p.x == x1 ? 1 : (p.x == x0 ? 0 : -1);
+	int32_t const bottom = p.y == y1 ? 2 : (p.y == y0 ? 0 : -1);
+	return right < 0 || bottom < 0 ? -1 : right | bottom;
+}
+
+// Whether the vertices cover exactly the rectangle of their corners: a fan of four going
+// round it, or two triangles of three corners each that leave out opposite corners.
+bool CoversItsRectangle(TRenderer::EDrawType type, TTransformedLitVert const* v,
+                        uint32_t count, float x0, float y0, float x1, float y1)
+{
+	int32_t corners[6];
+	for (uint32_t i = 0; i < count; ++i)
+		if ((corners[i] = Corner(v[i].mPos, x0, y0, x1, y1)) < 0)
+			return false;
+	if (type == TRenderer::kTriangleFan && count == 4) {
+		// Each step goes to a neighbouring corner (one coordinate changes), and all four differ.
+		int32_t seen = 0;
+		for (uint32_t i = 0; i < 4; ++i) {
+			int32_t const step = corners[i] ^ corners[(i + 1) % 4];
+			if (step != 1 && step != 2)
+				return false;
+			seen |= 1 << corners[i];
+		}
+		return seen == 15;
+	}
+	if (type == TRenderer::kTriangleList && count == 6) {
+		int32_t left[2];
+		for (int32_t t = 0; t < 2; ++t) {
+			int32_t const seen = (1 << corners[3 * t]) | (1 << corners[3 * t + 1]) |
+			                     (1 << corners[3 * t + 2]);
+			// Three different corners: the one left out is the only bit not set.
+			if (__builtin_popcount(unsigned(seen)) != 3)
+				return false;
+			left[t] = __builtin_ctz(unsigned(~seen & 15));
+		}
+		return (left[0] ^ left[1]) == 3;
+	}
+	return false;
+}
+
+} // namespace
+
+bool TGLDisplayHandler::FillByClearing(TRenderer::EDrawType type, TVertexSet const& set)
+{
+	// Only where the vertices' pixels are the screen's pixels one to one, and nothing but the
+	// colour decides what a pixel becomes: every covered pixel then takes the colour whole
+	// (blended at full opacity, or not blended), which is what clearing it gives.
+	if (!mFillByClearing || set.GetKind() != TVertexSet::kTransformedLit || mCurrentTexture ||
+	    mRenderTarget ||
+	    (mBlendMode != TRenderer::kBlendNormal && mBlendMode != TRenderer::kBlendOpaque) ||
+	    mViewport.x != 0 || mViewport.y != 0 || mViewport.width != mWidth ||
+	    mViewport.height != mHeight || mDisplayX != 0 || mDisplayY != 0 ||
+	    glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_CULL_FACE) || glIsEnabled(GL_DEPTH_CLAMP))
+		return false;
+	uint32_t const count = set.GetCount();
+	auto const* v = static_cast<TTransformedLitVert const*>(set.GetVertices());
+	if (!v || (count != 4 && count != 6))
+		return false;
+	TColor32 const color = v[0].mDiffuse;
+	if (color.Alpha() != 255)
+		return false;
+	// Every vertex within the depth range of the projection, so none is cut away (the depth
+	// itself is neither tested nor written).
+	double const depth = double(mOrthoFar) - double(mOrthoNear);
+	if (depth == 0.0)
+		return false;
+	double const zScale = -2.0 / depth;
+	double const zShift = (double(mOrthoFar) + double(mOrthoNear)) / depth;
+	float x0 = v[0].mPos.x, x1 = x0, y0 = v[0].mPos.y, y1 = y0;
+	for (uint32_t i = 0; i < count; ++i) {
+		if (std::memcmp(&v[i].mDiffuse, &color, sizeof color) != 0 || !(std::fabs(zScale * v[i].mPos.z - zShift) <= 1.0))
+			return false;
+		x0 = std::min(x0, v[i].mPos.x);
+		x1 = std::max(x1, v[i].mPos.x);
+		y0 = std::min(y0, v[i].mPos.y);
+		y1 = std::max(y1, v[i].mPos.y);
+	}
+	// Whole pixels within reach of an int32_t, so the edges fall between pixel centres.
+	constexpr float kReach = 1 << 30;
+	if (!(x0 < x1 && y0 < y1) || x0 < -kReach || y0 < -kReach || x1 > kReach || y1 > kReach ||
+	    x0 != std::floor(x0) || x1 != std::floor(x1) || y0 != std::floor(y0) ||
+	    y1 != std::floor(y1) || !CoversItsRectangle(type, v, count, x0, y0, x1, y1))
+		return false;
+
+	// The pixels: the rectangle cut to the screen, the clip and the frame limit.
+	TRect area{int32_t(x0), int32_t(y0), int32_t(x1), int32_t(y1)};
+	area.Intersect(area, TRect(0, 0, mWidth, mHeight));
+	area.Intersect(area, ToRect(mClipRect));
+	if (mLimitActive)
+		area.Intersect(area, ToRect(mLimit));
+	if (!area.IsEmpty()) {
+		TGLBox const box = MapScissor(TURect(uint32_t(area.left), uint32_t(area.top),
+		                                     uint32_t(area.right), uint32_t(area.bottom)),
+		                              mHeight, 0);
+		GLfloat saved[4];
+		glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+		glScissor(box.x, box.y, box.width, box.height);
+		glClearColor(color.Red() / 255.0f, color.Green() / 255.0f, color.Blue() / 255.0f, 1.0f);
+		glClear(GL_COLOR_BUFFER_BIT);
+		glClearColor(saved[0], saved[1], saved[2], saved[3]);
+		SetClipRectangle(mClipRect);
+	}
+	return true;
+}
+
 void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const& set)
 {
+	// A solid fill costs a software rasteriser a shaded pass over its pixels; a clear of the
+	// same pixels writes them directly.
+	if (FillByClearing(type, set))
+		return;
 	GLenum primitive = Primitive(type);
 	ApplyBlendMode();
 	bool alphaOnly = AlphaOnlyPass();

@@ -112,9 +112,18 @@ std::string DefaultRouteInterface()
 		std::ios::binary);
 	if (!in)
 		return std::string();
-	std::string table(size_t(kMaxRouteTableSize), '\0');
-	in.read(table.data(), kMaxRouteTableSize);
-	table.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+	// Read as it comes, in pieces: a table is a few hundred bytes, and the limit is only
+	// reached by a damaged one.
+	std::string table;
+	char piece[4096];
+	while (table.size() < size_t(kMaxRouteTableSize)) {
+		size_t const room = size_t(kMaxRouteTableSize) - table.size();
+		in.read(piece, std::streamsize(std::min(sizeof piece, room)));
+		std::streamsize const got = in.gcount();
+		if (got <= 0)
+			break;
+		table.append(piece, size_t(got));
+	}
 
 	std::istringstream lines(table);
 	std::string line;

@@ -87,6 +87,20 @@ TEST_F(BreadcrumbTest, AStraightTrailPrintsEvery20AlternatingFeetAndFadesInWithD
 	EXPECT_TRUE(tooLong->getLastPrints().empty());
 }
 
+TEST_F(BreadcrumbTest, PrintsFarBeyondTheScreensIntRangeAreDrawnWithoutOverflow)
+{
+	// The screen position saturates at the end of the int range; half the print's size is
+	// taken off that (undefined behaviour once, caught by the sanitizer build).
+	for (double x : {-3e9, 3e9}) {
+		SCOPED_TRACE(x);
+		auto b = std::make_unique<BreadcrumbPathfinder>(nullptr, nullptr, 2);
+		b->findPath(Vector2d(x, -3e9), Vector2d(x + 300, -3e9), &walker);
+		b->drawBreadcrumbPath(&window, 1.0f);
+		ASSERT_EQ(b->getLastPrints().size(), 15u);
+		EXPECT_NEAR(b->getLastPrints().back().pos.x, x + 280, 1e-3);
+	}
+}
+
 TEST_F(BreadcrumbTest, CornersAreCutWhereClearAndFeetCarryAcrossEdgesAndAcrossADroppedEdge)
 {
 	// Route nodes (400, 0) and (400, 300) between the start (20, 0) and the end (420, 700); a

@@ -10,7 +10,7 @@
 #include "game/characters/characterpiecedef.h"
 #include "game/characters/statemessages.h"
 #include "game/realwindow_testutil.h"
-#include "game/screens/targetreticle.h"
+#include "game/levels/targetreticle.h"
 #include "game/session/gamewindow.h"
 #include "render/texture.h"
 #include "files/file.h"

@@ -13,7 +13,7 @@
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
 #include "toolkit/files/random.h"

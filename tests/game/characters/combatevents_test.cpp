@@ -9,7 +9,7 @@
 #include "game/characters/combatevent.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
 

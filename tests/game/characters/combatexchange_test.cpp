@@ -20,7 +20,7 @@
 #include "game/levels/quadtree.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"

@@ -13,8 +13,8 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doorlockmanager.h"
 #include "game/objects/doormanager.h"
-#include "game/screens/mouseovertag.h"
-#include "game/session/camera.h"
+#include "game/story/mouseovertag.h"
+#include "game/characters/camera.h"
 #include "toolkit/files/utils.h"
 
 #include "game/story/scriptmanager.h"

@@ -19,7 +19,7 @@
 #include "game/objects/doortypes.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/activescripts.h"
 #include "game/story/missionmanager.h"

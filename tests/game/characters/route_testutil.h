@@ -8,6 +8,7 @@
 #include "base/timesource.h"
 #include "game/characters/nodeelement.h"
 #include "game/characters/pathfinder.h"
+#include "game/characters/pathnodes.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
 #include "toolkit/geometry/convexpolygon.h"
@@ -77,13 +78,13 @@ protected:
 	void linkAll()
 	{
 		for (NodeElement* n : all)
-			engine->relinkNode(n);
+			PathNodes::relinkNode(*engine, n);
 		for (NodeElement* n : all)
-			engine->relinkMacroNode(n);
+			PathNodes::relinkMacroNode(*engine, n);
 	}
 	std::unique_ptr<Pathfinder> plan(Vector2d from, Vector2d to, int quality = 0)
 	{
-		std::unique_ptr<Pathfinder> p(engine->createPathfinder(quality));
+		std::unique_ptr<Pathfinder> p(Pathfinder::create(engine.get(), quality));
 		p->findPath(from, to, &walker);
 		return p;
 	}

@@ -6,10 +6,10 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"

@@ -18,8 +18,8 @@
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/targetreticle.h"
-#include "game/session/camera.h"
+#include "game/levels/targetreticle.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "support/logexpect.h"
 #include "toolkit/core/eggtimers.h"
@@ -199,7 +199,7 @@ protected:
 		SoundEffectSystem::setPlayListener([this](str const& effect, int, float volume, float pan) {
 			plays.push_back({effect.c_str(), volume, pan});
 		});
-		ElementEngine::setPathfinderFactory(&MakeStub);
+		Pathfinder::setFactory(&MakeStub);
 		StubPathfinder::made.clear();
 		StubPathfinder::count = 0;
 		StubPathfinder::unreachable = false;
@@ -227,7 +227,7 @@ protected:
 		GameWindowTestAccess::stop(*game);
 		game.reset();
 		town.reset();
-		ElementEngine::setPathfinderFactory(nullptr);
+		Pathfinder::setFactory(nullptr);
 		SoundEffectSystem::setPlayListener({});
 		SoundEffectSystem::deleteInstance();
 		TSoundHelper::deleteInstance();

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/pickupmanager.h"
 #include "game/levels/level.h"
 

@@ -23,8 +23,8 @@
 #include "game/levels/sessionview.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/targetreticle.h"
-#include "game/session/camera.h"
+#include "game/levels/targetreticle.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"
 #include "game/story/missionmanager.h"
@@ -158,8 +158,8 @@ inline char const kPickUpEffects[] = R"(<soundeffects>
 class TestSessionView : public SessionView {
 public:
 	explicit TestSessionView(GameWindow* g) : game(g) {}
-	OvGUI::Vector2d getCameraPos(GameWindow*) override { return game->getCamera()->getPos(); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return false; }
+	OvGUI::Vector2d getCameraPos(GameSession*) override { return game->getCamera()->getPos(); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
 	Element* getLapseEnemy() override { return nullptr; }
 
 private:

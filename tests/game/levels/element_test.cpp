@@ -163,8 +163,8 @@ TEST(Element, VisualOrderFollowsTheDrawPointAndEqualKeysAreUnordered)
 
 class FixedCamera : public SessionView {
 public:
-	Vector2d getCameraPos(GameWindow*) override { return Vector2d(1000, 500); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return comingOut; }
+	Vector2d getCameraPos(GameSession*) override { return Vector2d(1000, 500); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return comingOut; }
 	Element* getLapseEnemy() override { return nullptr; }
 	bool comingOut = false;
 };

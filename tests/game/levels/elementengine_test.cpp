@@ -1,30 +1,20 @@
 // The element engine of a level: the delete sweep on the fake clock, the work rectangle, the
 // freeze rules, the order of the collision records over two layers, removal of elements that
-// moved without re-filing, the developer overlays, and the spatial queries and path-node
-// relinking over test elements with square outlines.
-#include "testelement_testutil.h"
+// moved without re-filing, the developer overlays, and the spatial queries over test
+// elements with square outlines.
+#include "engine_testutil.h"
 
-#include "base/timesource.h"
-#include "game/characters/nodeelement.h"
-#include "game/characters/pathfinder.h"
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/loadpositionelement.h"
 #include "game/levels/quadtree.h"
-#include "game/levels/tileelementdefs.h"
-#include "game/objects/ambientsoundelement.h"
-#include "game/screens/worldmapposelement.h"
-#include "game/story/cheats.h"
-#include "toolkit/geometry/convexpolygon.h"
-#include "toolkit/geometry/convexpolygons.h"
-#include "toolkit/files/pathnames.h"
-#include "toolkit/files/savereplay.h"
-#include "toolkit/core/timer.h"
-#include "toolkit/core/window.h"
+#include "game/levels/worldmapposelement.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <memory>
 
 using lvtest::Journal;
@@ -41,93 +31,13 @@ void RecordFrozenPieces(Element* e)
 	sFrozenPieces.push_back(static_cast<TestElement*>(e)->id);
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public lvtest::EngineFixture {
 protected:
 	void SetUp() override
 	{
-		OvGUI::ConvexPolygon::setFrameClock([]() -> uint32_t { return 0; });
-		clock.SetMicroseconds(5000000);
-		OvGUI::Timer::instance();
+		EngineFixture::SetUp();
 		sFrozenPieces.clear();
-		view(-1, -1, 0, 0);
-		engine = std::make_unique<ElementEngine>(&window, nullptr);
 	}
-	void TearDown() override
-	{
-		engine.reset();
-		ElementEngine::setFrozenPiecesHook(nullptr);
-		Cheats::deleteInstance();
-		TileElementDefs::deleteInstance();
-		OvGUI::Pathnames::deleteInstance();
-		OvGUI::Timer::deleteInstance();
-		OvGUI::SaveReplay::deleteInstance();
-		OvGUI::ConvexPolygon::setFrameClock(nullptr);
-	}
-
-	void view(int left, int top, int right, int bottom)
-	{
-		window.setSpriteLeft(left);
-		window.setSpriteTop(top);
-		window.setSpriteRight(right);
-		window.setSpriteBottom(bottom);
-	}
-	// One frame of the given length on the fake clock, then the engine's update.
-	void frame(uint32_t ms, bool frozen = false)
-	{
-		clock.AdvanceMs(ms);
-		OvGUI::Timer::instance()->update();
-		engine->update(frozen);
-	}
-	void layers(int n)
-	{
-		for (int i = 0; i < n; ++i)
-			engine->addLayer();
-	}
-	TestElement* add(TestElement* e, int layer = 0, int type = kIntersectMoving)
-	{
-		e->intersectionType = type;
-		EXPECT_TRUE(engine->addElement(e, layer));
-		return e;
-	}
-	// A square outline of half side h around the placer's position.
-	OvGUI::ConvexPolygons* square(double h)
-	{
-		outlines.push_back(std::make_unique<OvGUI::ConvexPolygons>());
-		auto* p = new OvGUI::ConvexPolygon();
-		p->createRect(-h, -h, h, h);
-		outlines.back()->add(p);
-		return outlines.back().get();
-	}
-	// A test element with a square outline, its box matching it.
-	TestElement* solid(int id, int cx, int cy, int half, int type, int layer = 0)
-	{
-		TestElement* e = TestElement::square(id, cx, cy, half, &j);
-		e->polys = square(half);
-		e->radius = half * 1.5;
-		return add(e, layer, type);
-	}
-	NodeElement* node(double x, double y, bool macro = false)
-	{
-		auto* n = new NodeElement();
-		n->setPos(Vector2d(x, y));
-		n->setMacroNode(macro);
-		engine->getNodeQuadtree()->addElement(n);
-		return n;
-	}
-	static std::vector<int> Ids(std::vector<Element*> const& els)
-	{
-		std::vector<int> ids;
-		for (Element* e : els)
-			ids.push_back(static_cast<TestElement*>(e)->id);
-		return ids;
-	}
-
-	TManualTimeSource clock;
-	TScopedTimeSource scoped{clock};
-	OvGUI::Window window;
-	Journal j;
-	std::vector<std::unique_ptr<OvGUI::ConvexPolygons>> outlines; // outlive the engine
-	std::unique_ptr<ElementEngine> engine;
 };
 
 // ---- the frame ----
@@ -347,16 +257,16 @@ TEST_F(EngineTest, DrawsTheFlaggedLayersThenTheOverlaysTheCheatsSwitchOn)
 	engine->draw(flags);
 	EXPECT_EQ(j.drawn, (std::vector<int>{10}));
 
-	Cheats* cheats = Cheats::instance();
-	cheats->setShowPathfinding(true);
-	cheats->setShowWorldMapPos(true);
-	cheats->setShowLoadPosition(true);
-	cheats->setShowAmbientSound(true);
+	DebugOverlays* overlays = DebugOverlays::instance();
+	overlays->setShowPathfinding(true);
+	overlays->setShowWorldMapPos(true);
+	overlays->setShowLoadPosition(true);
+	overlays->setShowAmbientSound(true);
 	j.drawn.clear();
 	engine->draw();
 	EXPECT_EQ(j.drawn, (std::vector<int>{10, 11, 12, 1, 2, 3, 4}));
-	cheats->setShowWorldMapPos(false);
-	cheats->setShowAmbientSound(false);
+	overlays->setShowWorldMapPos(false);
+	overlays->setShowAmbientSound(false);
 	j.drawn.clear();
 	engine->draw(flags);
 	EXPECT_EQ(j.drawn, (std::vector<int>{10, 1, 3}));
@@ -492,27 +402,6 @@ TEST_F(EngineTest, ElementsAtAPointPerTreeAndOverAllLayers)
 
 }
 
-TEST_F(EngineTest, AmbientSoundsAndWorldMapPositionsWithinARadius)
-{
-	auto place = [](Quadtree* tree, Element* e, double x) {
-		e->setPos(Vector2d(x, 100));
-		tree->addElement(e);
-		return e;
-	};
-	Element* nearSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 100);
-	Element* farSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 160);
-	Element* nearMap = place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 100);
-	place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 160); // 60 away
-
-	std::vector<AmbientSoundElement*> sounds;
-	std::vector<WorldMapPosElement*> maps;
-	engine->findClosestAmbientSoundElements(Vector2d(100, 100), sounds, 60);
-	engine->findClosestWorldMapPosElements(Vector2d(100, 100), maps, 59);
-	std::set<Element*> const found(sounds.begin(), sounds.end());
-	EXPECT_EQ(found, (std::set<Element*>{nearSound, farSound}));
-	EXPECT_EQ(maps, (std::vector<WorldMapPosElement*>{static_cast<WorldMapPosElement*>(nearMap)}));
-}
-
 TEST_F(EngineTest, MouseOverHitsOfAllLayersInLayerOrder)
 {
 	layers(3);
@@ -529,85 +418,6 @@ TEST_F(EngineTest, MouseOverHitsOfAllLayersInLayerOrder)
 	EXPECT_EQ(Ids(std::vector<Element*>(outer.begin(), outer.end())),
 		(std::vector<int>{2, 3, 1}));
 	EXPECT_TRUE(inner.empty()) << "no inner outlines";
-}
-
-// ---- path nodes ----
-
-TEST_F(EngineTest, RelinkingJoinsClearNeighboursWithin300NearestFirst)
-{
-	layers(1);
-	NodeElement* a = node(0, 0);
-	NodeElement* walled = node(200, 0);
-	solid(1, 100, 0, 10, kIntersectStatic); // between a and walled
-	NodeElement* edge = node(0, 300.0);
-	NodeElement* beyond = node(0, -300.1);
-	NodeElement* near = node(-50, 0);
-	NodeElement* twin = node(0, -50); // as near as near, and visited before it
-	NodeElement* mid = node(0, 100);
-	NodeElement* stale = node(5000, 5000);
-	ASSERT_TRUE(a->addSibling(walled));
-	ASSERT_TRUE(a->addSibling(stale));
-
-	engine->relinkNode(a);
-	EXPECT_EQ(a->getSiblings(), (std::vector<NodeElement*>{twin, near, mid, edge}));
-	EXPECT_FALSE(walled->siblingExists(a));
-	EXPECT_FALSE(stale->siblingExists(a));
-	EXPECT_FALSE(beyond->hasSiblings());
-	EXPECT_TRUE(edge->siblingExists(a));
-
-	// Taking the wall away and relinking the area around it joins them.
-	std::vector<Element*> walls;
-	engine->getElementsAt(Vector2d(100, 0), 0, 1, true, walls);
-	ASSERT_EQ(walls.size(), 1u);
-	ASSERT_TRUE(engine->removeElement(walls[0], 0));
-	delete walls[0];
-	engine->relinkNodesInArea(90, -10, 110, 10);
-	EXPECT_TRUE(a->siblingExists(walled));
-	EXPECT_TRUE(walled->siblingExists(near)) << "250 apart, nothing between";
-}
-
-TEST_F(EngineTest, MacroNodesLinkWithTheLengthOfTheNodePathBetweenThem)
-{
-	layers(1);
-	// A chain at 250 spacing from (0, 0) to (1500, 0) with macro nodes at both ends and a
-	// macro node at (0, 1600) that no chain reaches; one at (1800, 0) is too far.
-	std::vector<NodeElement*> chain;
-	for (int i = 0; i <= 6; ++i)
-		chain.push_back(node(i * 250.0, 0, i == 0 || i == 6));
-	NodeElement* lonely = node(0, 1600, true);
-	NodeElement* far = node(1800, 0, true);
-	for (NodeElement* n : chain)
-		engine->relinkNode(n);
-	engine->relinkNode(far);
-	ASSERT_EQ(chain[1]->getSiblings().size(), 2u);
-	ASSERT_TRUE(far->siblingExists(chain[6])) << "300 apart";
-
-	NodeElement* start = chain.front();
-	ASSERT_TRUE(start->addMacroSibling(lonely, 99)); // stale: relinking drops it
-	engine->relinkMacroNode(start);
-	ASSERT_EQ(start->getMacroSiblings(), (std::vector<NodeElement*>{chain.back()}));
-	EXPECT_DOUBLE_EQ(start->getMacroSiblingDistances()[0], 1500.0);
-	EXPECT_TRUE(chain.back()->macroSiblingExists(start));
-	EXPECT_FALSE(lonely->hasMacroSiblings());
-	EXPECT_FALSE(far->hasMacroSiblings());
-
-	// An ordinary node is no macro node: relinking it as one changes nothing.
-	engine->relinkMacroNode(chain[3]);
-	EXPECT_FALSE(chain[3]->hasMacroSiblings());
-
-	// Relinking an area reaches the macro nodes 1000 beyond its ordinary reach.
-	start->clearMacroSiblings();
-	engine->relinkNodesInArea(-10, -10, 10, 10);
-	EXPECT_EQ(start->getMacroSiblings(), (std::vector<NodeElement*>{chain.back()}));
-	EXPECT_TRUE(far->macroSiblingExists(chain.back())) << "300 along the chain";
-	EXPECT_FALSE(lonely->hasMacroSiblings());
-
-	double length = -1;
-	EXPECT_TRUE(engine->pathExistsBetween(start, far, 1800, length));
-	EXPECT_DOUBLE_EQ(length, 1800.0);
-	std::unique_ptr<Pathfinder> finder(engine->createPathfinder(1));
-	EXPECT_EQ(finder->getElementEngine(), engine.get());
-	EXPECT_EQ(finder->getQuality(), 1);
 }
 
 } // namespace

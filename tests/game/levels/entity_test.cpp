@@ -31,8 +31,8 @@ using OvGUI::Vector2d;
 char const kSquare[] =
 	R"(<convexpolygons><aarect posx="0" posy="0" x1="-5" y1="-5" x2="5" y2="5"/></convexpolygons>)";
 
-std::string Def(std::string const& name, std::string const& attributes,
-                std::string const& outline = kSquare)
+std::string EntityDefXml(std::string const& name, std::string const& attributes,
+                         std::string const& outline = kSquare)
 {
 	return "<entitydef name=\"" + name + "\" " + attributes + ">" + outline + "</entitydef>";
 }
@@ -66,7 +66,7 @@ TEST_F(EntitiesTest, TakesPictureOutlineAndConstantsFromItsDefinition)
 	};
 	std::string xml;
 	for (Case const& c : cases)
-		xml += Def(c.name, c.attributes, c.outline);
+		xml += EntityDefXml(c.name, c.attributes, c.outline);
 	EntityDefs* defs = loadDefs(xml);
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -112,8 +112,8 @@ TEST_F(EntitiesTest, TakesPictureOutlineAndConstantsFromItsDefinition)
 // within the tile's own radius, however far its outline reaches.
 TEST_F(EntitiesTest, RadiusIsZeroSoOnlyTheOtherRadiusReaches)
 {
-	EntityDefs* defs = loadDefs(Def("small", "") +
-		Def("long", "", R"(<convexpolygons><aarect posx="0" posy="0" x1="-25" y1="-5" x2="5")"
+	EntityDefs* defs = loadDefs(EntityDefXml("small", "") +
+		EntityDefXml("long", "", R"(<convexpolygons><aarect posx="0" posy="0" x1="-25" y1="-5" x2="5")"
 		                R"( y2="5"/></convexpolygons>)"));
 	loadTileDefs(R"(<tiledef name="block" cellname="crate"><convexpolygons>)"
 	             R"(<convexpoly circleradius="30"><point x="-20" y="-20"/><point x="20" y="-20"/>)"
@@ -170,7 +170,7 @@ TEST_F(EntitiesTest, RadiusIsZeroSoOnlyTheOtherRadiusReaches)
 
 TEST_F(EntitiesTest, ExtentsTruncateTowardZeroAndSaturate)
 {
-	EntityDefs* defs = loadDefs(Def("small", ""));
+	EntityDefs* defs = loadDefs(EntityDefXml("small", ""));
 	Entity e(defs->getEntityDef("small"), window.get());
 	double const nan = std::numeric_limits<double>::quiet_NaN();
 	struct Case {
@@ -218,7 +218,7 @@ TEST_F(EntitiesTest, TileTakesBackTheApproachingSpeedTimesTheBounce)
 	std::string xml;
 	int n = 0;
 	for (Case const& c : cases)
-		xml += Def("d" + std::to_string(n++), "reactionbounce=\"" + std::to_string(c.bounce) +
+		xml += EntityDefXml("d" + std::to_string(n++), "reactionbounce=\"" + std::to_string(c.bounce) +
 		                                          "\" reactionfriction=\"" +
 		                                          std::to_string(c.friction) + "\"");
 	EntityDefs* defs = loadDefs(xml);
@@ -261,8 +261,8 @@ TEST_F(EntitiesTest, EntitiesSharePushAndImpulseByMass)
 	int n = 0;
 	for (Case const& c : cases) {
 		std::string const b = " reactionbounce=\"" + std::to_string(c.bounce) + "\"";
-		xml += Def("a" + std::to_string(n), "reactionmassmultiplier=\"" + std::to_string(c.m1) + "\"" + b);
-		xml += Def("b" + std::to_string(n), "reactionmassmultiplier=\"" + std::to_string(c.m2) + "\"" + b);
+		xml += EntityDefXml("a" + std::to_string(n), "reactionmassmultiplier=\"" + std::to_string(c.m1) + "\"" + b);
+		xml += EntityDefXml("b" + std::to_string(n), "reactionmassmultiplier=\"" + std::to_string(c.m2) + "\"" + b);
 		++n;
 	}
 	EntityDefs* defs = loadDefs(xml);
@@ -287,7 +287,7 @@ TEST_F(EntitiesTest, EntitiesSharePushAndImpulseByMass)
 
 TEST_F(EntitiesTest, MovesByItsVelocityOverTheFrameTime)
 {
-	EntityDefs* defs = loadDefs(Def("cart", R"(animationdef="spin")"));
+	EntityDefs* defs = loadDefs(EntityDefXml("cart", R"(animationdef="spin")"));
 	struct Case {
 		char const* what;
 		std::vector<uint32_t> frames; // ms
@@ -348,7 +348,7 @@ char const kGoldenLayer[] = R"(<layer>
 
 TEST_F(EntitiesTest, LevelRecordRoundTrip)
 {
-	EntityDefs* defs = loadDefs(Def("barrel", "") + Def("crate", ""));
+	EntityDefs* defs = loadDefs(EntityDefXml("barrel", "") + EntityDefXml("crate", ""));
 	std::vector<std::unique_ptr<Entity>> placed;
 	placed.push_back(std::make_unique<Entity>(defs->getEntityDef("barrel"), window.get()));
 	placed.back()->setPos(Vector2d(12.5, -3.25));
@@ -407,8 +407,8 @@ TEST_F(EntitiesTest, LevelRecordRoundTrip)
 TEST_F(EntitiesTest, DrawnWhileThePositionIsInView)
 {
 	EntityDefs* defs =
-		loadDefs(Def("barrel", R"(imagemap="props" imagemapcell="0" r="1" g="0" b="1" a="1")") +
-		         Def("ghost", ""));
+		loadDefs(EntityDefXml("barrel", R"(imagemap="props" imagemapcell="0" r="1" g="0" b="1" a="1")") +
+		         EntityDefXml("ghost", ""));
 	struct Case {
 		Vector2d pos;
 		bool drawn;

@@ -4,11 +4,11 @@
 #include "testelement_testutil.h"
 #include "tiles_testutil.h"
 
+#include "game/levels/debugoverlays.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tilegridnode.h"
-#include "game/story/cheats.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 
@@ -143,7 +143,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		Cheats::deleteInstance();
+		DebugOverlays::deleteInstance();
 		tiletest::TilesTest::TearDown();
 	}
 	TileElement* tile(char const* def, double x, double y)
@@ -241,7 +241,7 @@ TEST_F(LayerTiles, GridOverlayOutlinesTheTreesOfTheVisibleLayersOnly)
 	recording->rec->Clear();
 	engine.draw(flags);
 	size_t const plain = recording->draws().size();
-	Cheats::instance()->setShowGrid(true);
+	DebugOverlays::instance()->setShowGrid(true);
 	recording->rec->Clear();
 	engine.draw(flags);
 	EXPECT_EQ(recording->draws().size(), plain + layerZeroGrid);

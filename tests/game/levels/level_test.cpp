@@ -10,6 +10,7 @@
 
 #include "base/byteorder.h"
 #include "game/characters/nodeelement.h"
+#include "game/characters/pathnodes.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/entitydefs.h"
 #include "game/levels/layer.h"
@@ -23,11 +24,12 @@
 #include "game/objects/clickobjectelementdefs.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortypes.h"
-#include "game/objects/localmusic.h"
+#include "game/objects/objectrecords.h"
+#include "game/levels/localmusic.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "support/logexpect.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/pictures/imagemaps.h"
@@ -78,6 +80,8 @@ protected:
 	{
 		folder.open("qmlevel");
 		user = folder.user;
+		ObjectRecords::registerWithLevels();
+		PathNodes::registerWithLevels();
 	}
 	void TearDown() override
 	{
@@ -460,7 +464,7 @@ TEST_F(LevelTest, DoorsToALevelAreFoundInListOrder)
 	doors[1]->setDestinationLevel(other.get());
 	doors[2]->setDestinationLevel(target.get());
 	std::vector<DoorElement*> out{doors[1]};
-	level->getDoorsToLevel(target.get(), out);
+	DoorElement::getDoorsToLevel(level.get(), target.get(), out);
 	EXPECT_EQ(out, (std::vector<DoorElement*>{doors[1], doors[0], doors[2]}));
 }
 

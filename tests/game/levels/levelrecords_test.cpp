@@ -30,7 +30,7 @@
 #include "game/objects/doortypes.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/cheats.h"
 #include "support/logexpect.h"
 #include "toolkit/files/random.h"
@@ -178,10 +178,10 @@ char const kEngineXml[] = R"(<elementengine>
 class GroupsView : public SessionView {
 public:
 	explicit GroupsView(ToggleVisElsManager* manager) : manager(manager) {}
-	Vector2d getCameraPos(GameWindow*) override { return Vector2d(0, 0); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return false; }
+	Vector2d getCameraPos(GameSession*) override { return Vector2d(0, 0); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
 	Element* getLapseEnemy() override { return nullptr; }
-	ToggleVisElsManager* getToggleVisElsManager(GameWindow*) override { return manager; }
+	ToggleVisElsManager* getToggleVisElsManager(GameSession*) override { return manager; }
 
 private:
 	ToggleVisElsManager* manager;
@@ -811,11 +811,11 @@ TEST_F(LevelRecordsTest, MembersOfVisibilityGroupsJoinTheSessionsGroups)
 	parts.clickObjects = Int(2) + ClickObject("lever", 60, 200, 1, "cellar") +
 	                     ClickObject("lever", 80, 200, 2, "");
 	int sessionToken = 0;
-	auto* session = reinterpret_cast<GameWindow*>(&sessionToken);
+	auto* session = reinterpret_cast<GameSession*>(&sessionToken);
 	struct Case {
 		char const* what;
 		bool view;
-		GameWindow* game;
+		GameSession* game;
 		int members;
 	};
 	Case const cases[] = {

@@ -614,8 +614,8 @@ TEST_F(QuadtreeQueries, ElementsAtAPointWithinTheRadiusOrEverythingOfTheNodesRea
 
 class LapsingEnemy : public SessionView {
 public:
-	OvGUI::Vector2d getCameraPos(GameWindow*) override { return OvGUI::Vector2d(0, 0); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return false; }
+	OvGUI::Vector2d getCameraPos(GameSession*) override { return OvGUI::Vector2d(0, 0); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
 	Element* getLapseEnemy() override { return lapse; }
 	Element* lapse = nullptr;
 };

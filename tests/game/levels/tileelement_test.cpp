@@ -9,7 +9,7 @@
 #include "game/levels/tileelementdef.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/sessionview.h"
-#include "game/story/cheats.h"
+#include "game/levels/debugoverlays.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/files/binaryfile.h"
 #include <cstring>
@@ -253,8 +253,8 @@ TEST_F(TileTest, ASuperTileOfHeightNearTheIntRangesEndsSaturatesItsTop)
 // Stands in for a session: notes what the tiles hand to its debug overlay.
 class OverlayView : public SessionView {
 public:
-	Vector2d getCameraPos(GameWindow*) override { return Vector2d(0, 0); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return false; }
+	Vector2d getCameraPos(GameSession*) override { return Vector2d(0, 0); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
 	Element* getLapseEnemy() override { return nullptr; }
 	void addDebugOutline(OvGUI::ConvexPolygons* polys, Vector2d offset) override
 	{
@@ -278,7 +278,7 @@ TEST_F(TileTest, TheCollisionCheatHandsTheOutlinesToTheSessionsOverlay)
 	ASSERT_NE(outline, nullptr);
 	for (bool const on : {false, true}) {
 		SCOPED_TRACE(on ? "cheat on" : "cheat off");
-		Cheats::instance()->setShowCollisionInfo(on);
+		DebugOverlays::instance()->setShowCollisionInfo(on);
 		view.handed.clear();
 		recording->rec->Clear();
 		tile.draw(window.get());
@@ -291,8 +291,8 @@ TEST_F(TileTest, TheCollisionCheatHandsTheOutlinesToTheSessionsOverlay)
 		                           : Handed{};
 		EXPECT_EQ(view.handed, expected);
 	}
-	Cheats::instance()->setShowCollisionInfo(false);
-	Cheats::deleteInstance();
+	DebugOverlays::instance()->setShowCollisionInfo(false);
+	DebugOverlays::deleteInstance();
 	SessionView::set(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "game/levels/tiles_testutil.h"
 
 #include "game/characters/nodeelement.h"
+#include "game/characters/pathnodes.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -34,6 +35,7 @@ protected:
 	void SetUp() override
 	{
 		tiletest::TilesTest::SetUp();
+		PathNodes::registerWithLevels();
 		loadDefs(kBlockDef);
 		for (auto* level : {&first, &second}) {
 			*level = std::make_unique<Level>(window.get(), nullptr);

@@ -1,10 +1,17 @@
-// Ambient-sound markers: the XML record with its kind names, the extent, and the debug marker.
+// Ambient-sound markers: the XML record with its kind names, the extent, the debug marker, and
+// the markers near a point in a level's element engine.
+#include "game/levels/engine_testutil.h"
+
+#include "game/levels/quadtree.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/objects/ambientsoundelement.h"
 #include "toolkit/pictures/sprites_testutil.h"
 #include "toolkit/core/window.h"
 #include "toolkit/files/xmlelement.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +134,30 @@ TEST(AmbientSoundElement, DebugMarkerIsDrawnAtTheScreenPosition)
 	EXPECT_NEAR((y1 + y2) / 2, 30, 1);
 	EXPECT_NEAR(x2 - x1, 14, 2);
 	EXPECT_NEAR(y2 - y1, 14, 2);
+}
+
+// An engine of the level model, in which the markers are filed by the level reader.
+class EngineTest : public lvtest::EngineFixture {};
+
+TEST_F(EngineTest, AmbientSoundsAndWorldMapPositionsWithinARadius)
+{
+	auto place = [](Quadtree* tree, Element* e, double x) {
+		e->setPos(Vector2d(x, 100));
+		tree->addElement(e);
+		return e;
+	};
+	Element* nearSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 100);
+	Element* farSound = place(engine->getAmbientSoundQuadtree(), new AmbientSoundElement, 160);
+	Element* nearMap = place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 100);
+	place(engine->getWorldMapPosQuadtree(), new WorldMapPosElement, 160); // 60 away
+
+	std::vector<AmbientSoundElement*> sounds;
+	std::vector<WorldMapPosElement*> maps;
+	engine->findClosestAmbientSoundElements(Vector2d(100, 100), sounds, 60);
+	engine->findClosestWorldMapPosElements(Vector2d(100, 100), maps, 59);
+	std::set<Element*> const found(sounds.begin(), sounds.end());
+	EXPECT_EQ(found, (std::set<Element*>{nearSound, farSound}));
+	EXPECT_EQ(maps, (std::vector<WorldMapPosElement*>{static_cast<WorldMapPosElement*>(nearMap)}));
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "toolkit/core/eggtimers.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/random.h"

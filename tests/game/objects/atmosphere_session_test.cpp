@@ -20,7 +20,7 @@
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/weathermanager.h"
 #include "game/objects/weatherspot.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/scriptbindingtable.h"
 #include "render/recordingrenderer.h"
 #include "script/script.h"

@@ -7,7 +7,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterelement.h"
 #include "game/levels/level.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "platform/soundmanagerdata.h"
 #include "toolkit/files/random.h"
 #include "game/objects/soundeffectsystem.h"

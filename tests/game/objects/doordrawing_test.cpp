@@ -2,13 +2,13 @@
 // characters inside it sorted back to front and clipped into the doorway; and the clip stack,
 // which every door leaves as it found it, narrowed to the clip already in force and to the
 // screen.
+#include "game/levels/debugoverlays.h"
 #include "game/levels/tiles_testutil.h"
 
 #include "game/characters/characterelement.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
 #include "game/objects/doortypes.h"
-#include "game/story/cheats.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "toolkit/pictures/imagemap.h"
@@ -142,7 +142,7 @@ protected:
 	}
 	void TearDown() override
 	{
-		Cheats::instance()->setShowCollisionInfo(false);
+		DebugOverlays::instance()->setShowCollisionInfo(false);
 		DoorTypes::deleteInstance();
 		TFile::AddMemoryFile("doortypes.xml", nullptr, 0);
 		tiletest::TilesTest::TearDown();
@@ -379,12 +379,12 @@ TEST_F(DoorDrawingTest, TheOverlayShowsOnlyWithItsCheatAndTheTwinMarkOnlyOnOpenD
 {
 	auto d = door("up", 300, 300);
 	std::string const plain = drawAndName(*d);
-	Cheats::instance()->setShowCollisionInfo(true);
+	DebugOverlays::instance()->setShowCollisionInfo(true);
 	std::string const overlay = drawAndName(*d);
 	// The overlay follows the pictures: outlines, the position, the clip and the extents.
 	ASSERT_GT(overlay.size(), plain.size());
 	EXPECT_EQ(overlay.substr(0, plain.size()), plain);
-	Cheats::instance()->setShowCollisionInfo(false);
+	DebugOverlays::instance()->setShowCollisionInfo(false);
 
 	// A door whose name another door has shows the red mark, unless it is locked for good.
 	auto twin = door("top", 300, 300);

@@ -1,6 +1,7 @@
 // Door templates and door elements: the template table and its outlines by kind, the door
 // record of a level file read and written back byte for byte, the defaults a short or damaged
 // record keeps, the shown name, and where a door leads.
+#include "game/levels/debugoverlays.h"
 #include "game/levels/tiles_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -9,7 +10,6 @@
 #include "game/objects/doortype.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/doortypes.h"
-#include "game/story/cheats.h"
 #include "support/logexpect.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/core/shapes.h"
@@ -669,7 +669,7 @@ TEST_F(DoorTest, ColourNamesWithinAHundredthOnEveryComponent)
 // extents.
 TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 {
-	Cheats::instance()->setShowCollisionInfo(true);
+	DebugOverlays::instance()->setShowCollisionInfo(true);
 	for (char const* name : {"stairs_up", "cellar"}) {
 		SCOPED_TRACE(name);
 		DoorElement door(type(name), nullptr);
@@ -702,7 +702,7 @@ TEST_F(DoorTest, DrawsItsOutlinesWhereItStands)
 			}
 		}
 	}
-	Cheats::instance()->setShowCollisionInfo(false);
+	DebugOverlays::instance()->setShowCollisionInfo(false);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "game/objects/doormanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "support/logexpect.h"
 #include "game/objects/triggerareamanager.h"
 #include "game/story/activescripts.h"
@@ -54,22 +54,6 @@ protected:
 		inn = game->getLevel("tarbesinn");
 		ASSERT_NE(france, nullptr);
 		ASSERT_NE(inn, nullptr);
-	}
-	void run(std::string const& text)
-	{
-		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
-	}
-	// The value of a Lua expression as text ("%.14g" for numbers, "nil" for nothing).
-	std::string eval(std::string const& expression)
-	{
-		run("gEval = " + expression);
-		lua_State* L = ScriptManager::instance()->getState();
-		lua_getglobal(L, "gEval");
-		std::string out = lua_isnil(L, -1) ? "nil"
-			: lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-			: LuaBind::ToText(L, -1).c_str();
-		lua_pop(L, 1);
-		return out;
 	}
 	void place(Level* level, double x, double y)
 	{

@@ -1,7 +1,8 @@
 // Area music of a level and the music player's request list it feeds: a zone requests its
 // song when the camera enters the inner rectangle, keeps it across the gap to the outer one
 // and withdraws it beyond; the player numbers requests without reusing ids.
-#include "game/objects/localmusic.h"
+#include "game/levels/localmusic.h"
+#include "game/objects/objectrecords.h"
 #include "game/objects/prioritymusicplayer.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ std::vector<Request> Requests()
 
 class LocalMusicTest : public ::testing::Test {
 protected:
+	// A music area's song goes to the music player through the level model.
+	void SetUp() override { ObjectRecords::registerWithLevels(); }
 	void TearDown() override { PriorityMusicPlayer::deleteInstance(); }
 };
 

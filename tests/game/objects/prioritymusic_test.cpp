@@ -6,7 +6,7 @@
 
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "sound/soundinstance.h"

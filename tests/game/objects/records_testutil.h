@@ -7,6 +7,8 @@
 #include "game/levels/tiles_testutil.h"
 
 #include "base/byteorder.h"
+#include "game/characters/pathnodes.h"
+#include "game/objects/objectrecords.h"
 #include "toolkit/files/binaryfile.h"
 
 #include <cstring>
@@ -27,6 +29,13 @@ inline std::string Double(double v)
 
 class RecordsTest : public tiletest::TilesTest {
 protected:
+	// The level files hold the objects' and the path nodes' records.
+	void SetUp() override
+	{
+		tiletest::TilesTest::SetUp();
+		ObjectRecords::registerWithLevels();
+		PathNodes::registerWithLevels();
+	}
 	// What a writer put into a file below the user folder.
 	std::string written(std::function<void(OvGUI::BinaryFile&)> const& write)
 	{

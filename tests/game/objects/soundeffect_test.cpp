@@ -10,7 +10,7 @@
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "support/logexpect.h"
 #include "toolkit/files/wholedata.h"
 #include "toolkit/core/eggtimers.h"

@@ -3,6 +3,7 @@
 #include "records_testutil.h"
 
 #include "base/timesource.h"
+#include "game/levels/debugoverlays.h"
 #include "game/objects/wavemakerdrawer.h"
 #include "game/objects/wavemakerelement.h"
 #include "game/objects/wavemakermanager.h"
@@ -154,7 +155,7 @@ TEST_F(WaveMakerTest, DamagedRecordsMarkTheFileDamaged)
 
 TEST_F(WaveMakerTest, NumbersFromAFileThatAreNoNumbersNeitherCrashNorDraw)
 {
-	Cheats::instance()->setShowWaveMaker(true);
+	DebugOverlays::instance()->setShowWaveMaker(true);
 	OvGUI::BinaryFile f;
 	openBytes(f, Record(0, INT32_MAX, INT32_MIN, NAN, INFINITY));
 	f.readInt();
@@ -271,11 +272,11 @@ TEST_F(WaveMakerTest, DebugViewShowsTheEmitCircleAndDirection)
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.direction);
 		maker.setEmitDirection(c.direction);
-		Cheats::instance()->setShowWaveMaker(false);
+		DebugOverlays::instance()->setShowWaveMaker(false);
 		recording->rec->Clear();
 		maker.draw(window.get());
 		EXPECT_TRUE(recording->draws().empty());
-		Cheats::instance()->setShowWaveMaker(true);
+		DebugOverlays::instance()->setShowWaveMaker(true);
 		recording->rec->Clear();
 		maker.draw(window.get());
 		double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;

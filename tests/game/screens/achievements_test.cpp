@@ -5,7 +5,7 @@
 
 #include "game/screens/achievementicon.h"
 #include "game/screens/achievementswindow.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/story/missionmanager.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/files/stringtable.h"

@@ -7,7 +7,7 @@
 #include "base/event.h"
 #include "game/screens/achievementicon.h"
 #include "game/screens/achievementswindow.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
 #include "toolkit/pictures/imagemap.h"

@@ -8,7 +8,7 @@
 #include "game/characters/characterelement.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/vectormap.h"
-#include "game/story/mapmissionmarker.h"
+#include "game/screens/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
 #include "render/recordingrenderer.h"

@@ -7,7 +7,7 @@
 #include "game/levels/quadtree.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/vectormap.h"
-#include "game/screens/worldmapposelement.h"
+#include "game/levels/worldmapposelement.h"
 #include "game/story/scriptmanager.h"
 #include "game/realwindow_testutil.h"
 #include "toolkit/widgets/togglebuttongroup.h"

@@ -11,7 +11,7 @@
 #include "base/timesource.h"
 #include "game/characters/experiencesystem.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "render/texture.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/pictures/imagemap.h"

@@ -3,10 +3,10 @@
 // screen flash, the reticle's icons, and the weapon toggle's reload sector and sound.
 #include "hud_testutil.h"
 
-#include "game/screens/playerhealthbar.h"
-#include "game/screens/targetreticle.h"
-#include "game/screens/weapontoggle.h"
-#include "game/screens/xpprogressdisplay.h"
+#include "game/session/playerhealthbar.h"
+#include "game/levels/targetreticle.h"
+#include "game/session/weapontoggle.h"
+#include "game/session/xpprogressdisplay.h"
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/widgets/graphicprogressbar.h"
 #include "toolkit/core/window.h"

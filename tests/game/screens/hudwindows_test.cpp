@@ -2,7 +2,7 @@
 // the selected-name label and the game's tooltip, drawn through the recording renderer.
 #include "hud_testutil.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/screens/mouseovertagarea.h"
 #include "game/screens/sabrtooltip.h"
 #include "game/screens/selectednamewindow.h"

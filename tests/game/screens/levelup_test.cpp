@@ -9,7 +9,7 @@
 #include "game/characters/experiencesystem.h"
 #include "game/objects/particleengine.h"
 #include "game/screens/levelupwindow.h"
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 #include "game/screens/mouseovertagarea.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/screens/statbar.h"

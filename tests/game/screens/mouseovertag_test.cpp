@@ -2,7 +2,7 @@
 // round the text, its opacities, its text cache, and what a missing or empty cell leaves.
 #include "hud_testutil.h"
 
-#include "game/screens/mouseovertag.h"
+#include "game/story/mouseovertag.h"
 
 #include <gtest/gtest.h>
 

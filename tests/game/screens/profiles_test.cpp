@@ -3,7 +3,7 @@
 // and the completion records.
 #include "qmlib/files/file_testutil.h"
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "toolkit/files/pathnames.h"
 

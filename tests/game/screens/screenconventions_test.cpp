@@ -5,7 +5,7 @@
 #include "toolkit/core/manager_testutil.h"
 
 #include "game/screens/loadingdisplay.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/screenconventions.h"
 #include "toolkit/pictures/fonts.h"
 #include "toolkit/pictures/imagemaps.h"

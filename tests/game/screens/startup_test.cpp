@@ -7,7 +7,7 @@
 #include "toolkit/core/manager_testutil.h"
 
 #include "game/screens/logoscreens.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/core/transition.h"

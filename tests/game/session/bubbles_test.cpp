@@ -7,7 +7,7 @@
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/levels/level.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"

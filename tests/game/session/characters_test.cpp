@@ -10,7 +10,7 @@
 #include "game/characters/characterpiecedefs.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statemessages.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptbindingtable.h"
 #include "script/luabind.h"

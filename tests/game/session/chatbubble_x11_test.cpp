@@ -17,7 +17,7 @@
 #include "files/file.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"

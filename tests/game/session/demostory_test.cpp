@@ -25,7 +25,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/triggerareamanager.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
@@ -77,22 +77,6 @@ protected:
 		DemoSessionTest::TearDown();
 	}
 
-	void run(std::string const& text)
-	{
-		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
-	}
-	// The value of a Lua expression as text ("%.14g" for numbers, "nil" for nothing).
-	std::string eval(std::string const& expression)
-	{
-		run("gEval = " + expression);
-		lua_State* L = ScriptManager::instance()->getState();
-		lua_getglobal(L, "gEval");
-		std::string out = lua_isnil(L, -1) ? "nil"
-			: lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-			: LuaBind::ToText(L, -1).c_str();
-		lua_pop(L, 1);
-		return out;
-	}
 	bool missionActive(char const* name) { return game->getMissionManager()->isMissionActive(name); }
 	bool missionComplete(char const* name)
 	{

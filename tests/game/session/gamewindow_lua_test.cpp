@@ -4,6 +4,7 @@
 // lapses, the developer tools that only the developer switch registers, and the demo story
 // calling them.
 #include "support/logexpect.h"
+#include "game/levels/debugoverlays.h"
 #include "game/session/session_testutil.h"
 #include "qmlib/script/script_testutil.h"
 
@@ -12,14 +13,14 @@
 #include "game/characters/weapon.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/economy/itemtypes.h"
 #include "game/levels/elementengine.h"
-#include "game/screens/mouseovertag.h"
-#include "game/screens/ointmentbutton.h"
-#include "game/screens/playerhealthbar.h"
-#include "game/screens/weapontoggle.h"
+#include "game/story/mouseovertag.h"
+#include "game/session/ointmentbutton.h"
+#include "game/session/playerhealthbar.h"
+#include "game/session/weapontoggle.h"
 #include "game/story/scriptbindingtable.h"
 #include "toolkit/pictures/chunkedimage.h"
 #include "toolkit/widgets/graphicbutton.h"
@@ -562,9 +563,9 @@ TEST_F(GameWindowLuaTest, SessionSwitchesAndTheTwoPartEditionFunctions)
 		"setShowWaveMaker(true)");
 	EXPECT_TRUE(game->getForceShowFootprintGuide());
 	EXPECT_TRUE(game->getOverrideNoHealthOintmentTutorial());
-	EXPECT_TRUE(Cheats::instance()->getShowWaveMaker());
+	EXPECT_TRUE(DebugOverlays::instance()->getShowWaveMaker());
 	Run("setShowWaveMaker()");
-	EXPECT_FALSE(Cheats::instance()->getShowWaveMaker());
+	EXPECT_FALSE(DebugOverlays::instance()->getShowWaveMaker());
 	// Equipped boots decide, not the argument.
 	player()->setHasShoes(true);
 	Run("setPlayerHasShoes(true)");

@@ -17,7 +17,7 @@
 #include "game/objects/clickobjectelementmanager.h"
 #include "game/objects/overridesaveposmanager.h"
 #include "game/characters/statemessages.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"

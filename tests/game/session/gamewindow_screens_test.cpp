@@ -10,7 +10,7 @@
 #include "game/economy/inventory.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/gameretrywindow.h"
@@ -18,7 +18,7 @@
 #include "game/screens/mainmenu.h"
 #include "game/screens/pausewindow.h"
 #include "game/story/comicmanager.h"
-#include "game/story/comicwindow.h"
+#include "game/screens/comicwindow.h"
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/transition.h"
 

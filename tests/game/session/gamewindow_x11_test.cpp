@@ -11,7 +11,7 @@
 #include "game/session/session_end.h"
 
 #include "files/file.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/characters/charactermanager.h"
 #include "game/levels/level.h"
 #include "game/session/gamewindow.h"

@@ -7,7 +7,7 @@
 #include "files/file.h"
 #include "game/characters/characterelement.h"
 #include "game/objects/particleengine.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"

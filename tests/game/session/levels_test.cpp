@@ -17,12 +17,12 @@
 #include "game/levels/supertileelement.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/levels/togglevisels.h"
-#include "game/objects/localmusic.h"
+#include "game/levels/localmusic.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/tsoundhelper.h"
-#include "game/screens/options.h"
-#include "game/session/camera.h"
+#include "game/levels/options.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
@@ -88,11 +88,11 @@ public:
 	TestSessionView(GameWindow* window, ToggleVisElsManager* groups) : window(window), groups(groups)
 	{
 	}
-	Vector2d getCameraPos(GameWindow*) override { return Vector2d(0, 0); }
-	bool isPlayerComingOutOfDoor(GameWindow*) override { return false; }
+	Vector2d getCameraPos(GameSession*) override { return Vector2d(0, 0); }
+	bool isPlayerComingOutOfDoor(GameSession*) override { return false; }
 	Element* getLapseEnemy() override { return nullptr; }
-	ToggleVisElsManager* getToggleVisElsManager(GameWindow*) override { return groups; }
-	Level* getLevel(GameWindow*, str name) override { return window->getLevel(name); }
+	ToggleVisElsManager* getToggleVisElsManager(GameSession*) override { return groups; }
+	Level* getLevel(GameSession*, str name) override { return window->getLevel(name); }
 
 private:
 	GameWindow* window;

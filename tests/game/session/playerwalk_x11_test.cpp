@@ -9,7 +9,7 @@
 #include "game/levels/level.h"
 #include "game/screens/profiles.h"
 #include "game/objects/particleengine.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"
 #include "base/task.h"

@@ -13,7 +13,7 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "game/session/gamewindow.h"
 #include "game/story/cheats.h"

@@ -15,9 +15,9 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/objects/wavemakermanager.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/profiles.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "game/session/session_end.h"
 #include "game/story/cheats.h"
@@ -28,9 +28,12 @@
 #include "files/file.h"
 #include "platform/platformdata.h"
 #include "platform/soundmanagerdata.h"
+#include "script/luabind.h"
+#include "script/script.h"
 #include "sound/soundmanager.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +116,24 @@ protected:
 			unsetenv("XDG_DATA_HOME");
 		std::error_code ignored;
 		std::filesystem::remove_all(prefs, ignored);
+	}
+
+	// Runs a line of Lua in the story's state.
+	void run(std::string const& text)
+	{
+		ScriptManager::instance()->getCharacterScript()->DoLuaString(text.c_str());
+	}
+	// The value of a Lua expression as text ("%.14g" for numbers, "nil" for nothing).
+	std::string eval(std::string const& expression)
+	{
+		run("gEval = " + expression);
+		lua_State* L = ScriptManager::instance()->getState();
+		lua_getglobal(L, "gEval");
+		std::string out = lua_isnil(L, -1) ? "nil"
+			: lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+			: LuaBind::ToText(L, -1).c_str();
+		lua_pop(L, 1);
+		return out;
 	}
 
 	// Starts a new game with the hero at the middle of "france", where nothing else is, and

@@ -6,8 +6,8 @@
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/statemessages.h"
-#include "game/session/camera.h"
-#include "game/session/colourfader.h"
+#include "game/characters/camera.h"
+#include "game/story/colourfader.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/core/window.h"
 

@@ -17,7 +17,7 @@
 #include "game/characters/statefighting.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/soundeffectsystem.h"
-#include "game/session/camera.h"
+#include "game/characters/camera.h"
 #include "game/session/gamewindow.h"
 #include "toolkit/files/random.h"
 

@@ -5,9 +5,10 @@
 
 #include "toolkit/core/manager_testutil.h"
 
+#include "game/levels/debugoverlays.h"
 #include "game/objects/prioritymusicplayer.h"
 #include "game/screens/initialloadinggraphic.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/screens/sabrgamehooks.h"
 #include "game/story/cheats.h"
 #include "game/story/debugfile.h"
@@ -64,10 +65,10 @@ protected:
 	// Brings the frame overlay to the mode with W and 6 (the cheat keys must be on).
 	void SetOverlay(int mode)
 	{
-		Cheats* cheats = Cheats::instance();
-		for (int i = 0; i < Cheats::kOverlayModes && cheats->getDraw800By600Overlay() != mode; ++i)
+		DebugOverlays* overlays = DebugOverlays::instance();
+		for (int i = 0; i < Cheats::kOverlayModes && overlays->getDraw800By600Overlay() != mode; ++i)
 			TypeWithW('6');
-		ASSERT_EQ(cheats->getDraw800By600Overlay(), mode);
+		ASSERT_EQ(overlays->getDraw800By600Overlay(), mode);
 	}
 
 	SabrGameHooks hooks;

@@ -40,9 +40,9 @@ protected:
 	// probe puts the switch back).
 	bool CheatKeysOn()
 	{
-		bool before = Cheats::instance()->getShowCollisionInfo();
+		bool before = DebugOverlays::instance()->getShowCollisionInfo();
 		TypeWithW('2');
-		bool on = Cheats::instance()->getShowCollisionInfo() != before;
+		bool on = DebugOverlays::instance()->getShowCollisionInfo() != before;
 		if (on)
 			TypeWithW('2');
 		return on;
@@ -106,27 +106,27 @@ TEST_F(CheatsTest, UnicodeCharactersCountByTheirCodePoints)
 // Each digit with W held toggles its own switch and no other; a second time puts it back.
 TEST_F(CheatsTest, WAndADigitTogglesOneOverlayWhileTheCheatKeysAreOn)
 {
-	using Getter = bool (Cheats::*)() const;
+	using Getter = bool (DebugOverlays::*)() const;
 	struct Switch {
 		char digit;
 		Getter get;
 	};
 	Switch const switches[] = {
-		{'2', &Cheats::getShowCollisionInfo},
-		{'3', &Cheats::getShowPathfinding},
-		{'4', &Cheats::getShowGrid},
-		{'5', &Cheats::getShowPointerPos},
-		{'7', &Cheats::getShowWorldMapPos},
-		{'8', &Cheats::getShowLoadPosition},
-		{'9', &Cheats::getShowSoundTileInfo},
-		{'0', &Cheats::getShowAmbientSound},
+		{'2', &DebugOverlays::getShowCollisionInfo},
+		{'3', &DebugOverlays::getShowPathfinding},
+		{'4', &DebugOverlays::getShowGrid},
+		{'5', &DebugOverlays::getShowPointerPos},
+		{'7', &DebugOverlays::getShowWorldMapPos},
+		{'8', &DebugOverlays::getShowLoadPosition},
+		{'9', &DebugOverlays::getShowSoundTileInfo},
+		{'0', &DebugOverlays::getShowAmbientSound},
 	};
-	Cheats* cheats = Cheats::instance();
 	auto state = [&] {
+		DebugOverlays* overlays = DebugOverlays::instance();
 		std::vector<bool> all;
 		for (Switch const& s : switches)
-			all.push_back((cheats->*s.get)());
-		all.push_back(cheats->getShowWaveMaker());
+			all.push_back((overlays->*s.get)());
+		all.push_back(DebugOverlays::instance()->getShowWaveMaker());
 		return all;
 	};
 	std::vector<bool> const allOff(std::size(switches) + 1, false);
@@ -137,7 +137,7 @@ TEST_F(CheatsTest, WAndADigitTogglesOneOverlayWhileTheCheatKeysAreOn)
 		Type(std::string(1, d));
 	}
 	EXPECT_EQ(state(), allOff);
-	EXPECT_EQ(cheats->getDraw800By600Overlay(), 0);
+	EXPECT_EQ(DebugOverlays::instance()->getDraw800By600Overlay(), 0);
 
 	Type("pyrnelk");
 	for (size_t i = 0; i < std::size(switches); ++i) {
@@ -153,12 +153,12 @@ TEST_F(CheatsTest, WAndADigitTogglesOneOverlayWhileTheCheatKeysAreOn)
 	Type("23457890");
 	TypeWithW('1');
 	EXPECT_EQ(state(), allOff);
-	EXPECT_EQ(cheats->getDraw800By600Overlay(), 0);
+	EXPECT_EQ(DebugOverlays::instance()->getDraw800By600Overlay(), 0);
 
 	// W and 6 steps the frame overlay through its three modes.
 	for (int expected : {1, 2, 0, 1}) {
 		TypeWithW('6');
-		EXPECT_EQ(cheats->getDraw800By600Overlay(), expected);
+		EXPECT_EQ(DebugOverlays::instance()->getDraw800By600Overlay(), expected);
 	}
 
 	// The switches keep their values when the cheat keys go off, and no longer change.
@@ -166,16 +166,16 @@ TEST_F(CheatsTest, WAndADigitTogglesOneOverlayWhileTheCheatKeysAreOn)
 	Type("pyrnelk");
 	TypeWithW('2');
 	TypeWithW('6');
-	EXPECT_TRUE(cheats->getShowCollisionInfo());
-	EXPECT_EQ(cheats->getDraw800By600Overlay(), 1);
+	EXPECT_TRUE(DebugOverlays::instance()->getShowCollisionInfo());
+	EXPECT_EQ(DebugOverlays::instance()->getDraw800By600Overlay(), 1);
 }
 
 TEST_F(CheatsTest, TheScriptSetsTheWaveMakerSwitchWhetherTheKeysAreOnOrNot)
 {
-	Cheats::instance()->setShowWaveMaker(true);
-	EXPECT_TRUE(Cheats::instance()->getShowWaveMaker());
-	Cheats::instance()->setShowWaveMaker(false);
-	EXPECT_FALSE(Cheats::instance()->getShowWaveMaker());
+	DebugOverlays::instance()->setShowWaveMaker(true);
+	EXPECT_TRUE(DebugOverlays::instance()->getShowWaveMaker());
+	DebugOverlays::instance()->setShowWaveMaker(false);
+	EXPECT_FALSE(DebugOverlays::instance()->getShowWaveMaker());
 }
 
 TEST_F(CheatsTest, BackquoteOpensAndClosesTheConsoleOnlyWhileTheCheatKeysAreOn)

@@ -9,7 +9,7 @@
 #include "game/story/tutorialdialogue.h"
 #include "toolkit/pictures/chunkedimage.h"
 #include "game/story/comicmanager.h"
-#include "game/story/comicwindow.h"
+#include "game/screens/comicwindow.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager_testutil.h"
 #include "toolkit/widgets/textbutton.h"

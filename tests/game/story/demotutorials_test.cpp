@@ -3,7 +3,7 @@
 // marks something of the game screen is seen only while that screen is.
 #include "game/session/session_testutil.h"
 
-#include "game/economy/inventorywindow.h"
+#include "game/screens/inventorywindow.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
 #include "render/recordingrenderer.h"

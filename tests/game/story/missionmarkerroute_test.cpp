@@ -6,7 +6,7 @@
 
 #include "game/characters/breadcrumbpathfinder.h"
 #include "game/economy/horseelement.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/missionmarker.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/pictures/sprites_testutil.h"

@@ -8,7 +8,7 @@
 #include "game/characters/charactermanager.h"
 #include "game/objects/particleengine.h"
 #include "game/objects/prioritymusicplayer.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/heartmakermanager.h"
 #include "game/story/missionmanager.h"

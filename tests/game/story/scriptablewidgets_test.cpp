@@ -2,7 +2,7 @@
 // for the script to poll, and a removed button leaves the window tree and the releases.
 #include "toolkit/widgets/buttons_testutil.h"
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/scriptablewidgets.h"
 #include "toolkit/widgets/textbutton.h"
 

@@ -3,7 +3,7 @@
 // drawing angle; widget ids, positions, alignment words and the release polling.
 #include "game/characters/characters_testutil.h"
 
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/session/gamewindow.h"
 #include "game/story/scriptablewidgets.h"
 #include "game/story/scriptelement.h"

@@ -4,7 +4,7 @@
 // captured debug log, and the script manager with the singletons it creates removed again.
 
 #include "game/objects/prioritymusicplayer.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "qmlib/script/script_testutil.h"

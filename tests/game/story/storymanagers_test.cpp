@@ -6,7 +6,7 @@
 
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
-#include "game/story/comicwindow.h"
+#include "game/screens/comicwindow.h"
 #include "game/story/randomencounters.h"
 #include "game/story/scriptablewidgets.h"
 #include "game/story/scriptelementmanager.h"

@@ -5,7 +5,7 @@
 #include "game/levels/testelement_testutil.h"
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/pictures/sprites_testutil.h"
-#include "game/screens/options.h"
+#include "game/levels/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/pictures/imagemap.h"

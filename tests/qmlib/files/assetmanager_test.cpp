@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "files/asset.h"
 #include "files/assetmanager.h"
@@ -153,6 +154,27 @@ TEST_F(AssetManager, RemoveAsset)
 	EXPECT_EQ(0u, mManager.GetEntryCount());
 	EXPECT_EQ(1, asset.use_count()); // removal leaves the holder's asset alone
 	mManager.RemoveAsset("k");       // and a second removal is harmless
+}
+
+TEST_F(AssetManager, LiveAssetsAreHandedOutAndKeptAliveByTheirHolder)
+{
+	std::vector<std::shared_ptr<TAsset>> kept;
+	{
+		std::shared_ptr<TTestAsset> a = Get("a");
+		std::shared_ptr<TTestAsset> b = Get("b");
+		Get("gone"); // freed at once: its entry is expired
+		EXPECT_EQ(3u, mManager.GetEntryCount());
+		kept = mManager.GetLiveAssets();
+		ASSERT_EQ(2u, kept.size());
+		EXPECT_EQ(a, kept[0]);
+		EXPECT_EQ(b, kept[1]);
+	}
+	// The holder keeps them: the next request finds them, nothing loads again.
+	EXPECT_EQ(kept[0], Get("a"));
+	EXPECT_EQ(1, Get("b")->mLoads);
+	EXPECT_EQ(3, mCreated);
+	kept.clear();
+	EXPECT_TRUE(mManager.GetLiveAssets().empty());
 }
 
 TEST_F(AssetManager, TypedLookupChecksTheClass)

@@ -28,6 +28,15 @@ protected:
 		mRenderer->EndDraw(false);
 	}
 
+	// A quad drawn as a fan, inside Begin2d.
+	void DrawFan(float left, float top, float right, float bottom, TColor32 color)
+	{
+		TTransformedLitVert quad[4];
+		Quad(quad, left, top, right, bottom, color);
+		TVertexSet set(quad, 4);
+		mRenderer->DrawVertices(TRenderer::kTriangleFan, set);
+	}
+
 	void DrawQuad(TRenderer::EBlendMode mode, float left, float top, float right, float bottom,
 	              TColor32 color)
 	{
@@ -412,6 +421,90 @@ TEST_F(GLPixelTest, AFrameLimitedToWhatChangedShowsWhatAWholeFrameShows)
 	// The limit ends with its frame.
 	frame(55, {});
 	EXPECT_TRUE(NearColor(Pixel(110, 70), whole[70 * 128 + 110]));
+}
+
+} // namespace
+
+namespace {
+
+// A solid fill on whole pixels is written by clearing those pixels rather than by drawing it:
+// the pixels must be the ones drawing gives, inside and outside, under a clip and a frame
+// limit. A triangle strip over the same rectangle is always drawn, so it is the yardstick.
+TEST_F(GLPixelTest, OpaqueSolidFillsLeaveThePixelsDrawingLeaves)
+{
+	struct TCase {
+		char const* name;
+		float left, top, right, bottom;
+		TColor32 color;
+		bool triangleList;
+		TURect clip;
+		TRect const* limit;
+	};
+	TRect const limit(30, 20, 90, 70);
+	TURect const whole(0, 0, 128, 96);
+	TCase const cases[] = {
+		{"fan", 10, 12, 100, 80, TColor32(200, 30, 90, 255), false, whole, nullptr},
+		{"triangle list, reaching off the screen", -20, -5, 60, 200, TColor32(10, 220, 40, 255),
+		 true, whole, nullptr},
+		{"clipped", 0, 0, 128, 96, TColor32(5, 6, 7, 255), false, TURect(20, 10, 70, 50), nullptr},
+		{"limited and clipped", 0, 0, 128, 96, TColor32(250, 251, 252, 255), true,
+		 TURect(0, 30, 128, 96), &limit},
+		{"half pixels (drawn)", 10.5f, 12, 99.5f, 80, TColor32(200, 30, 90, 255), false, whole,
+		 nullptr},
+		{"translucent (drawn)", 10, 12, 100, 80, TColor32(200, 30, 90, 254), true, whole, nullptr},
+	};
+	auto background = [&] {
+		mRenderer->FillRect(TURect(0, 0, 128, 96), TColor(0.2f, 0.3f, 0.4f, 1.0f));
+		ASSERT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+		DrawFan(5, 5, 120, 60, TColor32(250, 40, 40, 160));
+		mRenderer->End2d();
+	};
+	auto frame = [&](TCase const& c, bool strip) {
+		// A whole frame first, so a limited one keeps the same pixels outside its limit.
+		EXPECT_TRUE(mRenderer->BeginDraw(false));
+		background();
+		mRenderer->EndDraw(true);
+		EXPECT_TRUE(mRenderer->BeginDraw(false));
+		if (c.limit)
+			EXPECT_TRUE(mRenderer->SetFrameLimit(c.limit));
+		background();
+		EXPECT_TRUE(mRenderer->Begin2d());
+		mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+		mRenderer->PushClippingRectangle(c.clip);
+		TTransformedLitVert q[4];
+		Quad(q, c.left, c.top, c.right, c.bottom, c.color);
+		if (strip) {
+			// Top left, top right, bottom left, bottom right.
+			TTransformedLitVert v[4] = {q[0], q[1], q[3], q[2]};
+			TVertexSet set(v, 4);
+			mRenderer->DrawVertices(TRenderer::kTriangleStrip, set);
+		} else if (c.triangleList) {
+			TTransformedLitVert v[6] = {q[0], q[1], q[3], q[1], q[2], q[3]};
+			TVertexSet set(v, 6);
+			mRenderer->DrawVertices(TRenderer::kTriangleList, set);
+		} else {
+			DrawFan(c.left, c.top, c.right, c.bottom, c.color);
+		}
+		mRenderer->PopClippingRectangle();
+		mRenderer->End2d();
+		mRenderer->EndDraw(true);
+		std::vector<TColor32> pixels(128 * 96);
+		mHandler->ReadPixels(0, 0, 128, 96, pixels.data());
+		return pixels;
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<TColor32> const filled = frame(c, false);
+		std::vector<TColor32> const drawn = frame(c, true);
+		for (int32_t y = 0; y < 96; ++y)
+			for (int32_t x = 0; x < 128; ++x)
+				ASSERT_EQ(filled[size_t(y) * 128 + size_t(x)].Value(),
+				          drawn[size_t(y) * 128 + size_t(x)].Value())
+					<< "at " << x << ", " << y;
+	}
+	// The fill did reach the screen where nothing cut it.
+	EXPECT_EQ(frame(cases[0], false)[40 * 128 + 50].Value(), TColor32(200, 30, 90, 255).Value());
 }
 
 } // namespace

@@ -150,6 +150,30 @@ TEST(PathTest, ShortAndEmptyPathsResampleSafely)
 	}
 }
 
+TEST(PathTest, HugePathIsSampledWithinTheLimit)
+{
+	// A ring round a square 65,536 pixels a side would take some 87,000 samples at 3 pixels;
+	// the spacing widens instead, evenly, and the ends stay where they are.
+	Path path;
+	double const c[4][2] = {{-32768, -32768}, {-32768, 32768}, {32768, 32768}, {32768, -32768}};
+	for (int k = 0; k < 4; ++k) {
+		double const* a = c[k];
+		double const* b = c[(k + 1) % 4];
+		path.addPair(Pair(a[0], a[1], b[0], b[1], 0, 0, 0, 0));
+	}
+	path.segmentPath();
+	auto const& p = path.getPoints();
+	ASSERT_GE(p.size(), size_t(Path::kMaxSamples) / 2);
+	ASSERT_LE(p.size(), size_t(Path::kMaxSamples) + 1);
+	EXPECT_EQ(p.front(), Vector2d(-32768, -32768));
+	EXPECT_NEAR(Dist(p.back(), Vector2d(-32768, -32768)), 0.0, 1e-6);
+	std::vector<double> d = Intervals(path);
+	double const spacing = d.front();
+	EXPECT_GT(spacing, Path::kSampleMin * 10);
+	for (size_t i = 0; i + 5 < d.size(); ++i)
+		ASSERT_NEAR(d[i], spacing, spacing * 0.01) << i;
+}
+
 TEST(PathTest, GetPosInterpolatesTheSamples)
 {
 	Path empty;

@@ -1,0 +1,216 @@
+#include "game/levels/options.h"
+
+#include "files/file.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/files/utils.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+
+std::unique_ptr<Options> Options::sInstance;
+
+Options* Options::instance()
+{
+	if (!sInstance)
+		sInstance.reset(new Options());
+	return sInstance.get();
+}
+
+void Options::deleteInstance()
+{
+	sInstance.reset();
+}
+
+namespace {
+
+str preferences()
+{
+	return OvGUI::Pathnames::instance()->getPreferences();
+}
+
+// The bytes "install.txt" may hold that are kept; more are not read.
+constexpr int kInstallTxtLimit = 4999;
+
+} // namespace
+
+Options::Options()
+{
+	installPrefix = OvGUI::stringHashDigits("orvanegamesinstall", installHashDigits);
+	readXML();
+	checkForInstallTxt();
+}
+
+bool Options::isValidInstallPrefix(str const& text)
+{
+	uint32_t const n = text.length();
+	if (n < 1 || n > 5)
+		return false;
+	for (char const* c = text.c_str(); *c; ++c) {
+		bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+			*c == '_' || *c == '-';
+		if (!ok)
+			return false;
+	}
+	return true;
+}
+
+bool Options::readXML()
+{
+	OvGUI::XmlDocument doc(preferences() + filename, encryptFile);
+	if (!doc.isLoadOkay())
+		return false;
+	OvGUI::XmlElement root = doc.getRoot();
+	if (!root.isValid())
+		return true;
+	root.queryStringAttribute("lih", savedInstallPrefix);
+	root.resetIterateChildren();
+	OvGUI::XmlElement display = root.iterateChildren("display");
+	// Values a player may have edited are held to what the game can use, and written back as
+	// used; each one refused is told in the file's one line.
+	if (display.isValid()) {
+		display.queryIntAttribute("width", width, kMinScreenSide, kMaxScreenSide);
+		display.queryIntAttribute("height", height, kMinScreenSide, kMaxScreenSide);
+		display.queryIntAttribute("depth", depth, kMinDepth, kMaxDepth);
+		display.queryBoolAttribute("windowed", windowed);
+	}
+	root.resetIterateChildren();
+	OvGUI::XmlElement control = root.iterateChildren("control");
+	if (control.isValid()) {
+		control.queryDoubleAttribute("sensitivity", sensitivity, 0.0, 1.0);
+		control.queryBoolAttribute("joystickon", joystickOn);
+	}
+	root.resetIterateChildren();
+	OvGUI::XmlElement sound = root.iterateChildren("sound");
+	if (sound.isValid()) {
+		sound.queryDoubleAttribute("musicvolume", musicVolume, 0.0, 1.0);
+		sound.queryDoubleAttribute("effectvolume", soundEffectVolume, 0.0, 1.0);
+	}
+	root.resetIterateChildren();
+	OvGUI::XmlElement footprint = root.iterateChildren("footprint");
+	if (footprint.isValid())
+		footprint.queryBoolAttribute("on", footprintGuideVisible);
+	return true;
+}
+
+void Options::writeXML()
+{
+	OvGUI::XmlElement root("options");
+	root.setAttribute("lih", installPrefix);
+	OvGUI::XmlElement display("display");
+	display.setAttribute("width", width);
+	display.setAttribute("height", height);
+	display.setAttribute("depth", depth);
+	display.setBoolAttribute("windowed", windowed);
+	root.insertEndChild(display);
+	OvGUI::XmlElement control("control");
+	control.setDoubleAttribute("sensitivity", sensitivity);
+	control.setBoolAttribute("joystickon", joystickOn);
+	root.insertEndChild(control);
+	OvGUI::XmlElement sound("sound");
+	sound.setDoubleAttribute("musicvolume", musicVolume);
+	sound.setDoubleAttribute("effectvolume", soundEffectVolume);
+	root.insertEndChild(sound);
+	OvGUI::XmlElement footprint("footprint");
+	footprint.setBoolAttribute("on", footprintGuideVisible);
+	root.insertEndChild(footprint);
+	OvGUI::XmlDocument doc(encryptFile);
+	doc.setRoot(root);
+	doc.saveFile(preferences() + filename);
+}
+
+void Options::checkForInstallTxt()
+{
+	str const path = preferences() + str("install.txt");
+	TFile file;
+	if (!file.Open(path, kFileReadBinary))
+		return;
+	std::string kept;
+	unsigned char byte = 0;
+	while (int(kept.size()) < kInstallTxtLimit && file.Read(&byte, 1) == 1) {
+		if (byte > 127)
+			continue;
+		kept.push_back(char(byte));
+	}
+	file.Close();
+	str const text(kept.c_str()); // up to the first zero byte
+	str candidate;
+	if (text.length() == 0)
+		candidate = savedInstallPrefix;
+	else if (int(text.length()) == installHashDigits)
+		candidate = text;
+	else
+		return;
+	// The prefix starts every preference file name of this installation: only plain name
+	// characters, never a folder or an empty start.
+	if (isValidInstallPrefix(candidate))
+		installPrefix = candidate;
+}
+
+void Options::scanForInstallFiles()
+{
+	installFiles.clear();
+	std::vector<str> names;
+	OvGUI::Pathnames::instance()->getAllFilesInFolder(preferences(), names);
+	for (str const& name : names) {
+		uint32_t n = std::min<uint32_t>(uint32_t(installPrefixLength), name.length());
+		if (name.substr(0, n) == installPrefix)
+			installFiles.push_back(name);
+	}
+}
+
+void Options::resetIterateInstallFiles()
+{
+	scanForInstallFiles();
+	installFileIndex = 0;
+}
+
+bool Options::hasMoreInstallFiles() const
+{
+	return installFileIndex >= 0 && size_t(installFileIndex) < installFiles.size();
+}
+
+str Options::nextInstallFile()
+{
+	if (!hasMoreInstallFiles())
+		return str();
+	return installFiles[size_t(installFileIndex++)];
+}
+
+str Options::getWindowTitle() const
+{
+	return OvGUI::StringTable::instance()->getString("windowtitle");
+}
+
+int Options::luaGetWidth(lua_State* L)
+{
+	lua_pushinteger(L, getWidth());
+	return 1;
+}
+
+int Options::luaGetHeight(lua_State* L)
+{
+	lua_pushinteger(L, getHeight());
+	return 1;
+}
+
+int Options::luaGetMusicVolume(lua_State* L)
+{
+	lua_pushnumber(L, musicVolume);
+	return 1;
+}
+
+int Options::luaSetMusicVolume(lua_State* L)
+{
+	musicVolume = lua_isnumber(L, 1) ? double(lua_tonumber(L, 1)) : 0.0;
+	return 0;
+}
+
+int Options::luaGetExploreTutOn(lua_State* L)
+{
+	lua_pushboolean(L, 1);
+	return 1;
+}
