@@ -41,6 +41,8 @@ constexpr DrawRules kDrawRules[5] = {
 constexpr double kOintmentPause = 10.0;
 constexpr double kMoneyChance = 0.3;
 constexpr int kMaxMoneyDraw = 10000000;
+// The longest countdown a progress file may give, whatever the intervals.
+constexpr int kMaxSavedCountdown = 1000;
 
 int ceilToInt(double v)
 {
@@ -97,10 +99,11 @@ void LootCalculator::readXML(OvGUI::XmlElement& xml)
 {
 	if (!xml.isValid())
 		return;
-	// A countdown is never longer than the longest interval drawn for it.
+	// A countdown this game starts is at most the longest interval drawn for it; one far past
+	// any interval (a damaged file) would keep the jackpot away for good.
 	for (int s = 0; s < 4; ++s)
 		xml.queryIntAttribute(kCountdownNames[s], sources[s].countdown, 0,
-			std::max(0, sources[s].intervalMax));
+			std::max(kMaxSavedCountdown, sources[s].intervalMax));
 }
 
 void LootCalculator::writeXML(OvGUI::XmlElement& xml)

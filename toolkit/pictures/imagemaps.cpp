@@ -144,15 +144,20 @@ bool ImageMaps::readXML(str path)
 			"damaged; nothing read", path.c_str(), unsigned(damage.mLine));
 		return false;
 	}
-	if (damage.Found())
-		WriteDbgError("ImageMaps: %s is damaged from line %u: %s; what could be read is used",
-			path.c_str(), unsigned(damage.mLine), damage.mWhat.c_str());
 	XmlElement root(first);
-	if (root.getName() != "imagemaps") {
+	bool const otherRoot = root.getName() != "imagemaps";
+	// Garbled text whose first element is no <imagemaps> is told once, by where the damage
+	// starts: the wrong root is only its consequence.
+	if (damage.Found()) {
+		WriteDbgError("ImageMaps: %s is damaged from line %u: %s; %s", path.c_str(),
+			unsigned(damage.mLine), damage.mWhat.c_str(),
+			otherRoot ? "nothing read" : "what could be read is used");
+	} else if (otherRoot) {
 		WriteDbgError("ImageMaps: %s has a root element other than <imagemaps>: damaged; "
 			"nothing read", path.c_str());
-		return false;
 	}
+	if (otherRoot)
+		return false;
 
 	// Entries that cannot be read are skipped and named, so that a typing error in the data is
 	// found without reading the code; all of them in one line, however many there are.

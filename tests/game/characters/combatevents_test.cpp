@@ -94,6 +94,10 @@ TEST_F(FightTest, KeywordsOfThePairingFile)
 
 TEST_F(FightTest, PairingsAreReadIntoTheirCells)
 {
+	// The three refused rows are told in the file's one line.
+	TExpectLogErrors refused("Attack and defence animations: attackdefendanimations.xml: row 4 "
+		"(lunge_miss up down) has no attack animation or fewer defend than attack animations: "
+		"not used (and 2 more faults in the file)", 1);
 	file(CombatEngine::kAttackDefendFile, kPairings);
 	CombatEngine* engine = CombatEngine::instance();
 
@@ -149,6 +153,7 @@ TEST_F(FightTest, AChoiceMissingAnAttributePlaysNothing)
 
 TEST_F(FightTest, ADrawnAttackAlwaysGoesWithTheDefenceAtItsPosition)
 {
+	TExpectLogErrors refused("attackdefendanimations.xml: row 4", 1);
 	file(CombatEngine::kAttackDefendFile, kPairings);
 	AttackDefendAnimation* p = CombatEngine::instance()->getAttackDefendAnimation(2, 4, 0);
 	ASSERT_NE(p, nullptr);
