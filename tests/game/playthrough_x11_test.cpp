@@ -866,10 +866,17 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
 		double const bubbleX = 400 + mx - cx, bubbleY = 300 + my - cy;
 		std::vector<uint32_t> const question = game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60);
-		ASSERT_TRUE(game->click(bubbleX + 60, bubbleY - 116));
+		// A click on the first answer, again while her question still shows its answers (the
+		// bubble may still be fading in, or moving to the side that fits).
+		bool answered = false;
 		EXPECT_TRUE(PollFor([&] {
-			return ShareDiffering(game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60),
-			                      question) > 0.1;
+			std::vector<std::pair<double, double>> const answers = game->bubbleAnswers();
+			if (answers.empty())
+				return answered && ShareDiffering(game->grab(int(bubbleX) - 40,
+				                                             int(bubbleY) - 135, 200, 60),
+				                                  question) > 0.1;
+			answered = game->click(answers[0].first, answers[0].second);
+			return false;
 		})) << "her reply";
 		shotOnFail("margaux");
 

@@ -15,10 +15,15 @@
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/core/window.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tiletest {
 
@@ -82,6 +87,51 @@ protected:
 	}
 
 	std::vector<spritetest::Quad> quads() const { return recording->quads(); }
+
+	// The records named `tag` of a layer element read from text as the layer reader makes
+	// them: the template the record names in `typeAttribute` (`typeOf` finds it, records
+	// naming none are skipped), then the element's own reader.
+	template <class Element, class TypeOf>
+	std::vector<std::unique_ptr<Element>> readLayerRecords(std::string const& text,
+	                                                       char const* tag,
+	                                                       char const* typeAttribute,
+	                                                       TypeOf typeOf)
+	{
+		Put("user/in.xml", text);
+		OvGUI::XmlDocument in("user:in.xml", false);
+		EXPECT_TRUE(in.isLoadOkay());
+		std::vector<std::unique_ptr<Element>> records;
+		OvGUI::XmlElement layer = in.getRoot();
+		layer.resetIterateChildren();
+		for (OvGUI::XmlElement child = layer.iterateChildren(tag); child.isValid();
+		     child = layer.iterateChildren(tag)) {
+			str typeName;
+			child.queryStringAttribute(typeAttribute, typeName);
+			auto* type = typeOf(typeName);
+			if (!type)
+				continue;
+			records.push_back(std::make_unique<Element>(type, nullptr));
+			records.back()->readXML(child);
+		}
+		return records;
+	}
+
+	// The records written as the children of a layer element, saved as a level file is.
+	template <class Element>
+	std::string writeLayerRecords(std::vector<std::unique_ptr<Element>> const& records,
+	                              char const* tag)
+	{
+		OvGUI::XmlElement layer("layer");
+		for (auto const& element : records) {
+			OvGUI::XmlElement record(tag);
+			element->writeXML(record);
+			layer.insertEndChild(record);
+		}
+		OvGUI::XmlDocument out(false);
+		out.setRoot(layer);
+		EXPECT_TRUE(out.saveFile("user:out.xml"));
+		return Disk("user/out.xml");
+	}
 
 	std::unique_ptr<spritetest::Recording> recording;
 	std::unique_ptr<OvGUI::Window> window;

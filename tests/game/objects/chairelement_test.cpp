@@ -66,36 +66,13 @@ protected:
 	// The chairs of a layer element read from text as the layer reader makes them.
 	std::vector<std::unique_ptr<ChairElement>> readChairs(std::string const& text)
 	{
-		Put("user/in.xml", text);
-		OvGUI::XmlDocument in("user:in.xml", false);
-		EXPECT_TRUE(in.isLoadOkay());
-		std::vector<std::unique_ptr<ChairElement>> chairs;
-		OvGUI::XmlElement layer = in.getRoot();
-		layer.resetIterateChildren();
-		for (OvGUI::XmlElement child = layer.iterateChildren("chair"); child.isValid();
-		     child = layer.iterateChildren("chair")) {
-			str typeName;
-			child.queryStringAttribute("chairtype", typeName);
-			ChairType* t = ChairTypes::instance()->getChairTypeFromString(typeName);
-			if (!t)
-				continue;
-			chairs.push_back(std::make_unique<ChairElement>(t, nullptr));
-			chairs.back()->readXML(child);
-		}
-		return chairs;
+		return readLayerRecords<ChairElement>(text, "chair", "chairtype", [](str const& name) {
+			return ChairTypes::instance()->getChairTypeFromString(name);
+		});
 	}
 	std::string writeChairs(std::vector<std::unique_ptr<ChairElement>> const& chairs)
 	{
-		OvGUI::XmlElement layer("layer");
-		for (auto const& chair : chairs) {
-			OvGUI::XmlElement record("chair");
-			chair->writeXML(record);
-			layer.insertEndChild(record);
-		}
-		OvGUI::XmlDocument out(false);
-		out.setRoot(layer);
-		EXPECT_TRUE(out.saveFile("user:out.xml"));
-		return Disk("user/out.xml");
+		return writeLayerRecords(chairs, "chair");
 	}
 
 	TileElementDefs* defs = nullptr;

@@ -84,37 +84,14 @@ protected:
 	// template named by "doortype", then the door's own reader.
 	std::vector<std::unique_ptr<DoorElement>> readDoors(std::string const& text)
 	{
-		Put("user/in.xml", text);
-		OvGUI::XmlDocument in("user:in.xml", false);
-		EXPECT_TRUE(in.isLoadOkay());
-		std::vector<std::unique_ptr<DoorElement>> doors;
-		OvGUI::XmlElement layer = in.getRoot();
-		layer.resetIterateChildren();
-		for (OvGUI::XmlElement child = layer.iterateChildren("door"); child.isValid();
-		     child = layer.iterateChildren("door")) {
-			str typeName;
-			child.queryStringAttribute("doortype", typeName);
-			DoorType* t = DoorTypes::instance()->getDoorTypeFromString(typeName);
-			if (!t)
-				continue;
-			doors.push_back(std::make_unique<DoorElement>(t, nullptr));
-			doors.back()->readXML(child);
-		}
-		return doors;
+		return readLayerRecords<DoorElement>(text, "door", "doortype", [](str const& name) {
+			return DoorTypes::instance()->getDoorTypeFromString(name);
+		});
 	}
 	// The doors written as the children of a layer element, saved as a level file is.
 	std::string writeDoors(std::vector<std::unique_ptr<DoorElement>> const& doors)
 	{
-		OvGUI::XmlElement layer("layer");
-		for (auto const& door : doors) {
-			OvGUI::XmlElement record("door");
-			door->writeXML(record);
-			layer.insertEndChild(record);
-		}
-		OvGUI::XmlDocument out(false);
-		out.setRoot(layer);
-		EXPECT_TRUE(out.saveFile("user:out.xml"));
-		return Disk("user/out.xml");
+		return writeLayerRecords(doors, "door");
 	}
 
 	TileElementDefs* defs = nullptr;

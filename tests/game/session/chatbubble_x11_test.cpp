@@ -34,6 +34,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -229,11 +230,22 @@ TEST_F(ChatBubbleX11Test, AClickOnACharacterShowsHerBubbleInTheWindowOfTheMainLo
 	};
 	xdotooltest::StepRunner steps;
 	bool offScreen = false;
+	// The title fades and the mission starts to wait within a few seconds of game time; a
+	// wait far beyond that is a fault to report, not to sit out.
+	auto const waitBegan = std::chrono::steady_clock::now();
+	std::string notWaiting;
 
 	platform->AdoptTask(new gametest::StepTask([&] {
 		if (!steps.hasSteps()) {
-			if (game->getTitleOpacity() > 0 || !bubbles->isWaitingTalk(player, margaux))
-				return true;
+			if (game->getTitleOpacity() > 0 || !bubbles->isWaitingTalk(player, margaux)) {
+				if (std::chrono::steady_clock::now() - waitBegan < std::chrono::minutes(5))
+					return true;
+				notWaiting = "title opacity " + std::to_string(game->getTitleOpacity()) +
+				             ", mission active " +
+				             std::to_string(game->getMissionManager()->isMissionActive(
+								 "missiontarbes1"));
+				return false;
+			}
 			int const sx = game->spriteToScreenX(margaux->getPos().x) - game->getAbsPixPosX();
 			int const sy =
 				game->spriteToScreenY(margaux->getPos().y - 30) - game->getAbsPixPosY();
@@ -263,7 +275,7 @@ TEST_F(ChatBubbleX11Test, AClickOnACharacterShowsHerBubbleInTheWindowOfTheMainLo
 	}, &time));
 	manager->run();
 	ASSERT_FALSE(offScreen) << "Margaux is off the screen";
-	ASSERT_TRUE(steps.hasSteps()) << "the first mission never waited for the talk";
+	ASSERT_TRUE(steps.hasSteps()) << "the first mission never waited for the talk: " << notWaiting;
 	ASSERT_TRUE(steps.finished()) << steps.whyStuck();
 	ASSERT_EQ(shown.size(), size_t(w) * size_t(h));
 	ASSERT_EQ(drawn.size(), shown.size());
