@@ -259,8 +259,8 @@ DamagedFile const kDamagedFiles[] = {
 	{"CharactersCutShort", "assets/characters.xml", CutInHalf, "characters.xml",
 		"Characters: characters.xml: damaged from line"},
 	{"ItemTypesWithAbsurdNumbers", "assets/itemtypes.xml", EveryNumber("2147483647"),
-		"itemtypes.xml", "Item types: itemtypes.xml: itemtype ointment: value 2147483647 is outside 0 "
-		"to 1000000; 1000000 used (and"},
+		"itemtypes.xml", "Item types: itemtypes.xml: itemtype ointment: maxstackable 2147483647 is "
+		"outside 1 to 1000; 1000 used (and"},
 	{"ImageMapsMissing", "assets/graphics/imagemaps.xml", Nothing, "imagemaps.xml",
 		"Image maps could not be read: graphics/imagemaps.xml: missing", {}, Form::kMissing},
 	{"StoryScriptEmpty", "assets/scripts/missions.lua", Nothing, "missions.lua",

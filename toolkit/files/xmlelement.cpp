@@ -153,6 +153,12 @@ std::string numberText(double value)
 	return text;
 }
 
+// Whole numbers exactly: the widest int bounds are not rounded.
+std::string numberText(int value)
+{
+	return std::to_string(value);
+}
+
 // Checks a value read from the attribute against [low, high]; a fault names the element,
 // the attribute, its text and the value used.
 template <typename T>
@@ -161,14 +167,14 @@ bool checkRange(XmlElement const& element, str const& name, str const& text, T r
 {
 	if (read != read) { // NaN
 		TDbgFileReport::Note("%s: %s \"%s\" is not a number; %s used", element.describe().c_str(),
-			name.c_str(), text.c_str(), numberText(double(out)).c_str());
+			name.c_str(), text.c_str(), numberText(out).c_str());
 		return false;
 	}
 	T const used = read < low ? low : read > high ? high : read;
 	if (used != read)
 		TDbgFileReport::Note("%s: %s %s is outside %s to %s; %s used", element.describe().c_str(),
-			name.c_str(), text.c_str(), numberText(double(low)).c_str(),
-			numberText(double(high)).c_str(), numberText(double(used)).c_str());
+			name.c_str(), text.c_str(), numberText(low).c_str(), numberText(high).c_str(),
+			numberText(used).c_str());
 	out = used;
 	return true;
 }

@@ -537,6 +537,7 @@ str TFile::WhyUnreadable(str name)
 	// Where the name would lead on disk, to tell a folder in a file's place from nothing.
 	str path;
 	str lower = Lower(name);
+	bool prefixed = false;
 	if (!HasControlBytes(name)) {
 		static struct {
 			char const* mPrefix;
@@ -547,7 +548,6 @@ str TFile::WhyUnreadable(str name)
 			{"desktop:", TResourceEntry::kDesktop},
 			{"::", TResourceEntry::kResources},
 		};
-		bool prefixed = false;
 		for (auto const& form : kForms) {
 			if (!BeginsWith(lower, form.mPrefix))
 				continue;
@@ -567,6 +567,10 @@ str TFile::WhyUnreadable(str name)
 		return "missing";
 	if (S_ISDIR(info.st_mode))
 		return "a folder stands in its place";
+	// A name of the assets tree is read only through the map: a file on disk that the map
+	// does not hold (removed from it, or ignored) is missing to every reader.
+	if (!prefixed)
+		return "missing";
 	return "not readable";
 }
 
