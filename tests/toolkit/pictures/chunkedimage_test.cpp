@@ -187,6 +187,7 @@ TEST_F(ChunkedImageTest, ChunksAreClippedToWhatCanShow)
 		char const* name;
 		TURect outer;
 		std::vector<std::string> clips; // the clip in force at each draw
+		bool skipHidden = true;
 	};
 	Case const cases[] = {
 		// The patch with its margin (4, 1)-(9, 6); nothing of the second chunk shows; the
@@ -195,9 +196,13 @@ TEST_F(ChunkedImageTest, ChunksAreClippedToWhatCanShow)
 		{"whole screen", TURect(0, 0, 800, 600), {"14,21,19,26", "52,22,54,24", "0,0,800,600"}},
 		// Cut by the clip in force, which comes back after each chunk.
 		{"narrow clip", TURect(16, 0, 53, 24), {"16,21,19,24", "52,22,53,24", "16,0,53,24"}},
+		// Asked to draw everything: every chunk, under the clip as it stands.
+		{"everything drawn", TURect(0, 0, 800, 600),
+		 {"0,0,800,600", "0,0,800,600", "0,0,800,600", "0,0,800,600"}, false},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);
+		TRenderer::GetInstance()->SetOption("skip_hidden", c.skipHidden ? "1" : "0");
 		TRenderer::GetInstance()->PushClippingRectangle(c.outer);
 		rec->Clear();
 		for (bool fx : {false, true}) {
@@ -222,6 +227,7 @@ TEST_F(ChunkedImageTest, ChunksAreClippedToWhatCanShow)
 		}
 		TRenderer::GetInstance()->PopClippingRectangle();
 	}
+	TRenderer::GetInstance()->SetOption("skip_hidden", "1");
 }
 
 TEST_F(ChunkedImageTest, MissingDescriptionIsAnEmptyPicture)
