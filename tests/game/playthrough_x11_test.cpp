@@ -1020,22 +1020,37 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(tryAgain(game));
 		}
 
-		ASSERT_TRUE(game.walkTo(560, 280));
-		ASSERT_TRUE(game.clickWorldUntil(560, 360, "getCharacterLevel(\"corvellin\")", "france"))
-			<< "Harlowe's boat";
-		double x = 0, y = 0;
-		ASSERT_TRUE(game.askPoint("getCharacterPos(\"corvellin\")", x, y));
-		EXPECT_LT(std::hypot(x + 9560, y - 17380), 300) << "by the inn";
 		// The last title: pale letters across the top of the picture, then gone again.
 		auto title = [&] {
 			return game.countPixels(50, 85, 700, 50, [](int r, int g, int b) {
 				return r > 225 && g > 205 && g < 240 && b > 130 && b < 175;
 			});
 		};
-		EXPECT_TRUE(PollFor([&] { return title() > 100; })) << "the last title";
+		// The title and Vastro's words last a few seconds from the moment the hero lands: a
+		// busy machine answers the console slowly, so they are watched for from the first
+		// answer that tells he has landed.
+		bool titleSeen = false, vastroSeen = false;
+		ASSERT_TRUE(game.walkTo(560, 280));
+		ASSERT_TRUE(PollFor([&] {
+			std::string const here = game.ask("getCharacterLevel('corvellin'), "
+			                                  "characterHasOpenBubble('vastro'), isCharacterIdle('corvellin')");
+			titleSeen = titleSeen || title() > 100;
+			vastroSeen = vastroSeen || here.rfind("france\ttrue", 0) == 0;
+			if (here.rfind("france", 0) == 0)
+				return true;
+			if (here.rfind("england\tfalse\ttrue", 0) == 0)
+				game.clickWorld(560, 360);
+			return false;
+		})) << "Harlowe's boat";
+		EXPECT_TRUE(PollFor([&] { return titleSeen = titleSeen || title() > 100; })) << "the last title";
 		game.shot("theend");
+		EXPECT_TRUE(PollFor([&] {
+			return vastroSeen = vastroSeen || game.ask("characterHasOpenBubble('vastro')") == "true";
+		})) << "Vastro";
 		EXPECT_TRUE(game.waitAnswer("isMissionComplete('missiontarbes6')", "true"));
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('vastro')", "true")) << "Vastro";
+		double x = 0, y = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos(\"corvellin\")", x, y));
+		EXPECT_LT(std::hypot(x + 9560, y - 17380), 300) << "by the inn";
 		EXPECT_TRUE(PollFor([&] { return title() < 30; })) << "the title gone";
 		EXPECT_TRUE(game.heroShownAndFollowed());
 	}
@@ -1154,8 +1169,17 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"margaux\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
 		double const bubbleX = 400 + mx - cx, bubbleY = 300 + my - cy;
+		// Her answers show once the bubble has faded in (a click before then is not taken).
+		ASSERT_TRUE(PollFor([&] { return game->bubbleAnswers().size() >= 2; })) << "her question";
 		std::vector<uint32_t> const question = game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60);
-		ASSERT_TRUE(game->click(bubbleX + 60, bubbleY - 116));
+		EXPECT_TRUE(PollFor([&] {
+			std::vector<std::pair<double, double>> const answers = game->bubbleAnswers();
+			if (answers.empty())
+				return true;
+			game->click(answers[0].first, answers[0].second);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(5),
+			                           [&] { return game->bubbleAnswers().empty(); });
+		})) << "answered";
 		EXPECT_TRUE(PollFor([&] {
 			return ShareDiffering(game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60),
 			                      question) > 0.1;
