@@ -11,6 +11,7 @@
 #include "game/levels/element.h"
 #include "game/levels/elementposition.h"
 #include "game/levels/intersectedelements.h"
+#include "game/levels/tilegridnode.h"
 #include "game/levels/layer.h"
 #include "game/levels/levelrecords.h"
 #include "game/levels/loadpositionelement.h"
@@ -191,6 +192,14 @@ void ElementEngine::draw(std::vector<bool>& visible)
 	int const y1 = window->getSpriteTop();
 	int const x2 = window->getSpriteRight();
 	int const y2 = window->getSpriteBottom();
+	// The tile grids drawn after each layer's, nearest first: a tile they hide is left out.
+	std::vector<std::vector<TileGridTree*>> gridsAbove(layers.size());
+	for (size_t i = layers.size(); i-- > 1;) {
+		gridsAbove[i - 1] = gridsAbove[i];
+		if (i < visible.size() && visible[i] && !layers[i]->getSortedDraw() &&
+		    !layers[i]->getTileGrid()->isEmpty())
+			gridsAbove[i - 1].insert(gridsAbove[i - 1].begin(), layers[i]->getTileGrid());
+	}
 	for (size_t i = 0; i < layers.size(); ++i) {
 		// In a session the breadcrumb trail is drawn under layer 6 (the characters' layer),
 		// whether or not that layer shows; without a session there is no trail.
@@ -198,7 +207,7 @@ void ElementEngine::draw(std::vector<bool>& visible)
 			if (SessionView* view = SessionView::get())
 				view->drawBreadcrumbs(game);
 		if (i < visible.size() && visible[i])
-			layers[i]->draw(x1, y1, x2, y2);
+			layers[i]->draw(x1, y1, x2, y2, gridsAbove[i]);
 	}
 	drawOverlays(visible);
 }

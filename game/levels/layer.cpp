@@ -117,10 +117,15 @@ void Layer::getSortedElements(int x1, int y1, int x2, int y2, std::vector<Elemen
 
 void Layer::draw(int x1, int y1, int x2, int y2)
 {
+	draw(x1, y1, x2, y2, {});
+}
+
+void Layer::draw(int x1, int y1, int x2, int y2, std::vector<TileGridTree*> const& gridsAbove)
+{
 	if (!sortedDraw) {
 		for (auto& tree : trees)
 			tree->drawUnsorted(x1, y1, x2, y2);
-		tileGrid->drawUnsorted(x1, y1, x2, y2);
+		tileGrid->drawUnsortedBelow(x1, y1, x2, y2, gridsAbove);
 		return;
 	}
 	std::vector<Element*> sorted;

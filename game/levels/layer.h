@@ -20,6 +20,7 @@ class IntersectedElements;
 class Level;
 class Quadtree;
 class TileGridNode;
+class TileGridTree;
 class ToggleVisElsManager;
 
 // One depth slice of a level. Its elements live in three loose quadtrees, one per
@@ -66,6 +67,8 @@ public:
 	// Draws the rectangle of the level (the view's sprite rectangle): unsorted, the trees
 	// 0, 1, 2 and then the grid; sorted, the elements in draw-point order and no grid.
 	void draw(int x1, int y1, int x2, int y2);
+	// The same, leaving out the grid's tiles that the grids above (drawn later) hide.
+	void draw(int x1, int y1, int x2, int y2, std::vector<TileGridTree*> const& gridsAbove);
 	// The node outlines of the three trees (developer overlay).
 	void drawGrid(int x1, int y1, int x2, int y2);
 

@@ -144,6 +144,35 @@ void TileElementDef::draw(OvGUI::Vector2d pos, OvGUI::Window* w, bool invertFlip
 	flipY = keepY;
 }
 
+bool TileElementDef::getDrawnRect(OvGUI::Vector2d pos, OvGUI::Window* w, int& x1, int& y1,
+                                  int& x2, int& y2)
+{
+	bool fx, fy;
+	OvGUI::ImageMap* map = getAndSetCurrentImageMap(fx, fy);
+	if (!map || !angleIsZero || map->isNullPiece() || !map->isResident())
+		return false;
+	// The corner as draw() computes it.
+	int const x = SaturateToInt32(w->spriteToScreenX(pos.x) - map->getCellHalfIntOrigWidth());
+	int const y = SaturateToInt32(w->spriteToScreenY(pos.y) - map->getCellHalfIntOrigHeight());
+	int sx1, sy1, sx2, sy2;
+	return map->getCoords(x, y, sx1, sy1, sx2, sy2, x1, y1, x2, y2, fx, fy) && x1 < x2 && y1 < y2;
+}
+
+bool TileElementDef::hidesRect(OvGUI::Vector2d pos, OvGUI::Window* w, int x1, int y1, int x2,
+                               int y2)
+{
+	// Normal blending at full alpha of opaque texels leaves nothing of what was below.
+	if (a < 1.0f)
+		return false;
+	int dx1, dy1, dx2, dy2;
+	if (!getDrawnRect(pos, w, dx1, dy1, dx2, dy2))
+		return false;
+	bool fx, fy;
+	OvGUI::ImageMap* map = getAndSetCurrentImageMap(fx, fy);
+	return map && map->isCellOpaque(map->getCurrentCell()) && dx1 <= x1 && dy1 <= y1 &&
+	       x2 <= dx2 && y2 <= dy2;
+}
+
 void TileElementDef::drawHighlight(OvGUI::Vector2d pos, OvGUI::Window* w)
 {
 	bool fx, fy;

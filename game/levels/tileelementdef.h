@@ -94,6 +94,12 @@ public:
 	void draw(OvGUI::Vector2d pos, OvGUI::Window* w);
 	// Each flip inverted when its argument is true.
 	void draw(OvGUI::Vector2d pos, OvGUI::Window* w, bool invertFlipX, bool invertFlipY);
+	// The screen rectangle (x2, y2 exclusive) that draw(pos, w) covers when it is not turned;
+	// false when it is turned or draws nothing.
+	bool getDrawnRect(OvGUI::Vector2d pos, OvGUI::Window* w, int& x1, int& y1, int& x2, int& y2);
+	// Whether draw(pos, w) paints every pixel of the rectangle opaquely, so that nothing
+	// drawn there before it shows.
+	bool hidesRect(OvGUI::Vector2d pos, OvGUI::Window* w, int x1, int y1, int x2, int y2);
 	void drawHighlight(OvGUI::Vector2d pos, OvGUI::Window* w);
 	// Debug overlay: the sound rectangles in translucent yellow.
 	void drawSoundTileInter(OvGUI::Vector2d pos, OvGUI::Window* w);

@@ -5,6 +5,7 @@
 #include "base/dbgfilereport.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
+#include "render/renderer.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/utils.h"
 
@@ -119,16 +120,46 @@ void TileGridLeaf::clear()
 			def = nullptr;
 }
 
-void TileGridLeaf::drawUnsorted(int rx1, int ry1, int rx2, int ry2)
+void TileGridLeaf::drawUnsortedBelow(int rx1, int ry1, int rx2, int ry2,
+                                     std::vector<TileGridTree*> const& above)
 {
 	int c1, c2, r1, r2;
 	cellRange(rx1, ry1, rx2, ry2, c1, c2, r1, r2);
+	TRenderer* renderer = TRenderer::GetInstance();
+	bool const skipHidden = !above.empty() && renderer && renderer->GetSkipHiddenOption();
 	for (int r = r1; r < r2; ++r)
-		for (int c = c1; c < c2; ++c)
-			if (cells[r][c])
-				cells[r][c]->draw(OvGUI::Vector2d(x + kCellSize * c + kCellSize / 2,
-				                                  y + kCellSize * r + kCellSize / 2),
-				                  window);
+		for (int c = c1; c < c2; ++c) {
+			TileElementDef* def = cells[r][c];
+			if (!def)
+				continue;
+			int const cx = x + kCellSize * c + kCellSize / 2;
+			int const cy = y + kCellSize * r + kCellSize / 2;
+			OvGUI::Vector2d const pos(cx, cy);
+			if (skipHidden && isHidden(def, pos, cx, cy, above))
+				continue;
+			def->draw(pos, window);
+		}
+}
+
+bool TileGridLeaf::isHidden(TileElementDef* def, OvGUI::Vector2d pos, int cx, int cy,
+                            std::vector<TileGridTree*> const& above) const
+{
+	int x1, y1, x2, y2;
+	if (!def->getDrawnRect(pos, window, x1, y1, x2, y2))
+		return false;
+	for (TileGridTree* grid : above)
+		if (TileElementDef* cover = grid->getDefAt(cx, cy))
+			if (cover->hidesRect(pos, window, x1, y1, x2, y2))
+				return true;
+	return false;
+}
+
+TileElementDef* TileGridLeaf::getDefAt(int px, int py)
+{
+	int64_t const dx = int64_t(px) - x, dy = int64_t(py) - y;
+	if (dx < 0 || dx >= kSize || dy < 0 || dy >= kSize)
+		return nullptr;
+	return cells[dy / kCellSize][dx / kCellSize];
 }
 
 void TileGridLeaf::readBinary(std::vector<TileElementDef*>& defs, OvGUI::BinaryFile& file, int)

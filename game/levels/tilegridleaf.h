@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/levels/tilegridtree.h"
+#include "toolkit/geometry/vector2d.h"
 
 // 16 x 16 cells of 40 x 40 pixels (640 x 640) holding tile definitions (not owned), row by
 // row from the top. The cell in column c, row r is centred on (x + 40c + 20, y + 40r + 20).
@@ -33,7 +34,9 @@ public:
 	void writeBinary(std::map<TileElementDef*, int>& indices, OvGUI::BinaryFile& file,
 	                 int version) override;
 	void update(int, int, int, int) override {}
-	void drawUnsorted(int x1, int y1, int x2, int y2) override;
+	void drawUnsortedBelow(int x1, int y1, int x2, int y2,
+	                       std::vector<TileGridTree*> const& above) override;
+	TileElementDef* getDefAt(int x, int y) override;
 
 	int getX() const { return x; }
 	int getY() const { return y; }
@@ -45,6 +48,10 @@ private:
 	void cellRange(int rx1, int ry1, int rx2, int ry2, int& c1, int& c2, int& r1,
 	               int& r2) const;
 	std::unique_ptr<TileElement> makeTile(int column, int row) const;
+	// Whether a cell of one of the grids above hides the definition drawn at pos, the
+	// centre (cx, cy) of one of this leaf's cells.
+	bool isHidden(TileElementDef* def, OvGUI::Vector2d pos, int cx, int cy,
+	              std::vector<TileGridTree*> const& above) const;
 
 	OvGUI::Window* window; // not owned: the layer's
 	int x, y;

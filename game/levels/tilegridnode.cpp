@@ -97,11 +97,23 @@ void TileGridNode::clear()
 		child.reset();
 }
 
-void TileGridNode::drawUnsorted(int rx1, int ry1, int rx2, int ry2)
+void TileGridNode::drawUnsortedBelow(int rx1, int ry1, int rx2, int ry2,
+                                     std::vector<TileGridTree*> const& above)
 {
 	for (auto& child : children)
 		if (child)
-			child->drawUnsorted(rx1, ry1, rx2, ry2);
+			child->drawUnsortedBelow(rx1, ry1, rx2, ry2, above);
+}
+
+TileElementDef* TileGridNode::getDefAt(int x, int y)
+{
+	if (x < x1 || int64_t(x) >= int64_t(x1) + size || y < y1 || int64_t(y) >= int64_t(y1) + size)
+		return nullptr;
+	for (auto& child : children)
+		if (child)
+			if (TileElementDef* def = child->getDefAt(x, y))
+				return def;
+	return nullptr;
 }
 
 void TileGridNode::readBinary(std::vector<TileElementDef*>& defs, OvGUI::BinaryFile& file,

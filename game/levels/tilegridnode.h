@@ -29,7 +29,9 @@ public:
 	void writeBinary(std::map<TileElementDef*, int>& indices, OvGUI::BinaryFile& file,
 	                 int version) override;
 	void update(int, int, int, int) override {}
-	void drawUnsorted(int x1, int y1, int x2, int y2) override;
+	void drawUnsortedBelow(int x1, int y1, int x2, int y2,
+	                       std::vector<TileGridTree*> const& above) override;
+	TileElementDef* getDefAt(int x, int y) override;
 
 	// Reads a whole grid record, tag included, into this root. On damage: one log line
 	// naming fileName, and false.

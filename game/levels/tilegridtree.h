@@ -55,7 +55,14 @@ public:
 	                         int version) = 0;
 	virtual void update(int x1, int y1, int x2, int y2) = 0;
 	// The cells in the rectangle (level coordinates), into the window.
-	virtual void drawUnsorted(int x1, int y1, int x2, int y2) = 0;
+	void drawUnsorted(int x1, int y1, int x2, int y2) { drawUnsortedBelow(x1, y1, x2, y2, {}); }
+	// The same, leaving out each cell that a cell of one of the grids above (drawn later in
+	// the same window) hides wholly with opaque pixels: a software rasteriser pays for
+	// every pixel of every tile, and the ground is often drawn twice over.
+	virtual void drawUnsortedBelow(int x1, int y1, int x2, int y2,
+	                               std::vector<TileGridTree*> const& above) = 0;
+	// The definition in the cell holding the point (level coordinates), null for none.
+	virtual TileElementDef* getDefAt(int x, int y) = 0;
 
 	// Record tags.
 	static constexpr int32_t kNodeTag = 0;

@@ -12,14 +12,20 @@
 // inventory (his equipped sabre, pistol and boots), the city map and the world map, the shop
 // (a belt bought and sold again, his thanks each time), the ferry to the horse dealer (a horse
 // bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
-// question, Marin's errand beside the letter's, the guards at Harlowe's door) and back. Then a
-// second start: the main menu's Play goes on with the saved game, the view on the hero, and
-// the inn's door takes him in and out again; he dies, and after Try Again the view follows him
-// and the inn's door takes him in. No start may log an error.
+// question, Marin's errand beside the letter's, the guards at Harlowe's door) and back; then
+// England again to the end: Marin's keg and the powder store's blast (its cut-scene skipped),
+// Marin paid, Harlowe's house (the letter, his question, the pay), his chest and the fine
+// flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last title.
+// Then a second start: the achievements screen with the letter's award, then the main menu's
+// Play goes on with the saved game, the view on the hero, and the inn's door takes him in and
+// out again; he dies, and after Try Again, his boots still on, the view follows him and the
+// inn's door takes him in. No start may log an error.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
+#include "base/color.h"
 #include "game_testutil.h"
+#include "support/golden.h"
 
 #include <X11/Xatom.h>
 
@@ -235,23 +241,33 @@ public:
 	// Talks to a character as a player does until the console's answer is the expected one:
 	// a click on him whenever the hero stands idle and no bubble of his is open (the pointer
 	// then out of his way), and a click on the answer of his question (0 the first; none
-	// when negative) once it shows.
+	// when negative) once it shows. With readOn, a bubble of his that has shown no answers
+	// twice running is one that waits for a click, and is clicked (just above his head).
 	bool talkUntil(char const* name, int answer, std::string const& expression,
-	               std::string const& expected)
+	               std::string const& expected, bool readOn = false)
 	{
 		std::string const idle = std::string("characterHasOpenBubble(\"") + name +
 		                         "\"), isCharacterIdle(\"corvellin\")";
+		std::string const where = std::string("getCharacterPos(\"") + name + "\")";
+		bool waitingBefore = false;
 		return PollFor([&] {
 			if (ask(expression) == expected)
 				return true;
 			std::vector<std::pair<double, double>> const answers = bubbleAnswers();
+			std::string const state = ask(idle);
+			bool const waiting = readOn && answers.empty() && state.rfind("true", 0) == 0;
+			double x = 0, y = 0;
 			if (answer >= 0 && answers.size() > size_t(answer)) {
 				click(answers[size_t(answer)].first, answers[size_t(answer)].second);
-			} else if (ask(idle) == "false\ttrue") {
-				double x = 0, y = 0;
-				if (askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+			} else if (waiting && waitingBefore) {
+				double cx = 0, cy = 0;
+				if (askPoint(where, x, y) && askPoint("getCameraPos()", cx, cy))
+					click(kGameWidth / 2 + x - cx + 20, kGameHeight / 2 + y - cy - 95);
+			} else if (state == "false\ttrue") {
+				if (askPoint(where, x, y))
 					clickWorld(x, y - 30);
 			}
+			waitingBefore = waiting;
 			pointerAside();
 			return false;
 		});
@@ -334,6 +350,13 @@ public:
 		       Xdotool({"click", "1"});
 	}
 
+	// Whether the main menu shows: the evening sun behind its boat.
+	bool showsMenu() const
+	{
+		int rgb[3];
+		return pixel(640, 300, rgb) && rgb[0] > 220 && rgb[1] > 140 && rgb[1] < 210 && rgb[2] < 140;
+	}
+
 	// Whether the pause window shows: its parchment by its bottom left corner.
 	bool showsPause() const
 	{
@@ -373,7 +396,7 @@ public:
 	{
 		std::string const tag = "@" + std::to_string(++asked) + "@";
 		key("grave");
-		Xdotool({"type", "--delay", "8", "print(\"" + tag + "\", " + expression + ")"});
+		Xdotool({"type", "--delay", "3", "print(\"" + tag + "\", " + expression + ")"});
 		key("Return");
 		std::string answer;
 		bool const answered = PollFor([&] {
@@ -536,6 +559,10 @@ protected:
 			GTEST_SKIP() << "needs an X server (DISPLAY)";
 		display = XOpenDisplay(nullptr);
 		ASSERT_NE(display, nullptr);
+		// A key held past the repeat delay (a busy machine may hold the console's letters
+		// that long between xdotool's press and release) would be typed twice.
+		XAutoRepeatOff(display);
+		XSync(display, False);
 		std::string pattern = (fs::temp_directory_path() / "qmplay-XXXXXX").string();
 		std::vector<char> buffer(pattern.begin(), pattern.end());
 		buffer.push_back(0);
@@ -603,8 +630,57 @@ protected:
 		ASSERT_TRUE(again) << "Try Again";
 		ASSERT_TRUE(game.waitAnswer("isCharacterAlive(\"corvellin\")", "true"));
 		EXPECT_TRUE(game.heroShownAndFollowed());
+		// What he wore when he fell he wears again.
+		EXPECT_EQ(game.ask("numOfItemType('boots_1'), isItemEquipped('boots_1')"), "1\ttrue");
 		triedAgain = true;
 		game.shot("triedagain");
+	}
+
+	// How a fight the player leads ends.
+	enum class Fought { kWon, kDied, kPaused, kUnfinished };
+
+	// Fights the named enemies as a player does, a click on one still standing every few
+	// seconds (at the picture's edge, towards one beyond it), until none stands or the hero
+	// falls, or, with watchPause, the pause window (his level-up) comes up.
+	Fought fight(Program& game, std::vector<char const*> const& names, bool watchPause)
+	{
+		// The camera's position, then the feet of each of them still standing.
+		std::string standing = "(function() local t = {getCameraPos()} for _, n in ipairs({";
+		for (char const* name : names)
+			standing += std::string("'") + name + "', ";
+		standing += "}) do if characterExists(n) and isCharacterAlive(n) then "
+		            "local x, y = getCharacterPos(n) t[#t + 1] = x t[#t + 1] = y end end "
+		            "return table.unpack(t) end)()";
+		Fought outcome = Fought::kUnfinished;
+		// A player gives his orders a few seconds apart, as the blows fall.
+		Clock::time_point nextClick = Clock::now();
+		bool const ended = PollFor([&] {
+			if (game.ask("isCharacterAlive(\"corvellin\")") != "true") {
+				outcome = Fought::kDied;
+				return true;
+			}
+			std::istringstream in(game.ask(standing));
+			double cx = 0, cy = 0, ex = 0, ey = 0;
+			if (!(in >> cx >> cy))
+				return false;
+			if (!(in >> ex >> ey)) {
+				outcome = Fought::kWon;
+				return true;
+			}
+			if (watchPause && game.showsPause()) {
+				outcome = Fought::kPaused;
+				return true;
+			}
+			if (Clock::now() >= nextClick) {
+				game.click(std::clamp(400 + ex - cx, 20.0, 780.0),
+				           std::clamp(300 + ey - cy - 30, 20.0, 580.0));
+				nextClick = Clock::now() + std::chrono::milliseconds(2500);
+			}
+			return false;
+		}, std::chrono::minutes(4));
+		EXPECT_TRUE(ended) << game.ask("getCharacterPos(\"corvellin\")") << " | "
+		                   << game.ask(standing);
+		return outcome;
 	}
 
 	// I opens the inventory: the hero's sabre, pistol and boots in its first three squares,
@@ -614,9 +690,9 @@ protected:
 	void inventoryAndMaps(Program& game)
 	{
 		EXPECT_EQ(game.ask("numOfItemType('sword_1'), numOfItemType('pistol_flintlock_1'), "
-		                   "isItemEquipped('sword_1'), isItemEquipped('pistol_flintlock_1'), "
-		                   "isItemEquipped('boots_1')"),
-		          "1\t1\ttrue\ttrue\ttrue");
+		                   "numOfItemType('boots_1'), isItemEquipped('sword_1'), "
+		                   "isItemEquipped('pistol_flintlock_1'), isItemEquipped('boots_1')"),
+		          "1\t1\t1\ttrue\ttrue\ttrue");
 		// A hero near death after the fight has his health bar throb and the screen flash red:
 		// the other screens are told by their own look.
 		ASSERT_TRUE(game.keyUntil("i", [&] { return !game.showsInventory(); },
@@ -670,6 +746,19 @@ protected:
 	{
 		ASSERT_TRUE(game.walkTo(-9360, 17220));
 		std::string const francs = game.ask("getMoney()");
+		// A click on him: the hero walks up, and the question comes while the pointer still
+		// rests on him.
+		ASSERT_TRUE(PollFor([&] {
+			if (game.bubbleAnswers().size() >= 3)
+				return true;
+			double x = 0, y = 0;
+			if (game.ask("characterHasOpenBubble('shopkeeper'), isCharacterIdle('corvellin')") ==
+			        "false\ttrue" &&
+			    game.askPoint("getCharacterPos('shopkeeper')", x, y))
+				game.clickWorld(x, y - 30);
+			return false;
+		})) << "his question, the pointer on him";
+		game.shot("shopquestion");
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 0, "isBuyScreenShowing()", "true")) << "the buy screen";
 		// The box over the top left corner, then its OK.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
@@ -796,6 +885,221 @@ protected:
 		EXPECT_TRUE(game.heroShownAndFollowed());
 	}
 
+	// Back over the gangway to England, to Marin's errand: his plan, told in bubbles the
+	// player clicks on; his crate broken open and the keg picked up; carried to the powder
+	// store's wall, it blows the store up in a cut-scene that holds the world still, its Skip
+	// button in the bottom right corner; then the store is a ruin, Harlowe's door is free and
+	// Marin, paid, stands by Harlowe's boat in his best hat.
+	void marinsErrand(Program& game)
+	{
+		// He stands by the gangway he came back over (a click beside it would be on it).
+		ASSERT_TRUE(game.clickWorldUntil(-10760, 17520, "getCharacterLevel(\"corvellin\")", "england"))
+			<< "the gangway";
+		ASSERT_TRUE(game.walkTo(250, 240));
+		ASSERT_TRUE(game.talkUntil("marin", -1, "getBoolean('demo_marin_asked')", "true", true))
+			<< "Marin's plan";
+		game.shot("marin");
+		ASSERT_TRUE(game.clickWorldUntil(150, 230,
+			"getClickObjectTileState(getClickObjectID('quay_crate2'))", "2")) << "his crate";
+		ASSERT_TRUE(game.clickWorldUntil(150, 285, "numOfItemType('powderkeg')", "1")) << "the keg";
+		game.shot("keg");
+
+		// Up the lane to the store: the store as it stands, then the click on its wall.
+		ASSERT_TRUE(game.walkTo(640, -20));
+		auto store = [&] {
+			double cx = 0, cy = 0;
+			if (!game.askPoint("getCameraPos()", cx, cy))
+				return std::vector<uint32_t>();
+			// Its towers' feet and the kegs before its wall, or the rubble.
+			return game.grab(int(400 + 530 - cx), std::max(0, int(300 - 300 - cy)), 220, 130);
+		};
+		std::vector<uint32_t> const standing = store();
+		ASSERT_FALSE(standing.empty()) << "the store in view";
+		int const francs = std::stoi(game.ask("getMoney()"));
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isFrozenOrLocked()") == "true")
+				return true;
+			if (game.ask("isCharacterIdle(\"corvellin\")") == "true")
+				game.clickWorld(640, -150);
+			return false;
+		})) << "the cut-scene";
+		game.shot("cutscene");
+		// The Skip button over the scene's bottom right corner: gone with the scene.
+		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isFrozenOrLocked()") == "false")
+				return true;
+			game.click(724, 568);
+			return false;
+		})) << "skipped";
+		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
+		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
+		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
+		ASSERT_TRUE(game.waitAnswer("isMissionComplete('missionmarin1')", "true"));
+		EXPECT_GT(ShareDiffering(game.grab(664, 550, 120, 36), skip), 0.1) << "the Skip button gone";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		EXPECT_TRUE(PollFor([&] { return ShareDiffering(store(), standing) > 0.2; })) << "the ruin";
+		EXPECT_EQ(game.level(), "england");
+		double mx = 0, my = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos('marin')", mx, my));
+		EXPECT_GT(std::hypot(mx - 360, my - 200), 40) << "standing by the boat";
+		game.shot("ruin");
+	}
+
+	// Harlowe's house, free now: its door keeps the hero in while Harlowe has his say (the
+	// letter taken, his question answered, the pay); his chest throws out a fine flintlock,
+	// and picked up, a box asks whether to be shown how to fire it: Yes takes it in hand.
+	void harlowesHouse(Program& game)
+	{
+		ASSERT_TRUE(game.walkTo(-560, 180));
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "getCharacterLevel(\"corvellin\")", "harlowehouse"))
+			<< "his door";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		int const francs = std::stoi(game.ask("getMoney()"));
+		ASSERT_TRUE(game.talkUntil("harlowe", 0, "isMissionComplete('missionlondon1')", "true", true))
+			<< "the letter delivered";
+		EXPECT_EQ(game.ask("numOfItemType('letter'), isMissionActive('missiontarbes6')"), "0\ttrue");
+		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
+		game.shot("harlowe");
+
+		ASSERT_TRUE(game.clickWorldUntil(180, -118,
+			"getClickObjectTileState(getClickObjectID('harlowe_chest'))", "2")) << "the chest";
+		ASSERT_TRUE(game.clickWorldUntil(150, -85, "numOfItemType('pistol_flintlock_2')", "1"))
+			<< "the fine flintlock";
+		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the box";
+		int rgb[3];
+		EXPECT_TRUE(PollFor([&] { return game.pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
+			<< "the box";
+		game.shot("yesno");
+		// Its first button, below the question, says yes.
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("isItemEquipped('pistol_flintlock_2')") == "true")
+				return true;
+			game.click(75, 76);
+			return false;
+		})) << "Yes";
+		// The next box points its red loop at the pistol's button, the last of the weapon
+		// buttons in the bottom right corner: a click on it closes the box.
+		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "how to fire it";
+		auto red = [](int r, int g, int b) { return r > 90 && g < 60 && b < 60 && r > 2 * g; };
+		EXPECT_TRUE(PollFor([&] { return game.countPixels(600, 450, 200, 150, red) > 50; }))
+			<< "the red loop";
+		game.shot("showpistol");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.ask("hasActiveTutorialDialogue()") == "false")
+				return true;
+			game.click(773, 574);
+			return false;
+		})) << "the second box closed";
+	}
+
+	// Out on the quay the guards fall on the hero; beaten, Harlowe's boat takes him home to the
+	// road by the inn, where Vastro welcomes him and the last title fades in and out.
+	void homeToTarbes(Program& game)
+	{
+		ASSERT_TRUE(game.clickWorldUntil(0, 160, "getCharacterLevel(\"corvellin\")", "england"))
+			<< "out of the house";
+		// They come back from the ruin to the quay before Harlowe's door.
+		ASSERT_TRUE(PollFor([&] {
+			double x = 0, y = 0;
+			return game.askPoint("getCharacterPos('cardguard1')", x, y) && x < -400 && y > 150;
+		})) << "the guards attack";
+		bool won = false;
+		for (int round = 1; round <= 6 && !won; ++round) {
+			SCOPED_TRACE("guards, fight " + std::to_string(round));
+			Fought const fought = fight(game, {"cardguard1", "cardguard2"}, false);
+			ASSERT_NE(fought, Fought::kUnfinished);
+			won = fought == Fought::kWon;
+			if (!won) {
+				ASSERT_NO_FATAL_FAILURE(tryAgain(game));
+			}
+		}
+		ASSERT_TRUE(won) << "the guards beaten";
+		game.shot("guardsbeaten");
+		if (game.ask("isCharacterAlive(\"corvellin\")") == "false") {
+			ASSERT_NO_FATAL_FAILURE(tryAgain(game));
+		}
+
+		// The last title: pale letters across the top of the picture, then gone again.
+		auto title = [&] {
+			return game.countPixels(50, 85, 700, 50, [](int r, int g, int b) {
+				return r > 225 && g > 205 && g < 240 && b > 130 && b < 175;
+			});
+		};
+		// The title and Vastro's words last a few seconds from the moment the hero lands: a
+		// busy machine answers the console slowly, so they are watched for from the first
+		// answer that tells he has landed.
+		bool titleSeen = false, vastroSeen = false;
+		ASSERT_TRUE(game.walkTo(560, 280));
+		ASSERT_TRUE(PollFor([&] {
+			std::string const here = game.ask("getCharacterLevel('corvellin'), "
+			                                  "characterHasOpenBubble('vastro'), isCharacterIdle('corvellin')");
+			titleSeen = titleSeen || title() > 100;
+			vastroSeen = vastroSeen || here.rfind("france\ttrue", 0) == 0;
+			if (here.rfind("france", 0) == 0)
+				return true;
+			if (here.rfind("england\tfalse\ttrue", 0) == 0)
+				game.clickWorld(560, 360);
+			return false;
+		})) << "Harlowe's boat";
+		EXPECT_TRUE(PollFor([&] { return titleSeen = titleSeen || title() > 100; })) << "the last title";
+		game.shot("theend");
+		EXPECT_TRUE(PollFor([&] {
+			return vastroSeen = vastroSeen || game.ask("characterHasOpenBubble('vastro')") == "true";
+		})) << "Vastro";
+		EXPECT_TRUE(game.waitAnswer("isMissionComplete('missiontarbes6')", "true"));
+		double x = 0, y = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos(\"corvellin\")", x, y));
+		EXPECT_LT(std::hypot(x + 9560, y - 17380), 300) << "by the inn";
+		EXPECT_TRUE(PollFor([&] { return title() < 30; })) << "the title gone";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+	}
+
+	// From the main menu, the achievements: the letter's award won, its share of the awards
+	// shown under the title, its name under the pointer; OK returns to the menu.
+	void achievements(Program& game)
+	{
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				game.click(115, 491);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(5),
+			                           [&] { return !game.showsMenu(); });
+		})) << "the achievements";
+		auto still = [&] {
+			std::vector<uint32_t> before;
+			return PollFor([&] {
+				std::vector<uint32_t> now = game.grab(0, 0, kGameWidth, kGameHeight);
+				bool const same = !now.empty() && now == before;
+				before = std::move(now);
+				return same;
+			});
+		};
+		ASSERT_TRUE(still());
+		// The share under the title, as its golden picture.
+		std::vector<uint32_t> const share = game.grab(330, 98, 140, 22);
+		int const w = int(std::lround(140 * game.scale));
+		int const h = int(std::lround(22 * game.scale));
+		ASSERT_EQ(share.size(), size_t(w) * size_t(h));
+		std::vector<TColor32> pixels;
+		for (uint32_t c : share)
+			pixels.emplace_back(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(255));
+		goldentest::ExpectMatchesGolden("playthrough_achievements_share.png", w, h, pixels, 2, 10);
+		// The award, the fourth of the second row: its name under the pointer.
+		std::vector<uint32_t> const award = game.grab(180, 180, 240, 140);
+		Xdotool({"mousemove", std::to_string(game.screenX(279)), std::to_string(game.screenY(248))});
+		EXPECT_TRUE(PollFor([&] { return ShareDiffering(game.grab(180, 180, 240, 140), award) > 0.08; }))
+			<< "its name under the pointer";
+		ASSERT_TRUE(still());
+		game.shot("achievements");
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				return true;
+			game.click(722, 523);
+			return gametest::PollUntil(Clock::now() + std::chrono::seconds(5),
+			                           [&] { return game.showsMenu(); });
+		})) << "back to the menu";
+	}
+
 	// East along the road, the ferry to the meadow south-west of the square, where the horse
 	// dealer's offer is taken ("I'll take it.") and the horse mounted by a click on it; the
 	// boat at the pond takes the hero back to the start.
@@ -832,7 +1136,7 @@ protected:
 	}
 };
 
-TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondStartAndADeath)
+TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeath)
 {
 	// The first start: full screen on the whole screen, the logos, then the game.
 	{
@@ -865,6 +1169,8 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_TRUE(game->askPoint("getCharacterPos(\"margaux\")", mx, my));
 		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
 		double const bubbleX = 400 + mx - cx, bubbleY = 300 + my - cy;
+		// Her answers show once the bubble has faded in (a click before then is not taken).
+		ASSERT_TRUE(PollFor([&] { return game->bubbleAnswers().size() >= 2; })) << "her question";
 		std::vector<uint32_t> const question = game->grab(int(bubbleX) - 40, int(bubbleY) - 135, 200, 60);
 		// A click on the first answer, again while her question still shows its answers (the
 		// bubble may still be fading in, or moving to the side that fits).
@@ -920,13 +1226,6 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_TRUE(game->clickWorldUntil(-120, 0, "getCharacterLevel(\"corvellin\")", "tarbesinn"));
 		ASSERT_TRUE(game->clickWorldUntil(0, 200, "getCharacterLevel(\"corvellin\")", "france"));
 		ASSERT_TRUE(game->walkTo(-9650, 17250));
-		// The camera's position, then the feet of each brigand still standing.
-		std::string const brigandsStanding =
-			"(function() local t = {getCameraPos()} "
-			"for _, n in ipairs({'brigand1', 'brigand2', 'pistoleer'}) do "
-			"if characterExists(n) and isCharacterAlive(n) then "
-			"local x, y = getCharacterPos(n) t[#t + 1] = x t[#t + 1] = y end end "
-			"return table.unpack(t) end)()";
 		// His second level, once he has bested a brigand and no enemy is near: the level-up
 		// window over the paused game, with four stats (his pistol's ranged attack the
 		// fourth); its tutorial boxes and its OK close it.
@@ -959,40 +1258,20 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		bool won = false;
 		// Try Again puts the brigands back: after his level-up he beats them all the same, as
 		// the road west goes past them.
-		for (int fight = 1; fight <= 6 && !won; ++fight) {
-			SCOPED_TRACE("fight " + std::to_string(fight));
-			bool died = false, paused = false;
-			// A player gives his orders a few seconds apart, as the blows fall.
-			Clock::time_point nextClick = Clock::now();
-			ASSERT_TRUE(PollFor([&] {
-				if (game->ask("isCharacterAlive(\"corvellin\")") != "true")
-					return died = true;
-				std::istringstream in(game->ask(brigandsStanding));
-				double cx = 0, cy = 0, bx = 0, by = 0;
-				if (!(in >> cx >> cy))
-					return false;
-				if (!(in >> bx >> by))
-					return won = true;
-				// His level-up may come between two brigands, when the one left stands off.
-				if (!levelUpSeen && game->showsPause())
-					return paused = true;
-				if (Clock::now() >= nextClick) {
-					// A brigand beyond the picture: a click at its edge walks him that way.
-					game->click(std::clamp(400 + bx - cx, 20.0, 780.0),
-					            std::clamp(300 + by - cy - 30, 20.0, 580.0));
-					nextClick = Clock::now() + std::chrono::milliseconds(2500);
-				}
-				return false;
-			}, std::chrono::minutes(4)))
-				<< game->ask("getCharacterPos(\"corvellin\")") << " | " << game->ask(brigandsStanding);
+		for (int round = 1; round <= 6 && !won; ++round) {
+			SCOPED_TRACE("fight " + std::to_string(round));
+			// His level-up may come between two brigands, when the one left stands off.
+			Fought const fought = fight(*game, {"brigand1", "brigand2", "pistoleer"}, !levelUpSeen);
+			ASSERT_NE(fought, Fought::kUnfinished);
+			won = fought == Fought::kWon;
 			if (won)
 				break;
-			if (paused) {
+			if (fought == Fought::kPaused) {
 				levelUp();
 				continue;
 			}
 			// "You have died.": Try Again starts him again, the view on him.
-			game->shot("died" + std::to_string(fight));
+			game->shot("died" + std::to_string(round));
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 			// The level he earned before he fell comes up now.
 			if (!levelUpSeen && game->ask("getPlayerLevel()") == "2") {
@@ -1027,6 +1306,9 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 		ASSERT_NO_FATAL_FAILURE(shop(*game));
 		ASSERT_NO_FATAL_FAILURE(horse(*game));
 		ASSERT_NO_FATAL_FAILURE(england(*game));
+		ASSERT_NO_FATAL_FAILURE(marinsErrand(*game));
+		ASSERT_NO_FATAL_FAILURE(harlowesHouse(*game));
+		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
 
 		quit(*game);
 	}
@@ -1036,14 +1318,11 @@ TEST_F(PlayThroughX11Test, TheDemoFromItsFirstStartToTheFirstLevelUpThenASecondS
 	{
 		std::unique_ptr<Program> game = start(2);
 		ASSERT_TRUE(game->window) << game->log();
-		auto showsMenu = [&] {
-			// The evening sun behind the menu's boat.
-			int rgb[3];
-			return game->pixel(640, 300, rgb) && rgb[0] > 220 && rgb[1] > 140 && rgb[1] < 210 &&
-			       rgb[2] < 140;
-		};
+		auto showsMenu = [&] { return game->showsMenu(); };
 		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
 		game->shot("menu");
+
+		ASSERT_NO_FATAL_FAILURE(achievements(*game));
 		ASSERT_TRUE(PollFor([&] {
 			if (showsMenu())
 				game->click(115, 425);

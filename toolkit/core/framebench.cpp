@@ -209,12 +209,13 @@ void FrameBench::checkPicture(std::string const& name)
 	uint32_t const width = uint32_t(std::max(viewport.right - viewport.left, 0));
 	uint32_t const height = uint32_t(std::max(viewport.bottom - viewport.top, 0));
 	// The frame as it stands, drawn whole and copied out through a capture texture.
-	auto picture = [&](bool fillByClearing) {
+	auto picture = [&](bool shortcuts) {
 		std::vector<TColor32> pixels;
 		std::shared_ptr<TTexture> capture = TTexture::Create(width, height, true);
 		if (!capture)
 			return pixels;
-		renderer->SetOption("fill_by_clearing", fillByClearing ? "1" : "0");
+		renderer->SetOption("fill_by_clearing", shortcuts ? "1" : "0");
+		renderer->SetOption("skip_hidden", shortcuts ? "1" : "0");
 		renderer->SetCaptureTexture(capture);
 		if (renderer->BeginDraw(false)) {
 			wm->DrawLayer(0);
@@ -222,6 +223,7 @@ void FrameBench::checkPicture(std::string const& name)
 		}
 		renderer->SetCaptureTexture(nullptr);
 		renderer->SetOption("fill_by_clearing", "1");
+		renderer->SetOption("skip_hidden", "1");
 		TColor32* texels = nullptr;
 		uint32_t pitch = 0;
 		if (capture->Lock(&texels, &pitch)) {

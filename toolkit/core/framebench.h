@@ -40,7 +40,8 @@ public:
 // measures the game's session scenes instead (FrameBenchScenes), each line named after its
 // scene, and the start-up line carries the moments the scenes marked.
 // OVGUI_FRAME_BENCH_CHECK=1 also draws the last frame of each page whole three times, solid
-// fills written by clearing, then drawn, then cleared again, and prints
+// fills written by clearing and hidden draws left out, then everything drawn, then the first
+// way again, and prints
 // "check page=<name> pixels=<count> differing=<count> again=<count>": the pixels where the
 // drawn picture differs from the first, and where the third differs from the first.
 class FrameBench {

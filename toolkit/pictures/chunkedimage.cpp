@@ -1,7 +1,11 @@
 #include "toolkit/pictures/chunkedimage.h"
 
+#include <algorithm>
+
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "toolkit/files/xmldocument.h"
 
 namespace OvGUI {
@@ -64,9 +68,83 @@ ChunkedImage::ChunkedImage(str folder, str name)
 			map->addCell(v[0], v[1], v[2], v[3], 0, 0, -1, -1);
 			points->add(v[4], v[5]);
 		}
+		shown.push_back(measureShown(*map));
 		imageMaps.push_back(std::move(map));
 		dstPoints.push_back(std::move(points));
 	}
+}
+
+std::vector<ChunkedImage::Shown> ChunkedImage::measureShown(ImageMap& map)
+{
+	std::vector<Shown> out;
+	for (int i = 0; i < map.getNumCells(); ++i) {
+		Cell const* c = map.getCellAt(i);
+		out.push_back(Shown{0, 0, c->x2 - c->x1, c->y2 - c->y1});
+	}
+	std::shared_ptr<TTexture> texture = map.getTexture(0);
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	if (!texture || !texture->HasAlpha() || !texture->Lock(&pixels, &pitch))
+		return out;
+	int const w = int(texture->GetWidth());
+	int const h = int(texture->GetHeight());
+	for (int i = 0; i < map.getNumCells(); ++i) {
+		Cell const* c = map.getCellAt(i);
+		if (c->x1 < 0 || c->y1 < 0 || c->x2 > w || c->y2 > h || c->x1 >= c->x2 || c->y1 >= c->y2)
+			continue;
+		int x1 = c->x2, y1 = c->y2, x2 = c->x1, y2 = c->y1;
+		for (int y = c->y1; y < c->y2; ++y) {
+			TColor32 const* row = pixels + size_t(y) * pitch;
+			for (int x = c->x1; x < c->x2; ++x)
+				if (row[x].Alpha() != 0) {
+					x1 = std::min(x1, x);
+					x2 = std::max(x2, x + 1);
+					y1 = std::min(y1, y);
+					y2 = y + 1;
+				}
+		}
+		if (x2 <= x1) {
+			out[size_t(i)] = Shown{0, 0, 0, 0};
+			continue;
+		}
+		// One pixel more on each side: a filtered edge texel reaches its neighbours.
+		int const cw = c->x2 - c->x1, ch = c->y2 - c->y1;
+		out[size_t(i)] = Shown{std::max(x1 - c->x1 - 1, 0), std::max(y1 - c->y1 - 1, 0),
+		                       std::min(x2 - c->x1 + 1, cw), std::min(y2 - c->y1 + 1, ch)};
+	}
+	// Reading the pixels is all that was wanted; the unlock puts the same pixels back.
+	texture->Unlock();
+	return out;
+}
+
+template <typename Blit>
+void ChunkedImage::drawShown(Shown const& part, int x, int y, Blit&& blit)
+{
+	TRenderer* renderer = TRenderer::GetInstance();
+	if (renderer && !renderer->GetSkipHiddenOption()) {
+		blit();
+		return;
+	}
+	if (part.isEmpty())
+		return;
+	if (!renderer || renderer->GetClipDepth() == 0) {
+		blit();
+		return;
+	}
+	TURect const clip = renderer->GetClippingRectangle();
+	int64_t const x1 = std::max<int64_t>({int64_t(x) + part.x1, clip.left, 0});
+	int64_t const y1 = std::max<int64_t>({int64_t(y) + part.y1, clip.top, 0});
+	int64_t const x2 = std::min<int64_t>(int64_t(x) + part.x2, clip.right);
+	int64_t const y2 = std::min<int64_t>(int64_t(y) + part.y2, clip.bottom);
+	// Nothing that shows is inside the clip: drawn as it stands, it changes no pixel.
+	if (x2 <= x1 || y2 <= y1) {
+		blit();
+		return;
+	}
+	renderer->PushClippingRectangle(
+		TURect(uint32_t(x1), uint32_t(y1), uint32_t(x2), uint32_t(y2)));
+	blit();
+	renderer->PopClippingRectangle();
 }
 
 ChunkedImage::~ChunkedImage() = default;
@@ -77,8 +155,9 @@ void ChunkedImage::blitAlphaRect(int x, int y)
 		ImageMap& map = *imageMaps[m];
 		ImageMapDstPoints const& points = *dstPoints[m];
 		for (size_t i = 0; i < points.size(); ++i) {
+			int const cx = x + points.at(i).x, cy = y + points.at(i).y;
 			map.setCell(int(i));
-			map.blitAlphaRect(x + points.at(i).x, y + points.at(i).y, false, false);
+			drawShown(shown[m][i], cx, cy, [&] { map.blitAlphaRect(cx, cy, false, false); });
 		}
 	}
 }
@@ -89,9 +168,10 @@ void ChunkedImage::blitAlphaRectFx(int x, int y, float alpha)
 		ImageMap& map = *imageMaps[m];
 		ImageMapDstPoints const& points = *dstPoints[m];
 		for (size_t i = 0; i < points.size(); ++i) {
+			int const cx = x + points.at(i).x, cy = y + points.at(i).y;
 			map.setCell(int(i));
-			map.blitAlphaRectFx(x + points.at(i).x, y + points.at(i).y, 0.0f, 1.0f, alpha, false,
-			                    false);
+			drawShown(shown[m][i], cx, cy,
+			          [&] { map.blitAlphaRectFx(cx, cy, 0.0f, 1.0f, alpha, false, false); });
 		}
 	}
 }

@@ -29,6 +29,12 @@ namespace OvGUI {
 //
 // Drawing goes through every file in order and every chunk in order, so later chunks cover
 // earlier ones.
+//
+// A title is mostly clear pixels around its lettering, and a software rasteriser pays for
+// every pixel a chunk's square covers. So each chunk's see-through margin is measured once
+// as it loads, and the chunk is drawn under a clip around what can show (a pixel wider for
+// the filtering at its edge): the pixels left out would only have taken fully clear texels,
+// which change nothing under normal blending. A chunk with nothing that shows is not drawn.
 class ChunkedImage {
 public:
 	// Reads folder + name + ".xml" and loads the chunk files.
@@ -55,10 +61,23 @@ public:
 	}
 
 private:
+	// The part of a chunk that can show, relative to its top-left corner.
+	struct Shown {
+		int x1, y1, x2, y2;
+		bool isEmpty() const { return x2 <= x1 || y2 <= y1; }
+	};
+	// The shown part of each chunk of the map, from its picture's alpha; the whole chunk when
+	// the picture cannot be read or the chunk reaches outside it.
+	static std::vector<Shown> measureShown(ImageMap& map);
+	// One chunk's blit with the clip narrowed to its shown part.
+	template <typename Blit>
+	static void drawShown(Shown const& shown, int x, int y, Blit&& blit);
+
 	int width = 0;
 	int height = 0;
 	std::vector<std::unique_ptr<ImageMap>> imageMaps;
 	std::vector<std::unique_ptr<ImageMapDstPoints>> dstPoints;
+	std::vector<std::vector<Shown>> shown;
 };
 
 } // namespace OvGUI

@@ -83,6 +83,7 @@ void ImageMap::unloadUneeded()
 	if (alwaysNeeded || needLevel > 0)
 		return;
 	textures.clear();
+	opaqueCells.clear();
 }
 
 void ImageMap::refreshMipMaps()
@@ -94,6 +95,7 @@ void ImageMap::refreshMipMaps()
 void ImageMap::setPictureTexture(std::shared_ptr<TTexture> picture)
 {
 	textures.clear();
+	opaqueCells.clear();
 	if (!picture)
 		return;
 	textures.push_back(std::move(picture));
@@ -129,6 +131,7 @@ void ImageMap::loadPicture()
 		return;
 	}
 	textures.clear();
+	opaqueCells.clear();
 	textures.push_back(std::move(picture));
 }
 
@@ -295,6 +298,45 @@ double ImageMap::getCellHalfIntOrigHeight() const
 {
 	Cell const* cell = current();
 	return cell ? cell->halfOrigHeight : 0.0;
+}
+
+bool ImageMap::isCellOpaque(int index)
+{
+	if (!getCellAt(index) || textures.empty() || !textures[0])
+		return false;
+	if (opaqueCells.size() != cells.size())
+		measureOpaqueCells();
+	return opaqueCells[size_t(index)];
+}
+
+void ImageMap::measureOpaqueCells()
+{
+	opaqueCells.assign(cells.size(), false);
+	TTexture& texture = *textures[0];
+	// A picture without alpha is drawn opaque throughout.
+	bool const alpha = texture.HasAlpha();
+	TColor32* pixels = nullptr;
+	uint32_t pitch = 0;
+	if (alpha && !texture.Lock(&pixels, &pitch))
+		return;
+	int64_t const w = texture.GetWidth(), h = texture.GetHeight();
+	for (size_t i = 0; i < cells.size(); ++i) {
+		Cell const& c = *cells[i];
+		if (c.x1 < 0 || c.y1 < 0 || c.x2 > w || c.y2 > h || c.x1 >= c.x2 || c.y1 >= c.y2 ||
+		    c.cropOffsetX != 0 || c.cropOffsetY != 0 || int64_t(c.x2) - c.x1 != c.origWidth ||
+		    int64_t(c.y2) - c.y1 != c.origHeight)
+			continue;
+		bool opaque = true;
+		for (int y = c.y1; opaque && alpha && y < c.y2; ++y) {
+			TColor32 const* row = pixels + size_t(y) * pitch;
+			for (int x = c.x1; opaque && x < c.x2; ++x)
+				opaque = row[x].Alpha() == 255;
+		}
+		opaqueCells[i] = opaque;
+	}
+	// Only read: the unlock puts the same pixels back.
+	if (alpha)
+		texture.Unlock();
 }
 
 bool ImageMap::getCoords(int x, int y, int& srcX1, int& srcY1, int& srcX2, int& srcY2,

@@ -114,6 +114,12 @@ public:
 	// 0 normal alpha blending, 1 additive.
 	int getBlendMode() const { return blendMode; }
 
+	// Whether an unscaled, unturned blit of the cell at full alpha covers every pixel of its
+	// frame opaquely: the cell fills its frame (no crop) and every texel of it is opaque.
+	// False while not resident. Measured from the picture once, on the first question after
+	// it loads; a picture changed through its texture afterwards is not measured again.
+	bool isCellOpaque(int index);
+
 	// The current cell's frame size and half size (0 without a current cell).
 	int getCellWidth() const;
 	int getCellHeight() const;
@@ -164,6 +170,7 @@ private:
 	bool addGrid(int64_t pitchW, int64_t pitchH, int inset, int number);
 	void loadPicture();
 	void createMipMaps();
+	void measureOpaqueCells();
 	Cell const* current() const { return getCellAt(currentCell); }
 	// The sprite call shared by every blit: source rectangle (sx1, sy1)-(sx2, sy2) of the
 	// given level's texture with its top-left corner at (x, y), scaled by scale and turned by
@@ -180,6 +187,8 @@ private:
 	bool hasOwnFolder = false;
 	str folder;
 	std::vector<std::shared_ptr<TTexture>> textures;
+	// isCellOpaque's answers, one per cell; empty until measured.
+	std::vector<bool> opaqueCells;
 	float blitR = 1.0f;
 	float blitG = 1.0f;
 	float blitB = 1.0f;

@@ -145,10 +145,13 @@ local function blowUpTheStore(name)
 	unlockPlayerInPlace()
 	setMarkersVisible(true)
 	addTriggerArea(name, "ruinTooHot", true, "england", {560, -330, 720, -180})
-	-- Marin pays the hero what such an errand is worth and goes to dress for the voyage.
+	-- Marin pays the hero what such an errand is worth and goes to dress for the voyage. The
+	-- errand is done once he has had his say: done, his change tracker dresses him anew and
+	-- places him by the boat, which would take his words away unread.
 	local reward = getSideQuestBaseLootValue() * 10
 	addMoney(reward)
 	sayFor("marin", 6, getString("demo_marin_thanks", francsText(reward)))
+	wait(6)
 	completeMission(name)
 end
 

@@ -690,6 +690,8 @@ void TRenderer::SetOption(str name, str value)
 {
 	if (name == str("fps"))
 		mFpsOption = value.to_int() != 0;
+	if (name == str("skip_hidden"))
+		mSkipHiddenOption = value.to_int() != 0;
 	auto known = std::find_if(mOptions.begin(), mOptions.end(),
 		[&name](auto const& option) { return option.first == name; });
 	if (known != mOptions.end())

@@ -189,6 +189,9 @@ public:
 	// renderer that replaces this one (ReplaceInstance).
 	void SetOption(str name, str value);
 	bool GetFpsOption() const { return mFpsOption; }
+	// "skip_hidden" (1 unless set to 0): callers may leave out draws, or parts of draws, that
+	// they know change no pixel. 0 draws everything, for comparing the two pictures.
+	bool GetSkipHiddenOption() const { return mSkipHiddenOption; }
 	bool GetTextureSquareFlag();
 	// Switches the statistics overlay.
 	void ToggleHUD() { mOverlayOn = !mOverlayOn; }
@@ -243,6 +246,7 @@ private:
 	bool mInDraw = false;
 	bool mInRenderTarget = false;
 	bool mFpsOption = true;
+	bool mSkipHiddenOption = true;
 	// The fingerprint of the frame being drawn or probed, and of the last one presented
 	// (valid only when mShownValid).
 	uint64_t mFrameHash = 0;

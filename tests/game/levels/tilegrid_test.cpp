@@ -9,6 +9,8 @@
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridleaf.h"
 #include "game/levels/tilegridnode.h"
+#include "render/renderer.h"
+#include "render/texture.h"
 #include "support/logexpect.h"
 #include "toolkit/files/binaryfile.h"
 
@@ -190,6 +192,69 @@ TEST_F(TileGridTest, DrawsAndCollectsOnlyTheCellsInTheView)
 	ASSERT_EQ(q.size(), 1u);
 	EXPECT_NEAR(q[0].cx, 20, 1e-3);
 	EXPECT_NEAR(q[0].cy, 20, 1e-3);
+}
+
+// A cell is left out where a grid drawn later covers it with opaque pixels only: an opaque
+// picture at full alpha, unturned, over all of what the cell would draw.
+TEST_F(TileGridTest, CellsHiddenByOpaqueCellsAboveAreLeftOut)
+{
+	// grass and tall wholly opaque, stone with one texel that is not.
+	std::shared_ptr<TTexture> picture = OvGUI::ImageMaps::instance()->get("tiles")->getTexture(0);
+	TColor32* texels = nullptr;
+	uint32_t pitch = 0;
+	ASSERT_TRUE(picture->Lock(&texels, &pitch));
+	for (int y = 0; y < 60; ++y)
+		for (int x = 0; x < 120; ++x)
+			texels[size_t(y) * pitch + size_t(x)] = TColor32(90, 140, 60, x < 80 && y >= 40 ? 0 : 255);
+	texels[size_t(39) * pitch + 79] = TColor32(90, 140, 60, 254);
+	picture->Unlock();
+	defs = loadDefs(R"(<tiledef name="grass" cellname="grass"/>
+	                   <tiledef name="stone" cellname="stone"/>
+	                   <tiledef name="tall" cellname="tall"/>
+	                   <tiledef name="faint" cellname="grass" a="0.99"/>
+	                   <tiledef name="turned" cellname="grass" angle="90"/>)");
+	TileElementDef* grassDef = defs->get("grass");
+	TileElementDef* tall = defs->get("tall");
+	std::unique_ptr<TileGridNode> above = makeRoot();
+	auto put = [](TileGridTree* grid, TileElementDef* def, int column) {
+		TileElement tile(def);
+		tile.setPos(Vector2d(20 + 40 * column, 20));
+		grid->addElement(&tile);
+	};
+	// Below: grass in columns 0 to 6, tall in 7. Above: grass, stone, nothing, faint grass,
+	// turned grass, grass (over a turned cell below), tall, grass (over the taller tall).
+	for (int column = 0; column < 7; ++column)
+		put(root.get(), column == 5 ? defs->get("turned") : grassDef, column);
+	put(root.get(), tall, 7);
+	char const* const upper[] = {"grass", "stone", nullptr, "faint", "turned", "grass", "tall",
+	                             "grass"};
+	for (int column = 0; column < 8; ++column)
+		if (upper[column])
+			put(above.get(), defs->get(upper[column]), column);
+
+	struct Case {
+		char const* name;
+		bool skipHidden;
+		std::vector<TileGridTree*> grids;
+		std::vector<int> drawn; // the columns drawn below
+	};
+	std::vector<TileGridTree*> const none;
+	Case const cases[] = {
+		{"hidden cells left out", true, {above.get()}, {1, 2, 3, 4, 5, 7}},
+		{"no grids above", true, none, {0, 1, 2, 3, 4, 5, 6, 7}},
+		{"everything drawn when asked to", false, {above.get()}, {0, 1, 2, 3, 4, 5, 6, 7}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		TRenderer::GetInstance()->SetOption("skip_hidden", c.skipHidden ? "1" : "0");
+		recording->rec->Clear();
+		root->drawUnsortedBelow(0, 0, 319, 39, c.grids);
+		std::vector<int> drawn;
+		for (spritetest::Quad const& q : quads())
+			drawn.push_back(int(q.left) / 40);
+		EXPECT_EQ(drawn, c.drawn);
+	}
+	TRenderer::GetInstance()->SetOption("skip_hidden", "1");
 }
 
 TEST_F(TileGridTest, LeafRecordsAreCompactUpTo254Entries)

@@ -268,6 +268,8 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	hero->playerPathfindToPos(640, -150);
 	bool frozen = Until([&] { return game->isGameFrozen(); });
 	ASSERT_TRUE(frozen);
+	// Marin thanks the hero and pays him before he goes to dress for the voyage.
+	ASSERT_TRUE(Until([&] { return bubbleOf("marin") != nullptr; }, 20)) << "his thanks";
 	ASSERT_TRUE(Until([&] { return missionComplete("missionmarin1"); }, 20));
 	EXPECT_FALSE(game->isGameFrozen());
 	EXPECT_EQ(levelOf(hero), "england");
@@ -310,6 +312,18 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	ASSERT_TRUE(clickDoor("england_harlowe_boat", "france"));
 	EXPECT_TRUE(Until([&] { return missionComplete("missiontarbes6"); }, 5));
 	EXPECT_LT((hero->getPos() - OvGUI::Vector2d(-9440, 17060)).getR(), 600) << "by the inn";
+}
+
+// A click on the shopkeeper walks the hero up to him, and his question comes while the
+// pointer still rests on him, as a player leaves it after the click.
+TEST_F(DemoStoryTest, TheShopkeeperAsksWhileThePointerStaysOnHim)
+{
+	CharacterElement* shopkeeper = character("shopkeeper");
+	ASSERT_NE(shopkeeper, nullptr);
+	ASSERT_TRUE(walkTo(shopkeeper->getPos().x - 120, shopkeeper->getPos().y));
+	OvGUI::Vector2d const p = shopkeeper->getPos();
+	ClickAt(int(p.x - game->getSpriteLeft()), int(p.y - 30 - game->getSpriteTop()));
+	EXPECT_TRUE(Until([&] { return bubbleOf("shopkeeper") != nullptr; }, 20));
 }
 
 } // namespace

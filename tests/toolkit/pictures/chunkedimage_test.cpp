@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/file.h"
+#include "pngwrite.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -151,6 +152,84 @@ TEST_F(ChunkedImageTest, ChunksWithCoordinatesOutOfRangeAreSkipped)
 	EXPECT_EQ(picture.getImageMaps()[0]->getNumCells(), 1);
 	picture.blitAlphaRect(10, 20);
 	EXPECT_EQ(corners(), (std::vector<std::string>{"-65526,65556"}));
+}
+
+// A chunk is drawn under a clip around the pixels that can show, one wider for filtering,
+// within the clip already in force; a chunk of clear pixels only is not drawn at all.
+TEST_F(ChunkedImageTest, ChunksAreClippedToWhatCanShow)
+{
+	// 16 x 8, clear but for a patch at columns 5 to 7 of rows 2 to 4 (half covered: any
+	// alpha above 0 shows) and one pixel at (15, 7).
+	std::vector<uint8_t> pixels(16 * 8 * 4);
+	auto set = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+		uint8_t* p = &pixels[size_t(y * 16 + x) * 4];
+		p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+	};
+	for (int y = 0; y < 8; ++y)
+		for (int x = 0; x < 16; ++x)
+			set(x, y, 200, 100, 50, 0);
+	for (int y = 2; y <= 4; ++y)
+		for (int x = 5; x <= 7; ++x)
+			set(x, y, 10, 20, 30, x == 5 ? 1 : 255);
+	set(15, 7, 1, 2, 3, 255);
+	std::filesystem::create_directories(mRoot / "assets/pics");
+	ASSERT_TRUE(pngwrite::Write("test", (mRoot / "assets/pics/patch.png").string(), 16, 8, 4,
+	                            pixels));
+	Put("assets/pics/patch.xml", R"(<chunkedimage width="64" height="64"><file name="patch">
+	  <chunk srcX1="0" srcY1="0" srcX2="10" srcY2="8" dstX="0" dstY="0"/>
+	  <chunk srcX1="8" srcY1="0" srcX2="15" srcY2="7" dstX="30" dstY="0"/>
+	  <chunk srcX1="12" srcY1="4" srcX2="16" srcY2="8" dstX="40" dstY="0"/>
+	  <chunk srcX1="0" srcY1="0" srcX2="16" srcY2="8" dstX="-100" dstY="0"/>
+	</file></chunkedimage>)");
+	TFile::ScanForResources();
+	ChunkedImage picture("pics/", "patch");
+	ASSERT_TRUE(picture.isImageLoaded());
+
+	struct Case {
+		char const* name;
+		TURect outer;
+		std::vector<std::string> clips; // the clip in force at each draw
+		bool skipHidden = true;
+	};
+	Case const cases[] = {
+		// The patch with its margin (4, 1)-(9, 6); nothing of the second chunk shows; the
+		// third shows its last pixel and the one before; the fourth lies left of the screen,
+		// where it changes nothing, and is drawn under the clip as it stands.
+		{"whole screen", TURect(0, 0, 800, 600), {"14,21,19,26", "52,22,54,24", "0,0,800,600"}},
+		// Cut by the clip in force, which comes back after each chunk.
+		{"narrow clip", TURect(16, 0, 53, 24), {"16,21,19,24", "52,22,53,24", "16,0,53,24"}},
+		// Asked to draw everything: every chunk, under the clip as it stands.
+		{"everything drawn", TURect(0, 0, 800, 600),
+		 {"0,0,800,600", "0,0,800,600", "0,0,800,600", "0,0,800,600"}, false},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		TRenderer::GetInstance()->SetOption("skip_hidden", c.skipHidden ? "1" : "0");
+		TRenderer::GetInstance()->PushClippingRectangle(c.outer);
+		rec->Clear();
+		for (bool fx : {false, true}) {
+			if (fx)
+				picture.blitAlphaRectFx(10, 20, 0.5f);
+			else
+				picture.blitAlphaRect(10, 20);
+			std::vector<std::string> clips;
+			TURect clip = c.outer;
+			for (Rec::TRecord const& r : rec->GetRecords()) {
+				if (r.mKind == Rec::kClipRect)
+					clip = r.mURect;
+				else if (r.mKind == Rec::kDrawVertices)
+					clips.push_back(std::to_string(clip.left) + "," + std::to_string(clip.top) +
+					                "," + std::to_string(clip.right) + "," +
+					                std::to_string(clip.bottom));
+			}
+			EXPECT_EQ(clips, c.clips);
+			EXPECT_EQ(clip, c.outer);
+			EXPECT_EQ(TRenderer::GetInstance()->GetClippingRectangle(), c.outer);
+			rec->Clear();
+		}
+		TRenderer::GetInstance()->PopClippingRectangle();
+	}
+	TRenderer::GetInstance()->SetOption("skip_hidden", "1");
 }
 
 TEST_F(ChunkedImageTest, MissingDescriptionIsAnEmptyPicture)
