@@ -420,9 +420,11 @@ function execute_missiontarbes6(name)
 	activateScript("theEnd")
 end
 
--- Home again: the demo's last words.
+-- Home again: the demo's last words. Vastro has his say first; the last title follows once
+-- his bubble has gone, so that neither stands over the other.
 function theEnd()
 	sayFor("vastro", 6, getString("demo_vastro_welcome_back"))
+	waitUntil(function() return not characterHasOpenBubble("vastro") end)
 	showChapterTitle(getString("demo_the_end"))
 end
 

@@ -16,6 +16,12 @@ local kStoreX, kStoreY = 640, -150
 local kRuinX, kRuinY = 640, -240
 local kGuards = {"cardguard1", "cardguard2"}
 
+-- Where the guards come running from after the blast: down the lane, west of the store.
+-- Only what lies round the view moves (1024 x 768 about its middle), and Harlowe's door is
+-- farther than that from a hero at the store: the guards set off from here, unseen while the
+-- screen is black, and run the last stretch to the ruin as the picture comes back.
+local kGuardsRunFromX = 260
+
 -- What the story has made of the quay so far: the store or its ruin, and where the guards
 -- stand. Groups and places are not saved, so every session sets them anew.
 local function guardsGoToTheRuin(walk)
@@ -23,6 +29,7 @@ local function guardsGoToTheRuin(walk)
 		local x = kRuinX - 70 + (i - 1) * 140
 		if walk then
 			clearGoals(guard)
+			placeCharacter(guard, "england", kGuardsRunFromX + (i - 1) * 60, kRuinY + 130)
 			addGoalGetToPoint(guard, x, kRuinY + 130, "england", false)
 		else
 			placeCharacter(guard, "england", x, kRuinY + 130)

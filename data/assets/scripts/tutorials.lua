@@ -105,7 +105,8 @@ end
 function tutorial_finepistol(name, number)
 	addDialogue()
 	setTutText(getString("tut_finepistol_ask"))
-	setTutMinSize(360, 120)
+	-- Wide enough for the two buttons side by side, each 30 from its edge of the box.
+	setTutMinSize(400, 120)
 	setTutHasYesNoButton(true)
 	tutAutoPlacement()
 	waitUntil(function() return didTutorialAllowedAction() end)

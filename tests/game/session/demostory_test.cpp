@@ -36,7 +36,10 @@
 #include "render/renderer.h"
 #include "script/luabind.h"
 #include "script/script.h"
+#include "game/story/scriptablewidgets.h"
+#include "toolkit/files/stringtable.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/label.h"
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/files/random.h"
@@ -240,6 +243,14 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	ASSERT_TRUE(Until([&] { return game->isGameFrozen(); }, 10));
 	ASSERT_NO_FATAL_FAILURE(answer("watchman", 0));
 	EXPECT_TRUE(Until([&] { return !game->isGameFrozen(); }, 2));
+	// Answered, he goes back to his rounds: up the lane, his first point.
+	CharacterElement* watchman = character("watchman");
+	ASSERT_NE(watchman, nullptr);
+	OvGUI::Vector2d const challenged = watchman->getPos();
+	EXPECT_TRUE(Until([&] {
+		return watchman->getStateWalking() != nullptr &&
+			(watchman->getPos() - challenged).getR() > 100 && watchman->getPos().y < challenged.y;
+	}, 20)) << "the watchman walks his rounds";
 
 	// On the quay: two of the cardinal's guards keep Harlowe's door, and Marin calls the hero
 	// over; a second mission, with its own marker.
@@ -274,6 +285,15 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	EXPECT_FALSE(game->isGameFrozen());
 	EXPECT_EQ(levelOf(hero), "england");
 	EXPECT_EQ(character("marin")->getStateSitting(), nullptr) << "his errand done, he stands";
+	// The blast draws the guards off: they run from Harlowe's door to the ruin.
+	for (char const* guard : {"cardguard1", "cardguard2"}) {
+		SCOPED_TRACE(guard);
+		CharacterElement* c = character(guard);
+		ASSERT_NE(c, nullptr);
+		EXPECT_TRUE(Until([&] { return !c->hasGoal() && c->getStateIdle() != nullptr; }, 30))
+			<< "still on the way at (" << c->getPos().x << ", " << c->getPos().y << ")";
+		EXPECT_LT((c->getPos() - OvGUI::Vector2d(640, -110)).getR(), 120) << "by the ruin";
+	}
 
 	// Harlowe's door is free: inside, he takes the letter and pays (the letter's mission done).
 	ASSERT_TRUE(clickDoor("england_harlowe_door", "harlowehouse"));
@@ -312,6 +332,27 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	ASSERT_TRUE(clickDoor("england_harlowe_boat", "france"));
 	EXPECT_TRUE(Until([&] { return missionComplete("missiontarbes6"); }, 5));
 	EXPECT_LT((hero->getPos() - OvGUI::Vector2d(-9440, 17060)).getR(), 600) << "by the inn";
+
+	// Home: Vastro's welcome, and only once his bubble has gone the last title, so that the
+	// one never stands over the other.
+	str const theEnd = OvGUI::StringTable::instance()->getString("demo_the_end");
+	auto titleShown = [&] {
+		ScriptableWidgets* widgets = game->getScriptableWidgets();
+		for (int id = 0; id < 64 && widgets; ++id) {
+			auto* label = dynamic_cast<OvGUI::Label*>(widgets->getWidget(id));
+			if (label && label->getText() == theEnd)
+				return true;
+		}
+		return false;
+	};
+	ASSERT_TRUE(Until([&] { return bubbleOf("vastro") != nullptr || titleShown(); }, 10));
+	EXPECT_NE(bubbleOf("vastro"), nullptr) << "Vastro speaks first";
+	bool together = false;
+	EXPECT_TRUE(Until([&] {
+		together = together || (titleShown() && bubbleOf("vastro") != nullptr);
+		return titleShown();
+	}, 15)) << "the last title";
+	EXPECT_FALSE(together) << "the title over his words";
 }
 
 // A click on the shopkeeper walks the hero up to him, and his question comes while the

@@ -8,6 +8,8 @@
 #include "game/story/tutorialmanager.h"
 #include "render/recordingrenderer.h"
 #include "text/textgraphic.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/manager.h"
 
@@ -89,6 +91,38 @@ TEST_F(DemoTutorialsTest, EveryBoxShowsItsWholeTextOnTheScreen)
 		} else {
 			EXPECT_LE(bottom, box->getBottom()) << "the text ends inside the frame";
 		}
+	}
+	T()->clear();
+}
+
+// The fine flintlock's box asks yes or no: both buttons lie inside its frame below the text,
+// side by side without touching, each wide enough for its whole label.
+TEST_F(DemoTutorialsTest, TheYesNoBoxShowsBothButtonsWhole)
+{
+	T()->clear();
+	T()->setDialogueScript("finepistol", 0);
+	Layout();
+	TutorialDialogue* box = T()->getDialogue();
+	ASSERT_NE(box, nullptr);
+	OvGUI::TextButton* yes = M()->getYesButton();
+	OvGUI::TextButton* no = M()->getNoButton();
+	ASSERT_TRUE(yes && no);
+	ASSERT_TRUE(yes->isVisible() && no->isVisible());
+	EXPECT_LT(yes->getRight(), no->getLeft()) << "side by side, apart";
+	OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(5);
+	ASSERT_NE(font, nullptr);
+	TTextGraphic* text = box->getTextGraphic();
+	ASSERT_NE(text, nullptr);
+	TRect lines;
+	text->GetTextBounds(&lines, 1.0f);
+	for (OvGUI::TextButton* b : {yes, no}) {
+		SCOPED_TRACE(b->getText().c_str());
+		EXPECT_GE(b->getLeft(), box->getX());
+		EXPECT_LE(b->getRight(), box->getRight());
+		EXPECT_LE(b->getBottom(), box->getBottom());
+		EXPECT_LE(box->getTextY() + int(lines.bottom), b->getTop()) << "the text above";
+		// The label between the button's end caps, 12 pixels each.
+		EXPECT_LE(font->getStringWidth(b->getText()) + 24, b->getPixWidth()) << "the whole label";
 	}
 	T()->clear();
 }
