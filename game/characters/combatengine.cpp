@@ -25,20 +25,33 @@ std::unique_ptr<CombatEngine> CombatEngine::sInstance;
 
 CombatEngine* CombatEngine::instance()
 {
+	readDefinitions();
+	sInstance->startLapseCountdown();
+	return sInstance.get();
+}
+
+void CombatEngine::readDefinitions()
+{
 	if (!sInstance)
 		sInstance.reset(new CombatEngine());
-	return sInstance.get();
 }
 
 void CombatEngine::deleteInstance() { sInstance.reset(); }
 
 CombatEngine::CombatEngine()
 {
-	timeUntilConcentrationLapse = nextLapseTime();
 	readXML();
 }
 
 CombatEngine::~CombatEngine() = default;
+
+void CombatEngine::startLapseCountdown()
+{
+	if (lapseCountdownStarted)
+		return;
+	lapseCountdownStarted = true;
+	timeUntilConcentrationLapse = nextLapseTime();
+}
 
 double CombatEngine::nextLapseTime()
 {

@@ -210,7 +210,7 @@ void GameWindow::init(str profileName, str saveName)
 	scripts->setVehicleManager(vehicleManager.get());
 	// The fights' animation table is read with the other definitions, so that a missing or
 	// damaged file is told at the start rather than at the first fight.
-	CombatEngine::instance();
+	CombatEngine::readDefinitions();
 	doorManager = std::make_unique<DoorManager>(this);
 	scripts->setDoorManager(doorManager.get());
 

@@ -180,6 +180,25 @@ TEST_F(FightTest, ADrawnAttackAlwaysGoesWithTheDefenceAtItsPosition)
 	EXPECT_EQ(seen.size(), 3u);
 }
 
+// A session reads the pairings at its start; the lapse countdown is still drawn at the
+// engine's first use, so a seeded run draws the same numbers whenever the file was read.
+TEST_F(FightTest, ReadingThePairingsEarlyTakesNothingFromTheRandomSource)
+{
+	TExpectLogErrors refused("attackdefendanimations.xml: row 4", 2);
+	file(CombatEngine::kAttackDefendFile, kPairings);
+	CombatEngine::deleteInstance();
+	OvGUI::Random::instance()->seed(23);
+	double const drawnAtFirstUse = CombatEngine::instance()->getTimeUntilConcentrationLapse();
+	CombatEngine::deleteInstance();
+
+	OvGUI::Random::instance()->seed(23);
+	CombatEngine::readDefinitions();
+	ASSERT_NE(CombatEngine::getInstanceIfAny(), nullptr);
+	EXPECT_NE(CombatEngine::getInstanceIfAny()->getAttackDefendAnimation(2, 4, 0), nullptr)
+		<< "the pairings are read";
+	EXPECT_EQ(CombatEngine::instance()->getTimeUntilConcentrationLapse(), drawnAtFirstUse);
+}
+
 // A hand-made pairing that could not have been read never indexes past its lists.
 TEST(AttackDefendAnimationDraw, AnEmptyPairingGivesNoAnimations)
 {
