@@ -179,33 +179,33 @@ bool checkRange(XmlElement const& element, str const& name, str const& text, T r
 	return true;
 }
 
+// A ranged query: true when the attribute is absent (out unchanged), as the plain queries.
+template <typename T, typename Parse>
+bool queryInRange(XmlElement const& element, TXmlNode* node, str const& name, T& out, T low,
+	T high, Parse parse)
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	checkRange(element, name, value, T(parse(value)), out, low, high);
+	return false;
+}
+
 } // namespace
 
 bool XmlElement::queryIntAttribute(str name, int& out, int low, int high) const
 {
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	checkRange(*this, name, value, stringToInt(value), out, low, high);
-	return false;
+	return queryInRange(*this, node, name, out, low, high, stringToInt);
 }
 
 bool XmlElement::queryDoubleAttribute(str name, double& out, double low, double high) const
 {
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	checkRange(*this, name, value, stringToDouble(value), out, low, high);
-	return false;
+	return queryInRange(*this, node, name, out, low, high, stringToDouble);
 }
 
 bool XmlElement::queryFloatAttribute(str name, float& out, float low, float high) const
 {
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	checkRange(*this, name, value, stringToFloat(value), out, low, high);
-	return false;
+	return queryInRange(*this, node, name, out, low, high, stringToFloat);
 }
 
 str XmlElement::describe() const

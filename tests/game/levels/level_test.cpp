@@ -110,6 +110,18 @@ protected:
 		return text.str();
 	}
 	std::unique_ptr<Level> newLevel() { return std::make_unique<Level>(&window, nullptr); }
+	// Loads "bad" from good.xml's XML half and the given binary half into a new level; the
+	// load must write exactly one error line holding the given text (any other fails the
+	// test). Whether it loaded goes to loaded.
+	std::unique_ptr<Level> loadBad(std::string const& bytes, std::string const& line, bool& loaded)
+	{
+		put("bad.xml", disk("good.xml"));
+		put("bad.bin", bytes);
+		auto level = newLevel();
+		TExpectLogErrors told(line, 1);
+		loaded = level->load(false, "bad");
+		return level;
+	}
 
 	// A level of every kind of element: the XML half read from kLevelXml, the binary half
 	// made here: a 3 x 3 block of plain tiles on the floor for its grid; on the object layer a
@@ -405,14 +417,8 @@ TEST_F(LevelTest, DamagedBinaryFilesFailTheLoadWithOneLineNamingTheFile)
 	ASSERT_EQ(good.substr(24, 13), std::string("\5\0\0\0path\0\t\0\0\0", 13));
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
-		put("bad.xml", disk("good.xml"));
-		put("bad.bin", c.bytes);
-		auto level = newLevel();
 		bool loaded;
-		{
-			TExpectLogErrors damaged("bad.bin", 1);
-			loaded = level->load(false, "bad");
-		}
+		auto level = loadBad(c.bytes, "bad.bin", loaded);
 		EXPECT_FALSE(loaded);
 		EXPECT_EQ(level->getFilename(), str(""));
 		EXPECT_FALSE(level->save("bad"));
@@ -447,15 +453,8 @@ TEST_F(LevelTest, DamagedBytesThatStillReadAreToldInOneLineNamingTheFile)
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
-		put("bad.xml", disk("good.xml"));
-		put("bad.bin", c.bytes);
-		auto level = newLevel();
 		bool loaded;
-		{
-			// Any other error line fails the test.
-			TExpectLogErrors told(c.line, 1);
-			loaded = level->load(false, "bad");
-		}
+		auto level = loadBad(c.bytes, c.line, loaded);
 		EXPECT_TRUE(loaded);
 		EXPECT_EQ(size_t(level->getElementEngine()->getLayer(0)->getNumElements()), c.groundTiles);
 	}
