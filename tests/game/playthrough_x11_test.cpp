@@ -273,6 +273,18 @@ public:
 		});
 	}
 
+	// Clicks the point of the picture until the console's answer is the expected one (a click
+	// while a window still slides or fades in is lost).
+	bool clickUntil(double x, double y, std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			click(x, y);
+			return false;
+		});
+	}
+
 	// A tutorial box over the top left corner of the picture: its paper seen (the picture
 	// then taken under the name), then its OK clicked until the box has gone.
 	bool closeBox(double okX, double okY, std::string const& name)
@@ -281,12 +293,7 @@ public:
 		EXPECT_TRUE(PollFor([&] { return pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
 			<< "the box";
 		shot(name);
-		return PollFor([&] {
-			if (ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			click(okX, okY);
-			return false;
-		});
+		return clickUntil(okX, okY, "hasActiveTutorialDialogue()", "false");
 	}
 
 	// The pointer out of the way, over the top of the picture: a character's bubble does not
@@ -496,11 +503,12 @@ public:
 		return PollFor([&] { return ask(expression) == expected; });
 	}
 
-	// Whether the hero stands within the view, and the camera follows him.
+	// Whether the hero stands within the view, and the camera follows him (waiting for it: a
+	// door, a boat or a load puts him down a few frames before the view is on him).
 	bool heroShownAndFollowed()
 	{
-		return ask("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()") ==
-		       "true\ttrue";
+		return waitAnswer("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()",
+		                  "true\ttrue");
 	}
 
 	// With QM_PLAYTHROUGH_SHOTS set to a folder, the screen as a picture there, to see what a
@@ -828,12 +836,7 @@ protected:
 			return false;
 		})) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isSellScreenShowing()") == "false")
-				return true;
-			game.click(722, 522);
-			return false;
-		})) << "closed";
+		ASSERT_TRUE(game.clickUntil(722, 522, "isSellScreenShowing()", "false")) << "closed";
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
 		game.shot("soldbelt");
 	}
@@ -926,12 +929,7 @@ protected:
 		game.shot("cutscene");
 		// The Skip button over the scene's bottom right corner: gone with the scene.
 		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "false")
-				return true;
-			game.click(724, 568);
-			return false;
-		})) << "skipped";
+		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
@@ -960,6 +958,7 @@ protected:
 			<< "the letter delivered";
 		EXPECT_EQ(game.ask("numOfItemType('letter'), isMissionActive('missiontarbes6')"), "0\ttrue");
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
+		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
 
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
@@ -972,12 +971,7 @@ protected:
 			<< "the box";
 		game.shot("yesno");
 		// Its first button, below the question, says yes.
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isItemEquipped('pistol_flintlock_2')") == "true")
-				return true;
-			game.click(75, 76);
-			return false;
-		})) << "Yes";
+		ASSERT_TRUE(game.clickUntil(75, 76, "isItemEquipped('pistol_flintlock_2')", "true")) << "Yes";
 		// The next box points its red loop at the pistol's button, the last of the weapon
 		// buttons in the bottom right corner: a click on it closes the box.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "how to fire it";
@@ -985,12 +979,8 @@ protected:
 		EXPECT_TRUE(PollFor([&] { return game.countPixels(600, 450, 200, 150, red) > 50; }))
 			<< "the red loop";
 		game.shot("showpistol");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			game.click(773, 574);
-			return false;
-		})) << "the second box closed";
+		ASSERT_TRUE(game.clickUntil(773, 574, "hasActiveTutorialDialogue()", "false"))
+			<< "the second box closed";
 	}
 
 	// Out on the quay the guards fall on the hero; beaten, Harlowe's boat takes him home to the
