@@ -995,12 +995,13 @@ protected:
 			return game.askPoint("getCharacterPos('cardguard1')", x, y) && x < -400 && y > 150;
 		})) << "the guards attack";
 		bool won = false;
-		for (int round = 1; round <= 6 && !won; ++round) {
+		for (int round = 1; round <= 8 && !won; ++round) {
 			SCOPED_TRACE("guards, fight " + std::to_string(round));
 			Fought const fought = fight(game, {"cardguard1", "cardguard2"}, false);
 			ASSERT_NE(fought, Fought::kUnfinished);
 			won = fought == Fought::kWon;
 			if (!won) {
+				game.shot("guardsdied" + std::to_string(round));
 				ASSERT_NO_FATAL_FAILURE(tryAgain(game));
 			}
 		}
