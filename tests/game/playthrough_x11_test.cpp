@@ -941,6 +941,13 @@ protected:
 		double mx = 0, my = 0;
 		ASSERT_TRUE(game.askPoint("getCharacterPos('marin')", mx, my));
 		EXPECT_GT(std::hypot(mx - 360, my - 200), 40) << "standing by the boat";
+		// The guards have left Harlowe's door and run to the ruin.
+		EXPECT_TRUE(PollFor([&] {
+			double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+			return game.askPoint("getCharacterPos('cardguard1')", x1, y1) &&
+			       game.askPoint("getCharacterPos('cardguard2')", x2, y2) &&
+			       std::hypot(x1 - 640, y1 + 110) < 120 && std::hypot(x2 - 640, y2 + 110) < 120;
+		})) << "the guards at the ruin";
 		game.shot("ruin");
 	}
 
