@@ -793,17 +793,28 @@ protected:
 			return false;
 		})) << "bought";
 		EXPECT_EQ(game.ask("getMoney() + 21"), francs);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isBuyScreenShowing()") == "false")
-				return true;
+		// His thanks last four seconds from the screen's close: a busy machine answers the
+		// console slowly, so they are looked for with each question whether it has closed.
+		auto closeAndBeThanked = [&](char const* screen, std::function<void()> const& close) {
+			std::string const asked = std::string(screen) + ", characterHasOpenBubble('shopkeeper')";
+			std::string state;
+			EXPECT_TRUE(PollFor([&] {
+				state = game.ask(asked);
+				if (state.rfind("false", 0) == 0)
+					return true;
+				close();
+				return false;
+			})) << "closed";
+			return state == "false\ttrue" ||
+			       game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true");
+		};
+		EXPECT_TRUE(closeAndBeThanked("isBuyScreenShowing()", [&] {
 			if (dimmed())
 				game.click(469, 320);
 			else
 				game.click(722, 522);
-			return false;
-		})) << "closed";
+		})) << "his thanks";
 		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
 		EXPECT_TRUE(PollFor([&] { return game.showsGameScreen(); }));
 		game.shot("shopthanks");
 
@@ -836,8 +847,8 @@ protected:
 			return false;
 		})) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
-		ASSERT_TRUE(game.clickUntil(722, 522, "isSellScreenShowing()", "false")) << "closed";
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		EXPECT_TRUE(closeAndBeThanked("isSellScreenShowing()", [&] { game.click(722, 522); }))
+			<< "his thanks";
 		game.shot("soldbelt");
 	}
 
