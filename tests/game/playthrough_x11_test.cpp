@@ -273,6 +273,18 @@ public:
 		});
 	}
 
+	// Clicks the point of the picture until the console's answer is the expected one (a click
+	// while a window still slides or fades in is lost).
+	bool clickUntil(double x, double y, std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			click(x, y);
+			return false;
+		});
+	}
+
 	// A tutorial box over the top left corner of the picture: its paper seen (the picture
 	// then taken under the name), then its OK clicked until the box has gone.
 	bool closeBox(double okX, double okY, std::string const& name)
@@ -281,12 +293,7 @@ public:
 		EXPECT_TRUE(PollFor([&] { return pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
 			<< "the box";
 		shot(name);
-		return PollFor([&] {
-			if (ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			click(okX, okY);
-			return false;
-		});
+		return clickUntil(okX, okY, "hasActiveTutorialDialogue()", "false");
 	}
 
 	// The pointer out of the way, over the top of the picture: a character's bubble does not
@@ -496,11 +503,12 @@ public:
 		return PollFor([&] { return ask(expression) == expected; });
 	}
 
-	// Whether the hero stands within the view, and the camera follows him.
+	// Whether the hero stands within the view, and the camera follows him (waiting for it: a
+	// door, a boat or a load puts him down a few frames before the view is on him).
 	bool heroShownAndFollowed()
 	{
-		return ask("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()") ==
-		       "true\ttrue";
+		return waitAnswer("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()",
+		                  "true\ttrue");
 	}
 
 	// With QM_PLAYTHROUGH_SHOTS set to a folder, the screen as a picture there, to see what a
@@ -785,17 +793,28 @@ protected:
 			return false;
 		})) << "bought";
 		EXPECT_EQ(game.ask("getMoney() + 21"), francs);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isBuyScreenShowing()") == "false")
-				return true;
+		// His thanks last four seconds from the screen's close: a busy machine answers the
+		// console slowly, so they are looked for with each question whether it has closed.
+		auto closeAndBeThanked = [&](char const* screen, std::function<void()> const& close) {
+			std::string const asked = std::string(screen) + ", characterHasOpenBubble('shopkeeper')";
+			std::string state;
+			EXPECT_TRUE(PollFor([&] {
+				state = game.ask(asked);
+				if (state.rfind("false", 0) == 0)
+					return true;
+				close();
+				return false;
+			})) << "closed";
+			return state == "false\ttrue" ||
+			       game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true");
+		};
+		EXPECT_TRUE(closeAndBeThanked("isBuyScreenShowing()", [&] {
 			if (dimmed())
 				game.click(469, 320);
 			else
 				game.click(722, 522);
-			return false;
-		})) << "closed";
+		})) << "his thanks";
 		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
 		EXPECT_TRUE(PollFor([&] { return game.showsGameScreen(); }));
 		game.shot("shopthanks");
 
@@ -828,13 +847,8 @@ protected:
 			return false;
 		})) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isSellScreenShowing()") == "false")
-				return true;
-			game.click(722, 522);
-			return false;
-		})) << "closed";
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		EXPECT_TRUE(closeAndBeThanked("isSellScreenShowing()", [&] { game.click(722, 522); }))
+			<< "his thanks";
 		game.shot("soldbelt");
 	}
 
@@ -926,12 +940,7 @@ protected:
 		game.shot("cutscene");
 		// The Skip button over the scene's bottom right corner: gone with the scene.
 		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "false")
-				return true;
-			game.click(724, 568);
-			return false;
-		})) << "skipped";
+		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
@@ -943,6 +952,13 @@ protected:
 		double mx = 0, my = 0;
 		ASSERT_TRUE(game.askPoint("getCharacterPos('marin')", mx, my));
 		EXPECT_GT(std::hypot(mx - 360, my - 200), 40) << "standing by the boat";
+		// The guards have left Harlowe's door and run to the ruin.
+		EXPECT_TRUE(PollFor([&] {
+			double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+			return game.askPoint("getCharacterPos('cardguard1')", x1, y1) &&
+			       game.askPoint("getCharacterPos('cardguard2')", x2, y2) &&
+			       std::hypot(x1 - 640, y1 + 110) < 120 && std::hypot(x2 - 640, y2 + 110) < 120;
+		})) << "the guards at the ruin";
 		game.shot("ruin");
 	}
 
@@ -960,6 +976,7 @@ protected:
 			<< "the letter delivered";
 		EXPECT_EQ(game.ask("numOfItemType('letter'), isMissionActive('missiontarbes6')"), "0\ttrue");
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
+		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
 
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
@@ -972,12 +989,7 @@ protected:
 			<< "the box";
 		game.shot("yesno");
 		// Its first button, below the question, says yes.
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isItemEquipped('pistol_flintlock_2')") == "true")
-				return true;
-			game.click(75, 76);
-			return false;
-		})) << "Yes";
+		ASSERT_TRUE(game.clickUntil(75, 76, "isItemEquipped('pistol_flintlock_2')", "true")) << "Yes";
 		// The next box points its red loop at the pistol's button, the last of the weapon
 		// buttons in the bottom right corner: a click on it closes the box.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "how to fire it";
@@ -985,12 +997,8 @@ protected:
 		EXPECT_TRUE(PollFor([&] { return game.countPixels(600, 450, 200, 150, red) > 50; }))
 			<< "the red loop";
 		game.shot("showpistol");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			game.click(773, 574);
-			return false;
-		})) << "the second box closed";
+		ASSERT_TRUE(game.clickUntil(773, 574, "hasActiveTutorialDialogue()", "false"))
+			<< "the second box closed";
 	}
 
 	// Out on the quay the guards fall on the hero; beaten, Harlowe's boat takes him home to the
@@ -1005,12 +1013,13 @@ protected:
 			return game.askPoint("getCharacterPos('cardguard1')", x, y) && x < -400 && y > 150;
 		})) << "the guards attack";
 		bool won = false;
-		for (int round = 1; round <= 6 && !won; ++round) {
+		for (int round = 1; round <= 8 && !won; ++round) {
 			SCOPED_TRACE("guards, fight " + std::to_string(round));
 			Fought const fought = fight(game, {"cardguard1", "cardguard2"}, false);
 			ASSERT_NE(fought, Fought::kUnfinished);
 			won = fought == Fought::kWon;
 			if (!won) {
+				game.shot("guardsdied" + std::to_string(round));
 				ASSERT_NO_FATAL_FAILURE(tryAgain(game));
 			}
 		}
