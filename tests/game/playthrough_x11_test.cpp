@@ -478,21 +478,31 @@ public:
 	// screen towards it.
 	bool walkTo(double x, double y)
 	{
-		return PollFor([&] {
+		double lastX = NAN, lastY = NAN;
+		bool const reached = PollFor([&] {
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
 				return false;
+			// Where he was at the last look: standing, or walking on the spot against
+			// something in his way (a new order then sets him going).
+			bool const still = hx == lastX && hy == lastY;
+			lastX = hx;
+			lastY = hy;
+			bool const idle = ask("isCharacterIdle(\"corvellin\")") == "true";
 			// A point within a step of him counts as reached: a click there would be on his
 			// own body.
 			if (std::hypot(hx - x, hy - y) < 40)
-				return ask("isCharacterIdle(\"corvellin\")") == "true";
-			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
+				return idle || still;
+			if ((!idle && !still) || !askPoint("getCameraPos()", cx, cy))
 				return false;
 			double const dx = std::clamp(x - cx, -320.0, 320.0);
 			double const dy = std::clamp(y - cy, -220.0, 220.0);
 			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 			return false;
 		}, std::chrono::minutes(3));
+		if (!reached)
+			shot("walkfailed");
+		return reached;
 	}
 
 	std::string level() { return ask("getCharacterLevel(\"corvellin\")"); }
@@ -542,22 +552,6 @@ private:
 };
 
 using gametest::ShareDiffering;
-
-// The share of the pixels of two grabs of the same size that differ plainly (by more than the
-// shading of the parchment under them); 1 when they cannot be compared.
-double ShareUnlike(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
-{
-	if (a.empty() || a.size() != b.size())
-		return 1.0;
-	size_t unlike = 0;
-	for (size_t i = 0; i < a.size(); ++i) {
-		int most = 0;
-		for (int shift : {0, 8, 16})
-			most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
-		unlike += most > 48;
-	}
-	return double(unlike) / double(a.size());
-}
 
 class PlayThroughX11Test : public ::testing::Test {
 protected:
@@ -819,33 +813,29 @@ protected:
 		game.shot("shopthanks");
 
 		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
-		// sell screen, where the belt's square is the one that looks like it, then Sell.
+		// sell screen, where the belt's square (the console gives its place) is clicked, then
+		// Sell.
 		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true"))
 			<< "the sell screen";
-		ASSERT_TRUE(PollFor([&] {
+		bool const sold = PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "0")
 				return true;
 			if (game.ask("hasActiveTutorialDialogue()") == "true") {
 				game.click(248, 136);
 				return false;
 			}
-			int best = -1;
-			double closest = 0.2;
-			for (int square = 0; square < 16; ++square) {
-				double const differing = ShareUnlike(
-					game.grab(45 + 55 * (square % 8) + 8, 108 + 55 * (square / 8) + 8, 36, 36), belt);
-				if (differing < closest) {
-					closest = differing;
-					best = square;
-				}
-			}
-			if (best >= 0) {
-				game.click(45 + 55 * (best % 8) + 26, 108 + 55 * (best / 8) + 26);
+			double x = 0, y = 0;
+			if (game.askPoint("getInventoryItemPos(getIndexOfItemType('belt_1'))", x, y) &&
+			    x > 0 && y > 0) {
+				game.click(x, y);
 				game.click(687, 468);
 			}
 			return false;
-		})) << "sold";
+		});
+		if (!sold)
+			game.shot("sellfailed");
+		ASSERT_TRUE(sold) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
 		EXPECT_TRUE(closeAndBeThanked("isSellScreenShowing()", [&] { game.click(722, 522); }))
 			<< "his thanks";
@@ -978,6 +968,29 @@ protected:
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
 		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
+
+		// A game saved in his house goes on from the quay before his door: the pause window's
+		// Main Menu saves it, the main menu's Play loads it; then in again.
+		ASSERT_TRUE(game.keyUntil("Escape", [&] { return !game.showsPause(); },
+		                          [&] { return game.showsPause(); })) << "paused";
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsPause())
+				game.click(400, 368);
+			return game.showsMenu();
+		})) << "the main menu";
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				game.click(115, 425);
+			return game.showsHealthBar();
+		})) << "Play";
+		EXPECT_EQ(game.level(), "england");
+		double hx = 0, hy = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos('corvellin')", hx, hy));
+		EXPECT_LT(std::hypot(hx + 560, hy - 150), 60) << "before his door";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		game.shot("loadedonthequay");
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "getCharacterLevel(\"corvellin\")", "harlowehouse"))
+			<< "his door again";
 
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
 			"getClickObjectTileState(getClickObjectID('harlowe_chest'))", "2")) << "the chest";
