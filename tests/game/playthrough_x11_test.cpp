@@ -14,9 +14,10 @@
 // bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
 // question, Marin's errand beside the letter's, the guards at Harlowe's door) and back; then
 // England again to the end: Marin's keg and the powder store's blast (its cut-scene skipped),
-// Marin paid, Harlowe's house (the letter, his question, the pay), his chest and the fine
-// flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last title.
-// Then a second start: the achievements screen with the letter's award, then the main menu's
+// Marin paid, Harlowe's house (the letter, his question, the pay); there the player quits, and
+// the next start's Play goes on from the quay before Harlowe's door: in again, his chest and
+// the fine flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last
+// title. Then a second start: the achievements screen with the letter's award, then the main menu's
 // Play goes on with the saved game, the view on the hero, and the inn's door takes him in and
 // out again; he dies, and after Try Again, his boots still on, the view follows him and the
 // inn's door takes him in. No start may log an error.
@@ -611,6 +612,18 @@ protected:
 	// The hero died in a fight and the player clicked "Try Again".
 	bool triedAgain = false;
 
+	// The main menu of a later start: its Play goes on with the saved game; the cheat keys
+	// then switched on for the console.
+	void playFromTheMenu(Program& game)
+	{
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				game.click(115, 425);
+			return game.showsHealthBar();
+		})) << "Play";
+		ASSERT_TRUE(game.enableConsole()) << game.log();
+	}
+
 	// "You have died.": its box comes down from the top, and its button, once the box has
 	// settled, starts the hero again with the view on him; the level-up window he earned
 	// before he fell may come up first.
@@ -968,21 +981,13 @@ protected:
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
 		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
+	}
 
-		// A game saved in his house goes on from the quay before his door: the pause window's
-		// Main Menu saves it, the main menu's Play loads it; then in again.
-		ASSERT_TRUE(game.keyUntil("Escape", [&] { return !game.showsPause(); },
-		                          [&] { return game.showsPause(); })) << "paused";
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsPause())
-				game.click(400, 368);
-			return game.showsMenu();
-		})) << "the main menu";
-		ASSERT_TRUE(PollFor([&] {
-			if (game.showsMenu())
-				game.click(115, 425);
-			return game.showsHealthBar();
-		})) << "Play";
+	// A game saved in Harlowe's house starts on the quay before his door, the view on the
+	// hero: the player quits there and plays on from the main menu of the next start.
+	void backInHarlowesHouse(Program& game)
+	{
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(game));
 		EXPECT_EQ(game.level(), "england");
 		double hx = 0, hy = 0;
 		ASSERT_TRUE(game.askPoint("getCharacterPos('corvellin')", hx, hy));
@@ -991,7 +996,12 @@ protected:
 		game.shot("loadedonthequay");
 		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "getCharacterLevel(\"corvellin\")", "harlowehouse"))
 			<< "his door again";
+	}
 
+	// His chest throws out a fine flintlock; picked up, a box asks whether to be shown how to
+	// fire it: its first button takes it in hand.
+	void harlowesChest(Program& game)
+	{
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
 			"getClickObjectTileState(getClickObjectID('harlowe_chest'))", "2")) << "the chest";
 		ASSERT_TRUE(game.clickWorldUntil(150, -85, "numOfItemType('pistol_flintlock_2')", "1"))
@@ -1330,27 +1340,27 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		ASSERT_NO_FATAL_FAILURE(england(*game));
 		ASSERT_NO_FATAL_FAILURE(marinsErrand(*game));
 		ASSERT_NO_FATAL_FAILURE(harlowesHouse(*game));
-		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
+		quit(*game);
 
+		game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
+		ASSERT_NO_FATAL_FAILURE(backInHarlowesHouse(*game));
+		ASSERT_NO_FATAL_FAILURE(harlowesChest(*game));
+		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
 		quit(*game);
 	}
 
 	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
 	// the view on the hero; through the inn's door and out again, the view following him.
 	{
-		std::unique_ptr<Program> game = start(2);
+		std::unique_ptr<Program> game = start(3);
 		ASSERT_TRUE(game->window) << game->log();
-		auto showsMenu = [&] { return game->showsMenu(); };
-		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
 		game->shot("menu");
 
 		ASSERT_NO_FATAL_FAILURE(achievements(*game));
-		ASSERT_TRUE(PollFor([&] {
-			if (showsMenu())
-				game->click(115, 425);
-			return game->showsHealthBar();
-		})) << "Play";
-		ASSERT_TRUE(game->enableConsole()) << game->log();
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(*game));
 		EXPECT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstart");
