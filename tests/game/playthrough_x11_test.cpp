@@ -933,22 +933,29 @@ protected:
 		std::vector<uint32_t> const standing = store();
 		ASSERT_FALSE(standing.empty()) << "the store in view";
 		int const francs = std::stoi(game.ask("getMoney()"));
+		// The scene's Skip button over the bottom right corner: the wood of its left end, where
+		// otherwise grass shows (a busy machine may answer the console only once the scene is
+		// over, so the picture is looked at first).
+		auto skipShows = [&] {
+			return game.countPixels(664, 550, 40, 36, [](int r, int g, int b) {
+				return r > 150 && r > g + 30 && g > b;
+			}) > 250;
+		};
 		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "true")
+			if (skipShows())
 				return true;
-			if (game.ask("isCharacterIdle(\"corvellin\")") == "true")
+			if (game.ask("isCharacterIdle(\"corvellin\")") == "true" &&
+			    game.ask("isFrozenOrLocked()") == "false")
 				game.clickWorld(640, -150);
 			return false;
-		})) << "the cut-scene";
+		})) << "the cut-scene and its Skip button";
 		game.shot("cutscene");
-		// The Skip button over the scene's bottom right corner: gone with the scene.
-		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
 		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
 		ASSERT_TRUE(game.waitAnswer("isMissionComplete('missionmarin1')", "true"));
-		EXPECT_GT(ShareDiffering(game.grab(664, 550, 120, 36), skip), 0.1) << "the Skip button gone";
+		EXPECT_FALSE(skipShows()) << "the Skip button gone";
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		EXPECT_TRUE(PollFor([&] { return ShareDiffering(store(), standing) > 0.2; })) << "the ruin";
 		EXPECT_EQ(game.level(), "england");
