@@ -14,9 +14,10 @@
 // bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
 // question, Marin's errand beside the letter's, the guards at Harlowe's door) and back; then
 // England again to the end: Marin's keg and the powder store's blast (its cut-scene skipped),
-// Marin paid, Harlowe's house (the letter, his question, the pay), his chest and the fine
-// flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last title.
-// Then a second start: the achievements screen with the letter's award, then the main menu's
+// Marin paid, Harlowe's house (the letter, his question, the pay); there the player quits, and
+// the next start's Play goes on from the quay before Harlowe's door: in again, his chest and
+// the fine flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last
+// title. Then a second start: the achievements screen with the letter's award, then the main menu's
 // Play goes on with the saved game, the view on the hero, and the inn's door takes him in and
 // out again; he dies, and after Try Again, his boots still on, the view follows him and the
 // inn's door takes him in. No start may log an error.
@@ -478,21 +479,31 @@ public:
 	// screen towards it.
 	bool walkTo(double x, double y)
 	{
-		return PollFor([&] {
+		double lastX = NAN, lastY = NAN;
+		bool const reached = PollFor([&] {
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
 				return false;
+			// Where he was at the last look: standing, or walking on the spot against
+			// something in his way (a new order then sets him going).
+			bool const still = hx == lastX && hy == lastY;
+			lastX = hx;
+			lastY = hy;
+			bool const idle = ask("isCharacterIdle(\"corvellin\")") == "true";
 			// A point within a step of him counts as reached: a click there would be on his
 			// own body.
 			if (std::hypot(hx - x, hy - y) < 40)
-				return ask("isCharacterIdle(\"corvellin\")") == "true";
-			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
+				return idle || still;
+			if ((!idle && !still) || !askPoint("getCameraPos()", cx, cy))
 				return false;
 			double const dx = std::clamp(x - cx, -320.0, 320.0);
 			double const dy = std::clamp(y - cy, -220.0, 220.0);
 			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 			return false;
 		}, std::chrono::minutes(3));
+		if (!reached)
+			shot("walkfailed");
+		return reached;
 	}
 
 	std::string level() { return ask("getCharacterLevel(\"corvellin\")"); }
@@ -542,22 +553,6 @@ private:
 };
 
 using gametest::ShareDiffering;
-
-// The share of the pixels of two grabs of the same size that differ plainly (by more than the
-// shading of the parchment under them); 1 when they cannot be compared.
-double ShareUnlike(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
-{
-	if (a.empty() || a.size() != b.size())
-		return 1.0;
-	size_t unlike = 0;
-	for (size_t i = 0; i < a.size(); ++i) {
-		int most = 0;
-		for (int shift : {0, 8, 16})
-			most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
-		unlike += most > 48;
-	}
-	return double(unlike) / double(a.size());
-}
 
 class PlayThroughX11Test : public ::testing::Test {
 protected:
@@ -616,6 +611,18 @@ protected:
 	fs::path root;
 	// The hero died in a fight and the player clicked "Try Again".
 	bool triedAgain = false;
+
+	// The main menu of a later start: its Play goes on with the saved game; the cheat keys
+	// then switched on for the console.
+	void playFromTheMenu(Program& game)
+	{
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				game.click(115, 425);
+			return game.showsHealthBar();
+		})) << "Play";
+		ASSERT_TRUE(game.enableConsole()) << game.log();
+	}
 
 	// "You have died.": its box comes down from the top, and its button, once the box has
 	// settled, starts the hero again with the view on him; the level-up window he earned
@@ -819,33 +826,29 @@ protected:
 		game.shot("shopthanks");
 
 		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
-		// sell screen, where the belt's square is the one that looks like it, then Sell.
+		// sell screen, where the belt's square (the console gives its place) is clicked, then
+		// Sell.
 		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true"))
 			<< "the sell screen";
-		ASSERT_TRUE(PollFor([&] {
+		bool const sold = PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "0")
 				return true;
 			if (game.ask("hasActiveTutorialDialogue()") == "true") {
 				game.click(248, 136);
 				return false;
 			}
-			int best = -1;
-			double closest = 0.2;
-			for (int square = 0; square < 16; ++square) {
-				double const differing = ShareUnlike(
-					game.grab(45 + 55 * (square % 8) + 8, 108 + 55 * (square / 8) + 8, 36, 36), belt);
-				if (differing < closest) {
-					closest = differing;
-					best = square;
-				}
-			}
-			if (best >= 0) {
-				game.click(45 + 55 * (best % 8) + 26, 108 + 55 * (best / 8) + 26);
+			double x = 0, y = 0;
+			if (game.askPoint("getInventoryItemPos(getIndexOfItemType('belt_1'))", x, y) &&
+			    x > 0 && y > 0) {
+				game.click(x, y);
 				game.click(687, 468);
 			}
 			return false;
-		})) << "sold";
+		});
+		if (!sold)
+			game.shot("sellfailed");
+		ASSERT_TRUE(sold) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
 		EXPECT_TRUE(closeAndBeThanked("isSellScreenShowing()", [&] { game.click(722, 522); }))
 			<< "his thanks";
@@ -930,22 +933,29 @@ protected:
 		std::vector<uint32_t> const standing = store();
 		ASSERT_FALSE(standing.empty()) << "the store in view";
 		int const francs = std::stoi(game.ask("getMoney()"));
+		// The scene's Skip button over the bottom right corner: the wood of its left end, where
+		// otherwise grass shows (a busy machine may answer the console only once the scene is
+		// over, so the picture is looked at first).
+		auto skipShows = [&] {
+			return game.countPixels(664, 550, 40, 36, [](int r, int g, int b) {
+				return r > 150 && r > g + 30 && g > b;
+			}) > 250;
+		};
 		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "true")
+			if (skipShows())
 				return true;
-			if (game.ask("isCharacterIdle(\"corvellin\")") == "true")
+			if (game.ask("isCharacterIdle(\"corvellin\")") == "true" &&
+			    game.ask("isFrozenOrLocked()") == "false")
 				game.clickWorld(640, -150);
 			return false;
-		})) << "the cut-scene";
+		})) << "the cut-scene and its Skip button";
 		game.shot("cutscene");
-		// The Skip button over the scene's bottom right corner: gone with the scene.
-		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
 		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
 		ASSERT_TRUE(game.waitAnswer("isMissionComplete('missionmarin1')", "true"));
-		EXPECT_GT(ShareDiffering(game.grab(664, 550, 120, 36), skip), 0.1) << "the Skip button gone";
+		EXPECT_FALSE(skipShows()) << "the Skip button gone";
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		EXPECT_TRUE(PollFor([&] { return ShareDiffering(store(), standing) > 0.2; })) << "the ruin";
 		EXPECT_EQ(game.level(), "england");
@@ -978,7 +988,27 @@ protected:
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
 		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
+	}
 
+	// A game saved in Harlowe's house starts on the quay before his door, the view on the
+	// hero: the player quits there and plays on from the main menu of the next start.
+	void backInHarlowesHouse(Program& game)
+	{
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(game));
+		EXPECT_EQ(game.level(), "england");
+		double hx = 0, hy = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos('corvellin')", hx, hy));
+		EXPECT_LT(std::hypot(hx + 560, hy - 150), 60) << "before his door";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		game.shot("loadedonthequay");
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "getCharacterLevel(\"corvellin\")", "harlowehouse"))
+			<< "his door again";
+	}
+
+	// His chest throws out a fine flintlock; picked up, a box asks whether to be shown how to
+	// fire it: its first button takes it in hand.
+	void harlowesChest(Program& game)
+	{
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
 			"getClickObjectTileState(getClickObjectID('harlowe_chest'))", "2")) << "the chest";
 		ASSERT_TRUE(game.clickWorldUntil(150, -85, "numOfItemType('pistol_flintlock_2')", "1"))
@@ -1317,27 +1347,27 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		ASSERT_NO_FATAL_FAILURE(england(*game));
 		ASSERT_NO_FATAL_FAILURE(marinsErrand(*game));
 		ASSERT_NO_FATAL_FAILURE(harlowesHouse(*game));
-		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
+		quit(*game);
 
+		game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
+		ASSERT_NO_FATAL_FAILURE(backInHarlowesHouse(*game));
+		ASSERT_NO_FATAL_FAILURE(harlowesChest(*game));
+		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
 		quit(*game);
 	}
 
 	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
 	// the view on the hero; through the inn's door and out again, the view following him.
 	{
-		std::unique_ptr<Program> game = start(2);
+		std::unique_ptr<Program> game = start(3);
 		ASSERT_TRUE(game->window) << game->log();
-		auto showsMenu = [&] { return game->showsMenu(); };
-		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
 		game->shot("menu");
 
 		ASSERT_NO_FATAL_FAILURE(achievements(*game));
-		ASSERT_TRUE(PollFor([&] {
-			if (showsMenu())
-				game->click(115, 425);
-			return game->showsHealthBar();
-		})) << "Play";
-		ASSERT_TRUE(game->enableConsole()) << game->log();
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(*game));
 		EXPECT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstart");
