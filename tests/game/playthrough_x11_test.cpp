@@ -450,10 +450,22 @@ public:
 		return PollFor([&] {
 			if (ask(expression) == expected)
 				return true;
+			if (resumedFromPause())
+				return false;
 			if (ask("isCharacterIdle(\"corvellin\")") == "true")
 				clickWorld(x, y);
 			return false;
 		});
+	}
+
+	// A game found paused (a key meant for the console that reached the game: P and space
+	// pause it) goes on by the pause window's Resume, as a player would.
+	bool resumedFromPause()
+	{
+		if (!showsPause())
+			return false;
+		click(400, 268);
+		return true;
 	}
 
 	// Clicks a character's body, a little above its feet, whenever the hero stands idle, until
@@ -489,6 +501,8 @@ public:
 			bool const still = hx == lastX && hy == lastY;
 			lastX = hx;
 			lastY = hy;
+			if (resumedFromPause())
+				return false;
 			bool const idle = ask("isCharacterIdle(\"corvellin\")") == "true";
 			// A point within a step of him counts as reached: a click there would be on his
 			// own body.
