@@ -567,11 +567,14 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	EXPECT_EQ(status, 0) << "its log:\n" << log;
 
 	// Every start gives the version line and, under this X server, a word from SDL on the swap
-	// interval; the damage may add a few lines, never a flood.
+	// interval; the damage may add a few lines, never a flood. A build with the sanitizers ends
+	// with their summary between two rules of dashes: that is not the game's.
 	std::vector<std::string> naming;
 	size_t added = 0;
 	std::istringstream lines(log);
 	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("-----", 0) == 0)
+			break;
 		if (line.find(row.logName) != std::string::npos)
 			naming.push_back(line);
 		if (line.find(", version ") == std::string::npos && line.find("SDL_GL_") == std::string::npos)
