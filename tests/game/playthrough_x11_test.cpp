@@ -987,8 +987,7 @@ protected:
 	}
 
 	// Harlowe's house, free now: its door keeps the hero in while Harlowe has his say (the
-	// letter taken, his question answered, the pay); his chest throws out a fine flintlock,
-	// and picked up, a box asks whether to be shown how to fire it: Yes takes it in hand.
+	// letter taken, his question answered, the pay, a meal by his fire).
 	void harlowesHouse(Program& game)
 	{
 		ASSERT_TRUE(game.walkTo(-560, 180));
