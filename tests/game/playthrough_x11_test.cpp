@@ -1094,11 +1094,14 @@ protected:
 				game.clickWorld(560, 360);
 			return false;
 		})) << "Harlowe's boat";
-		EXPECT_TRUE(PollFor([&] { return titleSeen = titleSeen || title() > 100; })) << "the last title";
-		game.shot("theend");
+		// Vastro speaks first and the title follows once his bubble has gone: he is watched
+		// for before the title, which the same polls look for.
 		EXPECT_TRUE(PollFor([&] {
+			titleSeen = titleSeen || title() > 100;
 			return vastroSeen = vastroSeen || game.ask("characterHasOpenBubble('vastro')") == "true";
 		})) << "Vastro";
+		EXPECT_TRUE(PollFor([&] { return titleSeen = titleSeen || title() > 100; })) << "the last title";
+		game.shot("theend");
 		EXPECT_TRUE(game.waitAnswer("isMissionComplete('missiontarbes6')", "true"));
 		double x = 0, y = 0;
 		ASSERT_TRUE(game.askPoint("getCharacterPos(\"corvellin\")", x, y));
