@@ -492,8 +492,8 @@ void CharacterElement::setWeapon(std::unique_ptr<Weapon>& slot, str itemTypeName
 	removeWeapon(slot);
 	ItemType* type = ItemTypes::instance()->getItemTypeFromString(itemTypeName);
 	if (!type) {
-		WriteDbg("Character %s: no item type \"%s\", no weapon set", name.c_str(),
-			itemTypeName.c_str());
+		WriteDbgWarningOnce("Character %s: no item type \"%s\" in %s, no weapon set", name.c_str(),
+			itemTypeName.c_str(), ItemTypes::instance()->getPath().c_str());
 		return;
 	}
 	slot = std::make_unique<Weapon>(this, type);

@@ -54,9 +54,11 @@ void CharacterElement::runInitScript()
 	lua_getglobal(L, function.c_str());
 	if (!lua_isfunction(L, -1)) {
 		lua_pop(L, 1);
-		WriteDbgError("runInitScript: no function %s", function.c_str());
+		WriteDbgErrorOnce("runInitScript: no function %s", function.c_str());
 		return;
 	}
+	lua_pop(L, 1);
+	master->PushFunction(function);
 	lua_pushlstring(L, name.c_str(), name.length());
 	// A failing script is reported by the script host; play goes on.
 	master->RunFunction(1, 0);
@@ -80,7 +82,7 @@ void CharacterElement::restartAI()
 	lua_State* L = aiThread->GetState();
 	str function = str("runAI_") + name;
 	lua_checkstack(L, 2);
-	lua_getglobal(L, function.c_str());
+	aiThread->PushFunction(function);
 	lua_pushlstring(L, name.c_str(), name.length());
 	aiResuming = true;
 	aiThread->Resume(1);

@@ -1,5 +1,6 @@
 #include "game/characters/charactermanager.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "files/file.h"
 #include "game/characters/characterelement.h"
@@ -12,21 +13,8 @@
 #include "toolkit/files/utils.h"
 #include "toolkit/files/xmldocument.h"
 
+#include <set>
 #include <string>
-
-namespace {
-
-// Comments and declarations are kept in the tree as children; they define nothing.
-// After a definitions file gave nothing: a missing file is named in one warning; a file that
-// is there but damaged the document reports itself.
-void warnIfMissing(str const& path)
-{
-	if (!TFile::Exists(path))
-		WriteDbgWarning("CharacterManager: %s is missing: no characters read from it",
-			path.c_str());
-}
-
-} // namespace
 
 CharacterManager::CharacterManager(GameSession* game) : gameWindow(game) {}
 
@@ -52,9 +40,15 @@ void CharacterManager::readXML()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + kCharactersFile;
 	OvGUI::StringTable* strings = OvGUI::StringTable::instance();
-	bool read = OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
+	// A missing or damaged file is told by the document, and entries without a name (filed
+	// under the empty name) in the same line.
+	// Names given earlier in this file: one read again replaces what an earlier read made
+	// without a fault of the file.
+	std::set<std::string> named;
+	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
-		child.queryStringAttribute("name", name);
+		if (child.queryStringAttribute("name", name))
+			TDbgFileReport::Note("a %s without a name", child.getName().c_str());
 		str key = name;
 		child.queryStringAttribute("displayname", key);
 		str text = strings->getString(key);
@@ -73,10 +67,9 @@ void CharacterManager::readXML()
 		// A repeated name replaces the earlier character, which would otherwise be lost:
 		// one that stands nowhere is the manager's, so it goes now.
 		CharacterElement* earlier = getCharacter(name);
-		if (earlier)
-			WriteDbg("CharacterManager: %s names \"%s\" again: the later entry replaces the "
-			         "earlier character",
-				path.c_str(), name.c_str());
+		if (!named.insert(name.c_str()).second)
+			TDbgFileReport::Note("\"%s\" is named again: the later entry replaces the earlier "
+				"character", name.c_str());
 		addCharacter(c);
 		if (earlier && !earlier->getLevel() && !earlier->getInDoor()) {
 			earlier->removeAllReferencesToSelfExceptCharacterManager();
@@ -84,22 +77,20 @@ void CharacterManager::readXML()
 		}
 		if (player)
 			playerCharacter = c;
-	});
-	if (!read)
-		warnIfMissing(path);
+	}, "Characters");
 }
 
 void CharacterManager::readCharacterChangeTrackersXml()
 {
 	str path = OvGUI::Pathnames::instance()->getEditableAssets() + kChangeTrackersFile;
-	bool read = OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
+	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
 		child.queryStringAttribute("name", name);
 		if (CharacterElement* c = getCharacter(name))
 			c->readCharacterChangeTrackersXml(child);
-	});
-	if (!read)
-		warnIfMissing(path);
+		else
+			TDbgFileReport::Note("trackers for \"%s\", who is no character; skipped", name.c_str());
+	}, "Character change trackers");
 }
 
 void CharacterManager::runCharactersPostAdd()

@@ -1,5 +1,6 @@
 #include "game/characters/charactermultipieces.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/characters/charactermultipiece.h"
 #include "game/characters/characterpiecedefs.h"
@@ -33,7 +34,7 @@ CharacterMultiPieces::~CharacterMultiPieces() = default;
 void CharacterMultiPieces::readXML()
 {
 	CharacterPieceDefs* defs = CharacterPieceDefs::instance();
-	OvGUI::XmlDocument doc(fileName, false);
+	OvGUI::XmlDocument doc(fileName, false, "Character multi-pieces");
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -46,8 +47,10 @@ void CharacterMultiPieces::readXML()
 	for (OvGUI::XmlElement e = root.iterateChildren("multipiece"); e.isValid();
 	     e = root.iterateChildren("multipiece")) {
 		str name;
-		if (e.queryStringAttribute("name", name) != 0) // 0: read
+		if (e.queryStringAttribute("name", name) != 0) { // 0: read
+			TDbgFileReport::Note("a multipiece without a name; skipped");
 			continue;
+		}
 		auto bundle = std::make_unique<CharacterMultiPiece>();
 		float c[4] = {1, 1, 1, 1};
 		e.queryFloatAttribute("r", c[0]);

@@ -1,5 +1,6 @@
 #include "game/characters/characterpiecedefs.h"
 
+#include "base/dbgfilereport.h"
 #include "game/characters/characterpiecedef.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
@@ -30,7 +31,7 @@ CharacterPieceDefs::~CharacterPieceDefs() = default;
 
 void CharacterPieceDefs::readXML()
 {
-	OvGUI::XmlDocument doc(fileName, false);
+	OvGUI::XmlDocument doc(fileName, false, "Character pieces");
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -40,8 +41,10 @@ void CharacterPieceDefs::readXML()
 	for (OvGUI::XmlElement e = root.iterateChildren("piecedef"); e.isValid();
 	     e = root.iterateChildren("piecedef")) {
 		str name;
-		if (e.queryStringAttribute("name", name) != 0) // 0: read
+		if (e.queryStringAttribute("name", name) != 0) { // 0: read
+			TDbgFileReport::Note("a piecedef without a name; skipped");
 			continue;
+		}
 		auto def = std::make_unique<CharacterPieceDef>();
 		def->readXML(e);
 		pieceDefs[name] = std::move(def);

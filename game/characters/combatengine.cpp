@@ -2,6 +2,7 @@
 
 #include "game/levels/calltrace.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
@@ -24,20 +25,33 @@ std::unique_ptr<CombatEngine> CombatEngine::sInstance;
 
 CombatEngine* CombatEngine::instance()
 {
+	readDefinitions();
+	sInstance->startLapseCountdown();
+	return sInstance.get();
+}
+
+void CombatEngine::readDefinitions()
+{
 	if (!sInstance)
 		sInstance.reset(new CombatEngine());
-	return sInstance.get();
 }
 
 void CombatEngine::deleteInstance() { sInstance.reset(); }
 
 CombatEngine::CombatEngine()
 {
-	timeUntilConcentrationLapse = nextLapseTime();
 	readXML();
 }
 
 CombatEngine::~CombatEngine() = default;
+
+void CombatEngine::startLapseCountdown()
+{
+	if (lapseCountdownStarted)
+		return;
+	lapseCountdownStarted = true;
+	timeUntilConcentrationLapse = nextLapseTime();
+}
 
 double CombatEngine::nextLapseTime()
 {
@@ -515,9 +529,9 @@ void CombatEngine::readXML()
 			e.queryStringAttribute("defendfacing", defendFacing);
 			auto pairing = std::make_unique<AttackDefendAnimation>();
 			if (!pairing->readXML(e)) {
-				WriteDbg("CombatEngine: %s row %d (%s %s %s) has no attack animation or fewer "
-				         "defend than attack animations: not used",
-					path.c_str(), row, type.c_str(), attackFacing.c_str(), defendFacing.c_str());
+				TDbgFileReport::Note("row %d (%s %s %s) has no attack animation or fewer "
+					"defend than attack animations: not used", row, type.c_str(),
+					attackFacing.c_str(), defendFacing.c_str());
 				return;
 			}
 			int const t = exchangeTypeStringToNum(type);
@@ -527,7 +541,7 @@ void CombatEngine::readXML()
 			if (t < 0 || a < 0 || d < 0)
 				return;
 			attackDefendAnimations[t][a][d] = std::move(pairing);
-		});
+		}, "Attack and defence animations");
 }
 
 AttackDefendAnimation* CombatEngine::getAttackDefendAnimation(int type, int attackFacing,

@@ -66,7 +66,14 @@ public:
 		double age;
 	};
 
+	// The engine, made (its pairings read) and its lapse countdown drawn at the first call.
 	static CombatEngine* instance();
+	// Makes the engine and reads its pairings file now (a session's start, so that a missing
+	// or damaged file is told with the other definitions), but leaves the first draw of the
+	// lapse countdown to the first call of instance(): reading a file early takes nothing from
+	// the random source, so a seeded session draws the same numbers as one that read it at its
+	// first fight.
+	static void readDefinitions();
 	static void deleteInstance();
 	// The engine when it exists; never creates it.
 	static CombatEngine* getInstanceIfAny() { return sInstance.get(); }
@@ -220,7 +227,10 @@ private:
 	bool runningEvents = false;
 	std::vector<CombatEvent*> cancelledEvents;
 	std::list<std::unique_ptr<LevelPos>> fightMarkers;
+	// Draws the first lapse countdown, once.
+	void startLapseCountdown();
 	double timeUntilConcentrationLapse = 0;
+	bool lapseCountdownStarted = false;
 	CharacterElement* lapseEnemy = nullptr;     // not owned
 	double lapseClickTimeLeft = 0;
 	CharacterElement* lapseHitTarget = nullptr; // not owned

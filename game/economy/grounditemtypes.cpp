@@ -44,5 +44,5 @@ void GroundItemTypes::readXML()
 				return;
 			str const key = type->getName();
 			byName[key] = std::move(type);
-		});
+		}, "Ground item types");
 }

@@ -73,7 +73,7 @@ void ItemType::readXML(OvGUI::XmlElement& xml)
 	xml.queryBoolAttribute("dropable", dropable);
 	xml.queryBoolAttribute("loot", loot);
 	xml.queryBoolAttribute("mission", mission);
-	xml.queryIntAttribute("maxstackable", maxStackable);
+	xml.queryIntAttribute("maxstackable", maxStackable, 1, kMaxStackable);
 	xml.queryStringAttribute("weaponsheathed", sheathedPiece);
 	xml.queryStringAttribute("weapondrawn", drawnPiece);
 	xml.queryBoolAttribute("weaponfencing", fencing);
@@ -84,12 +84,14 @@ void ItemType::readXML(OvGUI::XmlElement& xml)
 		else if (distance == str("rifleranged"))
 			weaponDistanceType = 1;
 	}
-	xml.queryDoubleAttribute("weaponloadtime", weaponLoadTime);
-	xml.queryIntAttribute("meleeattack", meleeAttack);
-	xml.queryIntAttribute("rangedattack", rangedAttack);
-	xml.queryIntAttribute("defence", defence);
-	xml.queryIntAttribute("honour", honour);
-	xml.queryIntAttribute("value", value);
+	// Numbers past what play can use (a price that overflows a purse, a stat that
+	// overflows a sum) are held to it, each told in the file's one line.
+	xml.queryDoubleAttribute("weaponloadtime", weaponLoadTime, 0.0, kMaxLoadTime);
+	xml.queryIntAttribute("meleeattack", meleeAttack, -kMaxStat, kMaxStat);
+	xml.queryIntAttribute("rangedattack", rangedAttack, -kMaxStat, kMaxStat);
+	xml.queryIntAttribute("defence", defence, -kMaxStat, kMaxStat);
+	xml.queryIntAttribute("honour", honour, -kMaxStat, kMaxStat);
+	xml.queryIntAttribute("value", value, 0, kMaxValue);
 
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 	char const* const channels = "rgba";
@@ -99,7 +101,7 @@ void ItemType::readXML(OvGUI::XmlElement& xml)
 			layers[i] = maps->getCell(cell);
 		for (int c = 0; c < 4; ++c) {
 			std::string attribute = "inv" + std::to_string(i + 1) + channels[c];
-			xml.queryFloatAttribute(str(attribute.c_str()), layerColours[i][c]);
+			xml.queryFloatAttribute(str(attribute.c_str()), layerColours[i][c], 0.0f, 1.0f);
 		}
 	}
 

@@ -57,9 +57,17 @@ struct EquippableCharPiece {
 //   weaponfencing; weapondistancetype (pistolranged 0, rifleranged 1); weaponloadtime
 //   (seconds); meleeattack, rangedattack, defence, honour, value; invpair1..invpair4
 //   (inventory picture cells, drawn in order); inv1r .. inv4a (their colours). Child
-//   elements "charpiece" (name, r, g, b, a) are the pieces worn.
+//   elements "charpiece" (name, r, g, b, a) are the pieces worn. Numbers are held to what
+//   play can use (see the limits below), colours to 0 to 1.
 class ItemType {
 public:
+	// The largest price, stack, stat and reload time an item may have: prices are added up in
+	// purses and stats in sums, which must stay within an int.
+	static constexpr int kMaxValue = 1000000;
+	static constexpr int kMaxStackable = 1000;
+	static constexpr int kMaxStat = 1000;
+	static constexpr double kMaxLoadTime = 600.0;
+
 	ItemType();
 	~ItemType();
 	ItemType(ItemType const&) = delete;

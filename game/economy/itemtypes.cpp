@@ -41,7 +41,7 @@ void ItemTypes::readXML()
 		type->readXML(child);
 		byName[type->getName()] = type.get();
 		owned.push_back(std::move(type));
-	});
+	}, "Item types");
 }
 
 std::unique_ptr<ItemElement> ItemTypes::createItemElement(str name, GameSession* game)

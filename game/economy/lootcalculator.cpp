@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
@@ -41,6 +42,8 @@ constexpr DrawRules kDrawRules[5] = {
 constexpr double kOintmentPause = 10.0;
 constexpr double kMoneyChance = 0.3;
 constexpr int kMaxMoneyDraw = 10000000;
+// The longest countdown a progress file may give, whatever the intervals.
+constexpr int kMaxSavedCountdown = 1000;
 
 int ceilToInt(double v)
 {
@@ -97,8 +100,13 @@ void LootCalculator::readXML(OvGUI::XmlElement& xml)
 {
 	if (!xml.isValid())
 		return;
+	// A countdown this game starts is at most the longest interval drawn for it; one far past
+	// any interval (a damaged file) would keep the jackpot away for good. A countdown below 0
+	// is an overdue jackpot from a game that counted past 0: it fires on the next draw, so it
+	// is kept as saved.
 	for (int s = 0; s < 4; ++s)
-		xml.queryIntAttribute(kCountdownNames[s], sources[s].countdown);
+		xml.queryIntAttribute(kCountdownNames[s], sources[s].countdown,
+			std::numeric_limits<int>::min(), std::max(kMaxSavedCountdown, sources[s].intervalMax));
 }
 
 void LootCalculator::writeXML(OvGUI::XmlElement& xml)

@@ -1,5 +1,6 @@
 #include "game/economy/vehiclemanager.h"
 
+#include "base/dbgfilereport.h"
 #include "game/levels/calltrace.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ void readColour(OvGUI::XmlElement& xml, char const* prefix, float* rgba)
 {
 	char const* const channels[4] = {"r", "g", "b", "a"};
 	for (int i = 0; i < 4; ++i)
-		xml.queryFloatAttribute(str(prefix) + str(channels[i]), rgba[i]);
+		xml.queryFloatAttribute(str(prefix) + str(channels[i]), rgba[i], 0.0f, 1.0f);
 }
 
 } // namespace
@@ -81,7 +82,10 @@ void VehicleManager::readXML()
 		float body[4] = {1, 1, 1, 1};
 		float hair[4] = {1, 1, 1, 1};
 		float trappings[4] = {1, 1, 1, 1};
-		child.queryStringAttribute("name", name);
+		if (child.queryStringAttribute("name", name)) {
+			TDbgFileReport::Note("a %s without a name; skipped", child.getName().c_str());
+			return;
+		}
 		child.queryBoolAttribute("mane", mane);
 		child.queryStringAttribute("quality", qualityText);
 		child.queryBoolAttribute("buyable", buyable);
@@ -100,7 +104,7 @@ void VehicleManager::readXML()
 		horse->setBodyColour(body[0], body[1], body[2], body[3]);
 		horse->setHairColour(hair[0], hair[1], hair[2], hair[3]);
 		horse->setTrappingsColour(trappings[0], trappings[1], trappings[2], trappings[3]);
-	});
+	}, "Horses");
 }
 
 VehicleElement* VehicleManager::get(str name) const

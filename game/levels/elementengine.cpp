@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
 #include "game/levels/debugoverlays.h"
@@ -104,7 +105,7 @@ bool ElementEngine::layerIndexValid(int index, char const* operation) const
 {
 	if (getLayer(index))
 		return true;
-	WriteDbgWarning("ElementEngine::%s: no layer %d (the level has %d)", operation, index,
+	WriteDbgWarningOnce("ElementEngine::%s: no layer %d (the level has %d)", operation, index,
 		getNumLayers());
 	return false;
 }
@@ -513,7 +514,7 @@ void ElementEngine::readXML(OvGUI::XmlElement& el, Level* level)
 	auto fileRead = [](Element* e) {
 		if (Layer::isInWorld(e))
 			return true;
-		WriteDbgWarning("ElementEngine: a marker placed outside the world is skipped");
+		TDbgFileReport::Note("a marker placed outside the world is skipped");
 		return false;
 	};
 	el.resetIterateChildren();

@@ -1,5 +1,6 @@
 #include "game/levels/entitydefs.h"
 
+#include "base/dbgfilereport.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/xmlelement.h"
@@ -34,7 +35,7 @@ void EntityDefs::readXML(str fileName)
 {
 	document.reset();
 	document = std::make_unique<OvGUI::XmlDocument>(
-		OvGUI::Pathnames::instance()->getEditableAssets() + fileName, false);
+		OvGUI::Pathnames::instance()->getEditableAssets() + fileName, false, "Entity definitions");
 	if (!document->isLoadOkay())
 		return;
 	OvGUI::XmlElement root = document->getRoot();
@@ -44,11 +45,15 @@ void EntityDefs::readXML(str fileName)
 	for (OvGUI::XmlElement child = root.iterateChildren("entitydef"); child.isValid();
 	     child = root.iterateChildren("entitydef")) {
 		auto def = std::make_unique<EntityDef>();
-		if (!def->readXML(child))
+		if (!def->readXML(child)) {
+			TDbgFileReport::Note("an entitydef without a name; skipped");
 			continue;
+		}
 		str const name = def->getName();
 		defs[name] = std::move(def);
 	}
 	for (auto& entry : defs)
 		entry.second->resolveReactions(this);
+	// The document stays for later look-ups; the faults of its entries are told now.
+	document->finishReading();
 }

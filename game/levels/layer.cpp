@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
 #include "game/levels/element.h"
@@ -254,7 +255,8 @@ bool Layer::addReadElement(Element* e)
 {
 	if (isInWorld(e))
 		return addElement(e);
-	WriteDbgWarning("Layer %s: an element placed outside the world is skipped", name.c_str());
+	TDbgFileReport::Note("layer %s: an element placed outside the world is skipped",
+		name.c_str());
 	return false;
 }
 
@@ -330,8 +332,17 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 	// Super tiles: a record whose definition is unknown is read to its end and dropped.
 	if (!ReadCount(f, kSuperTileMin, count))
 		return false;
+	// A name the tile definitions do not hold (a definition since removed, or a damaged
+	// byte) leaves its tiles out, told in the level's line.
+	auto knownDef = [&](str const& defName) {
+		TileElementDef* def = tileDefs->get(defName);
+		if (!def && !f.isDamaged())
+			TDbgFileReport::Note("layer %s: the tile definition \"%s\" is unknown; its tiles "
+				"are left out", name.c_str(), defName.c_str());
+		return def;
+	};
 	for (int32_t i = 0; i < count; ++i) {
-		TileElementDef* def = tileDefs->get(f.readString());
+		TileElementDef* def = knownDef(f.readString());
 		auto superTile = std::make_unique<SuperTileElement>(def);
 		superTile->readBinary(f, version);
 		if (f.isDamaged())
@@ -369,7 +380,7 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 	table.reserve(static_cast<size_t>(tableSize));
 	table.push_back(nullptr);
 	for (int32_t i = 1; i < tableSize; ++i)
-		table.push_back(tileDefs->get(f.readString()));
+		table.push_back(knownDef(f.readString()));
 	if (f.isDamaged())
 		return false;
 
@@ -379,6 +390,9 @@ bool Layer::readBinary(bool editorMode, OvGUI::BinaryFile& f, int version, Level
 	for (int32_t i = 0; i < count; ++i) {
 		int32_t const index = f.readInt();
 		TileElementDef* def = index >= 0 && index < tableSize ? table[size_t(index)] : nullptr;
+		if ((index < 0 || index >= tableSize) && !f.isDamaged())
+			TDbgFileReport::Note("layer %s: a tile names entry %d of a table of %d; left out",
+				name.c_str(), int(index), int(tableSize));
 		auto tile = std::make_unique<TileElement>(def);
 		tile->readBinary(f, version);
 		if (f.isDamaged())

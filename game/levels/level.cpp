@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
+#include "files/file.h"
 #include "game/levels/calltrace.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/entitydefs.h"
@@ -83,12 +85,11 @@ bool Level::save(str name)
 bool Level::readXML(str file)
 {
 	str const path = levelPath(file);
-	OvGUI::XmlDocument doc(path, false);
-	if (!doc.isLoadOkay()) {
-		// A damaged file has been reported by the document; a missing one is told here.
-		WriteDbgWarning("Level: %s could not be read", path.c_str());
+	// A missing or damaged file is told by the document, and so are the faults of its
+	// elements (TDbgFileReport::Note), in one line.
+	OvGUI::XmlDocument doc(path, false, "Level");
+	if (!doc.isLoadOkay())
 		return false;
-	}
 	OvGUI::XmlElement root = doc.getRoot();
 	if (!root.isValid())
 		return false;
@@ -141,17 +142,18 @@ bool Level::readBinary(bool editorMode, str file)
 	str const path = levelPath(file);
 	OvGUI::BinaryFile f;
 	if (!f.openReadFile(path)) {
-		WriteDbgWarning("Level: %s could not be opened", path.c_str());
+		TFile::ReportUnreadable("Level", path);
 		return false;
 	}
+	// The records the layers skip are told in the file's one line.
+	TDbgFileReport report("Level", path, TDbgFileReport::kCurrent);
 	int const version = f.readInt();
 	bool const read = !f.isDamaged() && engine->readBinary(editorMode, f, version, this);
 	bool const whole = read && !f.isDamaged();
 	f.close();
 	if (!whole) {
-		WriteDbgError("Level: %s is damaged (its records end early, are out of range or do "
-					  "not match the layers of the XML file); the rest of it is not read",
-			path.c_str());
+		report.Fault("damaged (its records end early, are out of range or do not match the "
+			"layers of the XML file); the rest of it is not read");
 		return false;
 	}
 	return true;

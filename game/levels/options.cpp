@@ -69,23 +69,25 @@ bool Options::readXML()
 	root.queryStringAttribute("lih", savedInstallPrefix);
 	root.resetIterateChildren();
 	OvGUI::XmlElement display = root.iterateChildren("display");
+	// Values a player may have edited are held to what the game can use, and written back as
+	// used; each one refused is told in the file's one line.
 	if (display.isValid()) {
-		display.queryIntAttribute("width", width);
-		display.queryIntAttribute("height", height);
-		display.queryIntAttribute("depth", depth);
+		display.queryIntAttribute("width", width, kMinScreenSide, kMaxScreenSide);
+		display.queryIntAttribute("height", height, kMinScreenSide, kMaxScreenSide);
+		display.queryIntAttribute("depth", depth, kMinDepth, kMaxDepth);
 		display.queryBoolAttribute("windowed", windowed);
 	}
 	root.resetIterateChildren();
 	OvGUI::XmlElement control = root.iterateChildren("control");
 	if (control.isValid()) {
-		control.queryDoubleAttribute("sensitivity", sensitivity);
+		control.queryDoubleAttribute("sensitivity", sensitivity, 0.0, 1.0);
 		control.queryBoolAttribute("joystickon", joystickOn);
 	}
 	root.resetIterateChildren();
 	OvGUI::XmlElement sound = root.iterateChildren("sound");
 	if (sound.isValid()) {
-		sound.queryDoubleAttribute("musicvolume", musicVolume);
-		sound.queryDoubleAttribute("effectvolume", soundEffectVolume);
+		sound.queryDoubleAttribute("musicvolume", musicVolume, 0.0, 1.0);
+		sound.queryDoubleAttribute("effectvolume", soundEffectVolume, 0.0, 1.0);
 	}
 	root.resetIterateChildren();
 	OvGUI::XmlElement footprint = root.iterateChildren("footprint");

@@ -42,7 +42,7 @@ void TileElementDefs::update()
 
 void TileElementDefs::readXML()
 {
-	OvGUI::XmlDocument doc(path, false);
+	OvGUI::XmlDocument doc(path, false, "Tile definitions");
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();

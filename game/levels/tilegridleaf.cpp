@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dbgfilereport.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "render/renderer.h"
@@ -163,7 +164,12 @@ TileElementDef* TileGridLeaf::getDefAt(int px, int py)
 
 void TileGridLeaf::readBinary(std::vector<TileElementDef*>& defs, OvGUI::BinaryFile& file, int)
 {
-	bool const compact = file.readBoolean();
+	// The writer gives 0 or 1; anything else is a damaged byte, and reading on would take the
+	// cells at the wrong width.
+	int32_t const compactTag = file.readInt();
+	if (!file.isDamaged() && compactTag != 0 && compactTag != 1)
+		file.countFits(-1, 1); // marks the file damaged
+	bool const compact = compactTag == 1;
 	if (file.isDamaged() || !file.countFits(kCells * kCells, compact ? 1 : 4))
 		return;
 	int32_t indices[kCells * kCells];
@@ -177,10 +183,17 @@ void TileGridLeaf::readBinary(std::vector<TileElementDef*>& defs, OvGUI::BinaryF
 	}
 	if (file.isDamaged())
 		return;
-	// An index past the table holds nothing we know: the cell stays empty.
-	for (int i = 0; i < kCells * kCells; ++i)
-		cells[i / kCells][i % kCells] =
-			indices[i] >= 0 && size_t(indices[i]) < defs.size() ? defs[size_t(indices[i])] : nullptr;
+	// An index past the table holds nothing we know: the cell stays empty, told once for the
+	// leaf in the level's line.
+	int outside = 0;
+	for (int i = 0; i < kCells * kCells; ++i) {
+		bool const known = indices[i] >= 0 && size_t(indices[i]) < defs.size();
+		outside += !known;
+		cells[i / kCells][i % kCells] = known ? defs[size_t(indices[i])] : nullptr;
+	}
+	if (outside > 0)
+		TDbgFileReport::Note("%d tile grid cells name no entry of the table of %d; left empty",
+			outside, int(defs.size()));
 }
 
 void TileGridLeaf::writeBinary(std::map<TileElementDef*, int>& indices, OvGUI::BinaryFile& file,

@@ -120,10 +120,13 @@ void TileGridNode::readBinary(std::vector<TileElementDef*>& defs, OvGUI::BinaryF
                               int version)
 {
 	for (int i = 0; i < 4; ++i) {
-		bool const present = file.readBoolean();
+		// The writer gives 0 or 1; anything else is a damaged byte.
+		int32_t const present = file.readInt();
+		if (!file.isDamaged() && present != 0 && present != 1)
+			file.countFits(-1, 1); // marks the file damaged
 		if (file.isDamaged())
 			return;
-		if (!present)
+		if (present == 0)
 			continue;
 		int32_t const tag = file.readInt();
 		if (file.isDamaged())

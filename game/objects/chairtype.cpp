@@ -17,14 +17,15 @@ void ChairType::readXML(OvGUI::XmlElement& xml)
 		else if (direction == str("left"))
 			sitDirection = kFaceLeft;
 	}
+	// Both points lie beside the seat: one far off would walk the sitter across the level.
 	int x = 0, y = 0;
-	xml.queryIntAttribute("accesspointx", x);
-	xml.queryIntAttribute("accesspointy", y);
+	xml.queryIntAttribute("accesspointx", x, -kMaxReach, kMaxReach);
+	xml.queryIntAttribute("accesspointy", y, -kMaxReach, kMaxReach);
 	accessPoint = OvGUI::Vector2d(x, y);
 	x = 0;
 	y = 0;
-	xml.queryIntAttribute("sitpositionx", x);
-	xml.queryIntAttribute("sitpositiony", y);
+	xml.queryIntAttribute("sitpositionx", x, -kMaxReach, kMaxReach);
+	xml.queryIntAttribute("sitpositiony", y, -kMaxReach, kMaxReach);
 	sitPosition = OvGUI::Vector2d(x, y);
 }
 

@@ -27,6 +27,8 @@ class ChairType {
 public:
 	// Facing codes of the sitter.
 	enum Direction { kFaceRight = 0, kFaceLeft = 4 };
+	// How far from the seat its access and sitting points may lie, in pixels.
+	static constexpr int kMaxReach = 1000;
 
 	ChairType() = default;
 	ChairType(ChairType const&) = delete;

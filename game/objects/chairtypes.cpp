@@ -32,5 +32,5 @@ ChairType* ChairTypes::getChairTypeFromString(str name) const
 
 void ChairTypes::readXML()
 {
-	types.readXML(path, "chairtype");
+	types.readXML(path, "chairtype", "Chair types");
 }

@@ -32,5 +32,5 @@ ClickObjectElementDef* ClickObjectElementDefs::getClickObjectDefFromString(str n
 
 void ClickObjectElementDefs::readXML()
 {
-	defs.readXML(path, "clickobjectdef");
+	defs.readXML(path, "clickobjectdef", "Click object definitions");
 }

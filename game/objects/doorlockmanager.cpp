@@ -55,9 +55,7 @@ void DoorLock::update(GameSession* window)
 		thread = StoryScripts::characterScriptThread();
 	if (!thread)
 		return;
-	lua_State* L = thread->GetState();
-	lua_checkstack(L, 1);
-	lua_getglobal(L, callback.c_str());
+	thread->PushFunction(callback);
 	thread->Resume(0);
 }
 

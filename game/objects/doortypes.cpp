@@ -32,5 +32,5 @@ DoorType* DoorTypes::getDoorTypeFromString(str name) const
 
 void DoorTypes::readXML()
 {
-	types.readXML(path, "doortype");
+	types.readXML(path, "doortype", "Door types");
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -138,7 +139,7 @@ bool ReadWaveMakers(OvGUI::BinaryFile& f, int version, int32_t count, Layer& lay
 			WaveMakerElement::skipBinary(f, version);
 			if (f.isDamaged())
 				return false;
-			WriteDbgWarning("Layer %s: a wave maker of the unknown type %d is skipped",
+			TDbgFileReport::Note("layer %s: a wave maker of the unknown type %d is skipped",
 				layer.getName().c_str(), int(typeIndex));
 			continue;
 		}
@@ -176,7 +177,7 @@ bool ReadClickObjects(OvGUI::BinaryFile& f, int version, int32_t count, Layer& l
 		ClickObjectElementDef* def =
 			ClickObjectElementDefs::instance()->getClickObjectDefFromString(defName);
 		if (!def) {
-			WriteDbg("Layer %s: click object of unknown kind \"%s\" skipped",
+			TDbgFileReport::Note("layer %s: click object of unknown kind \"%s\" skipped",
 				layer.getName().c_str(), defName.c_str());
 			ClickObjectElement::skipBinary(f, version);
 			if (f.isDamaged())

@@ -3,6 +3,7 @@
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
 #include "game/levels/options.h"
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "script/luabind.h"
 #include "toolkit/files/pathnames.h"
@@ -85,8 +86,10 @@ void SoundEffectSystem::readXML()
 	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
 		str kind = child.getName();
 		str name;
-		if (child.queryStringAttribute("name", name))
+		if (child.queryStringAttribute("name", name)) {
+			TDbgFileReport::Note("a %s without a name; skipped", kind.c_str());
 			return;
+		}
 		if (kind == str("sound")) {
 			auto effect = std::make_unique<SoundEffect>(name);
 			child.resetIterateChildren();
@@ -116,7 +119,7 @@ void SoundEffectSystem::readXML()
 				loop->addSample(fileName, volume);
 			loops[name] = std::move(loop);
 		}
-	});
+	}, "Sound effects");
 	if (refused > 0)
 		WriteDbgError("%s: %d sound file name(s) outside the sounds folder play nothing (first: "
 			"\"%s\")", path.c_str(), refused, firstRefused.c_str());

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/color.h"
+#include "base/debug.h"
 #include "base/rect.h"
 #include "base/saturate.h"
 #include "base/vec.h"
@@ -255,6 +256,10 @@ void GameMapWindow::readVectorMaps()
 		map->readXML(folder + name);
 		vectorMaps.push_back(std::move(map));
 	}
+	// The maps are whatever the folder holds: none at all is told, since every city map of
+	// the game is then missing.
+	if (vectorMaps.empty())
+		WriteDbgErrorOnce("Vector maps could not be read: %s*.xml: missing", folder.c_str());
 }
 
 void GameMapWindow::addMapMarker(std::unique_ptr<MapMissionMarker> marker)

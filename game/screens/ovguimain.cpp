@@ -54,8 +54,12 @@
 #include "toolkit/files/random.h"
 #include "toolkit/files/savereplay.h"
 #include "toolkit/core/transition.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/wholedata.h"
 
 #include "app/platform.h"
+#include "base/debug.h"
+#include "files/file.h"
 
 #include <memory>
 #include <vector>
@@ -181,6 +185,38 @@ void OvGUImain()
 	// 1 to 3: the settings, the manager with their display mode, the joystick.
 	Options* options = Options::instance();
 	OvGUI::Manager* manager = OvGUI::Manager::instance();
+	// Without its string table the game shows keys in place of its texts, without its image
+	// maps or animations no pictures, without its fonts the plain stand-in face, without its
+	// story scripts no story: say why, once each. The readers of the string table, the image
+	// maps, the animations and the story scripts tell a folder in their place themselves; the
+	// font and picture readers are silent (a toolkit asked for a file that is not there cannot
+	// know whether it was needed), so any reason is told for those here.
+	OvGUI::Pathnames* paths = OvGUI::Pathnames::instance();
+	// The game's whole data is meant to be there: the readers of its definition files, read
+	// as each is first needed, name a missing one, and a story script that defines nothing is
+	// told.
+	OvGUI::setWholeDataExpected(true);
+	struct Needed {
+		char const* what;
+		str file;
+		bool readerTellsFolder;
+	};
+	std::vector<Needed> needed = {
+		{"String table", paths->getEditableAssets() + "strings.xml", true},
+		{"Image maps", paths->getGraphics() + "imagemaps.xml", true},
+		{"Animations", paths->getEditableAssets() + "animationdefs.bin", true},
+		{"Font file", paths->getFonts() + "ar.mvec", false},
+		{"Font file", paths->getFonts() + "br.mvec", false},
+		{"Chunked image", paths->getGraphics() + "bigmap.xml", false},
+	};
+	for (char const* file : ScriptManager::kStartupFiles)
+		needed.push_back({"Story script", paths->getScripts() + file, true});
+	for (auto const& n : needed) {
+		if (TFile::Exists(n.file))
+			continue;
+		if (!n.readerTellsFolder || TFile::WhyUnreadable(n.file) == str("missing"))
+			TFile::ReportUnreadable(n.what, n.file);
+	}
 	if (options->isJoystickOn())
 		OvGUI::Input::instance()->enableJoystick(0);
 
@@ -283,4 +319,6 @@ void OvGUImain()
 	step("OvGUI::Manager");
 	OvGUI::Manager::deleteInstance();
 	OvGUI::installGameHooks(nullptr);
+	// Faults that recurred were named once; how often they came again is told last.
+	WriteDbgRepeatSummary();
 }

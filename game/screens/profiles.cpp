@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dbgfilereport.h"
 #include "game/levels/options.h"
 #include "game/screens/screenconventions.h"
 #include "game/session/gamewindow.h"
@@ -229,7 +230,11 @@ void Profiles::readXML()
 	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
 	     child = root.iterateChildren()) {
 		str name;
-		child.queryStringAttribute("name", name);
+		// A profile needs a name: its files and the dialogs go by it.
+		if (child.queryStringAttribute("name", name)) {
+			TDbgFileReport::Note("a %s without a name; skipped", child.getName().c_str());
+			continue;
+		}
 		profiles.push_back(name);
 	}
 	str active;

@@ -6,6 +6,7 @@
 #include "base/debug.h"
 #include "base/rect.h"
 #include "base/saturate.h"
+#include "game/levels/layer.h"
 #include "game/screens/vectormapcurve.h"
 #include "game/screens/vectormapicon.h"
 #include "game/session/gamewindow.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr double kWideAspect = 4.0 / 3.0;
+// The scales a map may be drawn at: a hundredth of the map area to a hundred times it.
+constexpr double kMinScale = 0.01;
+constexpr double kMaxScale = 100.0;
 // The map's drawing stays this far inside the window when the file gives no clip.
 constexpr int kClipMargin = 10;
 constexpr double kClipMax = 10000.0;
@@ -44,7 +48,7 @@ VectorMap::~VectorMap()
 
 bool VectorMap::readXML(str path)
 {
-	OvGUI::XmlDocument doc(path, false);
+	OvGUI::XmlDocument doc(path, false, "Vector map");
 	OvGUI::XmlElement root = doc.getRoot();
 	bool const loaded = doc.isLoadOkay() && root.isValid();
 	bool hasChildren = false;
@@ -60,16 +64,20 @@ bool VectorMap::readXML(str path)
 		str levelName;
 		if (!root.queryStringAttribute("level", levelName) && game)
 			level = game->getLevel(levelName);
-		root.queryDoubleAttribute("scale", scale);
-		root.queryDoubleAttribute("levelarealeft", left);
-		root.queryDoubleAttribute("levelarearight", right);
-		root.queryDoubleAttribute("levelareatop", top);
-		root.queryDoubleAttribute("levelareabottom", bottom);
+		// A scale that shows nothing or draws far off the screen, and an area or clip beyond
+		// the levels' reach, are held to what a map can show.
+		double const reach = Layer::kWorldReach;
+		root.queryDoubleAttribute("scale", scale, kMinScale, kMaxScale);
+		root.queryDoubleAttribute("levelarealeft", left, -reach, reach);
+		root.queryDoubleAttribute("levelarearight", right, -reach, reach);
+		root.queryDoubleAttribute("levelareatop", top, -reach, reach);
+		root.queryDoubleAttribute("levelareabottom", bottom, -reach, reach);
 		double c[4] = {0, 0, 0, 0};
 		// The queries answer false when they found the attribute.
-		bool const clip = !root.queryDoubleAttribute("clipx1", c[0]) &
-			!root.queryDoubleAttribute("clipy1", c[1]) & !root.queryDoubleAttribute("clipx2", c[2]) &
-			!root.queryDoubleAttribute("clipy2", c[3]);
+		bool const clip = !root.queryDoubleAttribute("clipx1", c[0], -reach, reach) &
+			!root.queryDoubleAttribute("clipy1", c[1], -reach, reach) &
+			!root.queryDoubleAttribute("clipx2", c[2], -reach, reach) &
+			!root.queryDoubleAttribute("clipy2", c[3], -reach, reach);
 		if (clip) {
 			hasClip = true;
 			clipX1 = c[0];

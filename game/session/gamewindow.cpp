@@ -208,6 +208,9 @@ void GameWindow::init(str profileName, str saveName)
 	vehicleManager = std::make_unique<VehicleManager>(this);
 	vehicleManager->readXML();
 	scripts->setVehicleManager(vehicleManager.get());
+	// The fights' animation table is read with the other definitions, so that a missing or
+	// damaged file is told at the start rather than at the first fight.
+	CombatEngine::readDefinitions();
 	doorManager = std::make_unique<DoorManager>(this);
 	scripts->setDoorManager(doorManager.get());
 
@@ -327,6 +330,9 @@ void GameWindow::init(str profileName, str saveName)
 		loadPersistentStats(profiles->getPersistentStatsFilename(profileName), false);
 		loadedGame = true;
 	} else {
+		if (profileName.length() > 0)
+			reportPartialSave(profiles->getProgressFilename(profileName),
+				profiles->getPersistentStatsFilename(profileName));
 		missionManager->activateMission(kFirstMission);
 		placeAtNewGameStart();
 		vehicleManager->startOfGameHorseOwnership();

@@ -322,6 +322,9 @@ public:
 	// developer tools allow (else nothing is loaded).
 	void loadProgress(str stem, bool fullPath);
 	void loadPersistentStats(str stem, bool fullPath);
+	// A profile whose saved game is not whole starts a new game: the files of its game that
+	// are there without their halves are told (one line each).
+	void reportPartialSave(str progressStem, str statsStem);
 	// Where the player is saved; the caller passes an empty level name.
 	void getSavePos(str& level, OvGUI::Vector2d& position);
 	// The halves, each a full path.

@@ -1,5 +1,6 @@
 #include "game/session/gamewindow.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/characters/pathnodes.h"
 #include "game/levels/level.h"
@@ -144,7 +145,8 @@ void GameWindow::setActiveLevel(str name)
 {
 	Level* level = getLevel(name);
 	if (!level) {
-		WriteDbgWarning("GameWindow: no level %s is loaded; the switch is ignored", name.c_str());
+		WriteDbgWarningOnce("GameWindow: no level %s is loaded (from %s%s.xml); the switch is "
+			"ignored", name.c_str(), OvGUI::Pathnames::instance()->getLevels().c_str(), name.c_str());
 		return;
 	}
 	setActiveLevel(level);
@@ -170,8 +172,9 @@ void GameWindow::processSetActiveLevelMessage()
 		// A record for a level that is not loaded is dropped whole: its position belongs to
 		// that level.
 		if (!getLevel(message.levelName)) {
-			WriteDbgWarning("GameWindow: no level %s is loaded; the queued switch is ignored",
-				message.levelName.c_str());
+			WriteDbgWarningOnce("GameWindow: no level %s is loaded (from %s%s.xml); the queued "
+				"switch is ignored", message.levelName.c_str(),
+				OvGUI::Pathnames::instance()->getLevels().c_str(), message.levelName.c_str());
 			continue;
 		}
 		setActiveLevel(message.levelName);
@@ -188,8 +191,10 @@ void GameWindow::readLevelMusicXML()
 		str name;
 		entry.queryStringAttribute("name", name);
 		Level* level = getLevel(name);
-		if (!level)
+		if (!level) {
+			TDbgFileReport::Note("no level %s is loaded for its music; skipped", name.c_str());
 			return;
+		}
 		str defaultSong;
 		if (!entry.queryStringAttribute("default", defaultSong))
 			level->setDefaultLevelSong(music->stringToID(defaultSong));
@@ -207,7 +212,7 @@ void GameWindow::readLevelMusicXML()
 			area.queryDoubleAttribute("innery2", y2);
 			level->addLocalMusic(newLocalMusic(x1, y1, x2, y2, music->stringToID(song), priority));
 		}
-	});
+	}, "Level music");
 }
 
 void GameWindow::updateLevelMusic()

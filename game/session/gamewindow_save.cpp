@@ -23,6 +23,7 @@
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/xmlelement.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "files/directorysearch.h"
 #include "files/file.h"
@@ -106,6 +107,20 @@ void readChild(OvGUI::XmlElement& root, char const* name,
 	root.resetIterateChildren();
 	OvGUI::XmlElement child = root.iterateChildren(name);
 	read(child);
+}
+
+// A saved game is a pair of files: one that is there without the other is damage, told in
+// one line naming the one that cannot be read (a new game has neither).
+void checkPair(str const& base, char const* what)
+{
+	str const xml = base + ".xml";
+	str const bin = base + ".bin";
+	bool const hasXml = TFile::Exists(xml);
+	bool const hasBin = TFile::Exists(bin);
+	if (hasXml && !hasBin)
+		TFile::ReportUnreadable(what, bin);
+	else if (hasBin && !hasXml)
+		TFile::ReportUnreadable(what, xml);
 }
 
 // Hands the root of the document to use; false, with nothing handed, when the file gave none.
@@ -420,6 +435,7 @@ void GameWindow::loadProgress(str stem, bool fullPath)
 		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
 	finishInterruptedSave(base);
+	checkPair(base, "Progress file");
 	loadProgressXML(base + ".xml");
 	loadProgressBinary(base + ".bin");
 }
@@ -430,8 +446,27 @@ void GameWindow::loadPersistentStats(str stem, bool fullPath)
 		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
 	finishInterruptedSave(base);
+	checkPair(base, "Statistics file");
 	loadPersistentStatsXML(base + ".xml");
 	loadPersistentStatsBinary(base + ".bin");
+}
+
+void GameWindow::reportPartialSave(str progressStem, str statsStem)
+{
+	str const folder = OvGUI::Pathnames::instance()->getPreferences();
+	str const progress = folder + progressStem;
+	str const stats = folder + statsStem;
+	bool const any = TFile::Exists(progress + ".xml") || TFile::Exists(progress + ".bin") ||
+	                 TFile::Exists(stats + ".xml") || TFile::Exists(stats + ".bin");
+	if (!any)
+		return; // a profile that has never been saved
+	auto tell = [](str const& base, char const* what) {
+		for (char const* ending : {".xml", ".bin"})
+			if (!TFile::Exists(base + ending))
+				TFile::ReportUnreadable(what, base + ending);
+	};
+	tell(progress, "Progress file");
+	tell(stats, "Statistics file");
 }
 
 void GameWindow::loadProgressXML(str path)
@@ -470,8 +505,12 @@ void GameWindow::loadProgressBinary(str path)
 		return;
 	}
 	// Each record reader stops at the damage, keeping only what it read whole; the file is
-	// reported once, below.
-	missionManager->readProgressBinary(file, version);
+	// reported once, below. What the mission reader finds wrong in records it read whole is
+	// one line too.
+	{
+		TDbgFileReport records("GameWindow", path, TDbgFileReport::kCurrent);
+		missionManager->readProgressBinary(file, version);
+	}
 	missionManager->getOverridePlayerLoadPos(levelName, x, y);
 	Level* level = getLevel(levelName);
 	if (!level || !Element::insideLevelSquare(OvGUI::Vector2d(x, y))) {

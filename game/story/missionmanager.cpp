@@ -2,6 +2,7 @@
 
 #include "game/levels/calltrace.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/characters/charactermanager.h"
 #include "game/economy/pickupmanager.h"
@@ -52,7 +53,10 @@ void MissionManager::readXML()
 {
 	OvGUI::XmlDocument::forEachRootChild(fileName, false, "", [&](OvGUI::XmlElement& child) {
 		str name;
-		child.queryStringAttribute("name", name);
+		if (child.queryStringAttribute("name", name)) {
+			TDbgFileReport::Note("a %s without a name; skipped", child.getName().c_str());
+			return;
+		}
 		bool autosave = true;
 		str autosaveText;
 		if (!child.queryStringAttribute("autosave", autosaveText))
@@ -64,7 +68,7 @@ void MissionManager::readXML()
 		bool noY = child.queryDoubleAttribute("loadposy", y);
 		bool hasOverride = !noLevel && !noX && !noY;
 		missions[name] = std::make_unique<Mission>(name, autosave, hasOverride, level, x, y);
-	});
+	}, "Missions");
 }
 
 void MissionManager::update(bool frozen)
@@ -282,10 +286,11 @@ void MissionManager::visElUpdateChange()
 	lua_State* L = scripts->getState();
 	lua_checkstack(L, 1);
 	lua_getglobal(L, "visElUpdateChange");
-	if (!lua_isfunction(L, -1)) {
-		lua_pop(L, 1);
+	bool const defined = lua_isfunction(L, -1);
+	lua_pop(L, 1);
+	if (!defined)
 		return;
-	}
+	master->PushFunction("visElUpdateChange");
 	master->RunFunction(0, 0);
 }
 
@@ -342,7 +347,17 @@ void MissionManager::readProgressBinary(OvGUI::BinaryFile& file, int)
 			mission->setSavedFlags(entry.active, entry.complete);
 			continue;
 		}
-		if (entry.active) {
+		// A name no mission can have (a byte outside printable ASCII) is a byte changed in the
+		// file, told in the file's line; a well-formed name no longer in the story is not.
+		bool const garbled = std::any_of(entry.name.c_str(), entry.name.c_str() + entry.name.length(),
+			[](char c) {
+				unsigned char const byte = static_cast<unsigned char>(c);
+				return byte < 0x20 || byte > 0x7E;
+			});
+		if (garbled) {
+			TDbgFileReport::Note("a saved mission name holds bytes no mission name has (damaged); "
+				"that entry was skipped");
+		} else if (entry.active) {
 			// Progress saved with other story data: the mission is gone, the game goes on.
 			WriteDbgWarning("MissionManager: the saved progress has an active mission that is "
 							"not defined, skipped: %s",

@@ -2,9 +2,11 @@
 
 #include "game/levels/calltrace.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "game/characters/characterelement.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/layer.h"
 #include "game/levels/level.h"
 #include "game/story/storysession.h"
 #include "game/story/randomencounterspot.h"
@@ -41,7 +43,7 @@ void RandomEncounter::update()
 			lua_State* L = thread->GetState();
 			lua_checkstack(L, 4);
 			str function = str("run_") + name;
-			lua_getglobal(L, function.c_str());
+			thread->PushFunction(function);
 			lua_pushlstring(L, levelFile.c_str(), levelFile.length());
 			lua_pushinteger(L, x);
 			lua_pushinteger(L, y);
@@ -64,7 +66,7 @@ bool RandomEncounter::isDone()
 	lua_State* L = scripts->getState();
 	lua_checkstack(L, 1);
 	str function = str("isdone_") + name;
-	lua_getglobal(L, function.c_str());
+	scripts->getMissionScript()->PushFunction(function);
 	scripts->getMissionScript()->RunFunction(0, 1);
 	done = lua_toboolean(L, -1) != 0;
 	lua_pop(L, 1);
@@ -77,7 +79,7 @@ void RandomEncounter::finish()
 	lua_State* L = scripts->getState();
 	lua_checkstack(L, 1);
 	str function = str("finish_") + name;
-	lua_getglobal(L, function.c_str());
+	scripts->getMissionScript()->PushFunction(function);
 	scripts->getMissionScript()->RunFunction(0, 0);
 	thread.reset();
 }
@@ -93,14 +95,13 @@ void RandomEncounters::initRandomEncounterSpots()
 		str levelName;
 		double x = 0, y = 0, chance = 0.1;
 		child.queryStringAttribute("level", levelName);
-		child.queryDoubleAttribute("posx", x);
-		child.queryDoubleAttribute("posy", y);
-		child.queryDoubleAttribute("encounterchance", chance);
+		child.queryDoubleAttribute("posx", x, -Layer::kWorldReach, Layer::kWorldReach);
+		child.queryDoubleAttribute("posy", y, -Layer::kWorldReach, Layer::kWorldReach);
+		child.queryDoubleAttribute("encounterchance", chance, 0.0, 1.0);
 		Level* level = game ? game->getLevel(levelName) : nullptr;
 		if (!level) {
-			WriteDbgWarning("%s: the spot at (%g, %g) lies in the level \"%s\", which is not "
-							"loaded; it is skipped",
-				kFileName, x, y, levelName.c_str());
+			TDbgFileReport::Note("the spot at (%g, %g) lies in the level \"%s\", which is not "
+				"loaded; it is skipped", x, y, levelName.c_str());
 			return;
 		}
 		auto spot = std::make_unique<RandomEncounterSpot>(game, this);
@@ -124,19 +125,18 @@ void RandomEncounters::initRandomEncounterSpots()
 				str name;
 				double weight = 1.0;
 				part.queryStringAttribute("name", name);
-				part.queryDoubleAttribute("chance", weight);
+				part.queryDoubleAttribute("chance", weight, 0.0, 1000000.0);
 				spot->addPossibleEncounter(name, weight);
 			}
 		}
 		spot->normalizePossibleEncounterChances();
 		if (!level->getElementEngine()->addElement(spot.get(), kSpotLayer)) {
-			WriteDbgWarning("%s: the level \"%s\" has no layer %d for the spot at (%g, %g); it "
-							"is skipped",
-				kFileName, levelName.c_str(), kSpotLayer, x, y);
+			TDbgFileReport::Note("the level \"%s\" has no layer %d for the spot at (%g, %g); it "
+				"is skipped", levelName.c_str(), kSpotLayer, x, y);
 			return;
 		}
 		spots.push_back(spot.release());
-	});
+	}, "Random encounter spots");
 }
 
 void RandomEncounters::update(bool frozen)

@@ -1,5 +1,8 @@
 #include "game/story/scriptmanager.h"
 
+#include "base/debug.h"
+#include "files/file.h"
+#include "toolkit/files/wholedata.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/experiencesystem.h"
 #include "game/characters/watchmanager.h"
@@ -323,9 +326,44 @@ void ScriptManager::registerStartupFunctions()
 void ScriptManager::runStartupFiles()
 {
 	str folder = OvGUI::Pathnames::instance()->getScripts();
-	// A file that is missing or fails is reported by the host; the others still run.
-	for (char const* file : kStartupFiles)
-		master->RunScript(folder + file);
+	// A file that fails is reported by the host, one that is empty or a folder (which would
+	// run as nothing, leaving the story without its functions) here; the others still run.
+	// A missing one is named by the game's start-up, which knows that the full data is meant
+	// to be there (a test of a few functions runs without it).
+	for (char const* file : kStartupFiles) {
+		str const path = folder + file;
+		if (TFile::WhyUnreadable(path) == str("missing"))
+			continue;
+		TFile script;
+		bool const readable = script.Open(path, kFileReadBinary) && script.Size() > 0;
+		script.Close();
+		if (!readable) {
+			TFile::ReportUnreadable("Story script", path);
+			continue;
+		}
+		// Each start-up file of the game is there to define functions or tables of the story:
+		// one that runs but defines nothing (a file cut short inside its first comment) leaves
+		// the story without them, and is told (a test's stand-ins may define nothing).
+		size_t const before = countGlobals();
+		if (master->RunScript(path) && OvGUI::isWholeDataExpected() && countGlobals() == before)
+			WriteDbgError("Story script %s defines nothing: it is cut short or damaged",
+				path.c_str());
+	}
+}
+
+size_t ScriptManager::countGlobals() const
+{
+	lua_State* L = getState();
+	lua_checkstack(L, 3);
+	size_t count = 0;
+	lua_pushglobaltable(L);
+	lua_pushnil(L);
+	while (lua_next(L, -2) != 0) {
+		++count;
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
+	return count;
 }
 
 void ScriptManager::setConsolePrompt(OvGUI::ConsolePrompt* prompt)

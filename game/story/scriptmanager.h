@@ -228,6 +228,8 @@ private:
 
 	void registerStartupFunctions();
 	void runStartupFiles();
+	// The globals of the state.
+	size_t countGlobals() const;
 
 	static std::unique_ptr<ScriptManager> sInstance;
 

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the XML reader: as a document of known size (plain text or a
 // "ZXML" block), as zero-terminated text, and packed into a well-formed "ZXML" block so that
 // inflated documents are fuzzed too. Every tree that comes out is written and read again.
+// Asked where the text is damaged, the reader must build the very same tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 	TXmlNode sized;
 	sized.ParseString(bytes, uint32_t(size));
 	WriteAndReparse(sized);
+
+	TXmlNode checked;
+	TXmlDamage damage;
+	checked.ParseString(bytes, uint32_t(size), &damage);
+	if (checked.AsString() != sized.AsString() || (damage.Found() != (damage.mWhat.length() > 0)))
+		__builtin_trap();
 
 	// The zero-terminated form trusts a "ZXML" header to tell the block's size, so only
 	// text goes through it.

@@ -30,6 +30,11 @@ void walk(OvGUI::XmlElement root)
 		e.queryFloatAttribute("circleradius", f);
 		e.queryBoolAttribute("visible", b);
 		e.queryStringAttribute("name", s);
+		// The queries that hold a value to a range, and note what they refuse.
+		e.queryIntAttribute("width", i, 320, 16384);
+		e.queryDoubleAttribute("musicvolume", d, 0.0, 1.0);
+		e.queryFloatAttribute("r", f, 0.0f, 1.0f);
+		e.describe();
 		e.getName();
 		e.resetIterateChildren();
 		for (OvGUI::XmlElement c = e.iterateChildren(); c.isValid(); c = e.iterateChildren())

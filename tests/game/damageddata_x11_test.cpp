@@ -1,12 +1,15 @@
-// The game program on a copy of the demo data with one file damaged, under the X server: it
-// starts and shows its first frame, its log names the damaged file in exactly one line that
-// says what was wrong, and a close request from the window system (WM_DELETE_WINDOW, as a
-// window manager sends it) ends it with exit code 0, after at most a second of its own work.
+// The game program on a copy of the demo data (and of a player's folder) with one file
+// damaged or missing, under the X server: it starts and shows its first frame, its log names
+// the damaged file in exactly one line that says what was wrong and holds no more than ten
+// lines beside those of every start, and a close request from the window system
+// (WM_DELETE_WINDOW, as a window manager sends it) ends it with exit code 0, after at most a
+// second of its own work.
 //
-// One row per damaged file: the file below the data folder, how it is damaged, the name the
-// log gives it and what its line says. In the sanitizer build the program runs with the leak
-// checker on (the program itself sets aside what the system libraries keep), and the exit may
-// come later by the time the checker takes.
+// One row per damaged file: the file below the data folder (or, "user:", the player's
+// folder), how it is damaged, the name the log gives it and what its line says; for a
+// player's file, what the program wrote back at the end. In the sanitizer build the program
+// runs with the leak checker on (the program itself sets aside what the system libraries
+// keep), and the exit may come later by the time the checker takes.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
@@ -30,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,8 +65,11 @@ constexpr bool kExitIsTimed = false;
 constexpr bool kExitIsTimed = true;
 #endif
 
+// The file's bytes; none for a folder or a missing file.
 std::string ReadWhole(fs::path const& path)
 {
+	if (!fs::is_regular_file(path))
+		return std::string();
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -80,16 +87,73 @@ std::string WithImageMaps(std::string xml, std::string const& maps)
 	return end == std::string::npos ? xml : xml.insert(end, maps);
 }
 
+// How a row damages its file: the bytes its damage function gives, or the file taken away,
+// or a folder of that name in its place.
+enum class Form { kBytes, kMissing, kFolder };
+
 struct DamagedFile {
 	char const* name; // of the test
-	char const* file; // below the data folder
+	char const* file; // below the data folder, or "user:" and a name in the player's folder
 	std::function<std::string(std::string const&)> damage; // the damaged bytes of the file
 	char const* logName; // the file as the log names it
 	char const* line; // what that one line says; none when the file is used without a word
 	// xdotool key names typed once the first frame is up, each followed by a wait until the
 	// middle of the window changes (a page or a dialog that shows the file); none: no keys.
 	std::vector<char const*> keys = {};
+	Form form = Form::kBytes;
+	// Texts the file holds once the program has ended (what it wrote back), and texts it
+	// no longer holds.
+	std::vector<char const*> writtenBack = {};
+	std::vector<char const*> notWrittenBack = {};
 };
+
+// The file cut at half its length.
+std::string CutInHalf(std::string const& bytes)
+{
+	return bytes.substr(0, bytes.size() / 2);
+}
+
+// Three bytes inverted, at a third, a half and two thirds of the file.
+std::string Flipped(std::string bytes)
+{
+	for (size_t at : {bytes.size() / 3, bytes.size() / 2, bytes.size() * 2 / 3})
+		if (at < bytes.size())
+			bytes[at] = char(~bytes[at]);
+	return bytes;
+}
+
+// Every number of an XML file (a quoted attribute value or an element's text) replaced.
+std::function<std::string(std::string const&)> EveryNumber(std::string const& value)
+{
+	return [value](std::string const& xml) {
+		static std::regex const number(R"re((["> ])-?[0-9]+(\.[0-9]+)?(?=["<]))re");
+		// "$01": the first group, also before a value that starts with a digit.
+		return std::regex_replace(xml, number, "$01" + value);
+	};
+}
+
+// Every name="..." attribute removed.
+std::string WithoutNames(std::string const& xml)
+{
+	static std::regex const name(R"re(\sname="[^"]*")re");
+	return std::regex_replace(xml, name, "");
+}
+
+// The first closing tag of that name garbled, as one inverted byte would do it.
+std::function<std::string(std::string const&)> GarbledClosing(std::string const& tag)
+{
+	return [tag](std::string xml) {
+		size_t const at = xml.find("</" + tag + ">");
+		if (at != std::string::npos)
+			xml[at + 3] = char(xml[at + 3] ^ 0xFF);
+		return xml;
+	};
+}
+
+std::string Nothing(std::string const&)
+{
+	return std::string();
+}
 
 // The JPEG 2000 file with its main header claiming other sides (and tiles of that size).
 std::string WithJp2Sides(std::string bytes, uint32_t width, uint32_t height)
@@ -148,6 +212,92 @@ DamagedFile const kDamagedFiles[] = {
 	// drawn, without a word.
 	{"MarkupFontSizeOfThreeHundredMillionPixels", "assets/dialogs/text.lua", WithHugeFontSize,
 		"dialogs/text.lua", nullptr, {"5", "t"}},
+
+	// Definition files the game needs, missing, a folder in their place, empty, cut short,
+	// garbled, with absurd numbers or without names.
+	{"CharacterPiecesMissing", "assets/characterpiecedefs.xml", Nothing, "characterpiecedefs.xml",
+		"Character pieces could not be read: characterpiecedefs.xml: missing", {}, Form::kMissing},
+	{"MultiPiecesCutShort", "assets/charactermultipieces.xml", CutInHalf,
+		"charactermultipieces.xml", "Character multi-pieces: charactermultipieces.xml: damaged from "
+		"line"},
+	{"MissionsAFolder", "assets/missions.xml", Nothing, "missions.xml",
+		"Missions could not be read: missions.xml: a folder stands in its place", {}, Form::kFolder},
+	{"DoorTypesMissing", "assets/doortypes.xml", Nothing, "doortypes.xml",
+		"Door types could not be read: doortypes.xml: missing", {}, Form::kMissing},
+	{"HorsesWithAbsurdNumbers", "assets/horses.xml", EveryNumber("2147483647"), "horses.xml",
+		"Horses: horses.xml: horse horse1: bodyr 2147483647 is outside 0 to 1; 1 used (and"},
+	{"TilesMissing", "assets/tiledefs.xml", Nothing, "tiledefs.xml",
+		"Tile definitions could not be read: tiledefs.xml: missing", {}, Form::kMissing},
+	{"EntitiesWithoutNames", "assets/entitydefs.xml", WithoutNames, "entitydefs.xml",
+		"Entity definitions: entitydefs.xml: an entitydef without a name; skipped (and"},
+	{"ChairTypesEmpty", "assets/chairtypes.xml", Nothing, "chairtypes.xml",
+		"XmlDocument: chairtypes.xml holds no XML element: damaged"},
+	{"GroundItemsGarbled", "assets/grounditemtypes.xml", GarbledClosing("grounditemtypes"),
+		"grounditemtypes.xml", "Ground item types: grounditemtypes.xml: damaged from line"},
+	{"EncounterSpotsNegative", "assets/randomencounterspots.xml", EveryNumber("-5"),
+		"randomencounterspots.xml", "encounterchance -5 is outside 0 to 1; 0 used"},
+	{"AttackDefendMissing", "assets/attackdefendanimations.xml", Nothing,
+		"attackdefendanimations.xml", "Attack and defence animations could not be read: "
+		"attackdefendanimations.xml: missing", {}, Form::kMissing},
+	{"LevelMusicMissing", "assets/levelmusic.xml", Nothing, "levelmusic.xml",
+		"Level music could not be read: levelmusic.xml: missing", {}, Form::kMissing},
+	{"SoundEffectsMissing", "assets/sounds/soundeffects.xml", Nothing, "soundeffects.xml",
+		"Sound effects could not be read: sounds/soundeffects.xml: missing", {}, Form::kMissing},
+	{"StringsMissing", "assets/strings.xml", Nothing, "strings.xml",
+		"String table could not be read: strings.xml: missing", {}, Form::kMissing},
+	{"AnimationsMissing", "assets/animationdefs.bin", Nothing, "animationdefs.bin",
+		"Animations could not be read: animationdefs.bin: missing", {}, Form::kMissing},
+	{"FontMissing", "assets/fonts/ar.mvec", Nothing, "ar.mvec",
+		"Font file could not be read: fonts/ar.mvec: missing", {}, Form::kMissing},
+	// Bytes changed inside the outlines: the one that turns an opcode invalid shows it.
+	{"FontFlipped", "assets/fonts/ar.mvec", Flipped, "ar.mvec",
+		"Font file fonts/ar.mvec is damaged (the outline of glyph"},
+	{"WorldMapMissing", "assets/graphics/bigmap.xml", Nothing, "bigmap.xml",
+		"Chunked image could not be read: graphics/bigmap.xml: missing", {}, Form::kMissing},
+	{"VectorMapMissing", "assets/vectormaps/tarbesroad.xml", Nothing, "vectormaps/",
+		"Vector maps could not be read: vectormaps/*.xml: missing", {}, Form::kMissing},
+	{"CharactersCutShort", "assets/characters.xml", CutInHalf, "characters.xml",
+		"Characters: characters.xml: damaged from line"},
+	{"ItemTypesWithAbsurdNumbers", "assets/itemtypes.xml", EveryNumber("2147483647"),
+		"itemtypes.xml", "Item types: itemtypes.xml: itemtype ointment: maxstackable 2147483647 is "
+		"outside 1 to 1000; 1000 used (and"},
+	{"ImageMapsMissing", "assets/graphics/imagemaps.xml", Nothing, "imagemaps.xml",
+		"Image maps could not be read: graphics/imagemaps.xml: missing", {}, Form::kMissing},
+	{"StoryScriptEmpty", "assets/scripts/missions.lua", Nothing, "missions.lua",
+		"Story script could not be read: scripts/missions.lua: empty"},
+	{"SettingsWithANegativeLimit", "assets/settings.xml",
+		[](std::string const&) {
+			return std::string("<settings><scriptinstructionbudget>-5</scriptinstructionbudget>"
+			                   "</settings>\n");
+		},
+		"settings.xml", "Setting scriptinstructionbudget \"-5\" (::assets/settings.xml) is no whole "
+		"number above 0; the default 100000000 is used"},
+
+	// The player's files: what the game refuses is told, and it writes back what it used.
+	{"OptionsWithVolumesNotNumbers", "user:options.xml",
+		[](std::string const&) {
+			return std::string("<options><display windowed=\"true\"/>"
+			                   "<sound musicvolume=\"nan\" effectvolume=\"nan\"/></options>\n");
+		},
+		"options.xml", "XmlDocument: user:options.xml: sound: musicvolume \"nan\" is not a number; "
+		"0.65 used (and 1 more faults in the file)", {}, Form::kBytes,
+		{"musicvolume=\"0.650000\"", "effectvolume=\"0.650000\""}, {"nan"}},
+	{"OptionsWithAbsurdSides", "user:options.xml",
+		[](std::string const&) {
+			return std::string("<options><display width=\"2147483647\" height=\"-5\" "
+			                   "windowed=\"true\"/></options>\n");
+		},
+		"options.xml", "XmlDocument: user:options.xml: display: width 2147483647 is outside 320 to "
+		"16384; 16384 used (and 1 more faults in the file)", {}, Form::kBytes,
+		{"width=\"16384\"", "height=\"320\""}, {"2147483647", "-5"}},
+	// The profiles file of this installation (its name begins with the install prefix the
+	// demo's installation computes), cut short: the profile is still read from it.
+	{"ProfilesCutShort", "user:88780p123.xml",
+		[](std::string const&) {
+			return std::string("<profiles active=\"Player 1\">\n<profile name=\"Player 1\">\n");
+		},
+		"88780p123.xml", "XmlDocument: user:88780p123.xml: damaged from line 3: it ends before "
+		"<profile> is closed (cut short)", {}, Form::kBytes, {"name=\"Player 1\"", "</profiles>"}},
 };
 
 
@@ -238,7 +388,6 @@ public:
 		}
 		env.push_back("VELLUMKIT_RESOURCES=" + data().string());
 		env.push_back("XDG_DATA_HOME=" + (root / "xdg").string());
-		gametest::WriteWindowedOptions((root / "xdg").string());
 		env.push_back("XDG_DESKTOP_DIR=" + (root / "desktop").string());
 		std::vector<char*> envp;
 		for (std::string& e : env)
@@ -325,12 +474,28 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	ProgramRun run;
 	ASSERT_FALSE(run.root.empty());
 	fs::copy(std::string(QM_SOURCE_DIR) + "/data", run.data(), fs::copy_options::recursive);
-	fs::path const damaged = run.data() / row.file;
+	gametest::WriteWindowedOptions((run.root / "xdg").string());
+	std::string const file = row.file;
+	fs::path const damaged = file.rfind("user:", 0) == 0
+	                             ? fs::path(gametest::PreferencesFolder((run.root / "xdg").string())) /
+	                                   file.substr(5)
+	                             : run.data() / file;
 	std::string const original = ReadWhole(damaged);
-	ASSERT_FALSE(original.empty()) << row.file;
-	std::string const bytes = row.damage(original);
-	ASSERT_NE(bytes, original);
-	WriteWhole(damaged, bytes);
+	switch (row.form) {
+	case Form::kBytes: {
+		std::string const bytes = row.damage(original);
+		ASSERT_NE(bytes, original);
+		WriteWhole(damaged, bytes);
+		break;
+	}
+	case Form::kMissing:
+		ASSERT_TRUE(fs::remove(damaged)) << row.file;
+		break;
+	case Form::kFolder:
+		ASSERT_TRUE(fs::remove(damaged)) << row.file;
+		ASSERT_TRUE(fs::create_directory(damaged)) << row.file;
+		break;
+	}
 
 	Display* display = XOpenDisplay(nullptr);
 	ASSERT_NE(display, nullptr);
@@ -401,11 +566,28 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	}
 	EXPECT_EQ(status, 0) << "its log:\n" << log;
 
+	// Every start gives the version line and, under this X server, a word from SDL on the swap
+	// interval; the damage may add a few lines, never a flood. A build with the sanitizers ends
+	// with their summary between two rules of dashes: that is not the game's.
 	std::vector<std::string> naming;
+	size_t added = 0;
 	std::istringstream lines(log);
-	for (std::string line; std::getline(lines, line);)
+	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("-----", 0) == 0)
+			break;
 		if (line.find(row.logName) != std::string::npos)
 			naming.push_back(line);
+		if (line.find(", version ") == std::string::npos && line.find("SDL_GL_") == std::string::npos)
+			++added;
+	}
+	EXPECT_LE(added, 10u) << "its log:\n" << log;
+	std::string const after = ReadWhole(damaged);
+	for (char const* text : row.writtenBack)
+		EXPECT_NE(after.find(text), std::string::npos) << text << " in what was written back:\n"
+		                                                << after;
+	for (char const* text : row.notWrittenBack)
+		EXPECT_EQ(after.find(text), std::string::npos) << text << " in what was written back:\n"
+		                                                << after;
 	if (!row.line)
 		return;
 	ASSERT_EQ(naming.size(), 1u) << "lines naming " << row.logName << " in the log:\n" << log;

@@ -137,6 +137,10 @@ TEST(OvGUImainX11Test, AFirstStartGoesFromTheLogosIntoTheGameAndLeavesItsFilesAt
 
 		// The resources folder is empty: the session's song is not found.
 		TExpectLogErrors noMusic("No valid sound file found", TExpectLogErrors::kAnyNumber);
+		// Each file the game needs is named as missing, once however often it is asked for.
+		TExpectLogErrors noData("could not be read", TExpectLogErrors::kOneOrMore);
+		TExpectLogErrors noStrings("String table could not be read: strings.xml: missing", 1);
+		TExpectLogErrors noFont("Font file could not be read: fonts/ar.mvec: missing", 1);
 		OvGUImain();
 
 		gPostDrawFunc = nullptr;

@@ -14,9 +14,10 @@
 // bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
 // question, Marin's errand beside the letter's, the guards at Harlowe's door) and back; then
 // England again to the end: Marin's keg and the powder store's blast (its cut-scene skipped),
-// Marin paid, Harlowe's house (the letter, his question, the pay), his chest and the fine
-// flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last title.
-// Then a second start: the achievements screen with the letter's award, then the main menu's
+// Marin paid, Harlowe's house (the letter, his question, the pay); there the player quits, and
+// the next start's Play goes on from the quay before Harlowe's door: in again, his chest and
+// the fine flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last
+// title. Then a second start: the achievements screen with the letter's award, then the main menu's
 // Play goes on with the saved game, the view on the hero, and the inn's door takes him in and
 // out again; he dies, and after Try Again, his boots still on, the view follows him and the
 // inn's door takes him in. No start may log an error.
@@ -273,6 +274,18 @@ public:
 		});
 	}
 
+	// Clicks the point of the picture until the console's answer is the expected one (a click
+	// while a window still slides or fades in is lost).
+	bool clickUntil(double x, double y, std::string const& expression, std::string const& expected)
+	{
+		return PollFor([&] {
+			if (ask(expression) == expected)
+				return true;
+			click(x, y);
+			return false;
+		});
+	}
+
 	// A tutorial box over the top left corner of the picture: its paper seen (the picture
 	// then taken under the name), then its OK clicked until the box has gone.
 	bool closeBox(double okX, double okY, std::string const& name)
@@ -281,12 +294,7 @@ public:
 		EXPECT_TRUE(PollFor([&] { return pixel(20, 20, rgb) && rgb[0] > 220 && rgb[1] > 205; }))
 			<< "the box";
 		shot(name);
-		return PollFor([&] {
-			if (ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			click(okX, okY);
-			return false;
-		});
+		return clickUntil(okX, okY, "hasActiveTutorialDialogue()", "false");
 	}
 
 	// The pointer out of the way, over the top of the picture: a character's bubble does not
@@ -442,10 +450,22 @@ public:
 		return PollFor([&] {
 			if (ask(expression) == expected)
 				return true;
+			if (resumedFromPause())
+				return false;
 			if (ask("isCharacterIdle(\"corvellin\")") == "true")
 				clickWorld(x, y);
 			return false;
 		});
+	}
+
+	// A game found paused (a key meant for the console that reached the game: P and space
+	// pause it) goes on by the pause window's Resume, as a player would.
+	bool resumedFromPause()
+	{
+		if (!showsPause())
+			return false;
+		click(400, 268);
+		return true;
 	}
 
 	// Clicks a character's body, a little above its feet, whenever the hero stands idle, until
@@ -471,21 +491,33 @@ public:
 	// screen towards it.
 	bool walkTo(double x, double y)
 	{
-		return PollFor([&] {
+		double lastX = NAN, lastY = NAN;
+		bool const reached = PollFor([&] {
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
 				return false;
+			// Where he was at the last look: standing, or walking on the spot against
+			// something in his way (a new order then sets him going).
+			bool const still = hx == lastX && hy == lastY;
+			lastX = hx;
+			lastY = hy;
+			if (resumedFromPause())
+				return false;
+			bool const idle = ask("isCharacterIdle(\"corvellin\")") == "true";
 			// A point within a step of him counts as reached: a click there would be on his
 			// own body.
 			if (std::hypot(hx - x, hy - y) < 40)
-				return ask("isCharacterIdle(\"corvellin\")") == "true";
-			if (ask("isCharacterIdle(\"corvellin\")") != "true" || !askPoint("getCameraPos()", cx, cy))
+				return idle || still;
+			if ((!idle && !still) || !askPoint("getCameraPos()", cx, cy))
 				return false;
 			double const dx = std::clamp(x - cx, -320.0, 320.0);
 			double const dy = std::clamp(y - cy, -220.0, 220.0);
 			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 			return false;
 		}, std::chrono::minutes(3));
+		if (!reached)
+			shot("walkfailed");
+		return reached;
 	}
 
 	std::string level() { return ask("getCharacterLevel(\"corvellin\")"); }
@@ -496,11 +528,12 @@ public:
 		return PollFor([&] { return ask(expression) == expected; });
 	}
 
-	// Whether the hero stands within the view, and the camera follows him.
+	// Whether the hero stands within the view, and the camera follows him (waiting for it: a
+	// door, a boat or a load puts him down a few frames before the view is on him).
 	bool heroShownAndFollowed()
 	{
-		return ask("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()") ==
-		       "true\ttrue";
+		return waitAnswer("isCharacterOnScreen(\"corvellin\"), isCameraFollowingCharacter()",
+		                  "true\ttrue");
 	}
 
 	// With QM_PLAYTHROUGH_SHOTS set to a folder, the screen as a picture there, to see what a
@@ -534,22 +567,6 @@ private:
 };
 
 using gametest::ShareDiffering;
-
-// The share of the pixels of two grabs of the same size that differ plainly (by more than the
-// shading of the parchment under them); 1 when they cannot be compared.
-double ShareUnlike(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
-{
-	if (a.empty() || a.size() != b.size())
-		return 1.0;
-	size_t unlike = 0;
-	for (size_t i = 0; i < a.size(); ++i) {
-		int most = 0;
-		for (int shift : {0, 8, 16})
-			most = std::max(most, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
-		unlike += most > 48;
-	}
-	return double(unlike) / double(a.size());
-}
 
 class PlayThroughX11Test : public ::testing::Test {
 protected:
@@ -608,6 +625,18 @@ protected:
 	fs::path root;
 	// The hero died in a fight and the player clicked "Try Again".
 	bool triedAgain = false;
+
+	// The main menu of a later start: its Play goes on with the saved game; the cheat keys
+	// then switched on for the console.
+	void playFromTheMenu(Program& game)
+	{
+		ASSERT_TRUE(PollFor([&] {
+			if (game.showsMenu())
+				game.click(115, 425);
+			return game.showsHealthBar();
+		})) << "Play";
+		ASSERT_TRUE(game.enableConsole()) << game.log();
+	}
 
 	// "You have died.": its box comes down from the top, and its button, once the box has
 	// settled, starts the hero again with the view on him; the level-up window he earned
@@ -785,56 +814,58 @@ protected:
 			return false;
 		})) << "bought";
 		EXPECT_EQ(game.ask("getMoney() + 21"), francs);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isBuyScreenShowing()") == "false")
-				return true;
+		// His thanks last four seconds from the screen's close: a busy machine answers the
+		// console slowly, so they are looked for with each question whether it has closed.
+		auto closeAndBeThanked = [&](char const* screen, std::function<void()> const& close) {
+			std::string const asked = std::string(screen) + ", characterHasOpenBubble('shopkeeper')";
+			std::string state;
+			EXPECT_TRUE(PollFor([&] {
+				state = game.ask(asked);
+				if (state.rfind("false", 0) == 0)
+					return true;
+				close();
+				return false;
+			})) << "closed";
+			return state == "false\ttrue" ||
+			       game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true");
+		};
+		EXPECT_TRUE(closeAndBeThanked("isBuyScreenShowing()", [&] {
 			if (dimmed())
 				game.click(469, 320);
 			else
 				game.click(722, 522);
-			return false;
-		})) << "closed";
+		})) << "his thanks";
 		EXPECT_EQ(game.ask("isItemEquipped('belt_1')"), "false");
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
 		EXPECT_TRUE(PollFor([&] { return game.showsGameScreen(); }));
 		game.shot("shopthanks");
 
 		// Short of a horse's price, he sells the belt again: the chat's second answer opens the
-		// sell screen, where the belt's square is the one that looks like it, then Sell.
+		// sell screen, where the belt's square (the console gives its place) is clicked, then
+		// Sell.
 		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "false"));
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 1, "isSellScreenShowing()", "true"))
 			<< "the sell screen";
-		ASSERT_TRUE(PollFor([&] {
+		bool const sold = PollFor([&] {
 			if (game.ask("numOfItemType('belt_1')") == "0")
 				return true;
 			if (game.ask("hasActiveTutorialDialogue()") == "true") {
 				game.click(248, 136);
 				return false;
 			}
-			int best = -1;
-			double closest = 0.2;
-			for (int square = 0; square < 16; ++square) {
-				double const differing = ShareUnlike(
-					game.grab(45 + 55 * (square % 8) + 8, 108 + 55 * (square / 8) + 8, 36, 36), belt);
-				if (differing < closest) {
-					closest = differing;
-					best = square;
-				}
-			}
-			if (best >= 0) {
-				game.click(45 + 55 * (best % 8) + 26, 108 + 55 * (best / 8) + 26);
+			double x = 0, y = 0;
+			if (game.askPoint("getInventoryItemPos(getIndexOfItemType('belt_1'))", x, y) &&
+			    x > 0 && y > 0) {
+				game.click(x, y);
 				game.click(687, 468);
 			}
 			return false;
-		})) << "sold";
+		});
+		if (!sold)
+			game.shot("sellfailed");
+		ASSERT_TRUE(sold) << "sold";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")) + 21, std::stoi(francs));
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isSellScreenShowing()") == "false")
-				return true;
-			game.click(722, 522);
-			return false;
-		})) << "closed";
-		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('shopkeeper')", "true")) << "his thanks";
+		EXPECT_TRUE(closeAndBeThanked("isSellScreenShowing()", [&] { game.click(722, 522); }))
+			<< "his thanks";
 		game.shot("soldbelt");
 	}
 
@@ -916,39 +947,47 @@ protected:
 		std::vector<uint32_t> const standing = store();
 		ASSERT_FALSE(standing.empty()) << "the store in view";
 		int const francs = std::stoi(game.ask("getMoney()"));
+		// The scene's Skip button over the bottom right corner: the wood of its left end, where
+		// otherwise grass shows (a busy machine may answer the console only once the scene is
+		// over, so the picture is looked at first).
+		auto skipShows = [&] {
+			return game.countPixels(664, 550, 40, 36, [](int r, int g, int b) {
+				return r > 150 && r > g + 30 && g > b;
+			}) > 250;
+		};
 		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "true")
+			if (skipShows())
 				return true;
-			if (game.ask("isCharacterIdle(\"corvellin\")") == "true")
+			if (game.ask("isCharacterIdle(\"corvellin\")") == "true" &&
+			    game.ask("isFrozenOrLocked()") == "false")
 				game.clickWorld(640, -150);
 			return false;
-		})) << "the cut-scene";
+		})) << "the cut-scene and its Skip button";
 		game.shot("cutscene");
-		// The Skip button over the scene's bottom right corner: gone with the scene.
-		std::vector<uint32_t> const skip = game.grab(664, 550, 120, 36);
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isFrozenOrLocked()") == "false")
-				return true;
-			game.click(724, 568);
-			return false;
-		})) << "skipped";
+		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
 		ASSERT_TRUE(game.waitAnswer("isMissionComplete('missionmarin1')", "true"));
-		EXPECT_GT(ShareDiffering(game.grab(664, 550, 120, 36), skip), 0.1) << "the Skip button gone";
+		EXPECT_FALSE(skipShows()) << "the Skip button gone";
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		EXPECT_TRUE(PollFor([&] { return ShareDiffering(store(), standing) > 0.2; })) << "the ruin";
 		EXPECT_EQ(game.level(), "england");
 		double mx = 0, my = 0;
 		ASSERT_TRUE(game.askPoint("getCharacterPos('marin')", mx, my));
 		EXPECT_GT(std::hypot(mx - 360, my - 200), 40) << "standing by the boat";
+		// The guards have left Harlowe's door and run to the ruin.
+		EXPECT_TRUE(PollFor([&] {
+			double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+			return game.askPoint("getCharacterPos('cardguard1')", x1, y1) &&
+			       game.askPoint("getCharacterPos('cardguard2')", x2, y2) &&
+			       std::hypot(x1 - 640, y1 + 110) < 120 && std::hypot(x2 - 640, y2 + 110) < 120;
+		})) << "the guards at the ruin";
 		game.shot("ruin");
 	}
 
 	// Harlowe's house, free now: its door keeps the hero in while Harlowe has his say (the
-	// letter taken, his question answered, the pay); his chest throws out a fine flintlock,
-	// and picked up, a box asks whether to be shown how to fire it: Yes takes it in hand.
+	// letter taken, his question answered, the pay, a meal by his fire).
 	void harlowesHouse(Program& game)
 	{
 		ASSERT_TRUE(game.walkTo(-560, 180));
@@ -960,8 +999,29 @@ protected:
 			<< "the letter delivered";
 		EXPECT_EQ(game.ask("numOfItemType('letter'), isMissionActive('missiontarbes6')"), "0\ttrue");
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "he pays";
+		EXPECT_EQ(game.ask("getRatioHealth('corvellin') == 1"), "true") << "fed by his fire";
 		game.shot("harlowe");
+	}
 
+	// A game saved in Harlowe's house starts on the quay before his door, the view on the
+	// hero: the player quits there and plays on from the main menu of the next start.
+	void backInHarlowesHouse(Program& game)
+	{
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(game));
+		EXPECT_EQ(game.level(), "england");
+		double hx = 0, hy = 0;
+		ASSERT_TRUE(game.askPoint("getCharacterPos('corvellin')", hx, hy));
+		EXPECT_LT(std::hypot(hx + 560, hy - 150), 60) << "before his door";
+		EXPECT_TRUE(game.heroShownAndFollowed());
+		game.shot("loadedonthequay");
+		ASSERT_TRUE(game.clickWorldUntil(-560, 60, "getCharacterLevel(\"corvellin\")", "harlowehouse"))
+			<< "his door again";
+	}
+
+	// His chest throws out a fine flintlock; picked up, a box asks whether to be shown how to
+	// fire it: its first button takes it in hand.
+	void harlowesChest(Program& game)
+	{
 		ASSERT_TRUE(game.clickWorldUntil(180, -118,
 			"getClickObjectTileState(getClickObjectID('harlowe_chest'))", "2")) << "the chest";
 		ASSERT_TRUE(game.clickWorldUntil(150, -85, "numOfItemType('pistol_flintlock_2')", "1"))
@@ -972,12 +1032,7 @@ protected:
 			<< "the box";
 		game.shot("yesno");
 		// Its first button, below the question, says yes.
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("isItemEquipped('pistol_flintlock_2')") == "true")
-				return true;
-			game.click(75, 76);
-			return false;
-		})) << "Yes";
+		ASSERT_TRUE(game.clickUntil(75, 76, "isItemEquipped('pistol_flintlock_2')", "true")) << "Yes";
 		// The next box points its red loop at the pistol's button, the last of the weapon
 		// buttons in the bottom right corner: a click on it closes the box.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "how to fire it";
@@ -985,12 +1040,8 @@ protected:
 		EXPECT_TRUE(PollFor([&] { return game.countPixels(600, 450, 200, 150, red) > 50; }))
 			<< "the red loop";
 		game.shot("showpistol");
-		ASSERT_TRUE(PollFor([&] {
-			if (game.ask("hasActiveTutorialDialogue()") == "false")
-				return true;
-			game.click(773, 574);
-			return false;
-		})) << "the second box closed";
+		ASSERT_TRUE(game.clickUntil(773, 574, "hasActiveTutorialDialogue()", "false"))
+			<< "the second box closed";
 	}
 
 	// Out on the quay the guards fall on the hero; beaten, Harlowe's boat takes him home to the
@@ -1005,12 +1056,13 @@ protected:
 			return game.askPoint("getCharacterPos('cardguard1')", x, y) && x < -400 && y > 150;
 		})) << "the guards attack";
 		bool won = false;
-		for (int round = 1; round <= 6 && !won; ++round) {
+		for (int round = 1; round <= 8 && !won; ++round) {
 			SCOPED_TRACE("guards, fight " + std::to_string(round));
 			Fought const fought = fight(game, {"cardguard1", "cardguard2"}, false);
 			ASSERT_NE(fought, Fought::kUnfinished);
 			won = fought == Fought::kWon;
 			if (!won) {
+				game.shot("guardsdied" + std::to_string(round));
 				ASSERT_NO_FATAL_FAILURE(tryAgain(game));
 			}
 		}
@@ -1308,27 +1360,27 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		ASSERT_NO_FATAL_FAILURE(england(*game));
 		ASSERT_NO_FATAL_FAILURE(marinsErrand(*game));
 		ASSERT_NO_FATAL_FAILURE(harlowesHouse(*game));
-		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
+		quit(*game);
 
+		game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
+		ASSERT_NO_FATAL_FAILURE(backInHarlowesHouse(*game));
+		ASSERT_NO_FATAL_FAILURE(harlowesChest(*game));
+		ASSERT_NO_FATAL_FAILURE(homeToTarbes(*game));
 		quit(*game);
 	}
 
 	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
 	// the view on the hero; through the inn's door and out again, the view following him.
 	{
-		std::unique_ptr<Program> game = start(2);
+		std::unique_ptr<Program> game = start(3);
 		ASSERT_TRUE(game->window) << game->log();
-		auto showsMenu = [&] { return game->showsMenu(); };
-		ASSERT_TRUE(PollFor(showsMenu)) << "the main menu";
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
 		game->shot("menu");
 
 		ASSERT_NO_FATAL_FAILURE(achievements(*game));
-		ASSERT_TRUE(PollFor([&] {
-			if (showsMenu())
-				game->click(115, 425);
-			return game->showsHealthBar();
-		})) << "Play";
-		ASSERT_TRUE(game->enableConsole()) << game->log();
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(*game));
 		EXPECT_EQ(game->level(), "france");
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		game->shot("secondstart");

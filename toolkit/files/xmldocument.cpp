@@ -1,22 +1,45 @@
 #include "toolkit/files/xmldocument.h"
+#include "toolkit/files/wholedata.h"
 
+#include <atomic>
 #include <vector>
 
 #include "crypto/encrypt.h"
 #include "files/file.h"
 #include "xml/xmlnode.h"
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 
 namespace OvGUI {
 
-XmlDocument::XmlDocument(str path, bool encrypted)
-	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted)
+namespace {
+
+std::atomic<bool> wholeDataExpected{false};
+
+} // namespace
+
+void setWholeDataExpected(bool on)
+{
+	wholeDataExpected = on;
+}
+
+bool isWholeDataExpected()
+{
+	return wholeDataExpected;
+}
+
+XmlDocument::XmlDocument(str path, bool encrypted, char const* what)
+	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted),
+	  report(std::make_unique<TDbgFileReport>(what ? what : "XmlDocument", path,
+		  TDbgFileReport::kCurrent))
 {
 	// Whether a file was there to read, so that one that gives no element is reported.
 	bool present = false;
+	bool tooLarge = false;
+	TXmlDamage damage;
 	if (!encrypted) {
 		present = TFile::Exists(path);
-		documentNode->ParseFile(path.c_str());
+		documentNode->ParseFile(path.c_str(), &damage);
 	} else {
 		TFile file;
 		if (file.Open(path, kFileReadBinary)) {
@@ -30,16 +53,28 @@ XmlDocument::XmlDocument(str path, bool encrypted)
 				TEncrypt cipher(TEncrypt::GetConfiguredKeyText());
 				str plain = cipher.DecryptStr(str(text.data()));
 				if (plain.length() > 0)
-					documentNode->ParseString(plain.c_str(), plain.length());
+					documentNode->ParseString(plain.c_str(), plain.length(), &damage);
 			} else if (size > kMaxEncryptedSize) {
 				WriteDbgError("XmlDocument: %s is too large to be an encrypted document", path.c_str());
-				present = false; // reported already
+				present = true; // reported already: it gives no element
+				tooLarge = true;
 			}
 		}
 	}
 	loadOkay = documentNode->HasChildren();
-	if (!loadOkay && present)
+	damaged = damage.Found();
+	if (!present) {
+		// A file the game can do without may be missing, and so may one it needs while the
+		// program has not said that its whole data is meant to be there; a folder where it
+		// should be is never right.
+		if ((what && wholeDataExpected) || TFile::WhyUnreadable(path) != str("missing"))
+			TFile::ReportUnreadable(what, path);
+	} else if (!loadOkay && !tooLarge) {
 		WriteDbgError("XmlDocument: %s holds no XML element: damaged", path.c_str());
+	} else if (damaged) {
+		// The first fault of the file's one line; what the reader then finds is counted in it.
+		report->Fault("damaged from line %u: %s", unsigned(damage.mLine), damage.mWhat.c_str());
+	}
 	documentNode->ResetChildren();
 }
 
@@ -48,7 +83,16 @@ XmlDocument::XmlDocument(bool encrypted)
 {
 }
 
-XmlDocument::~XmlDocument() = default;
+XmlDocument::~XmlDocument()
+{
+	finishReading();
+}
+
+void XmlDocument::finishReading()
+{
+	if (report)
+		report->Finish();
+}
 
 XmlElement XmlDocument::getRoot()
 {
@@ -117,9 +161,9 @@ bool XmlDocument::saveFile(str path)
 }
 
 bool XmlDocument::forEachRootChild(str path, bool encrypted, str name,
-	std::function<void(XmlElement&)> const& visit)
+	std::function<void(XmlElement&)> const& visit, char const* what)
 {
-	XmlDocument doc(path, encrypted);
+	XmlDocument doc(path, encrypted, what);
 	if (!doc.isLoadOkay())
 		return false;
 	XmlElement root = doc.getRoot();

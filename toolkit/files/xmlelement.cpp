@@ -3,8 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/dbgfilereport.h"
 #include "xml/xmlnode.h"
 #include "toolkit/files/utils.h"
+
+#include <cstdio>
+#include <string>
 
 namespace OvGUI {
 
@@ -137,6 +141,81 @@ bool XmlElement::queryFloatAttribute(str name, float& out) const
 		return true;
 	out = stringToFloat(value);
 	return false;
+}
+
+namespace {
+
+// Shortest text that reads back as the same value, in the "C" locale.
+std::string numberText(double value)
+{
+	char text[32];
+	std::snprintf(text, sizeof text, "%.9g", value);
+	return text;
+}
+
+// Whole numbers exactly: the widest int bounds are not rounded.
+std::string numberText(int value)
+{
+	return std::to_string(value);
+}
+
+// Checks a value read from the attribute against [low, high]; a fault names the element,
+// the attribute, its text and the value used.
+template <typename T>
+bool checkRange(XmlElement const& element, str const& name, str const& text, T read, T& out,
+	T low, T high)
+{
+	if (read != read) { // NaN
+		TDbgFileReport::Note("%s: %s \"%s\" is not a number; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(out).c_str());
+		return false;
+	}
+	T const used = read < low ? low : read > high ? high : read;
+	if (used != read)
+		TDbgFileReport::Note("%s: %s %s is outside %s to %s; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(low).c_str(), numberText(high).c_str(),
+			numberText(used).c_str());
+	out = used;
+	return true;
+}
+
+// A ranged query: true when the attribute is absent (out unchanged), as the plain queries.
+template <typename T, typename Parse>
+bool queryInRange(XmlElement const& element, TXmlNode* node, str const& name, T& out, T low,
+	T high, Parse parse)
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	checkRange(element, name, value, T(parse(value)), out, low, high);
+	return false;
+}
+
+} // namespace
+
+bool XmlElement::queryIntAttribute(str name, int& out, int low, int high) const
+{
+	return queryInRange(*this, node, name, out, low, high, stringToInt);
+}
+
+bool XmlElement::queryDoubleAttribute(str name, double& out, double low, double high) const
+{
+	return queryInRange(*this, node, name, out, low, high, stringToDouble);
+}
+
+bool XmlElement::queryFloatAttribute(str name, float& out, float low, float high) const
+{
+	return queryInRange(*this, node, name, out, low, high, stringToFloat);
+}
+
+str XmlElement::describe() const
+{
+	if (!node)
+		return str("(no element)");
+	str const label = node->GetAttribute("name");
+	if (label.length() == 0)
+		return node->GetName();
+	return node->GetName() + " " + label;
 }
 
 bool XmlElement::queryStringAttribute(str name, str& out) const

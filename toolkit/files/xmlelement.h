@@ -48,6 +48,17 @@ public:
 	bool queryStringAttribute(str name, str& out) const;
 	bool queryBoolAttribute(str name, bool& out) const;
 
+	// The same for a number the game can only use within [low, high]: a value outside is
+	// taken as the nearest end, and a value that is not a number (NaN) leaves out as it was;
+	// either is a fault of the file being read, told in the file's one line (see
+	// TDbgFileReport::Note) with the value the game uses instead.
+	bool queryIntAttribute(str name, int& out, int low, int high) const;
+	bool queryDoubleAttribute(str name, double& out, double low, double high) const;
+	bool queryFloatAttribute(str name, float& out, float low, float high) const;
+	// The element as a fault line names it: its tag and, when it has one, its name
+	// ("itemtype sword_1").
+	str describe() const;
+
 	// Replace the value of the attribute of that name, or append a new one.
 	void setAttribute(str name, int value);
 	void setAttribute(str name, str value);

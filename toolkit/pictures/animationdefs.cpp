@@ -1,6 +1,8 @@
 #include "toolkit/pictures/animationdefs.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
+#include "files/file.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/core/manager.h"
@@ -83,8 +85,16 @@ AnimationDef* AnimationDefs::get(str name) const
 bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 {
 	BinaryFile in;
-	if (!in.openReadFile(file))
+	if (!in.openReadFile(file)) {
+		// A program may run without animations (the game tells their absence at its start);
+		// a folder or an unreadable file in their place is never right.
+		if (TFile::WhyUnreadable(file) != str("missing"))
+			TFile::ReportUnreadable("Animations", file);
 		return false;
+	}
+	// Frames whose cells are missing are kept without a picture; all of them are one line (a
+	// missing image-map file leaves every frame without its cell).
+	TDbgFileReport cells("AnimationDefs", file);
 	in.readInt(); // version
 	int32_t const defCount = in.readInt();
 	if (!in.countFits(defCount, kMinDefBytes)) {
@@ -115,8 +125,8 @@ bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 			int32_t const priority = in.readInt();
 			ImageMapCellPair* const cell = maps.getCell(cellName);
 			if (!cell)
-				WriteDbgError("AnimationDefs: %s: animation %s, frame %d: no image map cell %s",
-					file.c_str(), name.c_str(), int(f), cellName.c_str());
+				cells.Fault("animation %s, frame %d: no image map cell %s", name.c_str(), int(f),
+					cellName.c_str());
 			def->addFrame(cell, time, flipX, flipY, offsetX, offsetY, angle,
 			              scale, interpolate, priority);
 		}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -26,15 +27,15 @@ ChunkedImage::ChunkedImage(str folder, str name)
 	XmlElement root = doc.getRoot();
 	if (!root.isValid())
 		return;
-	root.queryIntAttribute("width", width);
-	root.queryIntAttribute("height", height);
+	root.queryIntAttribute("width", width, 0, kMaxCoordinate);
+	root.queryIntAttribute("height", height, 0, kMaxCoordinate);
 
 	root.resetIterateChildren();
 	for (XmlElement file = root.iterateChildren("file"); file.isValid();
 	     file = root.iterateChildren("file")) {
 		str fileName;
 		if (file.queryStringAttribute("name", fileName)) {
-			WriteDbgError("ChunkedImage: %s: a file entry without a name; skipped", path.c_str());
+			TDbgFileReport::Note("a file entry without a name; skipped");
 			continue;
 		}
 		auto map = std::make_unique<ImageMap>(folder, fileName);
@@ -52,16 +53,16 @@ ChunkedImage::ChunkedImage(str folder, str name)
 			for (int i = 0; i < 6; ++i)
 				missing = chunk.queryIntAttribute(kNames[i], v[i]) || missing;
 			if (missing) {
-				WriteDbgError("ChunkedImage: %s: a chunk of %s lacks one of srcX1, srcY1, srcX2, "
-					"srcY2, dstX, dstY; skipped", path.c_str(), fileName.c_str());
+				TDbgFileReport::Note("a chunk of %s lacks one of srcX1, srcY1, srcX2, srcY2, dstX, "
+					"dstY; skipped", fileName.c_str());
 				continue;
 			}
 			bool outside = false;
 			for (int value : v)
 				outside = outside || value < -kMaxCoordinate || value > kMaxCoordinate;
 			if (outside) {
-				WriteDbgError("ChunkedImage: %s: a chunk of %s has a coordinate outside -%d..%d; "
-					"skipped", path.c_str(), fileName.c_str(), kMaxCoordinate, kMaxCoordinate);
+				TDbgFileReport::Note("a chunk of %s has a coordinate outside -%d..%d; skipped",
+					fileName.c_str(), kMaxCoordinate, kMaxCoordinate);
 				continue;
 			}
 			map->addCell(v[0], v[1], v[2], v[3], 0, 0, -1, -1);

@@ -1,6 +1,7 @@
 #include "toolkit/pictures/imagemaps.h"
 
 #include "app/platform.h"
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "files/file.h"
 #include "toolkit/core/manager.h"
@@ -109,95 +110,58 @@ void ImageMaps::enter(str name, std::unique_ptr<ImageMap> map)
 	imageMaps[name] = std::move(map);
 }
 
-namespace {
-
-// The parsed document of an image-map file, and whether its root element was closed. The
-// parser keeps whatever it read of a damaged file, so a file cut short would otherwise give
-// the first part of the maps as if that were all of them.
-class WatchedDocument : public TXmlNode {
-public:
-	TXmlNode* OnOpenTag(str const& name) override
-	{
-		TXmlNode* element = TXmlNode::OnOpenTag(name);
-		if (root || isSpecialTag(name))
-			return element;
-		root = element;
-		rootWatch = std::make_unique<RootWatch>(element);
-		return rootWatch.get();
-	}
-
-	// The first element that is not a declaration or a comment (null when none).
-	TXmlNode* getRoot() const { return root; }
-	// Whether the root element was closed. The parser reports no closing tag for a root that
-	// closes itself ("<imagemaps/>"), which it cannot tell from one cut off right after its
-	// start tag; both hold nothing, so a root without children or text counts as closed.
-	bool rootClosed() const
-	{
-		return rootWatch && (rootWatch->closed ||
-		                     (!root->HasChildren() && root->GetContent().length() == 0));
-	}
-
-private:
-	static bool isSpecialTag(str const& name)
-	{
-		char const first = name.length() > 0 ? name.c_str()[0] : '\0';
-		return first == '?' || first == '!';
-	}
-
-	// Stands in for the root while it is parsed: everything goes to the root, and its
-	// closing tag is noted.
-	class RootWatch : public TXmlNode {
-	public:
-		explicit RootWatch(TXmlNode* target) : target(target) {}
-		TXmlNode* OnOpenTag(str const& name) override { return target->OnOpenTag(name); }
-		void OnEndTag(str const& name) override
-		{
-			closed = true;
-			target->OnEndTag(name);
-		}
-		void OnContent(str const& text, int length) override { target->OnContent(text, length); }
-		void OnAttribute(str const& name, str const& value, bool quoted) override
-		{
-			target->OnAttribute(name, value, quoted);
-		}
-
-		TXmlNode* target; // the document owns it
-		bool closed = false;
-	};
-
-	TXmlNode* root = nullptr; // owned as a child
-	std::unique_ptr<RootWatch> rootWatch;
-};
-
-} // namespace
-
 bool ImageMaps::readXML(str path)
 {
-	// A damaged file is refused whole with one line naming it, and nothing is read from it:
-	// its maps would be partial and the line for the damage would be lost among lines for
-	// entries that only look broken.
-	if (!TFile::Exists(path))
+	// A file cut short is refused whole with one line naming it, and nothing is read from
+	// it: its maps would be partial and the line for the damage would be lost among lines for
+	// entries that only look broken. Other damage (a closing tag that does not match) is told
+	// and what was read is used.
+	if (!TFile::Exists(path)) {
+		// A program may run without image maps (the game tells their absence at its start);
+		// a folder in the file's place is never right.
+		if (TFile::WhyUnreadable(path) != str("missing"))
+			TFile::ReportUnreadable("Image maps", path);
 		return false;
-	WatchedDocument doc;
-	doc.ParseFile(path.c_str());
-	if (!doc.getRoot()) {
+	}
+	TXmlNode doc;
+	TXmlDamage damage;
+	doc.ParseFile(path.c_str(), &damage);
+	TXmlNode* first = nullptr;
+	doc.ResetChildren();
+	for (TXmlNode* child = nullptr; doc.GetNextChild(nullptr, &child) && child;) {
+		char const c = child->GetName().length() > 0 ? child->GetName().c_str()[0] : '\0';
+		if (c != '?' && c != '!') {
+			first = child;
+			break;
+		}
+	}
+	if (!first) {
 		WriteDbgError("ImageMaps: %s holds no XML element: damaged; nothing read", path.c_str());
 		return false;
 	}
-	if (!doc.rootClosed()) {
-		WriteDbgError("ImageMaps: %s ends before its root element closes (cut short): damaged; "
-			"nothing read", path.c_str());
+	if (damage.mCutShort) {
+		WriteDbgError("ImageMaps: %s ends before its root element closes (cut short) at line %u: "
+			"damaged; nothing read", path.c_str(), unsigned(damage.mLine));
 		return false;
 	}
-	XmlElement root(doc.getRoot());
-	if (root.getName() != "imagemaps") {
+	XmlElement root(first);
+	bool const otherRoot = root.getName() != "imagemaps";
+	// Garbled text whose first element is no <imagemaps> is told once, by where the damage
+	// starts: the wrong root is only its consequence.
+	if (damage.Found()) {
+		WriteDbgError("ImageMaps: %s is damaged from line %u: %s; %s", path.c_str(),
+			unsigned(damage.mLine), damage.mWhat.c_str(),
+			otherRoot ? "nothing read" : "what could be read is used");
+	} else if (otherRoot) {
 		WriteDbgError("ImageMaps: %s has a root element other than <imagemaps>: damaged; "
 			"nothing read", path.c_str());
-		return false;
 	}
+	if (otherRoot)
+		return false;
 
-	// Entries that cannot be read are skipped, each with one line naming the file and the
-	// entry, so that a typing error in the data is found without reading the code.
+	// Entries that cannot be read are skipped and named, so that a typing error in the data is
+	// found without reading the code; all of them in one line, however many there are.
+	TDbgFileReport report("ImageMaps", path);
 	int mapNumber = 0;
 	int cellsRead = 0;
 	root.resetIterateChildren();
@@ -205,15 +169,13 @@ bool ImageMaps::readXML(str path)
 	     e = root.iterateChildren("imagemap")) {
 		++mapNumber;
 		if (cellsRead >= kMaxFileCells) {
-			WriteDbgError("ImageMaps: %s: the maps before imagemap number %d hold %d cells, the "
-				"most a file may give; it and the maps after it skipped", path.c_str(), mapNumber,
-				cellsRead);
+			report.Fault("the maps before imagemap number %d hold %d cells, the most a file may "
+				"give; it and the maps after it skipped", mapNumber, cellsRead);
 			break;
 		}
 		str name;
 		if (e.queryStringAttribute("name", name)) {
-			WriteDbgError("ImageMaps: %s: imagemap number %d has no name; skipped", path.c_str(),
-				mapNumber);
+			report.Fault("imagemap number %d has no name; skipped", mapNumber);
 			continue;
 		}
 		bool alwaysNeeded = false;
@@ -242,17 +204,16 @@ bool ImageMaps::readXML(str path)
 				bool noH = c.queryIntAttribute("height", h);
 				c.queryIntAttribute("number", number);
 				if (noW || noH) {
-					WriteDbgError("ImageMaps: %s: imagemap %s: a %s without width or height; "
-						"skipped", path.c_str(), name.c_str(), kind.c_str());
+					report.Fault("imagemap %s: a %s without width or height; skipped", name.c_str(),
+						kind.c_str());
 					continue;
 				}
 				bool const whole =
 					kind == "cellgrid" ? map->cellGrid(w, h, number) : map->cellGridPadded(w, h, number);
 				if (!whole) {
-					WriteDbgError("ImageMaps: %s: imagemap %s: a %s of %d x %d over %d x %d passes "
-						"the limit of %d cells in a map; stopped there, the rest of the map skipped",
-						path.c_str(), name.c_str(), kind.c_str(), w, h, width, height,
-						ImageMap::kMaxCells);
+					report.Fault("imagemap %s: a %s of %d x %d over %d x %d passes the limit of %d "
+						"cells in a map; stopped there, the rest of the map skipped", name.c_str(),
+						kind.c_str(), w, h, width, height, ImageMap::kMaxCells);
 					break;
 				}
 			} else if (kind == "cell") {
@@ -264,13 +225,13 @@ bool ImageMaps::readXML(str path)
 				missing = c.queryIntAttribute("x2", x2) || missing;
 				missing = c.queryIntAttribute("y2", y2) || missing;
 				if (missing) {
-					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d lacks one of x1, y1, "
-						"x2, y2; skipped", path.c_str(), name.c_str(), cellNumber);
+					report.Fault("imagemap %s: cell number %d lacks one of x1, y1, x2, y2; skipped",
+						name.c_str(), cellNumber);
 					continue;
 				}
 				if (!map->holdsRect(x1, y1, x2, y2)) {
-					WriteDbgError("ImageMaps: %s: imagemap %s: cell number %d, (%d, %d) to (%d, %d), "
-						"lies outside the picture of %d x %d; skipped", path.c_str(), name.c_str(),
+					report.Fault("imagemap %s: cell number %d, (%d, %d) to (%d, %d), "
+						"lies outside the picture of %d x %d; skipped", name.c_str(),
 						cellNumber, x1, y1, x2, y2, width, height);
 					continue;
 				}

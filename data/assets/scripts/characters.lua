@@ -372,7 +372,8 @@ end
 -- The cardinal's guards keep Harlowe's door (the door lock of missions.lua keeps the hero
 -- out) until the old powder store goes up; then they run to the ruin, and they come back
 -- for the hero once he has seen Harlowe (missions.lua gives them their orders). A fair
--- fight for a hero of the second level: sword fencers of middling strength, half spent.
+-- fight for a hero of the second level: sword fencers of middling strength, worn out by
+-- their long watch in the rain.
 local function initCardinalsGuard(name)
   gCharacters[name] = true
   placeInEngland(name)
@@ -380,7 +381,7 @@ local function initCardinalsGuard(name)
   setBaseChatString(name, getString("demo_chat_cardguard"))
   setMeleeWeapon(name, "rapier_1")
   setStatsCalculatorStatic(name, 4, 4, 2, 3)
-  setRatioHealth(name, 0.5)
+  setRatioHealth(name, 0.4)
   setHasLootDrop(name, true)
 end
 

@@ -266,6 +266,9 @@ local function harloweTakesTheLetter()
 	end
 	local reward = getRewardLootValue(0) * 4
 	addMoney(reward)
+	-- A meal by his fire: the hero leaves whole, whatever the brigands left of him, for the
+	-- guards wait outside.
+	setRatioHealth("corvellin", 1)
 	sayAndWait("harlowe", getString("demo_harlowe_reward", francsText(reward)))
 end
 

@@ -31,6 +31,8 @@ public:
 	};
 
 	// Configuration keys.
+	// The settings file, read into the configuration at start-up.
+	static constexpr char const kSettingsFile[] = "::assets/settings.xml";
 	static constexpr char const kGameName[] = "gamename";
 	static constexpr char const kPublisherName[] = "publisher";
 	static constexpr char const kGameVersion[] = "version";

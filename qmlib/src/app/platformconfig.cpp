@@ -62,5 +62,5 @@ void TPlatform::ClearConfig()
 
 void TPlatform::ReadSettingsFile()
 {
-	LoadSettingsFile("::assets/settings.xml");
+	LoadSettingsFile(kSettingsFile);
 }

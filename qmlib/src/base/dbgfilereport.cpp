@@ -1,19 +1,42 @@
 #include "base/dbgfilereport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "base/debug.h"
 
-TDbgFileReport::TDbgFileReport(char const* reader, str file)
-	: mReader(reader ? reader : ""), mFile(std::move(file))
+namespace {
+
+// The reports made as current on this thread and still reading, the latest last.
+thread_local std::vector<TDbgFileReport*> tCurrent;
+
+std::string Formatted(char const* format, va_list args)
 {
+	va_list measure;
+	va_copy(measure, args);
+	int const length = std::vsnprintf(nullptr, 0, format, measure);
+	va_end(measure);
+	if (length <= 0)
+		return std::string();
+	std::vector<char> text(size_t(length) + 1);
+	std::vsnprintf(text.data(), text.size(), format, args);
+	return std::string(text.data(), size_t(length));
+}
+
+} // namespace
+
+TDbgFileReport::TDbgFileReport(char const* reader, str file, EScope scope)
+	: mReader(reader ? reader : ""), mFile(std::move(file)), mCurrent(scope == kCurrent)
+{
+	if (mCurrent)
+		tCurrent.push_back(this);
 }
 
 TDbgFileReport::~TDbgFileReport()
 {
-	Flush();
+	Finish();
 }
 
 void TDbgFileReport::Fault(char const* format, ...)
@@ -22,16 +45,17 @@ void TDbgFileReport::Fault(char const* format, ...)
 		return;
 	va_list args;
 	va_start(args, format);
-	va_list measure;
-	va_copy(measure, args);
-	int const length = std::vsnprintf(nullptr, 0, format, measure);
-	va_end(measure);
-	if (length > 0) {
-		std::vector<char> text(size_t(length) + 1);
-		std::vsnprintf(text.data(), text.size(), format, args);
-		mFirst.assign(text.data(), size_t(length));
-	}
+	mFirst = Formatted(format, args);
 	va_end(args);
+}
+
+void TDbgFileReport::Finish()
+{
+	if (mCurrent) {
+		tCurrent.erase(std::remove(tCurrent.begin(), tCurrent.end(), this), tCurrent.end());
+		mCurrent = false;
+	}
+	Flush();
 }
 
 void TDbgFileReport::Flush()
@@ -45,4 +69,18 @@ void TDbgFileReport::Flush()
 			mFirst.c_str(), unsigned(mFaults - 1));
 	mFaults = 0;
 	mFirst.clear();
+}
+
+void TDbgFileReport::Note(char const* format, ...)
+{
+	if (!format)
+		return;
+	va_list args;
+	va_start(args, format);
+	std::string const text = Formatted(format, args);
+	va_end(args);
+	if (!tCurrent.empty())
+		tCurrent.back()->Fault("%s", text.c_str());
+	else
+		WriteDbgError("%s", text.c_str());
 }

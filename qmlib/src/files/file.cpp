@@ -537,6 +537,7 @@ str TFile::WhyUnreadable(str name)
 	// Where the name would lead on disk, to tell a folder in a file's place from nothing.
 	str path;
 	str lower = Lower(name);
+	bool prefixed = false;
 	if (!HasControlBytes(name)) {
 		static struct {
 			char const* mPrefix;
@@ -547,7 +548,6 @@ str TFile::WhyUnreadable(str name)
 			{"desktop:", TResourceEntry::kDesktop},
 			{"::", TResourceEntry::kResources},
 		};
-		bool prefixed = false;
 		for (auto const& form : kForms) {
 			if (!BeginsWith(lower, form.mPrefix))
 				continue;
@@ -567,12 +567,17 @@ str TFile::WhyUnreadable(str name)
 		return "missing";
 	if (S_ISDIR(info.st_mode))
 		return "a folder stands in its place";
+	// A name of the assets tree is read only through the map: a file on disk that the map
+	// does not hold (removed from it, or ignored) is missing to every reader.
+	if (!prefixed)
+		return "missing";
 	return "not readable";
 }
 
 void TFile::ReportUnreadable(char const* what, str name)
 {
-	WriteDbgError("%s could not be read: %s: %s", what ? what : "A file", name.c_str(),
+	// Once: a file asked for again and again (a font each time a text is drawn) is one fault.
+	WriteDbgErrorOnce("%s could not be read: %s: %s", what ? what : "A file", name.c_str(),
 		WhyUnreadable(name).c_str());
 }
 

@@ -90,7 +90,8 @@ public:
 	// Why a file that a reader needs gave it nothing, in a few words for a log line:
 	// "missing", "a folder stands in its place", "empty", "not readable".
 	static str WhyUnreadable(str name);
-	// The one line for such a file: "<what> could not be read: <name>: <why>" (an error).
+	// The one line for such a file: "<what> could not be read: <name>: <why>" (an error,
+	// written once however often the file is asked for).
 	static void ReportUnreadable(char const* what, str name);
 	// Walks the keys after *cursor (after prefix when the cursor is empty) that begin with
 	// prefix, in key order; without recurse, keys with a "/" after the prefix and one more

@@ -17,7 +17,10 @@ char kLimitsKey;
 // The message of the error that stops a run; what the log says comes from the limits.
 char const kStoppedMessage[] = "script stopped: it passed a limit of the script host";
 
-uint64_t ReadSetting(char const* key, uint64_t fallback)
+// A limit's setting, held to [low, high]. A value that is no whole number above 0 gives the
+// default, one past the range its nearest end; either is told once (the settings are read
+// again at every run), naming the settings file they come from.
+uint64_t ReadSetting(char const* key, uint64_t fallback, uint64_t low, uint64_t high)
 {
 	str text = TPlatform::GetConfig(key, str());
 	char const* begin = text.c_str();
@@ -27,11 +30,23 @@ uint64_t ReadSetting(char const* key, uint64_t fallback)
 		++begin;
 	while (end > begin && space(end[-1]))
 		--end;
+	if (begin == end)
+		return fallback;
+	std::string const shown(begin, size_t(end - begin));
 	uint64_t value = 0;
 	auto [rest, error] = std::from_chars(begin, end, value);
-	if (error != std::errc() || rest != end || value == 0)
+	if (error != std::errc() || rest != end || value == 0) {
+		WriteDbgWarningOnce("Setting %s \"%s\" (%s) is no whole number above 0; the default %llu "
+			"is used", key, shown.c_str(), TPlatform::kSettingsFile,
+			static_cast<unsigned long long>(fallback));
 		return fallback;
-	return value;
+	}
+	uint64_t const used = value < low ? low : value > high ? high : value;
+	if (used != value)
+		WriteDbgWarningOnce("Setting %s %s (%s) is outside %llu to %llu; %llu is used", key,
+			shown.c_str(), TPlatform::kSettingsFile, static_cast<unsigned long long>(low),
+			static_cast<unsigned long long>(high), static_cast<unsigned long long>(used));
+	return used;
 }
 
 // Lua's panic: an error outside any protected call (only a host bug or a state that ran
@@ -55,8 +70,10 @@ TScriptLimits::TScriptLimits()
 
 void TScriptLimits::ReadSettings()
 {
-	mInstructionBudget = ReadSetting(kInstructionBudgetKey, kDefaultInstructionBudget);
-	mMemoryLimit = ReadSetting(kMemoryLimitKey, kDefaultMemoryLimit);
+	mInstructionBudget = ReadSetting(kInstructionBudgetKey, kDefaultInstructionBudget,
+		kMinInstructionBudget, kMaxInstructionBudget);
+	mMemoryLimit = ReadSetting(kMemoryLimitKey, kDefaultMemoryLimit, kMinMemoryLimit,
+		kMaxMemoryLimit);
 }
 
 lua_State* TScriptLimits::NewState()

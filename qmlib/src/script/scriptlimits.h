@@ -23,7 +23,9 @@ struct lua_State;
 // so the budget does not reach them.)
 //
 // Both limits are settings, read when the state opens and again at the start of each run;
-// a missing, zero or unreadable value gives the default.
+// a missing, zero or unreadable value gives the default, and a value past the range below its
+// nearest end (a budget so large that a looping script would freeze the game for minutes, a
+// ceiling above what the machine can give), each told once.
 //
 // Main thread only.
 class TScriptLimits {
@@ -32,6 +34,10 @@ public:
 	static constexpr char const kMemoryLimitKey[] = "scriptmemorylimit";
 	static constexpr uint64_t kDefaultInstructionBudget = 100000000;
 	static constexpr uint64_t kDefaultMemoryLimit = uint64_t(256) << 20;
+	static constexpr uint64_t kMinInstructionBudget = 10000;
+	static constexpr uint64_t kMaxInstructionBudget = 1000000000;
+	static constexpr uint64_t kMinMemoryLimit = uint64_t(1) << 20;
+	static constexpr uint64_t kMaxMemoryLimit = uint64_t(4) << 30;
 	// Instructions between two looks at the budget: it is kept to within this many.
 	static constexpr int kHookInterval = 1000;
 

@@ -52,8 +52,12 @@ bool LoadSettingsFile(str name)
 {
 	{
 		TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
-		if (!file)
-			return false; // a missing file is no error
+		if (!file) {
+			// A missing file is no error; a folder in its place is.
+			if (TFile::WhyUnreadable(name) != str("missing"))
+				TFile::ReportUnreadable("Settings file", name);
+			return false;
+		}
 		unsigned char head[kSniffBytes];
 		size_t got = qm_read(file.get(), head, sizeof head);
 		if (char const* reason = NotXmlReason(head, got, got < sizeof head)) {
@@ -64,16 +68,23 @@ bool LoadSettingsFile(str name)
 	}
 	uint32_t const errorsBefore = DbgErrorCount();
 	TXmlNode document;
-	document.ParseFile(name.c_str());
+	TXmlDamage damage;
+	document.ParseFile(name.c_str(), &damage);
 	TXmlNode* settings = document.GetChild("settings");
 	if (!settings) {
-		// A damaged compressed or too deeply nested document has been reported by the parser,
-		// by name; anything else that is no settings document is reported here.
-		if (DbgErrorCount() == errorsBefore)
+		// A damaged compressed document has been reported by the parser, by name; anything
+		// else that is no settings document is reported here.
+		if (damage.Found())
+			WriteDbgError("Settings file %s is damaged from line %u: %s; not read, the defaults "
+				"stay", name.c_str(), unsigned(damage.mLine), damage.mWhat.c_str());
+		else if (DbgErrorCount() == errorsBefore)
 			WriteDbgError("Settings file %s has no <settings> element; not read, the defaults stay",
 				name.c_str());
 		return false;
 	}
+	if (damage.Found())
+		WriteDbgError("Settings file %s is damaged from line %u: %s; what could be read is used",
+			name.c_str(), unsigned(damage.mLine), damage.mWhat.c_str());
 	settings->ResetChildren();
 	str key;
 	TXmlNode* entry = nullptr;

@@ -118,8 +118,13 @@ bool TStringTable::LoadStringTable(str name)
 bool TStringTable::MergeStringTable(str name)
 {
 	TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
-	if (!file)
+	if (!file) {
+		// A program may do without a table, so a missing one is left to the program to tell;
+		// a folder in its place is never right. (Both readers ask: the line is written once.)
+		if (TFile::WhyUnreadable(name) != str("missing"))
+			TFile::ReportUnreadable("String table", name);
 		return false;
+	}
 	int64_t size = file->Size();
 	if (size < 0 || size > kMaxFileSize) {
 		std::string key = DamageKey(name, nullptr, 0) + "|" + std::to_string(size);
@@ -166,6 +171,15 @@ bool TStringTable::MergeStringTable(str name)
 			bytes.empty() ? "the file is empty" : "no <Row> with a <Data> cell in it");
 		return false;
 	}
+	// The rows are found by their tags alone, so a file cut short or with a garbled tag still
+	// gives most of them; that it is damaged, and where, is told once.
+	TXmlNode document;
+	TXmlDamage damage;
+	document.ParseString(bytes.data(), uint32_t(bytes.size()), &damage);
+	if (damage.Found())
+		WriteDbgErrorOnce("TStringTable: %s is damaged from line %u: %s; the %u rows that could be "
+			"read are used", name.c_str(), unsigned(damage.mLine), damage.mWhat.c_str(),
+			unsigned(rows.size()));
 	for (auto& entry : rows)
 		mTable[entry.first] = entry.second;
 	return true;

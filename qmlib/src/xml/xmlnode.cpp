@@ -413,6 +413,40 @@ bool IsSpecialTag(std::string_view name)
 	return name == "?xml" || name == "!DOCTYPE" || name.substr(0, 3) == "!--";
 }
 
+// Whether a tag or attribute name is one an XML document can hold: a letter, "_" or ":"
+// first, then letters, digits and ".-_:", with any other character as whole UTF-8 (a byte
+// inverted by damage is a stray byte of no character). Declarations and comments ("?" and
+// "!" first) are judged by their shape elsewhere.
+bool IsXmlName(std::string_view name)
+{
+	if (name.empty())
+		return false;
+	if (name[0] == '?' || name[0] == '!')
+		return true;
+	auto const* p = reinterpret_cast<unsigned char const*>(name.data());
+	auto const* const end = p + name.size();
+	auto letter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+	if (!letter(*p) && *p != '_' && *p != ':' && *p < 0xC0)
+		return false;
+	while (p < end) {
+		unsigned char const c = *p;
+		if (c < 0x80) {
+			if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != ':' && c != '.' && c != '-')
+				return false;
+			++p;
+			continue;
+		}
+		size_t const follow = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 ? 1 : 0;
+		if (follow == 0 || c >= 0xF8 || size_t(end - p) <= follow)
+			return false;
+		for (size_t i = 1; i <= follow; ++i)
+			if ((p[i] & 0xC0) != 0x80)
+				return false;
+		p += follow + 1;
+	}
+	return true;
+}
+
 str ToStr(std::string_view s)
 {
 	return str(s.data(), uint32_t(s.size()));
@@ -1009,8 +1043,10 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what, TXm
 		if (token.Empty()) {
 			// Elements still open when the text has ended: it was cut short. The node parsed
 			// into (the bottom level) has no tag to close.
-			if (damage && token.AtEnd() && tree.Depth() > 1)
+			if (damage && token.AtEnd() && tree.Depth() > 1 && !damage->Found()) {
 				fault(str("it ends before <") + tree.OpenName() + "> is closed (cut short)");
+				damage->mCutShort = true;
+			}
 			tree.Pop();
 			continue;
 		}
@@ -1054,6 +1090,8 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what, TXm
 				what ? what : "document in memory", unsigned(token.Line()));
 			return;
 		}
+		if (damage && !IsXmlName(token.Text()))
+			fault(str("<") + ToStr(token.Text()) + "> has no valid tag name");
 		tree.OpenTag(names.Get(token.Text()));
 		bool special = IsSpecialTag(token.Text());
 		pending = std::string_view();
@@ -1070,6 +1108,8 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what, TXm
 				token.Next();
 				if (token.Empty() && !token.mQuoted)
 					break;
+				if (damage && !special && !IsXmlName(pending))
+					fault(str("the attribute name \"") + ToStr(pending) + "\" is no valid name");
 				tree.Attribute(names.Get(pending), values.Get(token.Text()), token.mQuoted);
 				pending = std::string_view();
 				continue;

@@ -34,8 +34,9 @@ class TXmlWriter;
 // length is above kMaxInflated, is damaged and parses as nothing.
 // The first fault a parse found in its text; mLine 0: none.
 struct TXmlDamage {
-	uint32_t mLine = 0; // counted from 1
-	str mWhat;          // in words, for a log line: "</b> closes <a>"
+	uint32_t mLine = 0;     // counted from 1
+	str mWhat;              // in words, for a log line: "</b> closes <a>"
+	bool mCutShort = false; // an element was left open at the end of the text
 
 	bool Found() const { return mLine != 0; }
 };

@@ -81,7 +81,12 @@ TEST_F(CharacterManagerTest, EntriesGiveNamesDisplayNamesAndThePlayer)
 		"<c name=\"selvio\" player=\"yes\"/>" // a repeated name replaces the earlier one
 		"</characters>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	{
+		// The data's faults, in the file's one line.
+		TExpectLogErrors faults("Characters: characters.xml: a c without a name (and 1 more "
+			"faults in the file)", 1);
+		manager.readXML();
+	}
 	EXPECT_EQ(manager.getCharacters().size(), 5u);
 	struct Case {
 		char const* name;
@@ -133,10 +138,13 @@ TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterW
 		CharacterManager manager(nullptr);
 		std::vector<std::string> lines;
 		SetDbgSink([&lines](EDbgLevel, char const* text) { lines.push_back(text); });
-		manager.readXML();
+		{
+			TExpectLogErrors again("is named again", 1);
+			manager.readXML();
+		}
 		SetDbgSink(nullptr);
 		ASSERT_EQ(lines.size(), 1u);
-		EXPECT_NE(lines[0].find("characters.xml names \"guard\" again"), std::string::npos)
+		EXPECT_NE(lines[0].find("characters.xml: \"guard\" is named again"), std::string::npos)
 			<< lines[0];
 		// The earlier guard was deleted (the sanitizer run sees it go once); the later one,
 		// no player, is filed.
@@ -151,9 +159,18 @@ TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterW
 		// later); it no longer reaches the manager, which goes first.
 		CharacterElement* placed = manager.getCharacter("other");
 		manager.placeCharacter(placed, town.get(), 10, 10);
-		SetDbgSink([](EDbgLevel, char const*) {});
-		manager.readXML();
+		lines.clear();
+		SetDbgSink([&lines](EDbgLevel, char const* text) { lines.push_back(text); });
+		{
+			TExpectLogErrors again("is named again", 1);
+			manager.readXML();
+		}
 		SetDbgSink(nullptr);
+		// Only the name repeated within the file; those the earlier read made are no fault.
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_NE(lines[0].find("characters.xml: \"guard\" is named again: the later entry "
+			"replaces the earlier character"), std::string::npos) << lines[0];
+		EXPECT_EQ(lines[0].find("more faults"), std::string::npos) << lines[0];
 		EXPECT_NE(manager.getCharacter("other"), placed);
 		EXPECT_EQ(placed->getCharacterManager(), nullptr);
 		EXPECT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, placed));
@@ -204,7 +221,11 @@ TEST_F(CharacterManagerTest, ChangeTrackersGoToTheCharactersTheyName)
 		"</trackers>");
 	CharacterManager manager(nullptr);
 	manager.readXML();
-	manager.readCharacterChangeTrackersXml();
+	{
+		TExpectLogErrors nobody("characterchangetrackers.xml: trackers for \"nobody\", who is no "
+			"character; skipped", 1);
+		manager.readCharacterChangeTrackersXml();
+	}
 
 	CharacterChangeTrackers* byDefault = manager.getCharacter("gurdane")->getCharacterChangeTrackers();
 	ASSERT_NE(byDefault, nullptr);

@@ -4,6 +4,7 @@
 
 #include "game/characters/charactermultipiece.h"
 #include "base/debug.h"
+#include "support/logexpect.h"
 
 #include <functional>
 
@@ -70,6 +71,7 @@ TEST(CharacterPieceAnimTypesTest, TypesAreTheAlphabeticalPositionsOfTheirNames)
 
 TEST_F(BodyTest, PieceDefinitionsSkipUnknownTypesAndAnimationsAndKeepTheLastEntry)
 {
+	TExpectLogErrors unnamed("characterpiecedefs.xml: a piecedef without a name; skipped", 1);
 	pieceDefs(R"(<piecedef><charanim name="stand_left" anim="head_stand_left"/></piecedef>
 		<piecedef name="hat">
 		  <charanim name="stand_left" anim="head_stand_left"/>
@@ -113,6 +115,7 @@ TEST_F(BodyTest, BundlesNestLaterOnesAddThemFirstInTheirOwnColourAndRefuseCycles
 		<multipiece name="self"><piece name="head"/><multipiece name="self"/></multipiece>
 		<multipiece><piece name="torso"/></multipiece>
 	</charactermultipieces>)");
+	TExpectLogErrors unnamed("charactermultipieces.xml: a multipiece without a name; skipped", 1);
 	std::string log;
 	SetDbgSink([&log](char const* line) { log += line; });
 	CharacterMultiPieces* bundles = CharacterMultiPieces::instance();

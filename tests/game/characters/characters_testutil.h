@@ -80,7 +80,7 @@ protected:
 		TFile::AddMemoryFile(name.c_str(), held.data(), uint32_t(held.size()));
 	}
 
-	// The eight start-up script files of the session's script manager, all empty but
+	// The eight start-up script files of the session's script manager, all defining nothing but
 	// characters.lua.
 	void scripts(std::string const& charactersLua)
 	{

@@ -94,6 +94,10 @@ TEST_F(FightTest, KeywordsOfThePairingFile)
 
 TEST_F(FightTest, PairingsAreReadIntoTheirCells)
 {
+	// The three refused rows are told in the file's one line.
+	TExpectLogErrors refused("Attack and defence animations: attackdefendanimations.xml: row 4 "
+		"(lunge_miss up down) has no attack animation or fewer defend than attack animations: "
+		"not used (and 2 more faults in the file)", 1);
 	file(CombatEngine::kAttackDefendFile, kPairings);
 	CombatEngine* engine = CombatEngine::instance();
 
@@ -149,6 +153,7 @@ TEST_F(FightTest, AChoiceMissingAnAttributePlaysNothing)
 
 TEST_F(FightTest, ADrawnAttackAlwaysGoesWithTheDefenceAtItsPosition)
 {
+	TExpectLogErrors refused("attackdefendanimations.xml: row 4", 1);
 	file(CombatEngine::kAttackDefendFile, kPairings);
 	AttackDefendAnimation* p = CombatEngine::instance()->getAttackDefendAnimation(2, 4, 0);
 	ASSERT_NE(p, nullptr);
@@ -173,6 +178,25 @@ TEST_F(FightTest, ADrawnAttackAlwaysGoesWithTheDefenceAtItsPosition)
 		seen.insert(k);
 	}
 	EXPECT_EQ(seen.size(), 3u);
+}
+
+// A session reads the pairings at its start; the lapse countdown is still drawn at the
+// engine's first use, so a seeded run draws the same numbers whenever the file was read.
+TEST_F(FightTest, ReadingThePairingsEarlyTakesNothingFromTheRandomSource)
+{
+	TExpectLogErrors refused("attackdefendanimations.xml: row 4", 2);
+	file(CombatEngine::kAttackDefendFile, kPairings);
+	CombatEngine::deleteInstance();
+	OvGUI::Random::instance()->seed(23);
+	double const drawnAtFirstUse = CombatEngine::instance()->getTimeUntilConcentrationLapse();
+	CombatEngine::deleteInstance();
+
+	OvGUI::Random::instance()->seed(23);
+	CombatEngine::readDefinitions();
+	ASSERT_NE(CombatEngine::getInstanceIfAny(), nullptr);
+	EXPECT_NE(CombatEngine::getInstanceIfAny()->getAttackDefendAnimation(2, 4, 0), nullptr)
+		<< "the pairings are read";
+	EXPECT_EQ(CombatEngine::instance()->getTimeUntilConcentrationLapse(), drawnAtFirstUse);
 }
 
 // A hand-made pairing that could not have been read never indexes past its lists.

@@ -530,7 +530,7 @@ TEST_F(StateStatsTest, VirtualDamageAppliesTheFactorFiveOnce)
 
 TEST_F(StateStatsTest, TheExperienceScriptFunctions)
 {
-	scripts("");
+	scripts("-- nothing\n");
 	lua_State* L = ScriptManager::instance()->getState();
 	auto run = [L](char const* code) {
 		ASSERT_EQ(luaL_loadbufferx(L, code, std::strlen(code), "test", "t"), LUA_OK);

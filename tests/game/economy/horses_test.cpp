@@ -123,15 +123,21 @@ TEST_F(EconomyTest, HorsePricesFollowTheHonourMarkup)
 TEST_F(EconomyTest, HorsesAreReadWithTheirDefaults)
 {
 	setHorses(R"(<horses>
-  <horse/>
+  <horse name="plain"/>
+  <horse quality="good"/>
   <horse name="horse7" quality="good" mane="true" buyable="false" bodyr="0.5" haira="0.25"
          trappingsg="0"/>
   <horse name="horse7" quality="poor"/>
 </horses>)");
 	VehicleManager vehicles(nullptr);
-	vehicles.readXML();
+	{
+		// A horse without a name could never be asked for: it is left out, and said so.
+		TExpectLogErrors expected("horses.xml: a horse without a name; skipped", 1);
+		vehicles.readXML();
+	}
 	ASSERT_EQ(vehicles.size(), 2u);
-	auto* plain = dynamic_cast<HorseElement*>(vehicles.get(""));
+	EXPECT_EQ(vehicles.get(""), nullptr);
+	auto* plain = dynamic_cast<HorseElement*>(vehicles.get("plain"));
 	ASSERT_NE(plain, nullptr);
 	EXPECT_EQ(plain->getQuality(), -1);
 	EXPECT_TRUE(plain->getBuyable() && plain->getSellable());

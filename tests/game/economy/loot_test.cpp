@@ -6,6 +6,7 @@
 #include "economy_testutil.h"
 
 #include "game/economy/itemtype.h"
+#include "support/logexpect.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,22 @@ TEST_F(EconomyTest, TheCountdownsAreWrittenAndReadBackExactly)
 	OvGUI::XmlElement out("lootcalculator");
 	loot->writeXML(out);
 	EXPECT_EQ(savedXml(out), kGolden);
+}
+
+TEST_F(EconomyTest, ACountdownFarPastAnyIntervalIsNamedAndCut)
+{
+	// Such a countdown would keep the jackpot away for good; an overdue one (below 0) is kept.
+	LootCalculator* loot = LootCalculator::instance();
+	OvGUI::XmlElement in = parsedRoot("<lootcalculator timesuntilbarreljackpot=\"2147483647\" "
+	                                  "timesuntilenemyjackpot=\"-2147483648\"/>");
+	{
+		TExpectLogErrors expected(
+			"timesuntilbarreljackpot 2147483647 is outside -2147483648 to 1000; 1000 used", 1);
+		loot->readXML(in);
+		parsed.reset(); // the document tells its faults when it closes
+	}
+	EXPECT_EQ(loot->getCountdown(LootCalculator::kBarrel), 1000);
+	EXPECT_EQ(loot->getCountdown(LootCalculator::kEnemy), -2147483647 - 1);
 }
 
 TEST_F(EconomyTest, AbsentCountdownsKeepTheirResetValues)

@@ -83,6 +83,7 @@ TEST_F(EntitiesTest, DefinitionsTakeTheirAttributesOrTheDefaults)
 
 TEST_F(EntitiesTest, NamesMissingRepeatedOrUnknown)
 {
+	TExpectLogErrors expected("entitydefs.xml: an entitydef without a name; skipped", 1);
 	EntityDefs* defs = loadDefs(R"(<entitydef imagemap="props"/>)"
 	                            R"(<entitydef name="twice" imagemapcell="0"/>)"
 	                            R"(<entitydef name="twice" imagemapcell="1"/>)"

@@ -110,6 +110,18 @@ protected:
 		return text.str();
 	}
 	std::unique_ptr<Level> newLevel() { return std::make_unique<Level>(&window, nullptr); }
+	// Loads "bad" from good.xml's XML half and the given binary half into a new level; the
+	// load must write exactly one error line holding the given text (any other fails the
+	// test). Whether it loaded goes to loaded.
+	std::unique_ptr<Level> loadBad(std::string const& bytes, std::string const& line, bool& loaded)
+	{
+		put("bad.xml", disk("good.xml"));
+		put("bad.bin", bytes);
+		auto level = newLevel();
+		TExpectLogErrors told(line, 1);
+		loaded = level->load(false, "bad");
+		return level;
+	}
 
 	// A level of every kind of element: the XML half read from kLevelXml, the binary half
 	// made here: a 3 x 3 block of plain tiles on the floor for its grid; on the object layer a
@@ -209,6 +221,7 @@ TEST_F(LevelTest, ValidXmlWithoutItsBinaryFileKeepsWhatWasReadButNoFileName)
 {
 	put("half.xml", kLevelXml);
 	auto level = newLevel();
+	TExpectLogErrors missing("Level could not be read: user:levels/half.bin: missing", 1);
 	EXPECT_FALSE(level->load(false, "half"));
 	EXPECT_EQ(level->getFilename(), str(""));
 	ElementEngine* engine = level->getElementEngine();
@@ -267,6 +280,7 @@ TEST_F(LevelTest, CommentsAndDeclarationsInALevelsListsAreNoRecords)
 TEST_F(LevelTest, MissingFilesLoadNothing)
 {
 	auto level = newLevel();
+	TExpectLogErrors missing("Level could not be read: user:levels/nowhere.bin: missing", 1);
 	EXPECT_FALSE(level->load(false, "nowhere"));
 	EXPECT_EQ(level->getFilename(), str(""));
 	EXPECT_EQ(level->getElementEngine()->getNumLayers(), 0);
@@ -359,6 +373,7 @@ TEST_F(LevelTest, ALevelWhoseLoadFailedIsNeverSaved)
 {
 	put("half.xml", kLevelXml);
 	auto level = newLevel();
+	TExpectLogErrors missing("Level could not be read: user:levels/half.bin: missing", 1);
 	ASSERT_FALSE(level->load(false, "half"));
 	EXPECT_FALSE(level->save("half"));
 	EXPECT_FALSE(level->save("elsewhere"));
@@ -402,18 +417,46 @@ TEST_F(LevelTest, DamagedBinaryFilesFailTheLoadWithOneLineNamingTheFile)
 	ASSERT_EQ(good.substr(24, 13), std::string("\5\0\0\0path\0\t\0\0\0", 13));
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
-		put("bad.xml", disk("good.xml"));
-		put("bad.bin", c.bytes);
-		auto level = newLevel();
 		bool loaded;
-		{
-			TExpectLogErrors damaged("bad.bin", 1);
-			loaded = level->load(false, "bad");
-		}
+		auto level = loadBad(c.bytes, "bad.bin", loaded);
 		EXPECT_FALSE(loaded);
 		EXPECT_EQ(level->getFilename(), str(""));
 		EXPECT_FALSE(level->save("bad"));
 		EXPECT_EQ(disk("bad.bin"), c.bytes) << "not written over";
+	}
+}
+
+// A changed byte that leaves the records readable: the level loads without what it spoils,
+// and the file is named in one line that says what was left out.
+TEST_F(LevelTest, DamagedBytesThatStillReadAreToldInOneLineNamingTheFile)
+{
+	ASSERT_TRUE(fullLevel()->save("good"));
+	std::string const good = disk("good.bin");
+	ASSERT_EQ(good.substr(24, 13), std::string("\5\0\0\0path\0\t\0\0\0", 13));
+	std::string unknownName = good;
+	unknownName[29] = char(~unknownName[29]);
+	std::string pastTable = good;
+	std::string index;
+	AppendLE32(index, 99);
+	pastTable.replace(37, 4, index);
+	struct Case {
+		char const* what;
+		std::string bytes;
+		char const* line;
+		size_t groundTiles; // the floor's elements after the load
+	} const cases[] = {
+		{"a tile definition name no definition holds", unknownName,
+			"Level: user:levels/bad.bin: layer ground: the tile definition \"p", 0},
+		{"a tile naming an entry past its layer's table", pastTable,
+			"Level: user:levels/bad.bin: layer ground: a tile names entry 99 of a table of 2; "
+			"left out", 8},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		bool loaded;
+		auto level = loadBad(c.bytes, c.line, loaded);
+		EXPECT_TRUE(loaded);
+		EXPECT_EQ(size_t(level->getElementEngine()->getLayer(0)->getNumElements()), c.groundTiles);
 	}
 }
 
@@ -429,6 +472,8 @@ TEST_F(LevelTest, HandEditedElementsPlacedOutsideTheWorldAreDropped)
 		<ambientsound><ambientsound posx="0" posy="-2147483647"/></ambientsound>
 		</elementengine></level>)");
 	auto level = newLevel();
+	TExpectLogErrors told("Level: user:levels/far.xml: layer a: an element placed outside the "
+		"world is skipped (and 4 more faults in the file)", 1);
 	ASSERT_TRUE(level->readXML("far.xml"));
 	ElementEngine* engine = level->getElementEngine();
 	EXPECT_EQ(engine->getLayer(0)->getNumElements(), 1) << "the one at the edge stays";

@@ -6,6 +6,7 @@
 // that stop the reader without a crash or a large allocation.
 #include "game/objects/records_testutil.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/timesource.h"
 #include "game/characters/nodeelement.h"
@@ -351,37 +352,40 @@ TEST_F(LevelRecordsTest, RecordsOfUnknownKindsAreReadToTheirEndAndDropped)
 		char const* what;
 		void (*change)(LayerParts&);
 		int superTiles, waveMakers, clickObjects, freeTiles;
+		char const* told; // what the file's one line says first; nullptr: no line
 	};
 	Case const cases[] = {
 		{"unknown super-tile definition",
 		 [](LayerParts& p) {
 			 p.superTiles = Int(2) + SuperTile("nosuch", 1, 1, 0, "g") + SuperTile("tall", 2, 2, 0, "");
 		 },
-		 1, 1, 1, 1},
+		 1, 1, 1, 1, "the tile definition \"nosuch\" is unknown"},
 		{"wave-maker type past the table",
 		 [](LayerParts& p) { p.waveMakers = Int(2) + WaveMaker(5, 1, 1) + WaveMaker(0, 2, 2); }, 1,
-		 1, 1, 1},
+		 1, 1, 1, "a wave maker of the unknown type 5 is skipped"},
 		{"negative wave-maker type",
-		 [](LayerParts& p) { p.waveMakers = Int(1) + WaveMaker(-1, 1, 1); }, 1, 0, 1, 1},
+		 [](LayerParts& p) { p.waveMakers = Int(1) + WaveMaker(-1, 1, 1); }, 1, 0, 1, 1,
+		 "a wave maker of the unknown type -1 is skipped"},
 		{"unknown click-object definition",
 		 [](LayerParts& p) {
 			 p.clickObjects = Int(2) + ClickObject("trapdoor", 1, 1, 3, "g") +
 			                  ClickObject("lever", 2, 2, 4, "");
 		 },
-		 1, 1, 1, 1},
+		 1, 1, 1, 1, "click object of unknown kind \"trapdoor\" skipped"},
 		{"unknown name in the table",
 		 [](LayerParts& p) {
 			 p.table = Int(4) + String("tall") + String("grass") + String("nosuch");
 			 p.freeTiles = Int(2) + FreeTile(3, 20, 20) + FreeTile(1, 180, 60);
 		 },
-		 1, 1, 1, 1},
+		 1, 1, 1, 1, "the tile definition \"nosuch\" is unknown"},
 		{"free tile of entry 0", [](LayerParts& p) { p.freeTiles = Int(1) + FreeTile(0, 1, 1); }, 1,
-		 1, 1, 0},
+		 1, 1, 0, nullptr},
 		{"free tile past the table",
 		 [](LayerParts& p) { p.freeTiles = Int(2) + FreeTile(3, 1, 1) + FreeTile(1, 180, 60); }, 1,
-		 1, 1, 1},
+		 1, 1, 1, "a tile names entry 3 of a table of"},
 		{"negative free-tile index",
-		 [](LayerParts& p) { p.freeTiles = Int(1) + FreeTile(-5, 1, 1); }, 1, 1, 1, 0},
+		 [](LayerParts& p) { p.freeTiles = Int(1) + FreeTile(-5, 1, 1); }, 1, 1, 1, 0,
+		 "a tile names entry -5 of a table of"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -391,7 +395,13 @@ TEST_F(LevelRecordsTest, RecordsOfUnknownKindsAreReadToTheirEndAndDropped)
 		Layer layer(window.get(), nullptr);
 		OvGUI::BinaryFile f;
 		openBytes(f, parts.bytes());
-		EXPECT_TRUE(layer.readBinary(false, f, 0, &level));
+		{
+			// As in a level's read: what was dropped is told in the file's one line.
+			TExpectLogErrors told(std::string("Level: records.bin: layer Unnamed Layer: ") +
+				(c.told ? c.told : ""), c.told ? 1 : 0);
+			TDbgFileReport report("Level", "records.bin", TDbgFileReport::kCurrent);
+			EXPECT_TRUE(layer.readBinary(false, f, 0, &level));
+		}
 		EXPECT_EQ(f.bytesLeft(), 0) << "the next record was read from the right place";
 		EXPECT_EQ(elementsOf<SuperTileElement>(&layer).size(), size_t(c.superTiles));
 		EXPECT_EQ(elementsOf<WaveMakerElement>(&layer).size(), size_t(c.waveMakers));
@@ -407,6 +417,8 @@ TEST_F(LevelRecordsTest, AWaveMakerOfAnUnknownTypeIsSkippedWithADebugLine)
 {
 	LayerParts parts;
 	parts.waveMakers = Int(3) + WaveMaker(3, 1, 1) + WaveMaker(0, 2, 2) + WaveMaker(-2, 3, 3);
+	// Read outside a level's file, each is a line of its own.
+	TExpectLogErrors told("a wave maker of the unknown type", 2);
 	std::vector<std::string> lines;
 	SetDbgSink([&lines](EDbgLevel, char const* line) { lines.push_back(line); });
 	Level level(window.get(), nullptr);

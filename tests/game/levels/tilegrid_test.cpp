@@ -4,6 +4,7 @@
 #include "tiles_testutil.h"
 
 #include "base/byteorder.h"
+#include "base/dbgfilereport.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridleaf.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -315,41 +317,57 @@ TEST_F(TileGridTest, GridRecordsNestDownToTheLeavesAndReadBack)
 	EXPECT_EQ(leafAt(0, 0)->countFilled(), 2);
 }
 
+// Damage that breaks the records stops the reader with the grid's line; cells that only name
+// no entry of the table are left empty and told in the line of the file being read.
 TEST_F(TileGridTest, DamagedRecordsStopTheReaderWithOneLineNamingTheFile)
 {
 	std::string cells(256, '\0');
 	cells[0] = 1;
 	cells[1] = 9; // past the table: an empty cell
 	std::string const leaf = Int(1) + Bool(true) + cells;
+	char const* const pastTable = "1 tile grid cells name no entry of the table of 2; left empty";
 	struct Case {
 		char const* what;
 		std::string bytes;
 		bool damaged;
 		int filled; // cells of the leaf at (0, 0) after reading (empty when its record was
 		            // cut), -1 when it is not there
+		char const* noted; // what the file's line tells of cells left empty, if anything
 	};
 	Case const cases[] = {
-		{"an index past the table reads as empty", PathToOrigin(leaf), false, 1},
+		{"an index past the table reads as empty", PathToOrigin(leaf), false, 1, pastTable},
 		{"a node where only leaves may be",
-		 PathToOrigin(Int(0) + Bool(false) + Bool(false) + Bool(false) + Bool(false)), true, -1},
+		 PathToOrigin(Int(0) + Bool(false) + Bool(false) + Bool(false) + Bool(false)), true, -1,
+		 nullptr},
 		{"a huge index reads as empty",
 		 PathToOrigin(Int(1) + Bool(false) + Int(1) + Int(100000000) + std::string(254 * 4, '\0')),
-		 false, 1},
+		 false, 1, pastTable},
 		{"a leaf where nodes must be",
-		 Int(0) + Bool(true) + leaf + Bool(false) + Bool(false) + Bool(false), true, -1},
-		{"cut in the cells", PathToOrigin(leaf).substr(0, 150), true, 0},
-		{"cut in the flags", PathToOrigin(leaf).substr(0, 30), true, -1},
+		 Int(0) + Bool(true) + leaf + Bool(false) + Bool(false) + Bool(false), true, -1, nullptr},
+		{"cut in the cells", PathToOrigin(leaf).substr(0, 150), true, 0, nullptr},
+		{"cut in the flags", PathToOrigin(leaf).substr(0, 30), true, -1, nullptr},
 		{"a wide leaf longer than the file",
-		 PathToOrigin(Int(1) + Bool(false) + std::string(600, '\0')).substr(0, 700), true, 0},
+		 PathToOrigin(Int(1) + Bool(false) + std::string(600, '\0')).substr(0, 700), true, 0,
+		 nullptr},
+		// A changed byte in a flag: the writer gives only 0 and 1.
+		{"a presence flag of 254", Int(0) + Int(254) + PathToOrigin(leaf).substr(8), true, -1,
+		 nullptr},
+		{"a width flag of 254", PathToOrigin(Int(1) + Int(254) + cells), true, 0, nullptr},
 	};
 	table = {nullptr, grass};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		TExpectLogErrors expected("grid.bin", c.damaged ? 1 : 0);
+		std::unique_ptr<TExpectLogErrors> noted;
+		if (c.noted)
+			noted = std::make_unique<TExpectLogErrors>(std::string("Level: grid.bin: ") + c.noted, 1);
 		OvGUI::BinaryFile f;
 		openBytes(f, c.bytes);
 		root = makeRoot();
-		EXPECT_EQ(root->readRootBinary(table, f, 0, "grid.bin"), !c.damaged);
+		{
+			TDbgFileReport report("Level", "grid.bin", TDbgFileReport::kCurrent);
+			EXPECT_EQ(root->readRootBinary(table, f, 0, "grid.bin"), !c.damaged);
+		}
 		EXPECT_EQ(f.isDamaged(), c.damaged);
 		TileGridLeaf* origin = leafAt(0, 0);
 		EXPECT_EQ(origin ? origin->countFilled() : -1, c.filled);

@@ -12,6 +12,7 @@
 #include "game/objects/tsoundhelper.h"
 #include "game/levels/options.h"
 #include "support/logexpect.h"
+#include "toolkit/files/wholedata.h"
 #include "toolkit/core/eggtimers.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/random.h"
@@ -34,7 +35,6 @@ char const kEffects[] = R"(<anyroot>
     <sample filename="beep" volume="0.8"/>
     <other filename="beep"/>
   </sound>
-  <sound filename="beep"/>
   <sound name="empty"/>
   <sound name="twice"><sample filename="beep" volume="0.3"/></sound>
   <sound name="twice"><sample filename="beep" volume="0.9"/><sample filename="beep" volume="0.9"/></sound>
@@ -67,6 +67,7 @@ protected:
 	void TearDown() override
 	{
 		SoundEffectSystem::setPlayListener({});
+		OvGUI::setWholeDataExpected(false);
 		SoundEffectSystem::deleteInstance();
 		TSoundHelper::deleteInstance();
 		Options::deleteInstance();
@@ -84,6 +85,13 @@ protected:
 
 TEST_F(SoundEffectTest, TheDefinitionsFileGivesEffectsAndLoopsByName)
 {
+	// A sound without a name is skipped and told.
+	std::string effects = kEffects;
+	effects.insert(effects.find("<sound"), "<sound filename=\"beep\"/>\n  ");
+	Put("assets/sounds/soundeffects.xml", effects);
+	TFile::ScanForResources();
+	TExpectLogErrors unnamed("Sound effects: sounds/soundeffects.xml: a sound without a name; "
+		"skipped", 1);
 	SoundEffect* step = system()->getSoundEffect("step");
 	ASSERT_NE(step, nullptr);
 	ASSERT_EQ(step->getSampleCount(), 3) << "a sample without a file name is skipped";
@@ -110,6 +118,9 @@ TEST_F(SoundEffectTest, AMissingFileLeavesBothTablesEmptyAndEveryPlaySilent)
 	TFile::AddMemoryFile("sounds/soundeffects.xml", nullptr, 0);
 	std::filesystem::remove(mRoot / "assets/sounds/soundeffects.xml");
 	TFile::ScanForResources();
+	// Named in the game, whose whole data is meant to be there.
+	OvGUI::setWholeDataExpected(true);
+	TExpectLogErrors missing("Sound effects could not be read: sounds/soundeffects.xml: missing", 1);
 	EXPECT_TRUE(system()->getSoundEffects().empty());
 	EXPECT_TRUE(system()->getSoundEffectLoops().empty());
 	system()->playSoundEffect("step", 1.0f, 0.0f);

@@ -289,6 +289,8 @@ TEST_F(HudSessionTest, TheDemoFightThrobsTheHealthBarAndShowsTheExperienceBar)
 	roster->placeCharacter(player, france, int(GameWindow::kNewGameX) - 250,
 		int(GameWindow::kNewGameY) - 40);
 	OvGUI::Random::instance()->seed(11);
+	// He starts wounded, so that he is low before he fells both brigands whatever the blows.
+	player->setHitPointsRatioFull(0.3);
 	// Up to two minutes of play until the hero is low.
 	for (int i = 0; i < 12000 && player->getHitPointsRatioFull() >= 0.2f; ++i)
 		Frame(kFrameMs);

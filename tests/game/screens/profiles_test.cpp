@@ -6,6 +6,7 @@
 #include "game/levels/options.h"
 #include "game/screens/profiles.h"
 #include "toolkit/files/pathnames.h"
+#include "support/logexpect.h"
 
 #include <gtest/gtest.h>
 
@@ -107,10 +108,15 @@ TEST_F(ProfilesTest, AnActiveNameThatIsNotListedMakesTheFirstActive)
 {
 	Put("user/" + pre("p123.xml"),
 		"<profiles active=\"Zed\"><profile name=\"Bo\"/><anything name=\"Cy\"/><profile/></profiles>");
-	Profiles* profiles = Profiles::instance();
+	Profiles* profiles = nullptr;
+	{
+		// A profile without a name has no folder of its own: it is left out, and said so.
+		TExpectLogErrors nameless(pre("p123.xml") + ": a profile without a name; skipped", 1);
+		profiles = Profiles::instance();
+	}
 	EXPECT_STREQ(profiles->getActiveProfile().c_str(), "Bo");
-	ASSERT_EQ(profiles->getProfiles().size(), 3u);
-	EXPECT_STREQ(profiles->getProfiles().back().c_str(), "");
+	ASSERT_EQ(profiles->getProfiles().size(), 2u);
+	EXPECT_STREQ(profiles->getProfiles().back().c_str(), "Cy");
 }
 
 TEST_F(ProfilesTest, AtMostSevenDifferentNames)

@@ -71,13 +71,17 @@ TEST_F(SettingsTest, StoredValuesComeBackAndTheScreenStays800By600)
 		"<options lih=\"88780\"><display width=\"1024\" height=\"768\" depth=\"32\" "
 		"windowed=\"true\"/><control sensitivity=\"0.25\" joystickon=\"true\"/>"
 		"<sound musicvolume=\"0.125\" effectvolume=\"2.5\"/><footprint on=\"false\"/></options>");
-	Options* options = Options::instance();
+	Options* options = nullptr;
+	{
+		TExpectLogErrors loud("options.xml: sound: effectvolume 2.5 is outside 0 to 1; 1 used", 1);
+		options = Options::instance();
+	}
 	EXPECT_EQ(options->getWidth(), 800);
 	EXPECT_EQ(options->getHeight(), 600);
 	EXPECT_EQ(options->getUseDepth(), -1) << "windowed, whatever the depth";
 	EXPECT_TRUE(options->isJoystickOn());
 	EXPECT_DOUBLE_EQ(options->getMusicVolume(), 0.125);
-	EXPECT_DOUBLE_EQ(options->getSoundEffectVolume(), 2.5) << "written back as read";
+	EXPECT_DOUBLE_EQ(options->getSoundEffectVolume(), 1.0) << "a volume is at most the full one";
 	EXPECT_FALSE(options->getFootprintGuideVisible());
 
 	options->setWindowed(false);
@@ -85,6 +89,7 @@ TEST_F(SettingsTest, StoredValuesComeBackAndTheScreenStays800By600)
 	options = reopen();
 	EXPECT_EQ(options->getUseDepth(), 32);
 	EXPECT_DOUBLE_EQ(options->getMusicVolume(), 0.125);
+	EXPECT_DOUBLE_EQ(options->getSoundEffectVolume(), 1.0) << "written back as used";
 	EXPECT_NE(Disk("user/options.xml").find("1024"), std::string::npos) << "stored size kept";
 }
 

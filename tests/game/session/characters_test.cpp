@@ -79,6 +79,8 @@ TEST_F(CharacterSessionTest, EveryInitFunctionRunsOnceInByteOrderOfTheNames)
 	for (std::string const& n : names)
 		xml += "<character name=\"" + n + "\"" + (n == "corvellin" ? " player=\"true\"" : "") + "/>";
 	replace("characters.xml", xml + "</characters>");
+	// The demo's trackers name the demo's characters; these have none.
+	replace("characterchangetrackers.xml", "<characterchangetrackers></characterchangetrackers>");
 	// Every character records its name; names that are no Lua names are reached by lookup.
 	replace("scripts/characters.lua",
 		"gInitOrder = {}\n"

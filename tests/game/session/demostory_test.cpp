@@ -295,7 +295,9 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 		EXPECT_LT((c->getPos() - OvGUI::Vector2d(640, -110)).getR(), 120) << "by the ruin";
 	}
 
-	// Harlowe's door is free: inside, he takes the letter and pays (the letter's mission done).
+	// Harlowe's door is free: inside, he takes the letter and pays (the letter's mission done),
+	// and a hero the brigands left hurt eats by his fire and goes out whole to the guards.
+	hero->setHitPointsRatioFull(0.1);
 	ASSERT_TRUE(clickDoor("england_harlowe_door", "harlowehouse"));
 	game->mousePressedOnElement(character("harlowe"), 0, 0);
 	ASSERT_NO_FATAL_FAILURE(answer("harlowe"));
@@ -304,6 +306,7 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	ASSERT_NO_FATAL_FAILURE(answer("harlowe"));
 	ASSERT_TRUE(Until([&] { return missionComplete("missionlondon1"); }, 5));
 	EXPECT_EQ(eval("numOfItemType('letter')"), "0");
+	EXPECT_EQ(eval("getRatioHealth('corvellin') == 1"), "true") << "whole again for the guards";
 	EXPECT_TRUE(missionActive("missiontarbes6"));
 
 	// Harlowe's chest: its loot, a weapon of his and the fine flintlock; picked up, a box

@@ -141,7 +141,7 @@ protected:
 	void SetUp() override
 	{
 		chartest::CharactersTest::SetUp();
-		scripts("");
+		scripts("-- nothing\n");
 		strings({{"lever_text", "Pull"}});
 		file("missions.xml", kMissions);
 		file("itemtypes.xml", kItemTypes);
@@ -853,7 +853,7 @@ TEST_F(SessionSaveTest, ARefusedProgressFileStartsTheHeroInView)
 				game->finish();
 				fs::remove(userDir / "halfpr.bin");
 			},
-			"", "half", "", GameWindow::kNewGameX, GameWindow::kNewGameY, true},
+			"", "half", "halfpr.bin", GameWindow::kNewGameX, GameWindow::kNewGameY, true},
 		{"a save inside an override made with a position that is not a number",
 			[&] {
 				playToTheDoor("");

@@ -103,6 +103,9 @@ protected:
 		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
 		own = pattern;
 		std::ofstream(own / "characters.xml") << characters;
+		// The demo's trackers name the demo's characters; these characters have none.
+		std::ofstream(own / "characterchangetrackers.xml")
+			<< "<characterchangetrackers>\n</characterchangetrackers>\n";
 		TFile::ScanFolderForResources(own.c_str(), ".");
 	}
 

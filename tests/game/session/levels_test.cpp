@@ -303,6 +303,8 @@ TEST_F(LevelsTest, TheLoadBarMovesAfterEachMapLevelAndAfterEveryTenthOtherLevel)
 		SCOPED_TRACE(c.what);
 		window = std::make_unique<GameWindow>();
 		int before = OvGUI::Manager::loadedChunks;
+		// Each name without files is named once in the run.
+		TExpectLogErrors missing("Level could not be read: user:levels/", TExpectLogErrors::kAnyNumber);
 		Access::loadLevels(*window, c.names);
 		EXPECT_EQ(OvGUI::Manager::loadedChunks - before, c.steps);
 	}
@@ -468,7 +470,11 @@ TEST_F(LevelsTest, TheLevelMusicFileGivesLevelsTheirSongAndMusicAreas)
   <level name="south"><zone song="homely" priority="9" innerx1="-50" innery1="-50"
                             innerx2="50" innery2="50"/></level>
 </anything>)");
-	window->readLevelMusicXML();
+	{
+		TExpectLogErrors skipped("Level music: levelmusic.xml: no level west is loaded for its "
+			"music; skipped (and 1 more faults in the file)", 1);
+		window->readLevelMusicXML();
+	}
 	Level* north = level("north");
 	EXPECT_EQ(north->getDefaultLevelSong(), SongId("church"));
 	EXPECT_EQ(level("south")->getDefaultLevelSong(), SongId("sad")) << "kept without a default";
@@ -513,7 +519,11 @@ TEST_F(LevelsTest, TheLevelMusicFileGivesLevelsTheirSongAndMusicAreas)
 TEST_F(LevelsTest, ADamagedLevelMusicFileIsToldOnceAndAMissingOneSilently)
 {
 	loadLevels({"north"});
-	window->readLevelMusicXML(); // the demo's file names no level of these
+	{
+		// The demo's file names no level of these.
+		TExpectLogErrors skipped("Level music: levelmusic.xml: no level france is loaded", 1);
+		window->readLevelMusicXML();
+	}
 	EXPECT_EQ(level("north")->getDefaultLevelSong(), -1);
 	putLevelMusic("level north, song church");
 	{

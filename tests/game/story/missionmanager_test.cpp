@@ -275,6 +275,21 @@ TEST_F(MissionTest, ASavedMissionTheStoryNoLongerHasIsSkippedAndTheRestIsRead)
 	EXPECT_EQ(lines, 1) << "one line, for the active one only";
 }
 
+// A byte changed in a saved name leaves a name no mission has; unlike a mission the story
+// dropped, that is damage, told in the file's one line (here, without one, a line of its own).
+TEST_F(MissionTest, ASavedMissionNameWithBytesNoNameHasIsToldAsDamage)
+{
+	MissionManager loaded(nullptr);
+	OvGUI::BinaryFile f;
+	OpenBytes(f, Int(2) + Int(0) + String(std::string("\x92lpha")) + Int(0) + Int(1) +
+		String("delta") + Int(0) + Int(1));
+	TExpectLogErrors garbled("a saved mission name holds bytes no mission name has", 1);
+	loaded.readProgressBinary(f, 0);
+	EXPECT_FALSE(f.isDamaged());
+	EXPECT_FALSE(loaded.isMissionComplete("alpha"));
+	EXPECT_TRUE(loaded.isMissionComplete("delta"));
+}
+
 TEST_F(MissionTest, ThePersistentRecordKeepsTheDeathCountsByName)
 {
 	MissionManager missions(nullptr);

@@ -174,7 +174,8 @@ protected:
 TEST_F(EncounterTest, TheSpotsFileGoesIntoTheLevelsAndSkipsSpotsOfUnknownLevels)
 {
 	{
-		TExpectLogErrors none("", 0);
+		TExpectLogErrors skipped("Random encounter spots: randomencounterspots.xml: the spot at "
+			"(5, 5) lies in the level \"atlantis\", which is not loaded; it is skipped", 1);
 		session(R"(<spots>
   <spot level="france" posx="100" posy="-50" encounterchance="0.5">
     <require incomplete="m1" active="m2"/>

@@ -49,7 +49,7 @@ protected:
 		file("graphics/imagemaps.xml", kCells);
 		OvGUI::ImageMaps::instance()->get("props")->setPictureTexture(
 			TTexture::Create(64, 64, true));
-		scripts("");
+		scripts("-- nothing\n");
 		game = std::make_unique<GameWindow>();
 		town = GameWindowLevelsTestAccess::adopt(*game, "town", level());
 		inn = GameWindowLevelsTestAccess::adopt(*game, "inn", level());

@@ -49,7 +49,10 @@ TEST_F(ResourceMapTest, WhyAFileCannotBeReadIsToldInWords)
 	Put("assets/Graphics/Maps.xml/inside", "x");
 	Put("user/options.xml/inside", "x");
 	Put("user/progress.xml", "");
+	Put("assets/dropped.xml", "<r/>");
 	TFile::ScanForResources();
+	// Taken out of the map, a file still on disk is missing to the game.
+	TFile::AddMemoryFile("dropped.xml", nullptr, 0);
 	struct Case {
 		char const* name;
 		char const* why;
@@ -63,6 +66,7 @@ TEST_F(ResourceMapTest, WhyAFileCannotBeReadIsToldInWords)
 		{"user:progress.xml", "empty"},
 		{"user:none.xml", "missing"},
 		{"../outside.xml", "missing"},
+		{"dropped.xml", "missing"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);

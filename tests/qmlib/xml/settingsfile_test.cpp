@@ -76,6 +76,26 @@ TEST_F(SettingsFile, MissingFileOrElementLeavesTheMap)
 	EXPECT_EQ(TConfig::mConfigMap, before);
 }
 
+// A settings file cut short, or with a garbled tag, is told in one line with where the damage
+// starts; what could be read of it is used. A folder in its place is told too.
+TEST_F(SettingsFile, CutShortFileIsToldAndWhatWasReadIsUsed)
+{
+	mFolder.Put("assets/settings.xml", "<settings>\n<utf8mode>1</utf8mode>\n<site>x");
+	{
+		TExpectLogErrors cut("Settings file ::assets/settings.xml is damaged from line 3: it ends "
+			"before <site> is closed (cut short); what could be read is used", 1);
+		EXPECT_TRUE(LoadSettingsFile(kName));
+	}
+	EXPECT_EQ(TPlatform::GetConfig("utf8mode"), str("1"));
+	EXPECT_EQ(TPlatform::GetConfig("site"), str("x"));
+
+	std::filesystem::remove(mFolder.mRoot / "assets/settings.xml");
+	std::filesystem::create_directories(mFolder.mRoot / "assets/settings.xml");
+	TExpectLogErrors folder("Settings file could not be read: ::assets/settings.xml: a folder "
+		"stands in its place", 1);
+	EXPECT_FALSE(LoadSettingsFile(kName));
+}
+
 // A settings file that is there but damaged is one error line that names it and says what
 // is wrong; the configuration keeps its defaults.
 TEST_F(SettingsFile, DamagedFileIsOneLineNamingItAndKeepsTheDefaults)

@@ -132,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlDamage, testing::Values(
 	TDamageCase{"<r>\n<it\xC3\xA9m>\n</item>\n</r>", 3, "</item> closes <it\xC3\xA9m>"},
 	TDamageCase{"<r>\n<a></b>\n<c/>\n</r>", 2, "</b> closes <a>"},
 	TDamageCase{"<r/>\n</r>", 2, "</r> closes no element"},
+	// Names a byte inverted by damage has garbled: no character of UTF-8, or no name at all;
+	// names in UTF-8 are whole.
+	TDamageCase{"<r>\n<it\x9Cm a=\"1\"/>\n</r>", 2, "<it\x9Cm> has no valid tag name"},
+	TDamageCase{"<r>\n<item a\x9Cx=\"1\"/>\n</r>", 2, "the attribute name \"a\x9Cx\" is no valid name"},
+	TDamageCase{"<r><1st/></r>", 1, "<1st> has no valid tag name"},
+	TDamageCase{"<r \xC3\xA9t\xC3\xA9=\"1\"><a-b.c_d:e/><!-- any words, k\x9C=v --></r>", 0, ""},
 	// Only the first fault is told.
 	TDamageCase{"<r>\n<a></b>\n<c>", 2, "</b> closes <a>"}),
 	[](testing::TestParamInfo<TDamageCase> const& info) { return "Case" + std::to_string(info.index); });

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "base/debug.h"
+#include "base/dbgfilereport.h"
 #include "crypto/encrypt.h"
 #include "app/platform.h"
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/files/xmldocument.h"
+#include "toolkit/files/wholedata.h"
 #include "toolkit/files/xmlelement.h"
 #include "support/logexpect.h"
 
@@ -146,6 +150,131 @@ TEST_F(XmlDocumentTest, MissingOrBrokenFiles)
 	Put("user/taken/inside.txt", "x");
 	EXPECT_FALSE(doc.saveFile("user:taken"));
 	EXPECT_EQ(Disk("user/taken/inside.txt"), "x");
+}
+
+// Every way a file can fail to give a whole document is one error line naming the file (and
+// for damage, the line where it starts); a file the game can do without may be missing
+// without a word. What could be read of a damaged document is still given.
+TEST_F(XmlDocumentTest, EachDamagedOrMissingFileGivesOneLineNamingIt)
+{
+	Put("assets/whole.xml", "<r>\n<a/>\n</r>\n");
+	Put("assets/cut.xml", "<r>\n<a/>\n<a x=\"1\">\n");
+	Put("assets/garbled.xml", "<r>\n<a/>\n<\xC3\xA9/a>\n<a/>\n</r>\n");
+	Put("assets/mismatch.xml", "<r>\n<a>\n</b>\n<a/>\n</r>\n");
+	Put("assets/folder.xml/inside", "x");
+	Put("assets/empty.xml", "");
+	TFile::ScanForResources();
+	struct Case {
+		char const* file;
+		char const* what; // what the game needs it for; none: it can do without
+		char const* line; // none: no line
+		size_t children;  // of the root, as read
+		bool wholeData = true; // the program has said that its whole data is meant to be there
+	} const cases[] = {
+		{"whole.xml", "Tests", nullptr, 1},
+		{"cut.xml", nullptr, "XmlDocument: cut.xml: damaged from line 4: it ends before <a> is "
+			"closed (cut short) (and 1 more faults in the file)", 2},
+		// A garbled slash leaves a tag with no valid name.
+		{"garbled.xml", nullptr,
+			"XmlDocument: garbled.xml: damaged from line 3: <\xC3\xA9/a> has no valid tag name (and 1 "
+			"more faults in the file)", 2},
+		{"mismatch.xml", "Tests", "Tests: mismatch.xml: damaged from line 3: </b> closes <a> (and 1 more "
+			"faults in the file)", 2},
+		{"missing.xml", nullptr, nullptr, 0},
+		{"missing.xml", "Tests", "Tests could not be read: missing.xml: missing", 0},
+		{"missing.xml", "Tests", nullptr, 0, false},
+		{"folder.xml", "Tests", "Tests could not be read: folder.xml: a folder stands in its place",
+			0, false},
+		{"folder.xml", nullptr, "A file could not be read: folder.xml: a folder stands in its place", 0},
+		{"empty.xml", "Tests", "XmlDocument: empty.xml holds no XML element: damaged", 0},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::string(c.file) + (c.what ? " needed" : "") +
+		             (c.wholeData ? "" : ", not all data"));
+		setWholeDataExpected(c.wholeData);
+		std::vector<std::string> lines;
+		SetDbgSink([&](char const* line) { lines.push_back(line); });
+		{
+			TExpectLogErrors expected("", c.line ? 1 : 0);
+			XmlDocument doc(c.file, false, c.what);
+			XmlElement root = doc.getRoot();
+			size_t children = 0;
+			if (root.isValid())
+				for (XmlElement e = root.iterateChildren(); e.isValid(); e = root.iterateChildren())
+					++children;
+			EXPECT_EQ(children, c.children);
+			EXPECT_EQ(doc.isDamaged(), c.line && std::string(c.line).find("damaged from") !=
+			                                          std::string::npos);
+			// Faults the reader finds join the same line.
+			if (doc.isDamaged())
+				TDbgFileReport::Note("a fault of an entry");
+		}
+		SetDbgSink(nullptr);
+		setWholeDataExpected(false);
+		if (c.line)
+			EXPECT_EQ(lines, std::vector<std::string>{c.line});
+		else
+			EXPECT_TRUE(lines.empty());
+	}
+}
+
+// A number the game can only use within bounds is held to them when read, and each value
+// refused is a fault of the file: all of them one line naming the file, each value the game
+// used in its place told.
+TEST_F(XmlDocumentTest, NumbersOutOfRangeAreHeldToItAndToldInTheFilesOneLine)
+{
+	Put("assets/items.xml",
+		"<items>\n"
+		"<item name=\"ok\" price=\"120\" weight=\"1.5\" scale=\"0.5\"/>\n"
+		"<item name=\"huge\" price=\"2147483647\" weight=\"1e308\" scale=\"nan\"/>\n"
+		"<item name=\"below\" price=\"-5\" weight=\"-5\" scale=\"-inf\"/>\n"
+		"<item price=\"99999999999\"/>\n"
+		"</items>\n");
+	TFile::ScanForResources();
+	struct Case {
+		char const* name;
+		int price;
+		double weight;
+		float scale;
+	} const cases[] = {
+		{"ok", 120, 1.5, 0.5f},
+		{"huge", 1000000, 1000.0, 1.0f},
+		{"below", 0, 0.0, 0.0f},
+		{"", 1000000, 2.0, 1.0f},
+	};
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	{
+		TExpectLogErrors expected("Items: items.xml: item huge: price 2147483647 is outside 0 to "
+			"1000000; 1000000 used (and 6 more faults in the file)", 1);
+		XmlDocument doc("items.xml", false, "Items");
+		XmlElement root = doc.getRoot();
+		size_t i = 0;
+		for (XmlElement e = root.iterateChildren(); e.isValid(); e = root.iterateChildren(), ++i) {
+			ASSERT_LT(i, std::size(cases));
+			SCOPED_TRACE(cases[i].name);
+			int price = 0;
+			double weight = 2.0;
+			float scale = 1.0f;
+			EXPECT_FALSE(e.queryIntAttribute("price", price, 0, 1000000));
+			e.queryDoubleAttribute("weight", weight, 0.0, 1000.0);
+			e.queryFloatAttribute("scale", scale, 0.0f, 1.0f);
+			EXPECT_EQ(price, cases[i].price);
+			EXPECT_EQ(weight, cases[i].weight);
+			EXPECT_EQ(scale, cases[i].scale);
+		}
+		EXPECT_EQ(i, std::size(cases));
+	}
+	SetDbgSink(nullptr);
+	EXPECT_EQ(lines.size(), 1u);
+
+	// Outside the reading of a file a fault is a line of its own.
+	XmlElement loose("item");
+	loose.setAttribute("price", -1);
+	int price = 7;
+	TExpectLogErrors alone("item: price -1 is outside 0 to 10; 0 used", 1);
+	loose.queryIntAttribute("price", price, 0, 10);
+	EXPECT_EQ(price, 0);
 }
 
 TEST_F(XmlDocumentTest, QueriesReportMissingAsTrue)

@@ -145,6 +145,16 @@ frame b
 	// The frames left share the whole duration by their weights.
 	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(0), 1.0);
 	EXPECT_DOUBLE_EQ(walk->getRealFrameTime(1), 2.0);
+
+	// Without its image maps every frame misses its cell: one line for the file, not one for
+	// each frame.
+	putBytes("nomaps.bin", compile("anim walk\nframe a\nframe b\nanim idle\nframe c\n"));
+	auto without = AnimationDefs::makeDetached();
+	auto noMaps = ImageMaps::makeDetached();
+	TExpectLogErrors oneLine("AnimationDefs: nomaps.bin: animation walk, frame 0: no image map cell a "
+		"(and 2 more faults in the file)", 1);
+	ASSERT_TRUE(without->readBinary("nomaps.bin", *noMaps));
+	EXPECT_EQ(without->getDefs().size(), 2u);
 }
 
 TEST_F(AnimationDefsTest, DamagedFilesKeepOnlyWhatWasReadWhole)
@@ -271,6 +281,8 @@ TEST_F(AnimationDefsTest, AMissingFileLeavesTheRegistryEmpty)
 	AnimationDefs* defs = AnimationDefs::instance();
 	EXPECT_TRUE(defs->getDefs().empty());
 	EXPECT_EQ(defs->get("anything"), nullptr);
+	// Without a line: a program that needs its animations names them missing at its start.
+	EXPECT_FALSE(AnimationDefs::makeDetached()->readBinary("animationdefs.bin", *maps));
 }
 
 TEST(MkAnimsTest, RejectsBrokenDescriptions)

@@ -82,8 +82,9 @@ TEST_F(ChunkedImageTest, DrawsEveryChunkInFileAndChunkOrder)
 	</chunkedimage>)");
 	TFile::ScanForResources();
 
-	TExpectLogErrors unnamed("pics/title.xml: a file entry without a name", 1);
-	TExpectLogErrors noDestination("pics/title.xml: a chunk of title_0 lacks one of", 1);
+	// The faults of the description are one line: the first in full, the other counted.
+	TExpectLogErrors faults("pics/title.xml: a chunk of title_0 lacks one of srcX1, srcY1, srcX2, "
+		"srcY2, dstX, dstY; skipped (and 1 more faults in the file)", 1);
 	TExpectLogErrors noPicture("ImageMap: no picture for pics/missing", 1);
 	ChunkedImage picture("pics/", "title");
 	EXPECT_TRUE(picture.isImageLoaded());
@@ -144,7 +145,8 @@ TEST_F(ChunkedImageTest, ChunksWithCoordinatesOutOfRangeAreSkipped)
 	</file></chunkedimage>)");
 	TFile::ScanForResources();
 
-	TExpectLogErrors outside("pics/far.xml: a chunk of far_0 has a coordinate outside", 4);
+	TExpectLogErrors outside("pics/far.xml: a chunk of far_0 has a coordinate outside "
+		"-65536..65536; skipped (and 3 more faults in the file)", 1);
 	ChunkedImage picture("pics/", "far");
 	ASSERT_EQ(picture.getImageMaps().size(), 1u);
 	EXPECT_EQ(picture.getImageMaps()[0]->getNumCells(), 1);

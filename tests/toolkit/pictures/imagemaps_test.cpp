@@ -49,14 +49,19 @@ protected:
 	}
 
 	// A registry read from the given file text.
-	// Reads the document; each of skipped names an entry that is logged once as skipped.
+	// Reads the document; skipped names the entries skipped, in order: the file's one error
+	// line tells the first and counts the others.
 	std::unique_ptr<ImageMaps> read(std::string const& xml, std::vector<std::string> const& skipped = {})
 	{
 		putGraphic("imagemaps.xml", xml);
-		std::vector<std::unique_ptr<TExpectLogErrors>> expected;
-		for (std::string const& entry : skipped)
-			expected.push_back(std::make_unique<TExpectLogErrors>(
-				"ImageMaps: graphics/imagemaps.xml: " + entry, 1));
+		std::unique_ptr<TExpectLogErrors> expected;
+		if (!skipped.empty()) {
+			std::string line = "ImageMaps: graphics/imagemaps.xml: " + skipped.front();
+			if (skipped.size() > 1)
+				line += "; skipped (and " + std::to_string(skipped.size() - 1) +
+				        " more faults in the file)";
+			expected = std::make_unique<TExpectLogErrors>(line, 1);
+		}
 		auto maps = ImageMaps::makeDetached();
 		EXPECT_TRUE(maps->readXML("graphics/imagemaps.xml"));
 		return maps;
@@ -248,6 +253,12 @@ TEST_F(ImageMapsTest, DamagedFilesGiveOneLineAndBoundedMaps)
 		{"cut after the last map", shipped.substr(0, shipped.rfind("</imagemaps>")),
 			" ends before its root element closes (cut short)", false, nullptr, 0},
 		{"random bytes", noise, "", false, nullptr, 0},
+		// A garbled tag name is told, and the maps read around it are kept.
+		{"a closing tag that does not match",
+			maps(R"(<imagemap name="m" width="8" height="8"><fullimagecell/></imagemap>)"
+			     "\n" R"(<imagemap name="n" width="8" height="8"><fullimagecell/></imagemXp>)"),
+			" is damaged from line 2: </imagemXp> closes <imagemap>; what could be read is used",
+			true, "n", 1},
 		{"another kind of file", "<fonts><font name=\"x\"/></fonts>",
 			" has a root element other than <imagemaps>", false, nullptr, 0},
 		{"grid over two billion squared",
@@ -318,7 +329,7 @@ TEST_F(ImageMapsTest, DamagedFilesGiveOneLineAndBoundedMaps)
 			EXPECT_LE(entry.second->getNumCells(), ImageMap::kMaxCells) << entry.first.c_str();
 	}
 	// Behind the grid that stopped, the rest of its map was skipped, and the next map read.
-	putGraphic("imagemaps.xml", cases[5].bytes);
+	putGraphic("imagemaps.xml", cases[6].bytes);
 	TExpectLogErrors limit("passes the limit", 1);
 	auto registry = ImageMaps::makeDetached();
 	ASSERT_TRUE(registry->readXML("graphics/imagemaps.xml"));
