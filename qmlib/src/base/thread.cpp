@@ -57,6 +57,7 @@ void TThread::Stop()
 	if (!mData->mThread.joinable())
 		return;
 	mData->mStop->store(true);
+	StopRequested();
 	mData->mThread.join();
 }
 

@@ -29,6 +29,9 @@ public:
 protected:
 	// The work. It must return soon after *stop becomes true.
 	virtual void Task(std::atomic<bool> const* stop) = 0;
+	// Called by Stop from another thread once the stop flag is set, before it waits for the
+	// task: a task that blocks between rounds wakes itself here.
+	virtual void StopRequested() {}
 
 private:
 	static void ThreadProc(TThread* thread, std::shared_ptr<std::atomic<bool>> stop);

@@ -91,6 +91,11 @@ bool TSoundStreamData::StreamHelper()
 		for (ALint i = 0; i < processed; ++i) {
 			ALuint buffer = kNone;
 			alSourceUnqueueBuffers(mSource, 1, &buffer);
+			// OpenAL hands played buffers back in the order they were queued.
+			if (mQueued > 0) {
+				mQueue[0] = mQueue[1];
+				--mQueued;
+			}
 			if (buffer == mBuffers[0])
 				mBufferFree[0] = 1;
 			else if (buffer == mBuffers[1])
@@ -117,6 +122,8 @@ bool TSoundStreamData::StreamHelper()
 		alBufferData(mBuffers[slot], format, gFillBuffer, bytes, source ? source->GetBitRate() : 0);
 		alSourceQueueBuffers(mSource, 1, &mBuffers[slot]);
 		ReportALError();
+		if (mQueued < 2)
+			mQueue[mQueued++] = TQueued{uint32_t(bytes) / frame, source ? source->GetBitRate() : 0};
 		mBufferFree[slot] = 0;
 	}
 
@@ -137,6 +144,28 @@ bool TSoundStreamData::Stream()
 			alSourcePlay(mSource);
 	}
 	return result;
+}
+
+int32_t TSoundStreamData::MillisecondsToRefill() const
+{
+	SoundManagerMutex::TLock lock;
+	if (!mPlaying || mPaused || mComplete || mSource == kNone)
+		return -1;
+	ALint state = AL_STOPPED, processed = 0, offset = 0;
+	alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+	alGetSourcei(mSource, AL_BUFFERS_PROCESSED, &processed);
+	if (state != AL_PLAYING || processed > 0 || mQueued == 0)
+		return 0;
+	// Nothing played yet: the source is inside the first buffer of its queue, and its offset
+	// counts from that buffer's start.
+	alGetSourcei(mSource, AL_SAMPLE_OFFSET, &offset);
+	TQueued const& first = mQueue[0];
+	int64_t left = int64_t(first.mFrames) - offset;
+	if (left <= 0 || first.mRate <= 0)
+		return 0;
+	// Rounded up, so that the pass comes after the buffer's end rather than just before it.
+	int64_t ms = (left * 1000 + first.mRate - 1) / first.mRate;
+	return int32_t(std::min<int64_t>(ms, 1 << 30));
 }
 
 void TSoundStreamData::Pause()
@@ -177,6 +206,7 @@ void TSoundStreamData::Destroy()
 {
 	SoundManagerMutex::TLock lock;
 	mBufferFree[0] = mBufferFree[1] = 1;
+	mQueued = 0;
 	if (mSource != kNone) {
 		alSourceStop(mSource);
 		ReportALError();

@@ -43,6 +43,9 @@ public:
 
 	bool IsPlaying() const { return mPlaying; }
 	bool IsComplete() const override { return mComplete; }
+	// From the source's position in the buffer it is playing; 0 when a played buffer waits
+	// to be unqueued or the source is not playing.
+	int32_t MillisecondsToRefill() const override;
 	bool IsPaused() const { return mPaused; }
 	bool HasSource() const { return mSource != kNone; }
 	// The source's gain and whether OpenAL is playing it now (for tests and diagnostics).
@@ -58,6 +61,13 @@ private:
 	bool mPaused = false;
 	TStreamSpooler* mSpooler = nullptr;
 	int32_t mBufferFree[2] = {1, 1};
+	// The buffers on the source's queue, oldest first: their frames and sample rates.
+	struct TQueued {
+		uint32_t mFrames = 0;
+		int32_t mRate = 0;
+	};
+	TQueued mQueue[2];
+	int32_t mQueued = 0;
 	uint32_t mBuffers[2] = {kNone, kNone};
 	uint32_t mSource = kNone;
 };

@@ -271,22 +271,33 @@ void TRenderer::ComputeChangedRect()
 		Unite(a, any, b);
 		return a;
 	};
+	// The areas stay in their order as a list over their places, so that taking one out does
+	// not move the rest: a frame whose every draw moved has a thousand areas or more.
 	constexpr int32_t kNear = 16;
+	size_t const end = areas.size();
+	std::vector<size_t> next(end);
+	for (size_t k = 0; k < end; ++k)
+		next[k] = k + 1;
 	for (bool merged = true; merged;) {
 		merged = false;
-		for (size_t i = 0; i < areas.size() && !merged; ++i)
-			for (size_t j = i + 1; j < areas.size(); ++j) {
+		for (size_t i = 0; i != end && !merged; i = next[i])
+			for (size_t before = i, j = next[i]; j != end; before = j, j = next[j]) {
 				TRect const& a = areas[i];
 				TRect const& b = areas[j];
 				if (a.left - kNear < b.right && b.left - kNear < a.right && a.top - kNear < b.bottom &&
 				    b.top - kNear < a.bottom) {
 					areas[i] = united(a, b);
-					areas.erase(areas.begin() + std::ptrdiff_t(j));
+					next[before] = next[j];
 					merged = true;
 					break;
 				}
 			}
 	}
+	// The first area is never taken out: merges only take out areas after the one they grow.
+	size_t kept = 0;
+	for (size_t i = 0; i != end; i = next[i])
+		areas[kept++] = areas[i];
+	areas.resize(kept);
 	while (areas.size() > kMaxChangedAreas) {
 		size_t bestI = 0, bestJ = 1;
 		int64_t best = INT64_MAX;

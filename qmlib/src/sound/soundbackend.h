@@ -22,6 +22,11 @@ public:
 	// Refills the played buffers; false when the stream has ended.
 	virtual bool Stream() = 0;
 	virtual bool IsComplete() const = 0;
+	// Milliseconds until the buffer playing now runs out and wants refilling (0 when that
+	// is already so, or the source stopped and wants restarting); -1 when nothing is due
+	// until the stream is played or resumed (stopped, paused or complete). A back end that
+	// cannot tell answers 0, which keeps the sound thread at its shortest sleep.
+	virtual int32_t MillisecondsToRefill() const { return 0; }
 	virtual void Pause() = 0;
 	virtual void Resume() = 0;
 	virtual void SetVolume(float gain) = 0;

@@ -1,6 +1,9 @@
 #include "sound/soundmanager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "base/clock.h"
 #include "sound/soundmanagermutex.h"
@@ -26,12 +29,20 @@ void EraseFirst(std::vector<std::shared_ptr<TSoundStream>>& list, TSoundStream c
 
 } // namespace
 
+// The sound thread's sleep: a pass asked for by another thread, guarded by its own mutex,
+// never held together with the sound lock.
+struct TSoundManager::TWake {
+	std::mutex mMutex;
+	std::condition_variable mChanged;
+	bool mAsked = false;
+};
+
 TSoundManager::TSoundManager() : TSoundManager(TSoundBackEnd::Create())
 {
 }
 
 TSoundManager::TSoundManager(std::unique_ptr<TSoundBackEnd> data)
-	: mData(std::move(data)), mClock(std::make_unique<TClock>())
+	: mData(std::move(data)), mWake(std::make_unique<TWake>()), mClock(std::make_unique<TClock>())
 {
 }
 
@@ -181,6 +192,7 @@ void TSoundManager::InternalHandleNotifications(bool)
 	if (!mInitialized)
 		return;
 	SoundManagerMutex::TLock lock;
+	mPasses.fetch_add(1);
 	auto& streams = mData->mStreams;
 	size_t i = 0;
 	while (i < streams.size()) {
@@ -218,4 +230,42 @@ size_t TSoundManager::GetDelayedStopCount()
 {
 	SoundManagerMutex::TLock lock;
 	return mData->mDelayedStops.size();
+}
+
+int32_t TSoundManager::MillisecondsToNextPass()
+{
+	SoundManagerMutex::TLock lock;
+	if (!mInitialized)
+		return -1;
+	int32_t wait = -1;
+	for (std::shared_ptr<TSoundStream> const& stream : mData->mStreams) {
+		int32_t due = stream->MillisecondsToRefill();
+		if (due >= 0 && (wait < 0 || due < wait))
+			wait = due;
+	}
+	if (wait < 0)
+		return -1;
+	return std::clamp(wait, kMinPassWaitMs, kMaxPassWaitMs);
+}
+
+void TSoundManager::WaitForNextPass(std::atomic<bool> const* stop)
+{
+	// Read before taking the wake mutex: the sound lock is never held under it.
+	int32_t wait = MillisecondsToNextPass();
+	std::unique_lock<std::mutex> lock(mWake->mMutex);
+	auto woken = [this, stop] { return mWake->mAsked || stop->load(); };
+	if (wait < 0)
+		mWake->mChanged.wait(lock, woken);
+	else
+		mWake->mChanged.wait_for(lock, std::chrono::milliseconds(wait), woken);
+	mWake->mAsked = false;
+}
+
+void TSoundManager::WakeSoundThread()
+{
+	{
+		std::lock_guard<std::mutex> lock(mWake->mMutex);
+		mWake->mAsked = true;
+	}
+	mWake->mChanged.notify_one();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,24 @@ public:
 	// that ran dry, tells the sounds of finished streams and releases those streams. Does
 	// nothing before initialisation. The argument is not used.
 	void InternalHandleNotifications(bool unused);
+	// How long the sound thread may sleep before the next pass: the milliseconds until the
+	// first registered stream's playing buffer runs out, within kMinPassWaitMs and
+	// kMaxPassWaitMs; -1 when no stream is playing (nothing is due until one starts).
+	int32_t MillisecondsToNextPass();
+	// The sound thread's sleep between passes: until the next pass is due, until
+	// WakeSoundThread, or until *stop is set and the thread woken.
+	void WaitForNextPass(std::atomic<bool> const* stop);
+	// Makes the sound thread run a pass now (a stream started or resumed, so what is due
+	// changed). Safe from any thread, with or without the sound lock held.
+	void WakeSoundThread();
+	// The number of servicing passes run so far (for tests and diagnostics).
+	uint64_t GetPassCount() const { return mPasses.load(); }
+
+	// The sound thread never sleeps less than this while a stream plays (a buffer that is
+	// due is only marked played at the mixer's next update), nor more than the upper bound
+	// (a safety margin against a device whose clock is not the system's).
+	static constexpr int32_t kMinPassWaitMs = 4;
+	static constexpr int32_t kMaxPassWaitMs = 50;
 
 	bool IsInitialised() const { return mInitialized; }
 	bool IsActive() const { return mActive; }
@@ -77,7 +96,12 @@ public:
 	uint32_t GetTime() const;
 
 private:
+	struct TWake;
+
 	std::unique_ptr<TSoundBackEnd> mData;
+	// Outlives the thread: the thread's stop wakes it.
+	std::unique_ptr<TWake> mWake;
+	std::atomic<uint64_t> mPasses{0};
 	std::unique_ptr<TClock> mClock;
 	bool mInitialized = false;
 	bool mActive = true;

@@ -76,6 +76,9 @@ void TSoundStream::Play(bool unused)
 	mData->Play(unused);
 	if (manager && !manager->IsActive())
 		SystemPause(true);
+	// The sound thread may be asleep with nothing due: this stream is due from now on.
+	if (manager)
+		manager->WakeSoundThread();
 }
 
 bool TSoundStream::Stream(bool)
@@ -90,6 +93,12 @@ bool TSoundStream::StreamComplete()
 	return !mData || mData->IsComplete();
 }
 
+int32_t TSoundStream::MillisecondsToRefill()
+{
+	SoundManagerMutex::TLock lock;
+	return mData ? mData->MillisecondsToRefill() : -1;
+}
+
 void TSoundStream::SystemPause(bool pause)
 {
 	SoundManagerMutex::TLock lock;
@@ -98,10 +107,13 @@ void TSoundStream::SystemPause(bool pause)
 	mSystemPaused = pause;
 	if (!mData)
 		return;
-	if (pause)
+	if (pause) {
 		mData->Pause();
-	else
-		mData->Resume();
+		return;
+	}
+	mData->Resume();
+	if (TSoundManager* manager = GetManager())
+		manager->WakeSoundThread();
 }
 
 void TSoundStream::SetVolume(float volume)

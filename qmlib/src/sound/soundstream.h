@@ -35,6 +35,9 @@ public:
 	bool Stream(bool unused);
 	// Whether the stream has played to its end.
 	bool StreamComplete();
+	// When the stream next needs servicing, as TSoundStreamBackEnd::MillisecondsToRefill
+	// (-1 without OpenAL objects).
+	int32_t MillisecondsToRefill();
 	// Pauses or resumes for the application's activity.
 	void SystemPause(bool pause);
 	// Sets the gain, clamped to 0..1 (NaN gives 0).

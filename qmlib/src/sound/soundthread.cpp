@@ -1,8 +1,5 @@
 #include "sound/soundthread.h"
 
-#include <chrono>
-#include <thread>
-
 #include "sound/soundmanager.h"
 
 SoundThread::SoundThread(TSoundManager* manager) : mManager(manager)
@@ -18,6 +15,11 @@ void SoundThread::Task(std::atomic<bool> const* stop)
 {
 	while (!stop->load()) {
 		mManager->InternalHandleNotifications(true);
-		std::this_thread::sleep_for(std::chrono::microseconds(200));
+		mManager->WaitForNextPass(stop);
 	}
+}
+
+void SoundThread::StopRequested()
+{
+	mManager->WakeSoundThread();
 }

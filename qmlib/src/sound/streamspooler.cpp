@@ -30,13 +30,21 @@ bool TStreamSpooler::StreamToBuffer(int32_t size, void* buffer, uint32_t* got, b
 {
 	if (size < 0)
 		size = 0;
-	if (size > 0)
-		std::memset(buffer, 0, size_t(size));
 	*got = 0;
+	if (size > 0 && !mSource)
+		std::memset(buffer, 0, size_t(size));
 	if (!mSource || size == 0)
 		return true;
 
 	uint8_t* out = static_cast<uint8_t*>(buffer);
+	// What the reads leave unwritten (past the last whole frame or the data's end) is
+	// silence; the rest is written by the reads, so only that tail is cleared.
+	struct TZeroTail {
+		uint8_t* out;
+		uint32_t const* got;
+		uint32_t size;
+		~TZeroTail() { std::memset(out + *got, 0, size - *got); }
+	} const tail{out, got, uint32_t(size)};
 	uint32_t frame = FrameBytes();
 	// Whole frames only, so that every read starts on a frame: the bytes after the last
 	// whole frame that fits stay zero.
