@@ -156,13 +156,7 @@ TEST_F(SoundWaveTest, AToneReachesTheWaveOutput)
 	ASSERT_EQ(rate, 44100u);
 
 	// The tone: where the output is loud, and its pitch there.
-	size_t frames = samples.size() / 2, first = frames, last = 0;
-	for (size_t i = 0; i < frames; ++i) {
-		if (std::abs(int32_t(samples[i * 2])) > 2000) {
-			first = std::min(first, i);
-			last = i;
-		}
-	}
+	auto const [first, last] = soundtest::LoudSpan(samples, 2000);
 	ASSERT_LT(first, last) << "nothing was heard";
 	double seconds = double(last - first) / rate;
 	EXPECT_NEAR(seconds, 0.25, 0.03);
@@ -206,13 +200,7 @@ TEST_F(SoundWaveTest, TheSoundThreadSleepsUntilARefillIsDueAndTheLoopHasNoGap)
 	TWave wave = ReadWave(Disk("out.wav"));
 	ASSERT_EQ(wave.mChannels, 2);
 	std::vector<int16_t> const& samples = wave.mSamples;
-	size_t frames = samples.size() / 2, first = frames, last = 0;
-	for (size_t i = 0; i < frames; ++i) {
-		if (std::abs(int32_t(samples[i * 2])) > 2000) {
-			first = std::min(first, i);
-			last = i;
-		}
-	}
+	auto const [first, last] = soundtest::LoudSpan(samples, 2000);
 	ASSERT_LT(first, last) << "nothing was heard";
 	EXPECT_GE(last - first, 2 * kRate - kRate / 10);
 	// Every 20 ms of the play is loud (the tone fades over 5 ms at each end of the loop): a

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/assetmanager.h"
@@ -133,6 +134,21 @@ inline int32_t Peak(std::vector<int16_t> const& s, size_t fromFrame = 0, size_t 
 	for (size_t i = fromFrame; i < toFrame; ++i)
 		peak = std::max(peak, std::abs(int32_t(s[i * 2 + channel])));
 	return peak;
+}
+
+// The first and last frame whose left channel is louder than the threshold in an interleaved
+// stereo buffer; first > last (nothing loud) when there is none.
+inline std::pair<size_t, size_t> LoudSpan(std::vector<int16_t> const& s, int32_t threshold)
+{
+	size_t const frames = s.size() / 2;
+	size_t first = frames, last = 0;
+	for (size_t i = 0; i < frames; ++i) {
+		if (std::abs(int32_t(s[i * 2])) > threshold) {
+			first = std::min(first, i);
+			last = i;
+		}
+	}
+	return {first, last};
 }
 
 // Silence as the mixer makes it: after a short fade-out of what just stopped, nothing above

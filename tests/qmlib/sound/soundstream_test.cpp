@@ -73,13 +73,7 @@ TEST_F(SoundStreamTest, SixChannelsPlayTheirWholeLengthAsAStereoMix)
 		EXPECT_EQ(sound->GetInstanceCount(), 0u) << "played to its end";
 
 		// Where the output is loud, and what is heard on each side there.
-		size_t frames = heard.size() / 2, first = frames, last = 0;
-		for (size_t i = 0; i < frames; ++i) {
-			if (std::abs(int32_t(heard[i * 2])) > 1000) {
-				first = std::min(first, i);
-				last = i;
-			}
-		}
+		auto const [first, last] = soundtest::LoudSpan(heard, 1000);
 		ASSERT_LT(first, last) << "nothing was heard";
 		EXPECT_NEAR(double(last - first) / soundtest::kMixRate, 1.0, 0.03);
 		size_t from = first + 2000, to = last - 2000;
