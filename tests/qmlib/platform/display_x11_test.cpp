@@ -320,7 +320,7 @@ TEST_F(DisplayTest, TheClipboardIsSharedWithOtherPrograms)
 
 	// Copied here, pasted elsewhere: pointer positions as the developer key copies them, text
 	// beyond ASCII, and a text larger than one small transfer.
-	std::string const texts[] = {"412\n-37", "\xC3\x89p\xC3\xA9e \xE2\x80\x93 \xD0\xBE\xD0\xBA",
+	std::string const texts[] = {"412\n-37", "\xC3\x89p\xC3\xA9" "e \xE2\x80\x93 \xD0\xBE\xD0\xBA",
 		std::string(20000, 'q')};
 	for (std::string const& text : texts) {
 		SCOPED_TRACE(text.substr(0, 20));
