@@ -15,6 +15,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
 #include "support/sourcedir.h"
 
 namespace {
@@ -148,23 +151,47 @@ TEST(MkSoundTest, EachKindMakesTheSoundItsKeysDescribe)
 		mksound::MakeSound(ParseOne("a noise seconds=0.1 seed=1"), &quality).mSamples);
 }
 
+// Writes a sound list into a new temporary folder, as the target sounds_data does.
+fs::path WriteList(std::string const& list)
+{
+	fs::path folder = fs::temp_directory_path() / ("mksound_test_" + std::to_string(::getpid()));
+	fs::remove_all(folder);
+	fs::create_directories(folder);
+	std::vector<std::string> log;
+	std::string error;
+	EXPECT_TRUE(mksound::WriteSoundList(list, folder.string(), &log, &error)) << error;
+	return folder;
+}
+
+TEST(MkSoundTest, TheQualityOfTheListIsTheQualityOfTheFile)
+{
+	// The same sound at the lowest and the highest quality: the better one takes more bytes.
+	fs::path folder = WriteList("low tone hz=440 seconds=1 noise=0.3 quality=-0.1\n"
+								"high tone hz=440 seconds=1 noise=0.3 quality=1\n");
+	std::string low = ReadFile(folder / "low.ogg"), high = ReadFile(folder / "high.ogg");
+	fs::remove_all(folder);
+	ASSERT_FALSE(low.empty());
+	EXPECT_GT(high.size(), low.size() * 2);
+}
+
 TEST(MkSoundTest, TheCommittedSoundsAreTheListsAndEveryUsedFileIsListed)
 {
+	std::string const list = ReadFile(kSource / "data-src" / "sounds.txt");
 	std::vector<mksound::TSoundSpec> specs;
 	std::string error;
-	ASSERT_TRUE(mksound::ParseSoundList(ReadFile(kSource / "data-src" / "sounds.txt"), &specs,
-		&error)) << error;
+	ASSERT_TRUE(mksound::ParseSoundList(list, &specs, &error)) << error;
+	fs::path const folder = WriteList(list);
 	std::set<std::string> listed;
 	for (mksound::TSoundSpec const& spec : specs) {
 		SCOPED_TRACE(spec.mName);
 		listed.insert(spec.mName);
-		float quality = 0;
-		std::string made = mksound::EncodeOgg(mksound::MakeSound(spec, &quality), quality);
+		std::string made = ReadFile(folder / (spec.mName + ".ogg"));
 		std::string committed = ReadFile(kSounds / (spec.mName + ".ogg"));
 		EXPECT_FALSE(committed.empty());
 		EXPECT_TRUE(made == committed) << "remake it with the target sounds_data ("
 									   << made.size() << " and " << committed.size() << " bytes)";
 	}
+	fs::remove_all(folder);
 	for (auto const& entry : fs::directory_iterator(kSounds)) {
 		if (entry.path().extension() == ".ogg") {
 			EXPECT_EQ(listed.count(entry.path().stem().string()), 1u)

@@ -459,8 +459,11 @@ bool WriteSoundList(std::string const& listText, std::string const& folder,
 	if (!ParseSoundList(listText, &specs, error))
 		return false;
 	for (TSoundSpec const& spec : specs) {
+		// MakeSound reads the quality from the list: it must be done before the quality is
+		// passed on (the order of a call's arguments is the compiler's choice).
 		float quality = 0.0f;
-		std::string bytes = EncodeOgg(MakeSound(spec, &quality), quality);
+		TPcm pcm = MakeSound(spec, &quality);
+		std::string bytes = EncodeOgg(pcm, quality);
 		std::string path = folder + "/" + spec.mName + ".ogg";
 		if (bytes.empty()) {
 			*error = path + ": cannot encode";
