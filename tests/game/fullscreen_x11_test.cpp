@@ -87,7 +87,9 @@ struct TScreenSize {
 	char const* golden;
 };
 
-class FullScreenX11Test : public ::testing::Test {
+// Each size is a test of its own: a first start at full size takes minutes in the sanitizer
+// build, and two of them side by side take half as long as one after the other.
+class FullScreenX11Test : public ::testing::TestWithParam<TScreenSize> {
 protected:
 	void TearDown() override { gametest::EndGameAndDisplay(pid, display); }
 
@@ -208,15 +210,16 @@ protected:
 	pid_t pid = 0;
 };
 
-TEST_F(FullScreenX11Test, AFirstStartFillsABareScreenAndTheHudTakesClicksWhereTheyAreSeen)
+TEST_P(FullScreenX11Test, AFirstStartFillsABareScreenAndTheHudTakesClicksWhereTheyAreSeen)
 {
-	for (TScreenSize const& s : {TScreenSize{1024, 768, "firststart_1024x768.png"},
-	                             TScreenSize{1920, 1080, "firststart_1920x1080.png"}}) {
-		SCOPED_TRACE(s.golden);
-		FirstStart(s);
-		if (HasFatalFailure())
-			return;
-	}
+	FirstStart(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FullScreenX11Test,
+	::testing::Values(TScreenSize{1024, 768, "firststart_1024x768.png"},
+		TScreenSize{1920, 1080, "firststart_1920x1080.png"}),
+	[](::testing::TestParamInfo<TScreenSize> const& info) {
+		return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+	});
 
 } // namespace
