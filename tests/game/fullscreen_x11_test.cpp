@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ using gametest::PollUntil;
 // The program starts, loads and shows two logos before the game: slow in the sanitizer build
 // on a busy machine, and nothing here depends on it being fast.
 constexpr auto kGameDeadline = std::chrono::seconds(180);
+// Until the first start has settled: at the full size of a large screen, in the sanitizer build
+// and beside other work, the logos, the title and the welcome box have taken over three
+// minutes. Each look reads and compares the whole screen, which takes a good part of a second
+// there, so the test looks once a second and leaves the processor to the game in between.
+constexpr auto kSettleDeadline = std::chrono::seconds(600);
+constexpr auto kSettlePoll = std::chrono::seconds(1);
 // The townsfolk stand about, turning and shifting; everything else holds still: at most this
 // part of the screen may differ from the picture, by more than 2 in a channel. The picture
 // cannot be exact: this is the program itself, on its own wall clock and with its random
@@ -87,6 +94,11 @@ struct TScreenSize {
 	char const* golden;
 };
 
+void PrintTo(TScreenSize const& size, std::ostream* out)
+{
+	*out << size.width << "x" << size.height;
+}
+
 // Each size is a test of its own: a first start at full size takes minutes in the sanitizer
 // build, and two of them side by side take half as long as one after the other.
 class FullScreenX11Test : public ::testing::TestWithParam<TScreenSize> {
@@ -106,12 +118,12 @@ protected:
 	{
 		int const most = size.width * size.height / 100 * kDifferingPercent;
 		std::vector<TColor32> shown;
-		Clock::time_point const deadline = Clock::now() + kGameDeadline;
+		Clock::time_point const deadline = Clock::now() + kSettleDeadline;
 		auto poll = [&](auto done) {
 			return PollUntil(deadline, [&] {
 				shown = Screen(display, size.width, size.height);
 				return !shown.empty() && done();
-			}, std::chrono::milliseconds(200));
+			}, kSettlePoll);
 		};
 		if (!goldentest::UpdatingGolden()) {
 			poll([&] {
