@@ -35,7 +35,7 @@ constexpr int kGroundWood = 4;
 constexpr int kDoorStairsTop = 2;
 constexpr int kDoorStairsBottom = 3;
 
-OvGUI::Vector2d polar(double length, double degrees)
+OvGUI::Vector2d sparkPolar(double length, double degrees)
 {
 	OvGUI::Vector2d v(0, 0);
 	v.setPolar(length, degrees);
@@ -122,9 +122,9 @@ void CharacterElement::hitParticles(bool raised)
 		spark->lifetime = 0.5f;
 		double const t =
 			base + step * 0.5 + i * step + OvGUI::randomDouble(-0.4 * step, 0.4 * step);
-		spark->vel = polar(OvGUI::randomDouble(60, 70), t);
+		spark->vel = sparkPolar(OvGUI::randomDouble(60, 70), t);
 		spark->rotation = float(t);
-		spark->pos = centre + polar(0.6 * spark->size, t);
+		spark->pos = centre + sparkPolar(0.6 * spark->size, t);
 		engine->pushActive(spark);
 	}
 }
@@ -145,9 +145,9 @@ void CharacterElement::sweatParticles()
 		drop->size = 7;
 		colour(drop, 0.6f, 0.6f, 1.0f, OvGUI::randomFloat(0.8f, 1.0f));
 		drop->lifetime = 0.4f;
-		drop->vel = polar(OvGUI::randomDouble(25, 30), angle);
+		drop->vel = sparkPolar(OvGUI::randomDouble(25, 30), angle);
 		drop->rotation = float(drop->vel.getTheta());
-		drop->pos = pos + OvGUI::Vector2d(0, kSweatHeight) + polar(kSweatRadius, angle);
+		drop->pos = pos + OvGUI::Vector2d(0, kSweatHeight) + sparkPolar(kSweatRadius, angle);
 		engine->pushActive(drop);
 	}
 }
@@ -165,7 +165,7 @@ void CharacterElement::heartParticles()
 	heart->lifetime = 1.0f;
 	heart->rotation = 0;
 	double const speed = OvGUI::randomDouble(26, 28);
-	heart->vel = polar(speed, OvGUI::randomAngle(90, 3));
+	heart->vel = sparkPolar(speed, OvGUI::randomAngle(90, 3));
 	heart->pos = pos + getMouthPosOffset() + OvGUI::Vector2d(1, -13);
 	engine->pushActive(heart);
 }

@@ -52,7 +52,7 @@ double Dist(NodeElement* a, NodeElement* b)
 	return Dist(a->getPos(), b->getPos());
 }
 
-NodeElement* AsNode(Element* e)
+NodeElement* AsSearchNode(Element* e)
 {
 	return e && e->getElementType() == kElementNode ? static_cast<NodeElement*>(e) : nullptr;
 }
@@ -214,7 +214,7 @@ Element* Pathfinder::removeClosestElement(OvGUI::Vector2d p, std::vector<Element
 NodeElement* Pathfinder::removeClosestNode(OvGUI::Vector2d p, std::vector<Element*>& candidates)
 {
 	while (Element* e = removeClosestElement(p, candidates)) {
-		NodeElement* node = AsNode(e);
+		NodeElement* node = AsSearchNode(e);
 		if (node && node->hasSiblings())
 			return node;
 	}
@@ -318,7 +318,7 @@ bool Pathfinder::doAStarSearchMacro(NodeElement* from, NodeElement* to)
 		NodeElement* best = nullptr;
 		double bestCost = 0;
 		for (Element* e : candidates) {
-			NodeElement* n = AsNode(e);
+			NodeElement* n = AsSearchNode(e);
 			if (!n || !n->isMacroNode() || !n->hasMacroSiblings())
 				continue;
 			Pathfinder probe(elementEngine, 0);

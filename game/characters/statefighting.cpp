@@ -9,7 +9,7 @@
 
 namespace {
 
-double deltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
+double fightingDeltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
 
 } // namespace
 
@@ -187,7 +187,7 @@ void StateFighting::updateFencing()
 {
 	owner->getActiveWeapon()->drawWeapon(true);
 	owner->removeFromVehicle();
-	double const dt = deltaT();
+	double const dt = fightingDeltaT();
 	if (combatMoveTime > 0)
 		combatMoveTime -= dt;
 	else

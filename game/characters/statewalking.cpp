@@ -63,7 +63,7 @@ str slotName(int slot)
 	return slot >= 0 && slot < 8 ? str(names[slot]) : str("None");
 }
 
-double deltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
+double walkingDeltaT() { return OvGUI::Timer::instance()->getDeltaT(); }
 
 } // namespace
 
@@ -324,7 +324,7 @@ bool StateWalking::doPathfinder()
 	OvGUI::Vector2d dir = next - from;
 	dir.normalize();
 	owner->playWalkAnimation(dir);
-	double const dt = deltaT();
+	double const dt = walkingDeltaT();
 	OvGUI::Vector2d to = from + dir * (owner->getWalkSpeed() * dt);
 	// Never past the next point, on either axis: a long frame stops exactly on it.
 	to.x = next.x > from.x ? std::min(to.x, next.x) : std::max(to.x, next.x);
@@ -372,7 +372,7 @@ void StateWalking::update()
 			queue->idle(owner);
 		return;
 	}
-	double const dt = deltaT();
+	double const dt = walkingDeltaT();
 	if (isHesitating())
 		hesitateTime -= dt;
 	if (retargetTime >= 0)

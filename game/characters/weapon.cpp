@@ -23,7 +23,7 @@ bool shootsLikeHero(CharacterElement* c)
 	return name == str("vastro") || name == str("gurdane") || name == str("selvio");
 }
 
-OvGUI::Vector2d polar(double length, double degrees)
+OvGUI::Vector2d weaponPolar(double length, double degrees)
 {
 	OvGUI::Vector2d v(0, 0);
 	v.setPolar(length, degrees);
@@ -257,7 +257,7 @@ void Weapon::panParticles(ParticleEngine* engine, OvGUI::Vector2d offset)
 		p->a = OvGUI::randomFloat(0.5f, 1.0f);
 		p->lifetime = 2.0f;
 		double const speed = OvGUI::randomDouble(20, 30);
-		p->vel = polar(speed, OvGUI::randomDouble(45, 135));
+		p->vel = weaponPolar(speed, OvGUI::randomDouble(45, 135));
 		p->pos = owner->getPos() + offset;
 		engine->pushActive(p);
 	}
@@ -282,8 +282,8 @@ void Weapon::muzzleParticles(ParticleEngine* engine, OvGUI::Vector2d offset, dou
 		p->lifetime = 1.0f;
 		double const speed = OvGUI::randomDouble(30, 40);
 		double const direction = 90.0 + lean / 2.0 + OvGUI::randomDouble(-25, 25);
-		p->vel = polar(speed, direction);
-		p->pos = owner->getPos() + offset + polar(OvGUI::randomDouble(0, 20), angle);
+		p->vel = weaponPolar(speed, direction);
+		p->pos = owner->getPos() + offset + weaponPolar(OvGUI::randomDouble(0, 20), angle);
 		engine->pushActive(p);
 	}
 }

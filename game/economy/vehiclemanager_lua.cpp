@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kNoDistance = 1000000.0;
 
-int roundedArg(lua_State* L, int index)
+int vehicleRoundedArg(lua_State* L, int index)
 {
 	return OvGUI::roundToInt(LuaBind::GetNumber(L, index));
 }
@@ -33,7 +33,7 @@ int pushText(lua_State* L, str text)
 int VehicleManager::luaPlaceVehicle(lua_State* L)
 {
 	if (VehicleElement* vehicle = get(LuaBind::GetString(L, 1)))
-		placeInLevel(vehicle, LuaBind::GetString(L, 2), roundedArg(L, 3), roundedArg(L, 4));
+		placeInLevel(vehicle, LuaBind::GetString(L, 2), vehicleRoundedArg(L, 3), vehicleRoundedArg(L, 4));
 	return 0;
 }
 
@@ -58,14 +58,14 @@ int VehicleManager::luaRemoveDriver(lua_State* L)
 int VehicleManager::luaVehicleGoToPoint(lua_State* L)
 {
 	if (VehicleElement* vehicle = get(LuaBind::GetString(L, 1)))
-		vehicle->goToPoint(roundedArg(L, 2), roundedArg(L, 3));
+		vehicle->goToPoint(vehicleRoundedArg(L, 2), vehicleRoundedArg(L, 3));
 	return 0;
 }
 
 int VehicleManager::luaVehicleGetAwayFromPoint(lua_State* L)
 {
 	if (VehicleElement* vehicle = get(LuaBind::GetString(L, 1)))
-		vehicle->getAwayFromPoint(roundedArg(L, 2), roundedArg(L, 3));
+		vehicle->getAwayFromPoint(vehicleRoundedArg(L, 2), vehicleRoundedArg(L, 3));
 	return 0;
 }
 
@@ -158,7 +158,7 @@ int VehicleManager::luaGetVehiclePos(lua_State* L)
 
 int VehicleManager::luaSetHorseToDealer(lua_State* L)
 {
-	setHorseToDealer(horse(LuaBind::GetString(L, 1)), roundedArg(L, 2), LuaBind::GetBool(L, 3));
+	setHorseToDealer(horse(LuaBind::GetString(L, 1)), vehicleRoundedArg(L, 2), LuaBind::GetBool(L, 3));
 	return 0;
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int kSmallestSplitSide = 400;
 // Attempts of the widening search: the element's centre may have strayed up to this many
 // node sides from the node it was filed in.
-constexpr int kRemovalAttempts = 10;
+constexpr int kQuadTreeRemovalAttempts = 10;
 
 } // namespace
 
@@ -115,7 +115,7 @@ bool Quadtree::removeFromTree(Element* e, std::list<Quadtree*>& touched)
 		touched.push_back(own);
 		return true;
 	}
-	for (int attempt = 0; attempt < kRemovalAttempts; ++attempt)
+	for (int attempt = 0; attempt < kQuadTreeRemovalAttempts; ++attempt)
 		if (removeElement(e, touched, attempt))
 			return true;
 	return false;

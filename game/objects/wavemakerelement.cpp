@@ -19,7 +19,7 @@ namespace {
 constexpr double kRadiansPerDegree = 1.0 / 57.29577951307855;
 
 // Toward zero, saturating; the half size is added in 64 bits and saturated too.
-int truncatedPlus(double v, int64_t add)
+int waveTruncatedPlus(double v, int64_t add)
 {
 	int64_t const t = SaturateToInt32(std::trunc(v));
 	return SaturateToInt32(double(t + add));
@@ -49,22 +49,22 @@ void WaveMakerElement::setPos(OvGUI::Vector2d p)
 
 int WaveMakerElement::getExtentX1()
 {
-	return truncatedPlus(pos.x, -128);
+	return waveTruncatedPlus(pos.x, -128);
 }
 
 int WaveMakerElement::getExtentX2()
 {
-	return truncatedPlus(pos.x, 128);
+	return waveTruncatedPlus(pos.x, 128);
 }
 
 int WaveMakerElement::getExtentY1()
 {
-	return truncatedPlus(pos.y, -128);
+	return waveTruncatedPlus(pos.y, -128);
 }
 
 int WaveMakerElement::getExtentY2()
 {
-	return truncatedPlus(pos.y, 128);
+	return waveTruncatedPlus(pos.y, 128);
 }
 
 void WaveMakerElement::update()

@@ -1,6 +1,7 @@
 #include "game/objects/weatherspot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/objects/raindrop.h"
 #include "game/objects/soundeffectloop.h"

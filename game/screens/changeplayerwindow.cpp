@@ -18,7 +18,7 @@ constexpr int kHeight = 400;
 constexpr int kPlayerButtonWidth = 200;
 constexpr int kPlayerButtonHeight = 30;
 constexpr int kPlayerButtonTop = 70;
-constexpr double kTime = 0.3;
+constexpr double kChangePlayerTime = 0.3;
 
 // The change-player window of the start-up, which the dialogs over it return to.
 ChangePlayerWindow* changePlayerWindow()
@@ -200,8 +200,8 @@ void ChangePlayerWindow::okAction()
 	profiles->writeXML();
 
 	OvGUI::Window* menu = screens::findScreen("mainmenu");
-	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kTime);
-	out->setNextTransition(screens::makeTransition(6, 0, 0, kTime));
+	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kChangePlayerTime);
+	out->setNextTransition(screens::makeTransition(6, 0, 0, kChangePlayerTime));
 	out->setNextWindow(menu);
 	if (menu) {
 		menu->setAlwaysActive(true);

@@ -9,16 +9,16 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kComicWidth = 800;
+constexpr int kComicHeight = 600;
 constexpr double kMenuFadeTime = 0.3;
 
 } // namespace
 
 ComicWindow::ComicWindow() : nextButton(std::make_unique<OvGUI::TextButton>())
 {
-	screens::setUpCentredWindow(this, "comicwindow", kWidth, kHeight);
-	screens::setPixelSprites(this, kWidth, kHeight);
+	screens::setUpCentredWindow(this, "comicwindow", kComicWidth, kComicHeight);
+	screens::setPixelSprites(this, kComicWidth, kComicHeight);
 	nextButton->setText(screens::text("nextcomic"));
 	nextButton->setListener(this);
 	screens::placeChild(this, nextButton.get(), 150, 30, 10, 5, kAlignRight, kAlignBottom);

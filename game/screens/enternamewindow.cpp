@@ -11,7 +11,7 @@
 
 namespace {
 
-ChangePlayerWindow* changePlayerWindow()
+ChangePlayerWindow* shownChangePlayerWindow()
 {
 	return screens::findScreen<ChangePlayerWindow>("changeplayerwindow");
 }
@@ -83,7 +83,7 @@ void EnterNameWindow::okAction()
 
 void EnterNameWindow::close()
 {
-	screens::closeDialog(this, changePlayerWindow());
+	screens::closeDialog(this, shownChangePlayerWindow());
 }
 
 void EnterNameWindow::messageCallback(OvGUI::OvEvent& e)
@@ -126,13 +126,13 @@ void EnterNameWindow::updateSelf()
 	if (rename.due()) {
 		close();
 		Profiles::instance()->changeProfileName(editingName, nameField->getText());
-		if (ChangePlayerWindow* chooser = changePlayerWindow())
+		if (ChangePlayerWindow* chooser = shownChangePlayerWindow())
 			chooser->loadPlayerButtons();
 	}
 	if (add.due()) {
 		close();
 		Profiles::instance()->addProfile(nameField->getText());
-		if (ChangePlayerWindow* chooser = changePlayerWindow()) {
+		if (ChangePlayerWindow* chooser = shownChangePlayerWindow()) {
 			chooser->loadPlayerButtons();
 			chooser->setSelectedToEnd();
 		}

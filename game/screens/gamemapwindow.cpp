@@ -46,8 +46,8 @@
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kMapWidth = 800;
+constexpr int kMapHeight = 600;
 
 struct CitySpot {
 	char const* key;
@@ -127,8 +127,8 @@ GameMapWindow::GameMapWindow(GameWindow* gameWindow)
 	  playerMarkerCell(OvGUI::ImageMaps::instance()->getCell("map_pointer_player")),
 	  tag(std::make_unique<MouseOverTag>(nullptr))
 {
-	screens::setUpCentredWindow(this, "gamemap", kWidth, kHeight);
-	screens::setPixelSprites(this, kWidth, kHeight);
+	screens::setUpCentredWindow(this, "gamemap", kMapWidth, kMapHeight);
+	screens::setPixelSprites(this, kMapWidth, kMapHeight);
 
 	str const graphics = OvGUI::Pathnames::instance()->getGraphics();
 	worldPicture = std::make_unique<OvGUI::ChunkedImage>(graphics, "bigmap");

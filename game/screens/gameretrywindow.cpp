@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTime = 0.5;
+constexpr double kRetryTime = 0.5;
 
 } // namespace
 
@@ -95,8 +95,8 @@ void GameRetryWindow::updateSelf()
 void GameRetryWindow::retryAction()
 {
 	auto* game = screens::findScreen<GameWindow>("gamewindow");
-	OvGUI::Transition* out = screens::makeTransition(7, 10, 90, kTime);
-	out->setNextTransition(screens::makeTransition(6, 0, 0, kTime));
+	OvGUI::Transition* out = screens::makeTransition(7, 10, 90, kRetryTime);
+	out->setNextTransition(screens::makeTransition(6, 0, 0, kRetryTime));
 	out->setNextWindow(game);
 	setTransition(out);
 	if (game)

@@ -39,8 +39,8 @@ using OvGUI::Window;
 
 namespace {
 
-constexpr int kWidth = 750;
-constexpr int kHeight = 520;
+constexpr int kInventoryWidth = 750;
+constexpr int kInventoryHeight = 520;
 constexpr int kActionX = 140;
 constexpr int kActionY = 134;
 constexpr int kActionWidth = 110;
@@ -117,11 +117,11 @@ InventoryWindow::InventoryWindow()
 	  characterPanel(cellGraphic("gui_inv_character_group")),
 	  itemPanel(cellGraphic("gui_inv_item_group"))
 {
-	screens::setUpDialog(this, "inventory", kWidth, kHeight);
+	screens::setUpDialog(this, "inventory", kInventoryWidth, kInventoryHeight);
 	setUseBigOnTop(true);
 	setUseBigOnBottom(false);
 	setUseTopMiddle(true);
-	screens::setPixelSprites(this, kWidth, kHeight);
+	screens::setPixelSprites(this, kInventoryWidth, kInventoryHeight);
 
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 	slotNormal = maps->getCell("gui_inv_item_normal");

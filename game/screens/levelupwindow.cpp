@@ -35,16 +35,16 @@ Row const kRows[LevelUpWindow::kNumStats] = {
 	{"inv_icon_ranged", "rangedtip", 240},
 };
 
-constexpr int kLeft = 20;
+constexpr int kLevelUpLeft = 20;
 constexpr int kBarLeft = 53;
 constexpr int kBarDrop = 3;
 constexpr int kTipWidth = 240;
 constexpr int kTipHeight = 30;
 constexpr double kTipDelay = 0.1;
-constexpr int kButtonWidth = 70;
-constexpr int kButtonHeight = 30;
+constexpr int kLevelUpButtonWidth = 70;
+constexpr int kLevelUpButtonHeight = 30;
 constexpr int kButtonMargin = 20;
-constexpr double kTime = 0.3;
+constexpr double kLevelUpTime = 0.3;
 
 // The sparkles: 12 pixels, white, 0.7 s, 35 to 40 pixels a second in any direction.
 constexpr float kSparkleSize = 12.0f;
@@ -72,12 +72,12 @@ LevelUpWindow::LevelUpWindow()
 
 	okButton->setText(screens::text("ok"));
 	okButton->setListener(this);
-	screens::placeChild(this, okButton.get(), kButtonWidth, kButtonHeight, kButtonMargin,
-		kButtonMargin, kAlignRight, kAlignBottom);
+	screens::placeChild(this, okButton.get(), kLevelUpButtonWidth, kLevelUpButtonHeight,
+		kButtonMargin, kButtonMargin, kAlignRight, kAlignBottom);
 	okButton->setVisible(false);
 
 	description->setBackColour(1, 1, 1, 0);
-	screens::placeChild(this, description.get(), 240, 50, kLeft, 65, kAlignLeft, kAlignTop);
+	screens::placeChild(this, description.get(), 240, 50, kLevelUpLeft, 65, kAlignLeft, kAlignTop);
 
 	OvGUI::ImageMaps* maps = OvGUI::ImageMaps::instance();
 	OvGUI::ImageMapCellPair* rowCell = maps->getCell("stat_loading_bar");
@@ -93,7 +93,7 @@ LevelUpWindow::LevelUpWindow()
 		icons[i] = std::make_unique<OvGUI::Graphic>();
 		if (OvGUI::ImageMapCellPair* cell = maps->getCell(row.icon))
 			icons[i]->setGraphic(cell->getImageMap(), cell->getCellIndex());
-		screens::placeChild(this, icons[i].get(), 0, 0, kLeft, row.top, kAlignLeft, kAlignTop);
+		screens::placeChild(this, icons[i].get(), 0, 0, kLevelUpLeft, row.top, kAlignLeft, kAlignTop);
 
 		bars[i] = std::make_unique<StatBar>();
 		screens::placeChild(this, bars[i].get(), barWidth, barHeight, kBarLeft,
@@ -102,7 +102,7 @@ LevelUpWindow::LevelUpWindow()
 		tips[i] = std::make_unique<MouseOverTagArea>();
 		tips[i]->setTooltipVisibleAfter(kTipDelay);
 		tips[i]->setText(screens::text(row.tip, "0"));
-		screens::placeChild(this, tips[i].get(), kTipWidth, kTipHeight, kLeft, row.top,
+		screens::placeChild(this, tips[i].get(), kTipWidth, kTipHeight, kLevelUpLeft, row.top,
 			kAlignLeft, kAlignTop);
 	}
 }
@@ -278,7 +278,7 @@ void LevelUpWindow::launchSparkles()
 
 void LevelUpWindow::goToGameWindow()
 {
-	setTransition(screens::makeTransition(10, 7, 90, kTime));
+	setTransition(screens::makeTransition(10, 7, 90, kLevelUpTime));
 	setAlwaysActive(false);
 	if (game) {
 		game->setAlwaysActive(true);

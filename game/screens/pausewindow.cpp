@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int kWidth = 250;
-constexpr int kHeight = 260;
-constexpr int kButtonWidth = 130;
-constexpr int kButtonHeight = 30;
-constexpr double kTime = 0.3;
+constexpr int kPauseWidth = 250;
+constexpr int kPauseHeight = 260;
+constexpr int kPauseButtonWidth = 130;
+constexpr int kPauseButtonHeight = 30;
+constexpr double kPauseTime = 0.3;
 
 } // namespace
 
@@ -24,7 +24,7 @@ PauseWindow::PauseWindow()
 	  optionsButton(std::make_unique<OvGUI::TextButton>()),
 	  mainMenuButton(std::make_unique<OvGUI::TextButton>())
 {
-	screens::setUpDialog(this, "pausewindow", kWidth, kHeight);
+	screens::setUpDialog(this, "pausewindow", kPauseWidth, kPauseHeight);
 	struct Row {
 		OvGUI::TextButton* button;
 		char const* text;
@@ -40,7 +40,7 @@ PauseWindow::PauseWindow()
 		row.button->setText(screens::text(row.text));
 		row.button->setTooltip(true, screens::text(row.tip));
 		row.button->setListener(this);
-		screens::placeChild(this, row.button, kButtonWidth, kButtonHeight, 0, row.top,
+		screens::placeChild(this, row.button, kPauseButtonWidth, kPauseButtonHeight, 0, row.top,
 			kAlignCentre, kAlignTop);
 	}
 }
@@ -56,9 +56,9 @@ void PauseWindow::resumeAction()
 {
 	if (OvGUI::Window* game = screens::findScreen("gamewindow")) {
 		game->setAlwaysActive(true);
-		game->setTransition(screens::makeTransition(1, 0, 0, kTime));
+		game->setTransition(screens::makeTransition(1, 0, 0, kPauseTime));
 	}
-	setTransition(screens::makeTransition(7, 10, 90, kTime));
+	setTransition(screens::makeTransition(7, 10, 90, kPauseTime));
 	setAlwaysActive(false);
 }
 
@@ -71,7 +71,7 @@ void PauseWindow::optionsAction()
 	setAlwaysActive(false);
 	if (auto* window = dynamic_cast<OptionsWindow*>(options))
 		window->setFromWindow(0);
-	options->setTransition(screens::makeTransition(8, 9, 90, kTime));
+	options->setTransition(screens::makeTransition(8, 9, 90, kPauseTime));
 	options->setAlwaysActive(true);
 	options->setAlwaysOnTop(true);
 	OvGUI::Manager::getInstanceIfAny()->moveChildToTopMes(options);
@@ -80,11 +80,11 @@ void PauseWindow::optionsAction()
 void PauseWindow::quitAction()
 {
 	OvGUI::Window* menu = screens::findScreen("mainmenu");
-	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kTime);
+	OvGUI::Transition* out = screens::makeTransition(7, 5, 90, kPauseTime);
 	out->setColour(0, 0, 0);
-	OvGUI::Transition* in = screens::makeTransition(6, 0, 0, kTime);
+	OvGUI::Transition* in = screens::makeTransition(6, 0, 0, kPauseTime);
 	in->setColour(0, 0, 0);
-	OvGUI::Transition* hideGame = screens::makeTransition(2, 0, 0, kTime);
+	OvGUI::Transition* hideGame = screens::makeTransition(2, 0, 0, kPauseTime);
 	out->setNextTransition(in);
 	out->setNextWindow(menu);
 	if (menu)

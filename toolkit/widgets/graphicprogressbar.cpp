@@ -10,8 +10,8 @@ namespace OvGUI {
 namespace {
 
 // Vertical extent of the clips: the bars are clipped sideways only.
-constexpr int kClipTop = 0;
-constexpr int kClipBottom = 10000;
+constexpr int kBarClipTop = 0;
+constexpr int kBarClipBottom = 10000;
 // A cap never keeps more than this many pixels.
 constexpr int kMaxKept = 1000;
 
@@ -39,7 +39,7 @@ void blit(ImageMapCellPair* pair, int x, int y, float r, float g, float b, float
 	ImageMap* map = pair->getImageMap();
 	pair->setCell();
 	map->setBlitColour(r, g, b, a);
-	map->setClip(clip, x1, kClipTop, x2, kClipBottom);
+	map->setClip(clip, x1, kBarClipTop, x2, kBarClipBottom);
 	map->blitAlphaRect(x, y);
 	map->setClip(false, 0, 0, 0, 0);
 }

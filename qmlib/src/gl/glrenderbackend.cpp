@@ -10,7 +10,7 @@
 
 namespace {
 
-TPlatformData* PlatformData()
+TPlatformData* RenderPlatformData()
 {
 	TPlatform* platform = TPlatform::GetInstance();
 	return platform ? platform->GetPlatformData() : nullptr;
@@ -44,14 +44,14 @@ std::unique_ptr<TRenderBackEnd> TGLRenderBackEnd::Create()
 
 bool TGLRenderBackEnd::BeginDraw(bool keepPrevious)
 {
-	if (TPlatformData* data = PlatformData())
+	if (TPlatformData* data = RenderPlatformData())
 		return data->BeginDraw(keepPrevious);
 	return Handler()->BeginDraw(keepPrevious);
 }
 
 void TGLRenderBackEnd::EndDraw(bool present)
 {
-	if (TPlatformData* data = PlatformData())
+	if (TPlatformData* data = RenderPlatformData())
 		data->EndDraw(present);
 	else
 		Handler()->EndDraw(present);
@@ -129,7 +129,7 @@ void TGLRenderBackEnd::SetOption(str name, str value)
 	Handler()->SetOption(name, value);
 	// The cursor in use is made again the other way.
 	if (Handler()->GetUseHardwareCursors() != hardware)
-		if (TPlatformData* data = PlatformData())
+		if (TPlatformData* data = RenderPlatformData())
 			data->ApplyCursor();
 }
 

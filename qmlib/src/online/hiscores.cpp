@@ -57,7 +57,7 @@ str Trimmed(std::string text)
 	return str(text.substr(start, end - start + 1).c_str());
 }
 
-bool IsHttpUrl(str const& url)
+bool IsHiscoreHttpUrl(str const& url)
 {
 	std::string const text = url.c_str();
 	return text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0;
@@ -125,7 +125,7 @@ void TQmHiscores::LoadServerAddress()
 			break;
 	}
 	str const address = Trimmed(line);
-	if (!IsHttpUrl(address)) {
+	if (!IsHiscoreHttpUrl(address)) {
 		WriteDbgWarning("HiScores: hiscoreserver.txt does not hold an http or https address; "
 			"it is ignored");
 		return;

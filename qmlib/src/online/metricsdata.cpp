@@ -17,7 +17,7 @@ constexpr char kTimeFileName[] = "time.dat";
 
 TQmGameData::TWallClock sWallClock = nullptr;
 
-bool StartsWith(std::string const& text, char const* prefix)
+bool DataStartsWith(std::string const& text, char const* prefix)
 {
 	return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -50,7 +50,7 @@ std::string MapToUserFolder(std::string folder)
 {
 	while (folder.size() > 1 && folder.back() == '/')
 		folder.pop_back();
-	if (StartsWith(folder, "user:")) {
+	if (DataStartsWith(folder, "user:")) {
 		std::string rest = folder.substr(5);
 		while (!rest.empty() && rest.back() == '/')
 			rest.pop_back();
@@ -215,7 +215,7 @@ void TQmGameData::UpdateTime(char const* key, char const* value)
 	std::string const text = value ? value : "";
 	int64_t const now = Now();
 	TTimer& timer = mTimers[name];
-	if (StartsWith(name, kElapsedTimePrefix)) {
+	if (DataStartsWith(name, kElapsedTimePrefix)) {
 		int64_t const set = str(text.c_str()).to_int();
 		TTimer& target = mTimers[TimerKeyOf(name)];
 		// A negative number is a running timer whose total is the number plus the clock.
@@ -229,7 +229,7 @@ void TQmGameData::UpdateTime(char const* key, char const* value)
 			timer.mTotal += now - timer.mSince;
 			timer.mRunning = false;
 		}
-	} else if (StartsWith(text, "restart")) {
+	} else if (DataStartsWith(text, "restart")) {
 		timer.mTotal = 0;
 		timer.mRunning = true;
 		timer.mSince = now;
@@ -242,7 +242,7 @@ void TQmGameData::UpdateTime(char const* key, char const* value)
 char const* TQmGameData::GetTime(char const* key, char const* value)
 {
 	std::string const name = key ? key : "";
-	if (!StartsWith(name, kElapsedTimePrefix))
+	if (!DataStartsWith(name, kElapsedTimePrefix))
 		return value;
 	TTimer const& timer = mTimers[TimerKeyOf(name)];
 	std::snprintf(mTimeText, sizeof mTimeText, "%12lld", static_cast<long long>(timer.At(Now())));

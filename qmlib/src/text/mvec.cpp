@@ -10,7 +10,7 @@ float gLSBot = 0.05f;
 
 namespace {
 
-int32_t ReadS16(unsigned char const* p) { return int16_t(LoadLE16(p)); }
+int32_t MvecReadS16(unsigned char const* p) { return int16_t(LoadLE16(p)); }
 
 constexpr uint32_t kCodeW = 87;
 constexpr uint32_t kCodeUnderscore = 95;
@@ -150,7 +150,7 @@ std::string TMvecFont::FindFlaw() const
 
 int32_t TMvecFont::RecordS16(int index, int offset) const
 {
-	return ReadS16(mData + kHeaderSize + kRecordSize * index + offset);
+	return MvecReadS16(mData + kHeaderSize + kRecordSize * index + offset);
 }
 
 uint32_t TMvecFont::RecordU32(int index, int offset) const

@@ -21,7 +21,7 @@ constexpr uint32_t kBlank = 0x20;
 constexpr uint32_t kSoftHyphen = 0xAD;
 
 // Rounded half away from zero; outside values saturate, NaN gives 0.
-int32_t RoundHalf(double v)
+int32_t LayoutRoundHalf(double v)
 {
 	if (!(v == v))
 		return 0;
@@ -29,9 +29,9 @@ int32_t RoundHalf(double v)
 }
 
 // Quarter pixels to the whole pixels runs store.
-int32_t ToPixels(float x) { return RoundHalf(x) / 4; }
+int32_t ToPixels(float x) { return LayoutRoundHalf(x) / 4; }
 
-int32_t Trunc(double v)
+int32_t LayoutTrunc(double v)
 {
 	if (!(v == v))
 		return 0;
@@ -199,7 +199,7 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 			}
 			p = next;
 
-			int32_t const w = RoundHalf((lineStartOutline + 1.0f + currentOutline) * 4.0 + x);
+			int32_t const w = LayoutRoundHalf((lineStartOutline + 1.0f + currentOutline) * 4.0 + x);
 			if (int64_t(w) <= 4 * int64_t(mWidth)) {
 				if (soft) {
 					// Invisible and without width unless the line breaks here.
@@ -257,16 +257,16 @@ void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback
 		line.mBaseline = std::max(line.mBaseline, run.mBaseline);
 	}
 	line.mHeight += pad;
-	int32_t const width = RoundHalf(x) / 4;
+	int32_t const width = LayoutRoundHalf(x) / 4;
 	int32_t const align = *pendingAlign != -1 ? *pendingAlign : int32_t(mFlags);
 	if (align & kCenter) {
 		line.mX = mWidth / 2;
 		line.mXAdjust = -float(width) / 2.0f;
 	} else if (align & kRight) {
-		line.mX = mWidth - RoundHalf(currentOutline) - 1;
+		line.mX = mWidth - LayoutRoundHalf(currentOutline) - 1;
 		line.mXAdjust = -float(width);
 	} else {
-		line.mX = RoundHalf(lineStartOutline);
+		line.mX = LayoutRoundHalf(lineStartOutline);
 		line.mXAdjust = 0.0f;
 	}
 	line.mXAdjust += firstAdjust / 4.0f + 0.5f;
@@ -304,16 +304,16 @@ void TTextGraphic::GetTextBounds(TRect* rect, float scale)
 		if (line.mRuns.empty())
 			continue;
 		double const base = double(scale) * line.mXAdjust;
-		int32_t const l = Trunc(base + line.mRuns.front().mStartX * double(scale) + line.mX);
-		int32_t const r = Trunc(base + line.mRuns.back().mEndX * double(scale) + line.mX);
+		int32_t const l = LayoutTrunc(base + line.mRuns.front().mStartX * double(scale) + line.mX);
+		int32_t const r = LayoutTrunc(base + line.mRuns.back().mEndX * double(scale) + line.mX);
 		left = any ? std::min(left, l) : l;
 		right = any ? std::max(right, r) : r;
 		any = true;
 	}
 	rect->left = left;
 	rect->right = right;
-	rect->top = Trunc(double(scale) * mVerticalOffset) + mTextTop;
-	rect->bottom = Trunc(rect->top + double(mTotalHeight) * scale);
+	rect->top = LayoutTrunc(double(scale) * mVerticalOffset) + mTextTop;
+	rect->bottom = LayoutTrunc(rect->top + double(mTotalHeight) * scale);
 }
 
 str TTextGraphic::Pick(TPoint const& point, int extraSpacing)
@@ -323,8 +323,8 @@ str TTextGraphic::Pick(TPoint const& point, int extraSpacing)
 		TTextLine const& line = *mLines[i];
 		if (point.y >= y - float(extraSpacing) && point.y < y + float(line.mHeight)) {
 			for (TTextRun const& run : line.mRuns) {
-				float const start = float(Trunc(double(line.mX) + run.mStartX)) + line.mXAdjust;
-				float const end = float(Trunc(double(line.mX) + run.mEndX)) + line.mXAdjust;
+				float const start = float(LayoutTrunc(double(line.mX) + run.mStartX)) + line.mXAdjust;
+				float const end = float(LayoutTrunc(double(line.mX) + run.mEndX)) + line.mXAdjust;
 				if (point.x >= start && point.x < end)
 					return run.mLinkId;
 			}

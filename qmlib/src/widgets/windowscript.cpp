@@ -70,14 +70,14 @@ bool IsKindOf(TWindow* window, char const* className)
 	return window && id && window->IsKindOf(id);
 }
 
-TWindowManager* Manager()
+TWindowManager* ScriptWindowManager()
 {
 	return TWindowManager::GetInstance();
 }
 
 TModalWindow* TopModal()
 {
-	TWindowManager* manager = Manager();
+	TWindowManager* manager = ScriptWindowManager();
 	return manager ? manager->GetTopModalWindow() : nullptr;
 }
 
@@ -95,7 +95,7 @@ bool IsInTree(TWindow const* root, TWindow const* window)
 
 bool IsLiveWindow(TWindow const* window)
 {
-	TWindowManager* manager = Manager();
+	TWindowManager* manager = ScriptWindowManager();
 	if (!window || !manager)
 		return false;
 	for (TModalWindow* modal : manager->GetModalStack())
@@ -242,7 +242,7 @@ struct TWindowScriptBindings {
 	static int FillRect(lua_State* L)
 	{
 		TRenderer* renderer = TRenderer::GetInstance();
-		TWindowManager* manager = Manager();
+		TWindowManager* manager = ScriptWindowManager();
 		if (!renderer || !manager || !manager->GetScreen())
 			return 0;
 		double rect[4] = {};
@@ -325,7 +325,7 @@ struct TWindowScriptBindings {
 			if (IsKindOf(window, "TButton"))
 				window->OnMouseLeave();
 		}
-		if (TWindowManager* manager = Manager())
+		if (TWindowManager* manager = ScriptWindowManager())
 			manager->InvalidateScreen();
 		lua_pushboolean(L, 1);
 		return 1;
@@ -365,7 +365,7 @@ struct TWindowScriptBindings {
 	{
 		TWindowScript* self = Self(L);
 		TWindow* parent = self ? self->GetCurrentParent() : nullptr;
-		TWindowManager* manager = Manager();
+		TWindowManager* manager = ScriptWindowManager();
 		if (!parent || !manager)
 			return 0;
 		TWindow* window = parent->GetChildWindow(LuaBind::GetString(L, 1), -1);
@@ -392,7 +392,7 @@ struct TWindowScriptBindings {
 
 	static int PushModal(lua_State* L)
 	{
-		TWindowManager* manager = Manager();
+		TWindowManager* manager = ScriptWindowManager();
 		if (!manager) {
 			lua_pushliteral(L, "");
 			return 1;
@@ -428,7 +428,7 @@ struct TWindowScriptBindings {
 
 	static int DoPopModal(lua_State* L)
 	{
-		if (TWindowManager* manager = Manager())
+		if (TWindowManager* manager = ScriptWindowManager())
 			manager->PopModal(LuaBind::GetString(L, 1));
 		return 0;
 	}
@@ -548,7 +548,7 @@ struct TWindowScriptBindings {
 	{
 		TWindowScript* self = Self(L);
 		TWindow* parent = self ? self->GetCurrentParent() : nullptr;
-		TWindowManager* manager = Manager();
+		TWindowManager* manager = ScriptWindowManager();
 		if (!parent || !manager)
 			return 0;
 		TWindow* child = parent->GetChildWindow(LuaBind::GetString(L, 1), -1);
@@ -578,7 +578,7 @@ struct TWindowScriptBindings {
 
 	static int SetTopModalOnly(lua_State* L)
 	{
-		if (TWindowManager* manager = Manager())
+		if (TWindowManager* manager = ScriptWindowManager())
 			manager->SetTopModalOnly(LuaBind::GetBool(L, 1));
 		return 0;
 	}
@@ -879,7 +879,7 @@ void TWindowScript::PostWindowMessage(lua_State* L, bool toParent)
 	if (!LuaBind::Get(LuaBind::TypeWrapper<TMessage*>(), L, 1))
 		return;
 	auto* wrapper = new TLuaMessageWrapper(L);
-	TWindowManager* manager = Manager();
+	TWindowManager* manager = ScriptWindowManager();
 	if (!manager) {
 		delete wrapper;
 		return;
@@ -970,6 +970,6 @@ void TWindowScript::CloseRequested()
 
 void TWindowScript::UpdateWindow()
 {
-	if (TWindowManager* manager = Manager())
+	if (TWindowManager* manager = ScriptWindowManager())
 		manager->InvalidateScreen();
 }
