@@ -68,6 +68,16 @@ struct SetActiveLevelMessage {
 	double y = 0;
 };
 
+// The tests' ways into a game window's private parts. Each test file specialises them for a
+// type of its own, so that its definition stays its own when one program links the tests of
+// many files (a class of one name defined twice would leave the linker one of the two).
+template <typename TestFile>
+struct GameWindowLuaTestAccessFor;
+template <typename TestFile>
+struct GameWindowTestAccessFor;
+template <typename TestFile>
+struct GameWindowLevelsTestAccessFor;
+
 // The in-game screen ("gamewindow") and the hub of a game session. The start-up builds it once
 // and keeps it for the life of the program; a session runs from init to finish. init creates
 // every per-session manager in a fixed order, hands each to the script host, loads every
@@ -460,10 +470,12 @@ private:
 
 	// ---- script functions (private) ----
 	// The script functions' session state, read by their tests.
-	friend struct GameWindowLuaTestAccess;
+	template <typename TestFile>
+	friend struct GameWindowLuaTestAccessFor;
 
 	// Tests of single parts assemble a session's parts without init.
-	friend struct GameWindowTestAccess;
+	template <typename TestFile>
+	friend struct GameWindowTestAccessFor;
 
 	void buildHud();
 	// A top-level screen of the toolkit by its window name; null when the start-up has not
@@ -475,7 +487,8 @@ private:
 	// loadAllLevels over a listing of level names (file names without ".xml").
 	void loadLevels(std::vector<str> const& names);
 	// Reaches the session's parts without a session, to drive the levels and their music.
-	friend struct GameWindowLevelsTestAccess;
+	template <typename TestFile>
+	friend struct GameWindowLevelsTestAccessFor;
 
 	bool initialized = false;
 	std::unique_ptr<ParticleEngine> particleEngine;

@@ -24,7 +24,11 @@
 #include <memory>
 
 // Levels the game window counts as loaded, handed over by the tests.
-struct GameWindowLevelsTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowLevelsTestAccessFor<TestFileTag> {
 	static Level* adopt(GameWindow& w, str name, std::unique_ptr<Level> level)
 	{
 		Level* const raw = level.get();
@@ -32,6 +36,7 @@ struct GameWindowLevelsTestAccess {
 		return raw;
 	}
 };
+using GameWindowLevelsTestAccess = GameWindowLevelsTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -28,7 +28,11 @@
 
 // The parts of a session a body reaches: the camera, the active level, the particle engines,
 // the reticle and the player's target and highlight.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.camera = std::make_unique<Camera>(&g);
@@ -52,6 +56,7 @@ struct GameWindowTestAccess {
 		aimAt(g, nullptr, nullptr);
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

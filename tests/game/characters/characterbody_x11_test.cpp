@@ -27,7 +27,11 @@
 #include <vector>
 
 // The reticle and the player's target of a game window that is never started.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void aim(GameWindow& g, Element* target)
 	{
 		g.targetReticle = std::make_unique<TargetReticle>();
@@ -39,6 +43,7 @@ struct GameWindowTestAccess {
 		g.playersTarget = nullptr;
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -38,7 +38,11 @@
 
 // The session's parts that a dying or leaving character reaches, put into a game window
 // without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -72,6 +76,7 @@ struct GameWindowTestAccess {
 		g.levels.clear();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -22,7 +22,11 @@
 #include <string>
 #include <vector>
 
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active, OvGUI::Window* window)
 	{
 		g.watchManager = std::make_unique<WatchManager>(&g);
@@ -39,6 +43,7 @@ struct GameWindowTestAccess {
 		g.activeLevel = nullptr;
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace combattest {
 

@@ -277,7 +277,11 @@ TEST_F(FightTest, AnAnimationEventSetsTheCombatMoveTime)
 
 // The session parts a clash reaches: the camera and the level it shows, in a game window
 // assembled without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void show(GameWindow& g, Level* active)
 	{
 		g.camera = std::make_unique<Camera>(&g);
@@ -289,6 +293,7 @@ struct GameWindowTestAccess {
 		g.activeLevel = nullptr;
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -39,7 +39,11 @@
 #include <vector>
 
 // The parts of a session a fight reaches, in a game window assembled without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -68,6 +72,7 @@ struct GameWindowTestAccess {
 		g.levels.clear();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -32,7 +32,11 @@
 #include <utility>
 #include <vector>
 
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -63,6 +67,7 @@ struct GameWindowTestAccess {
 		g.lastActiveLevel = nullptr;
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace doorwalktest {
 

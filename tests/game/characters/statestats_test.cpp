@@ -28,7 +28,11 @@
 #include <lua.hpp>
 
 // The parts of a session that the stats use, without the rest of a session.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -45,6 +49,7 @@ struct GameWindowTestAccess {
 		g.persistentStats = std::make_unique<PersistentStats>();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

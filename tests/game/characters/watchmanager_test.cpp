@@ -20,7 +20,11 @@
 #include <vector>
 
 // The parts of a session the script functions reach, put into a game window without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -32,6 +36,7 @@ struct GameWindowTestAccess {
 		g.characterManager.reset();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -31,7 +31,11 @@
 #include <vector>
 
 // The parts of a session a horse reaches.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.camera = std::make_unique<Camera>(&g);
@@ -53,6 +57,7 @@ struct GameWindowTestAccess {
 		g.camera.reset();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace horsetest {
 

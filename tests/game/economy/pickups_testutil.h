@@ -40,7 +40,11 @@
 #include <vector>
 
 // The parts of a session that pick-ups reach, put into a game window without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g)
 	{
 		g.camera = std::make_unique<Camera>(&g);
@@ -83,6 +87,7 @@ struct GameWindowTestAccess {
 	}
 	static std::unique_ptr<Inventory>& inventory(GameWindow& g) { return g.mainInventory; }
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace econtest {
 

@@ -42,7 +42,11 @@
 
 namespace fs = std::filesystem;
 
-struct GameWindowLuaTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowLuaTestAccessFor<TestFileTag> {
 	static double titleOpacity(GameWindow const& g) { return g.titleOpacity; }
 	static bool toggleHiddenByScript(GameWindow const& g) { return g.weaponToggleHiddenByScript; }
 	static std::list<SetActiveLevelMessage>& levelSwitches(GameWindow& g)
@@ -56,6 +60,7 @@ struct GameWindowLuaTestAccess {
 		return g.backgroundPicture.get();
 	}
 };
+using GameWindowLuaTestAccess = GameWindowLuaTestAccessFor<TestFileTag>;
 
 namespace {
 

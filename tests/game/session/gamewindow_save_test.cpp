@@ -56,7 +56,11 @@
 
 // The parts of a session that the save files touch, put into a game window without init, so
 // that the files can be checked without everything a whole session needs.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g)
 	{
 		g.initialized = true;
@@ -93,6 +97,7 @@ struct GameWindowTestAccess {
 	static void setGameTime(GameWindow& g, double t) { g.gameTime = t; }
 	static void setInDanger(GameWindow& g, bool danger) { g.playerInDanger = danger; }
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -55,11 +55,16 @@
 #include "support/sourcedir.h"
 
 // The session's parts a test hands the game window.
-struct GameWindowLevelsTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowLevelsTestAccessFor<TestFileTag> {
 	static std::unique_ptr<Camera>& camera(GameWindow& w) { return w.camera; }
 	static std::unique_ptr<BubbleManager>& bubbles(GameWindow& w) { return w.bubbleManager; }
 	static void loadLevels(GameWindow& w, std::vector<str> const& names) { w.loadLevels(names); }
 };
+using GameWindowLevelsTestAccess = GameWindowLevelsTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -20,7 +20,11 @@
 #include <vector>
 
 // The parts of a session the bubbles reach.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g, Level* active)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -34,6 +38,7 @@ struct GameWindowTestAccess {
 		g.activeLevel = nullptr;
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

@@ -30,7 +30,11 @@
 
 // The session's parts that spots, encounters and heart makers reach, in a game window
 // without init.
-struct GameWindowTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowTestAccessFor<TestFileTag> {
 	static void start(GameWindow& g)
 	{
 		g.characterManager = std::make_unique<CharacterManager>(&g);
@@ -61,6 +65,7 @@ struct GameWindowTestAccess {
 		g.levels.clear();
 	}
 };
+using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
 
 namespace {
 

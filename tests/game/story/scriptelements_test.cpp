@@ -20,7 +20,11 @@
 #include <memory>
 #include <string>
 
-struct GameWindowLevelsTestAccess {
+namespace {
+struct TestFileTag;
+} // namespace
+template <>
+struct GameWindowLevelsTestAccessFor<TestFileTag> {
 	static Level* adopt(GameWindow& w, str name, std::unique_ptr<Level> level)
 	{
 		Level* const raw = level.get();
@@ -28,6 +32,7 @@ struct GameWindowLevelsTestAccess {
 		return raw;
 	}
 };
+using GameWindowLevelsTestAccess = GameWindowLevelsTestAccessFor<TestFileTag>;
 
 namespace {
 
