@@ -16,7 +16,7 @@ if(QM_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE_LAUNCHER})
 endif()
 
-# The linker: LLVM's lld when the compiler takes it. Some fifty test programs link the static
+# The linker: LLVM's lld when the compiler takes it. Some twenty-five test programs link the static
 # libraries with their debug information, where lld spends a fraction of what GNU ld does.
 option(QM_USE_LLD "Link with lld when it is installed" ON)
 if(QM_USE_LLD)
