@@ -34,15 +34,27 @@ endif()
 # QM_PCH=OFF compiles without them (to check that each source includes what it uses).
 option(QM_PCH "Compile with precompiled headers" ON)
 
-function(qm_precompile_targets dir)
-  # The test programs take a larger header: GoogleTest on top of the standard library.
-  set(pch qm_std_pch)
-  if(TARGET qm_test_pch AND dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)"
-     AND NOT dir MATCHES "/tests/fuzz")
-    set(pch qm_test_pch)
-  endif()
+# qm_targets_below(<dir> <var>): every target of the folder and of the folders below it.
+function(qm_targets_below dir var)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    qm_targets_below(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${var} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(qm_precompile_targets dir)
+  qm_targets_below(${dir} targets)
   foreach(target IN LISTS targets)
+    # The test programs take a larger header: GoogleTest on top of the standard library.
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(pch qm_std_pch)
+    if(TARGET qm_test_pch AND source_dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)"
+       AND NOT source_dir MATCHES "/tests/fuzz")
+      set(pch qm_test_pch)
+    endif()
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       continue()
@@ -57,10 +69,6 @@ function(qm_precompile_targets dir)
     if(sources)
       target_precompile_headers(${target} REUSE_FROM ${pch})
     endif()
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    qm_precompile_targets(${subdir})
   endforeach()
 endfunction()
 
