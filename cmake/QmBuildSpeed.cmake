@@ -34,9 +34,17 @@ endif()
 # QM_PCH=OFF compiles without them (to check that each source includes what it uses).
 option(QM_PCH "Compile with precompiled headers" ON)
 
-# qm_targets_below(<dir> <var>): every target of the folder and of the folders below it.
+# qm_targets_below(<dir> <var>): every library and program that compiles sources, of the folder
+# and of the folders below it.
 function(qm_targets_below dir var)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(targets)
+  foreach(target IN LISTS all)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND targets ${target})
+    endif()
+  endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
     qm_targets_below(${subdir} below)
@@ -54,10 +62,6 @@ function(qm_precompile_targets dir)
     if(TARGET qm_test_pch AND source_dir MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)"
        AND NOT source_dir MATCHES "/tests/fuzz")
       set(pch qm_test_pch)
-    endif()
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
-      continue()
     endif()
     get_target_property(own ${target} PRECOMPILE_HEADERS)
     get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
