@@ -56,7 +56,7 @@ constexpr double kSitDismountDistance = 100.0;
 constexpr double kMountDismountDistance = 100.0;
 
 // The debug names of the fight slots around a character.
-str slotName(int slot)
+[[maybe_unused]] str slotName(int slot)
 {
 	static char const* const names[] = {"Right", "Right Bottom", "Bottom", "Left Bottom", "Left",
 		"Left Top", "Top", "Right Top"};

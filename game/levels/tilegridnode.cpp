@@ -7,7 +7,7 @@
 #include "toolkit/files/utils.h"
 
 TileGridNode::TileGridNode(OvGUI::Window* window, TileGridTree* parent, int size, int x, int y)
-	: window(window), size(size), x1(x), x2(x + size), y1(y), y2(y + size), midX(x + size / 2),
+	: window(window), size(size), x1(x), y1(y), x2(x + size), y2(y + size), midX(x + size / 2),
 	  midY(y + size / 2), parent(parent)
 {
 }

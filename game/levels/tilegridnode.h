@@ -54,8 +54,9 @@ private:
 
 	OvGUI::Window* window; // not owned: the layer's
 	int size;
-	int x1, x2, y1, y2;
+	int x1, y1;
+	[[maybe_unused]] int x2, y2; // the far corner, kept for debugging
 	int midX, midY;
-	TileGridTree* parent; // not owned; null for the root
+	[[maybe_unused]] TileGridTree* parent; // not owned; null for the root
 	std::unique_ptr<TileGridTree> children[4];
 };

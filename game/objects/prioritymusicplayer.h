@@ -101,7 +101,7 @@ private:
 // that play fade out while the chosen one comes in. The choice is made again only after the
 // list has changed; with no eligible request the music that plays goes on. The toolkit
 // manager calls update once per frame, in menus and game alike.
-class PriorityMusicPlayer : public MusicRequests {
+class PriorityMusicPlayer final : public MusicRequests {
 public:
 	using Request = PriorityMusic;
 

@@ -38,7 +38,7 @@ private:
 	int group = -1;
 	std::shared_ptr<TSoundInstance> instance;
 	bool playing = false;
-	SoundEffectLoop* loop; // not owned: the owner
+	[[maybe_unused]] SoundEffectLoop* loop; // not owned: the owner
 	float volume = 1.0f;
 	float pan = 0.0f;
 	float baseVolume = 1.0f;

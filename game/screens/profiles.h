@@ -20,7 +20,7 @@
 //                       grandchildren "buildused" (name, an install prefix that imported it)
 // Names with the same hash share their files. A file-name prefix read from the completion
 // file is used only when it is an install prefix followed by seven digits.
-class Profiles : public SessionProfiles {
+class Profiles final : public SessionProfiles {
 public:
 	static constexpr int kMaxProfiles = 7;
 

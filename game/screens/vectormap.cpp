@@ -73,11 +73,12 @@ bool VectorMap::readXML(str path)
 		root.queryDoubleAttribute("levelareatop", top, -reach, reach);
 		root.queryDoubleAttribute("levelareabottom", bottom, -reach, reach);
 		double c[4] = {0, 0, 0, 0};
-		// The queries answer false when they found the attribute.
-		bool const clip = !root.queryDoubleAttribute("clipx1", c[0], -reach, reach) &
-			!root.queryDoubleAttribute("clipy1", c[1], -reach, reach) &
-			!root.queryDoubleAttribute("clipx2", c[2], -reach, reach) &
-			!root.queryDoubleAttribute("clipy2", c[3], -reach, reach);
+		// The queries answer false when they found the attribute; all four are read.
+		bool const missing[4] = {root.queryDoubleAttribute("clipx1", c[0], -reach, reach),
+			root.queryDoubleAttribute("clipy1", c[1], -reach, reach),
+			root.queryDoubleAttribute("clipx2", c[2], -reach, reach),
+			root.queryDoubleAttribute("clipy2", c[3], -reach, reach)};
+		bool const clip = !missing[0] && !missing[1] && !missing[2] && !missing[3];
 		if (clip) {
 			hasClip = true;
 			clipX1 = c[0];

@@ -42,7 +42,7 @@ struct WaitingTalk {
 // by index and reads the size again at each step.
 //
 // Main thread only.
-class BubbleManager : public ChatBubbles {
+class BubbleManager final : public ChatBubbles {
 public:
 	// Placement passes, from strictest to none.
 	enum Pass { kAvoidAll = 0, kAvoidPlayerAndSpeakers = 1, kAvoidBubbles = 2, kAnywhere = 3 };

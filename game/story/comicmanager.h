@@ -67,7 +67,7 @@ public:
 	int luaSetComicFadeTo(lua_State* L);
 
 private:
-	StorySession* game; // not owned: the session
+	[[maybe_unused]] StorySession* game; // not owned: the session
 	std::deque<std::unique_ptr<Comic>> comics;
 	bool finished = true;
 	bool fadeFrom = false;

@@ -23,7 +23,7 @@ class ScriptThread;
 // mission's table: a removed marker leaves its slot empty for the next one), and it counts
 // the player's deaths while it is active. Completing it stops the script, removes its markers
 // and applies the character changes that wait for it.
-class Mission : public StoryMission {
+class Mission final : public StoryMission {
 public:
 	Mission(str name, bool autosave, bool hasOverrideLoadPos, str overrideLevel, double x,
 		double y);

@@ -41,7 +41,7 @@ struct lua_State;
 //   has target), then per mission in name order: string name, bool active, bool complete
 // Persistent record (inside the persistent-statistics binary file):
 //   int count, then per mission in name order: string name, int died-during-mission count
-class MissionManager : public StoryMissions {
+class MissionManager final : public StoryMissions {
 public:
 	static constexpr char const* kFileName = "missions.xml";
 	// Smallest entries of the records: a string is at least its length and its zero byte.

@@ -33,7 +33,7 @@ class VehicleElement;
 // which makes the marker done; the marker takes itself out of their lists when it is deleted.
 //
 // Main thread only.
-class MissionMarker : public ElementMarker {
+class MissionMarker final : public ElementMarker {
 public:
 	enum TargetKind {
 		kTargetNone = 0, // done: the owning mission deletes it

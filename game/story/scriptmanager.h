@@ -60,7 +60,7 @@ class WeatherManager;
 // the 32-bit range (NaN gives 0).
 //
 // Main thread only.
-class ScriptManager : public StoryScripts {
+class ScriptManager final : public StoryScripts {
 public:
 	// The start-up files, run in this order from the scripts folder.
 	static constexpr char const* kStartupFiles[] = {"utilities.lua", "missions.lua",

@@ -95,7 +95,8 @@ TEST_F(GoalScriptsTest, OrdersQueueTheirGoalsAndWatchesOnlyForTrue)
 	auto it = goals.begin();
 	for (size_t i = 0; i < want.size(); ++i, ++it) {
 		SCOPED_TRACE(i);
-		EXPECT_EQ(typeid(**it), want[i].kind);
+		Goal const& goal = **it;
+		EXPECT_EQ(typeid(goal), want[i].kind);
 		EXPECT_EQ((*it)->getFinishWatchID() != -1, want[i].watched);
 	}
 	EXPECT_TRUE(watches->isWatched(selvio));
