@@ -39,8 +39,12 @@ void Cheats::messageCallback(OvGUI::OvEvent& e)
 		if (wDown)
 			toggleSwitch(e.key);
 		if (e.key == OvGUI::Key::kGrave) {
-			if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny())
+			// Logged, so that whatever drives the game from outside knows where the keys it
+			// types will go.
+			if (OvGUI::Manager* manager = OvGUI::Manager::getInstanceIfAny()) {
 				manager->setConsolePromptOpen(!manager->getConsolePromptOpen());
+				WriteDbg("Console %s", manager->getConsolePromptOpen() ? "open" : "closed");
+			}
 			typed = blank;
 		}
 	}

@@ -403,7 +403,8 @@ public:
 	std::string ask(std::string const& expression)
 	{
 		std::string const tag = "@" + std::to_string(++asked) + "@";
-		key("grave");
+		if (!setConsole(true))
+			return "(no console for " + expression + ")";
 		Xdotool({"type", "--delay", "3", "print(\"" + tag + "\", " + expression + ")"});
 		key("Return");
 		std::string answer;
@@ -418,8 +419,34 @@ public:
 			answer = text.substr(at + tag.size() + 1, end - at - tag.size() - 1);
 			return true;
 		});
-		key("grave");
+		setConsole(false);
 		return answered ? answer : "(no answer to " + expression + ")";
+	}
+
+	// Whether the console is open, as the game's log last said.
+	bool consoleOpen() const
+	{
+		std::string const text = log();
+		size_t const opened = text.rfind("Console open\n");
+		size_t const closed = text.rfind("Console closed\n");
+		return opened != std::string::npos && (closed == std::string::npos || opened > closed);
+	}
+
+	// Opens or closes the console and waits until the log says so. The key is pressed again
+	// only when the game has not answered it for a long while (a busy machine may take seconds
+	// to deliver it); the log tells where a second press left the console either way.
+	bool setConsole(bool open)
+	{
+		Clock::time_point pressed{};
+		return PollFor([&] {
+			if (consoleOpen() == open)
+				return true;
+			if (Clock::now() - pressed > std::chrono::seconds(20)) {
+				key("grave");
+				pressed = Clock::now();
+			}
+			return false;
+		});
 	}
 
 	// Two numbers of an answer.

@@ -237,7 +237,7 @@ TEST_F(CheatsTest, TheAccessCodeNeverReachesTheLog)
 	Type(std::string("x") + kCode);
 	SetDbgSink(nullptr);
 
-	EXPECT_EQ(lines, (std::vector<std::string>{"Cheat keys on", "Cheat keys off"}));
+	EXPECT_EQ(lines, (std::vector<std::string>{"Cheat keys on", "Console open", "Cheat keys off"}));
 	for (std::string const& line : lines)
 		EXPECT_EQ(line.find(kCode), std::string::npos) << line;
 }
