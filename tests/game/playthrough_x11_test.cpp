@@ -1198,15 +1198,18 @@ protected:
 		std::string const horse = game.ask("getCharacterOwnedHorseName('corvellin')");
 		EXPECT_EQ(std::stoi(game.ask("getMoney() + getHorseBuyPrice('" + horse + "')")), francs);
 		game.shot("horsebought");
+		// A horse out of the view (the deal may end with the hero farther from it on a busy
+		// machine) is first walked to, to a point beside it on the hero's side.
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("characterIsDriving('corvellin')") == "true")
 				return true;
-			double x = 0, y = 0;
+			double x = 0, y = 0, cx = 0, cy = 0;
 			if (game.ask("isCharacterIdle('corvellin')") == "true" &&
-			    game.askPoint("getVehiclePos('" + horse + "')", x, y))
-				game.clickWorld(x, y - 25);
+			    game.askPoint("getVehiclePos('" + horse + "')", x, y) &&
+			    !game.clickWorld(x, y - 25) && game.askPoint("getCameraPos()", cx, cy))
+				game.walkTo(x + (cx < x ? -80 : 80), y);
 			return false;
-		})) << "mounted";
+		}, std::chrono::minutes(5))) << "mounted";
 		game.shot("mounted");
 		EXPECT_TRUE(game.heroShownAndFollowed());
 		ASSERT_TRUE(game.walkTo(2240, 3020));
