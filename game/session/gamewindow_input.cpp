@@ -118,6 +118,9 @@ void GameWindow::messageMousePressed(int x, int y, int button)
 		} else if (isGameFrozen() || bubbleManager->getJustFinishedWaiting()) {
 			TutorialManager::instance()->allowGeneralAction(true);
 		} else {
+			// The move messages of this frame come after its press: a pointer that jumped
+			// and pressed within one frame would press what it was over before.
+			determineHighlightedElement(x, y, isFrozenOrLocked() || playerIsDead());
 			clearPendingPress();
 			int const sx = screenToSpriteX(x);
 			int const sy = screenToSpriteY(y);

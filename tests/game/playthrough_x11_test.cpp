@@ -519,10 +519,14 @@ public:
 	bool walkTo(double x, double y)
 	{
 		double lastX = NAN, lastY = NAN;
+		std::string seen = "no answer to where he is";
 		bool const reached = PollFor([&] {
 			double hx = 0, hy = 0, cx = 0, cy = 0;
-			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy))
+			std::string const where = ask("getCharacterPos(\"corvellin\")");
+			if (!(std::istringstream(where) >> hx >> hy)) {
+				seen = where;
 				return false;
+			}
 			// Where he was at the last look: standing, or walking on the spot against
 			// something in his way (a new order then sets him going).
 			bool const still = hx == lastX && hy == lastY;
@@ -530,7 +534,9 @@ public:
 			lastY = hy;
 			if (resumedFromPause())
 				return false;
-			bool const idle = ask("isCharacterIdle(\"corvellin\")") == "true";
+			std::string const idleAnswer = ask("isCharacterIdle(\"corvellin\")");
+			bool const idle = idleAnswer == "true";
+			seen = "at " + where + (still ? " (still)" : "") + ", idle " + idleAnswer;
 			// A point within a step of him counts as reached: a click there would be on his
 			// own body.
 			if (std::hypot(hx - x, hy - y) < 40)
@@ -539,11 +545,19 @@ public:
 				return false;
 			double const dx = std::clamp(x - cx, -320.0, 320.0);
 			double const dy = std::clamp(y - cy, -220.0, 220.0);
+			seen += ", camera at " + std::to_string(cx) + " " + std::to_string(cy) + ", clicked";
 			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 			return false;
 		}, std::chrono::minutes(3));
-		if (!reached)
+		if (!reached) {
 			shot("walkfailed");
+			std::string const text = log();
+			size_t from = text.size();
+			for (int lines = 0; from > 0 && lines <= 40; --from)
+				lines += text[from - 1] == '\n';
+			ADD_FAILURE() << "walking to " << x << " " << y << " in " << level() << ", last seen "
+			              << seen << "; the game's log ends:\n" << text.substr(from);
+		}
 		return reached;
 	}
 

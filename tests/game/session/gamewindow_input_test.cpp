@@ -535,6 +535,42 @@ TEST_F(GameWindowInputTest, PickUpWithinSixtyGoesStraightIntoTheInventory)
 	}
 }
 
+// A pointer that jumps and presses within one frame (a slow frame, a tablet) presses what lies
+// under it where it pressed, not what it was over in the frame before.
+TEST_F(GameWindowInputTest, APressInTheFrameThePointerJumpedIsTakenWhereItPressed)
+{
+	PickUpProbe* purse = Place(france,
+		std::make_unique<PickUpProbe>(game, "purse", kElementPickUp, Vector2d(200, 0), 10));
+	struct Row {
+		Vector2d from, to;
+		int kind;
+		char const* why;
+	};
+	Row const rows[] = {
+		{{200, 0}, kAway, kWalkToPoint, "off the purse onto the ground"},
+		{kAway, {200, 0}, kPickUpWalk, "off the ground onto the purse"},
+	};
+	for (Row const& r : rows) {
+		SCOPED_TRACE(r.why);
+		game->getCharacterManager()->placeCharacter(player, france, 0, 0);
+		PointAt(r.from.x, r.from.y);
+		ASSERT_EQ(game->getHighlightedElement(), r.from == kAway ? nullptr : purse);
+		mouseX = game->spriteToScreenX(r.to.x);
+		mouseY = game->spriteToScreenY(r.to.y);
+		Event(TEvent::kMouseMove, mouseX, mouseY);
+		Press();
+		Release();
+		CharacterElement::Order const& order = player->getLastOrder();
+		EXPECT_EQ(order.kind, r.kind);
+		if (r.kind == kWalkToPoint) {
+			EXPECT_EQ(Vector2d(order.x, order.y), r.to);
+		} else {
+			EXPECT_EQ(order.target, static_cast<void const*>(purse));
+		}
+		TakeQueuedOrders();
+	}
+}
+
 TEST_F(GameWindowInputTest, HeldPressRetargetsWhileDraggedAndOnReleaseAfterHalfASecond)
 {
 	// Pressed on the ground at G1, dragged to G3 after 0.1 s, released at G2 after the

@@ -89,16 +89,17 @@ size_t FramesWritten(std::string const& bytes)
 
 class SoundWaveTest : public TSoundTest {
 protected:
-	// OpenAL's output goes to out.wav (16-bit stereo at 44.1 kHz). OpenAL reads its
-	// configuration once, when it first starts in the process: this comes before anything
-	// opens it.
+	// OpenAL's output goes to out.wav (16-bit stereo at 44.1 kHz) in the current folder,
+	// which is the test's own temporary folder. OpenAL reads its configuration only once, when
+	// it first starts in the process, so the file is named relative to the folder the device
+	// opens it in: a later test of the same process gets a file of its own too.
 	void UseWaveOutput()
 	{
 		std::string conf = (mRoot / "alsoft.conf").string();
 		{
 			std::ofstream out(conf);
 			out << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
-			    << "[wave]\nfile=" << (mRoot / "out.wav").string() << "\n";
+			    << "[wave]\nfile=out.wav\n";
 		}
 		setenv("ALSOFT_CONF", conf.c_str(), 1);
 		setenv("ALSOFT_DRIVERS", "wave", 1);
