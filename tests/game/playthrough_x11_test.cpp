@@ -515,12 +515,15 @@ public:
 	// A click on the ground (a point of the hero's level on the screen): the hero walks
 	// there and stops.
 	// A point further than the view reaches is walked to in legs, each to a point on the
-	// screen towards it.
-	bool walkTo(double x, double y)
+	// screen towards it. With levelUpMayCome, a window over the paused game ends the walk
+	// there (true): it is the level-up window, which the caller closes.
+	bool walkTo(double x, double y, bool levelUpMayCome = false)
 	{
 		double lastX = NAN, lastY = NAN;
 		std::string seen = "no answer to where he is";
 		bool const reached = PollFor([&] {
+			if (levelUpMayCome && showsPause())
+				return true;
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			std::string const where = ask("getCharacterPos(\"corvellin\")");
 			if (!(std::istringstream(where) >> hx >> hy)) {
@@ -581,8 +584,16 @@ public:
 	// failing step saw.
 	void shot(std::string const& name)
 	{
-		if (char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS"))
-			std::system(("import -window root '" + std::string(folder) + "/" + name + ".png'").c_str());
+		char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS");
+		if (!folder)
+			return;
+		int const w = int(std::lround(kGameWidth * scale));
+		int const h = int(std::lround(kGameHeight * scale));
+		std::vector<TColor32> picture;
+		for (uint32_t rgb : gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h))
+			picture.emplace_back(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+		if (picture.size() == size_t(w) * size_t(h))
+			goldentest::WritePng(std::filesystem::path(folder) / (name + ".png"), w, h, picture);
 	}
 
 	// Asks the window to close as a window manager would, and waits for the program's end.
@@ -1372,12 +1383,11 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 			// "You have died.": Try Again starts him again, the view on him.
 			game->shot("died" + std::to_string(round));
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
-			// The level he earned before he fell comes up now.
-			if (!levelUpSeen && game->ask("getPlayerLevel()") == "2") {
-				ASSERT_TRUE(PollFor([&] { return game->showsPause(); })) << "the level-up window";
+			// The level he earned before he fell comes up once no enemy has been near him for
+			// two seconds: at once, on his way back or in the next fight, which watches for it.
+			ASSERT_TRUE(game->walkTo(-9650, 17250, !levelUpSeen));
+			if (!levelUpSeen && game->showsPause())
 				levelUp();
-			}
-			ASSERT_TRUE(game->walkTo(-9650, 17250));
 		}
 		game->shot("fight");
 		ASSERT_TRUE(won) << "the brigands beaten";
