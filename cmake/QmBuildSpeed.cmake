@@ -103,9 +103,9 @@ function(qm_precompile_all)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(qm_test_pch PRIVATE -Xclang -fno-pch-timestamp)
     endif()
-    # The debug information and optimisation levels of the test programs
+    # The debug information, optimisation and instrumentation of the test programs
     # (tests/CMakeLists.txt).
-    target_compile_options(qm_test_pch PRIVATE -g1 -O0)
+    target_compile_options(qm_test_pch PRIVATE -g1 -O0 ${QM_NOT_FUZZED_OPTIONS})
   endif()
   qm_precompile_targets(${CMAKE_SOURCE_DIR})
 endfunction()

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "files/file.h"
@@ -69,6 +72,35 @@ std::string ReadText(fs::path const& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first group of each match of pattern in text. Only the lines that hold one of words
+// (each match holds one) are searched, with the line after (a call may break after its
+// parenthesis): std::regex tries the pattern at every character, which over the source tree
+// took the better part of a minute in the sanitizer build.
+void ForEachMatch(std::string const& text, std::regex const& pattern,
+                  std::initializer_list<std::string_view> words,
+                  std::function<void(std::string)> const& found)
+{
+	std::ptrdiff_t reported = -1; // where the last match found starts
+	for (size_t line = 0; line < text.size();) {
+		size_t const end = std::min(text.find('\n', line), text.size());
+		std::string_view const here(text.data() + line, end - line);
+		if (std::any_of(words.begin(), words.end(),
+		                [&](std::string_view word) { return here.find(word) != here.npos; })) {
+			size_t const next = end < text.size() ? text.find('\n', end + 1) : end;
+			auto const first = text.begin() + std::ptrdiff_t(line);
+			auto const last = text.begin() + std::ptrdiff_t(std::min(next, text.size()));
+			for (std::sregex_iterator it(first, last, pattern), stop; it != stop; ++it) {
+				std::ptrdiff_t const at = (*it)[0].first - text.begin();
+				if (at > reported) {
+					reported = at;
+					found((*it)[1].str());
+				}
+			}
+		}
+		line = end + 1;
+	}
 }
 
 // The sections of the manifest, kind to names in file order; a line that breaks the layout
@@ -351,9 +383,9 @@ std::map<std::string, std::string> LiteralStringKeys()
 				pattern = &lua;
 			if (!pattern)
 				continue;
-			std::string text = ReadText(entry.path());
-			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
-				keys.emplace((*it)[1].str(), entry.path().lexically_relative(kSourceRoot).string());
+			std::string const file = entry.path().lexically_relative(kSourceRoot).string();
+			ForEachMatch(ReadText(entry.path()), *pattern, {"etString", "stringExists"},
+			             [&](std::string key) { keys.emplace(std::move(key), file); });
 		}
 	}
 	return keys;
@@ -404,12 +436,10 @@ TEST(ManifestTest, EveryLuaFunctionTheSourcesCallByNameIsListed)
 			continue;
 		std::string file = entry.path().lexically_relative(kSourceRoot).string();
 		std::string text = ReadText(entry.path());
-		for (std::regex const* pattern : {&start, &lookup}) {
-			if (pattern == &lookup && file.rfind("game/story/", 0) != 0)
-				continue;
-			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
-				used.emplace((*it)[1].str(), file);
-		}
+		auto use = [&](std::string name) { used.emplace(std::move(name), file); };
+		ForEachMatch(text, start, {"start", "activateScript"}, use);
+		if (file.rfind("game/story/", 0) == 0)
+			ForEachMatch(text, lookup, {"lua_getglobal"}, use);
 	}
 	// The patterns see the call shapes they are meant to see.
 	std::string const sample = "thread.start(\"oneLineChat\"); "
@@ -449,10 +479,12 @@ TEST(ManifestTest, TheDataFilesEffectsAndMissionsTheCodeNamesAreListed)
 			continue;
 		std::string file = entry.path().lexically_relative(kSourceRoot).string();
 		std::string text = ReadText(entry.path());
-		for (auto [pattern, kind] : {std::pair{&sound, "soundeffects"},
-				 std::pair{&mission, "missions"}, std::pair{&song, "songs"}}) {
-			for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
-				used.emplace((*it)[1].str(), std::pair{std::string(kind), file});
+		for (auto [pattern, kind, word] : {std::tuple{&sound, "soundeffects", "SoundEffect"},
+				 std::tuple{&mission, "missions", "ctivateMission"},
+				 std::tuple{&song, "songs", "addMusic"}}) {
+			ForEachMatch(text, *pattern, {word}, [&, kind = kind](std::string name) {
+				used.emplace(std::move(name), std::pair{std::string(kind), file});
+			});
 		}
 	}
 	EXPECT_EQ(used.count("rain"), 1u) << "the scan sees the weather's rain loop";

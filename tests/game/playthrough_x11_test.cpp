@@ -474,15 +474,52 @@ public:
 	bool clickWorldUntil(double x, double y, std::string const& expression,
 	                     std::string const& expected)
 	{
-		return PollFor([&] {
+		bool const done = PollFor([&] {
 			if (ask(expression) == expected)
 				return true;
 			if (resumedFromPause())
 				return false;
-			if (ask("isCharacterIdle(\"corvellin\")") == "true")
+			if (heroSettled())
 				clickWorld(x, y);
 			return false;
 		});
+		if (!done)
+			report("clicking " + std::to_string(x) + " " + std::to_string(y) + " for " +
+			       expression + " to be " + expected);
+		return done;
+	}
+
+	// Whether the hero takes an order: standing idle, or where he stood for a while (walking
+	// on the spot against someone in the way of his goal, which a new order takes him round).
+	bool heroSettled()
+	{
+		std::string const answer =
+			ask("isCharacterIdle(\"corvellin\"), getCharacterPos(\"corvellin\")");
+		std::istringstream in(answer);
+		std::string idle;
+		double x = NAN, y = NAN;
+		in >> idle >> x >> y;
+		Clock::time_point const now = Clock::now();
+		if (x != heroX || y != heroY) {
+			heroX = x;
+			heroY = y;
+			heroMoved = now;
+		}
+		heroSeen = "idle " + idle + " at " + std::to_string(x) + " " + std::to_string(y);
+		return idle == "true" || (!std::isnan(x) && now - heroMoved > std::chrono::seconds(2));
+	}
+
+	// A failed step: a picture of the screen, where the hero was last seen and the game's
+	// log's last 40 lines.
+	void report(std::string const& step)
+	{
+		shot("failed");
+		std::string const text = log();
+		size_t from = text.size();
+		for (int lines = 0; from > 0 && lines <= 40; --from)
+			lines += text[from - 1] == '\n';
+		ADD_FAILURE() << step << " in " << level() << ", the hero last seen " << heroSeen
+		              << "; the game's log ends:\n" << text.substr(from);
 	}
 
 	// A game found paused (a key meant for the console that reached the game: P and space
@@ -505,8 +542,7 @@ public:
 			if (ask(expression) == expected)
 				return true;
 			double x = 0, y = 0;
-			if (ask("isCharacterIdle(\"corvellin\")") == "true" &&
-			    askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
+			if (heroSettled() && askPoint(std::string("getCharacterPos(\"") + name + "\")", x, y))
 				clickWorld(x, y - 30);
 			return false;
 		});
@@ -553,15 +589,25 @@ public:
 			return false;
 		}, std::chrono::minutes(3));
 		if (!reached) {
-			shot("walkfailed");
-			std::string const text = log();
-			size_t from = text.size();
-			for (int lines = 0; from > 0 && lines <= 40; --from)
-				lines += text[from - 1] == '\n';
-			ADD_FAILURE() << "walking to " << x << " " << y << " in " << level() << ", last seen "
-			              << seen << "; the game's log ends:\n" << text.substr(from);
+			heroSeen = seen;
+			report("walking to " + std::to_string(x) + " " + std::to_string(y));
 		}
 		return reached;
+	}
+
+	// Clicks the ground at the point of the view nearest to (x, y) of the hero's level (far
+	// away: a point on the view's edge), the hero standing at (hx, hy) and the camera at
+	// (cx, cy). A click that left him where he stood fell on something (a horse, a
+	// passer-by): the next goes beside it, above, below, left and right in turn.
+	void clickTowards(double x, double y, double hx, double hy, double cx, double cy)
+	{
+		static constexpr double kAside[][2] = {{0, 0}, {0, -50}, {0, 50}, {-50, 0}, {50, 0}};
+		aside = hx == clickedX && hy == clickedY ? aside + 1 : 0;
+		clickedX = hx;
+		clickedY = hy;
+		double const dx = std::clamp(x - cx, -320.0, 320.0) + kAside[aside % 5][0];
+		double const dy = std::clamp(y - cy, -220.0, 220.0) + kAside[aside % 5][1];
+		click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 	}
 
 	std::string level() { return ask("getCharacterLevel(\"corvellin\")"); }
@@ -616,6 +662,13 @@ private:
 	bool ended = false;
 	int exitCode = -1;
 	int asked = 0;
+	// Where heroSettled() saw the hero last, since when, and what it saw.
+	double heroX = NAN, heroY = NAN;
+	Clock::time_point heroMoved = Clock::now();
+	std::string heroSeen = "nowhere yet";
+	// Where clickTowards() found him at its last click, and how often running.
+	double clickedX = NAN, clickedY = NAN;
+	int aside = 0;
 };
 
 using gametest::ShareDiffering;
@@ -1224,15 +1277,16 @@ protected:
 		EXPECT_EQ(std::stoi(game.ask("getMoney() + getHorseBuyPrice('" + horse + "')")), francs);
 		game.shot("horsebought");
 		// A horse out of the view (the deal may end with the hero farther from it on a busy
-		// machine) is first walked to, to a point beside it on the hero's side.
+		// machine; it comes to him meanwhile) is walked towards until it shows.
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("characterIsDriving('corvellin')") == "true")
 				return true;
-			double x = 0, y = 0, cx = 0, cy = 0;
-			if (game.ask("isCharacterIdle('corvellin')") == "true" &&
-			    game.askPoint("getVehiclePos('" + horse + "')", x, y) &&
-			    !game.clickWorld(x, y - 25) && game.askPoint("getCameraPos()", cx, cy))
-				game.walkTo(x + (cx < x ? -80 : 80), y);
+			double x = 0, y = 0, hx = 0, hy = 0, cx = 0, cy = 0;
+			if (game.heroSettled() && game.askPoint("getVehiclePos('" + horse + "')", x, y) &&
+			    !game.clickWorld(x, y - 25) &&
+			    game.askPoint("getCharacterPos('corvellin')", hx, hy) &&
+			    game.askPoint("getCameraPos()", cx, cy))
+				game.clickTowards(x, y, hx, hy, cx, cy);
 			return false;
 		}, std::chrono::minutes(5))) << "mounted";
 		game.shot("mounted");
