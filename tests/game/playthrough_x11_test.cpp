@@ -479,7 +479,7 @@ public:
 				return true;
 			if (resumedFromPause())
 				return false;
-			if (heroSettled())
+			if (heroSettled(true))
 				clickWorld(x, y);
 			return false;
 		});
@@ -489,9 +489,10 @@ public:
 		return done;
 	}
 
-	// Whether the hero takes an order: standing idle, or where he stood for a while (walking
-	// on the spot against someone in the way of his goal, which a new order takes him round).
-	bool heroSettled()
+	// Whether the hero stands idle; with orStill, or where he stood for a while (walking on
+	// the spot against someone in the way of his goal, which a new order takes him round; but
+	// he stands so in a talk too, which a click would cut short).
+	bool heroSettled(bool orStill = false)
 	{
 		std::string const answer =
 			ask("isCharacterIdle(\"corvellin\"), getCharacterPos(\"corvellin\")");
@@ -506,7 +507,8 @@ public:
 			heroMoved = now;
 		}
 		heroSeen = "idle " + idle + " at " + std::to_string(x) + " " + std::to_string(y);
-		return idle == "true" || (!std::isnan(x) && now - heroMoved > std::chrono::seconds(2));
+		return idle == "true" ||
+		       (orStill && !std::isnan(x) && now - heroMoved > std::chrono::seconds(3));
 	}
 
 	// A failed step: a picture of the screen, where the hero was last seen and the game's
