@@ -1361,11 +1361,18 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		EXPECT_TRUE(game->heroShownAndFollowed());
 		ASSERT_TRUE(game->walkTo(-150, 0));
 		ASSERT_TRUE(game->clickCharacterUntil("gurdane", "isMissionActive(\"missionlondon1\")", "true"));
-		ASSERT_TRUE(game->waitAnswer("characterHasOpenBubble(\"gurdane\")", "true"));
-		ASSERT_TRUE(game->askPoint("getCharacterPos(\"gurdane\")", mx, my));
-		ASSERT_TRUE(game->askPoint("getCameraPos()", cx, cy));
-		ASSERT_TRUE(game->click(400 + mx - cx + 20, 300 + my - cy - 95));
-		EXPECT_TRUE(game->waitAnswer("numOfItemType(\"letter\")", "1"));
+		// He speaks as the hero comes near, and the letter follows his words, which a click
+		// above his head closes (the click on him may have closed them as they opened).
+		ASSERT_TRUE(PollFor([&] {
+			std::string const state =
+				game->ask("characterHasOpenBubble('gurdane'), numOfItemType('letter')");
+			if (state == "false\t1")
+				return true;
+			if (state.rfind("true", 0) == 0 && game->askPoint("getCharacterPos('gurdane')", mx, my) &&
+			    game->askPoint("getCameraPos()", cx, cy))
+				game->click(400 + mx - cx + 20, 300 + my - cy - 95);
+			return false;
+		})) << "the letter";
 		shotOnFail("gurdane");
 
 		// Upstairs, the first time, the comic: its pages, then the game again.
