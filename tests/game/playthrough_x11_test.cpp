@@ -598,15 +598,15 @@ public:
 	}
 
 	// Clicks the ground at the point of the view nearest to (x, y) of the hero's level (far
-	// away: a point on the view's edge), the hero standing at (hx, hy) and the camera at
-	// (cx, cy). A click that left him where he stood fell on something (a horse, a
+	// away: a point on the view's edge), the camera at (cx, cy), the hero where heroSettled()
+	// last saw him. A click that left him where he stood fell on something (a horse, a
 	// passer-by): the next goes beside it, above, below, left and right in turn.
-	void clickTowards(double x, double y, double hx, double hy, double cx, double cy)
+	void clickTowards(double x, double y, double cx, double cy)
 	{
 		static constexpr double kAside[][2] = {{0, 0}, {0, -50}, {0, 50}, {-50, 0}, {50, 0}};
-		aside = hx == clickedX && hy == clickedY ? aside + 1 : 0;
-		clickedX = hx;
-		clickedY = hy;
+		aside = heroX == clickedX && heroY == clickedY ? aside + 1 : 0;
+		clickedX = heroX;
+		clickedY = heroY;
 		double const dx = std::clamp(x - cx, -320.0, 320.0) + kAside[aside % 5][0];
 		double const dy = std::clamp(y - cy, -220.0, 220.0) + kAside[aside % 5][1];
 		click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
@@ -1283,12 +1283,10 @@ protected:
 		ASSERT_TRUE(PollFor([&] {
 			if (game.ask("characterIsDriving('corvellin')") == "true")
 				return true;
-			double x = 0, y = 0, hx = 0, hy = 0, cx = 0, cy = 0;
+			double x = 0, y = 0, cx = 0, cy = 0;
 			if (game.heroSettled() && game.askPoint("getVehiclePos('" + horse + "')", x, y) &&
-			    !game.clickWorld(x, y - 25) &&
-			    game.askPoint("getCharacterPos('corvellin')", hx, hy) &&
-			    game.askPoint("getCameraPos()", cx, cy))
-				game.clickTowards(x, y, hx, hy, cx, cy);
+			    !game.clickWorld(x, y - 25) && game.askPoint("getCameraPos()", cx, cy))
+				game.clickTowards(x, y, cx, cy);
 			return false;
 		}, std::chrono::minutes(5))) << "mounted";
 		game.shot("mounted");
