@@ -365,11 +365,15 @@ public:
 		return pixel(640, 300, rgb) && rgb[0] > 220 && rgb[1] > 140 && rgb[1] < 210 && rgb[2] < 140;
 	}
 
-	// Whether the pause window shows: its parchment by its bottom left corner.
+	// Whether the pause window (or the level-up window) shows: its parchment by its bottom left
+	// corner, a yellow far from grey. A bright picture is not enough: the white a door's
+	// passage fades from, the inn's pale floor and the flash of the store's blast are bright
+	// too, and a click on the Resume button's place then walks the hero somewhere.
 	bool showsPause() const
 	{
 		int rgb[3];
-		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
+		return pixel(300, 400, rgb) && rgb[0] > 220 && rgb[0] < 248 && rgb[1] > 205 &&
+		       rgb[1] < 232 && rgb[2] > 158 && rgb[2] < 187 && rgb[0] - rgb[2] > 45;
 	}
 
 	// Switches the cheat keys on: the access code, typed over the pause window. The game takes
@@ -1062,14 +1066,24 @@ protected:
 				return r > 150 && r > g + 30 && g > b;
 			}) > 250;
 		};
-		ASSERT_TRUE(PollFor([&] {
+		// The button shows for a few seconds only, and a busy machine may take seconds to answer
+		// a question: the picture is looked at again after each. The wall is clicked again as
+		// other clicks in the world are, the hero settled and the world not held still.
+		bool const skipSeen = PollFor([&] {
 			if (skipShows())
 				return true;
-			if (game.ask("isCharacterIdle(\"corvellin\")") == "true" &&
-			    game.ask("isFrozenOrLocked()") == "false")
+			bool const settled = game.heroSettled(true);
+			if (skipShows())
+				return true;
+			if (settled && game.ask("isFrozenOrLocked()") == "false" && !skipShows())
 				game.clickWorld(640, -150);
 			return false;
-		})) << "the cut-scene and its Skip button";
+		});
+		if (!skipSeen)
+			game.report("the cut-scene and its Skip button (the world held still, the errand "
+			            "done: " + game.ask("isFrozenOrLocked(), isMissionComplete('missionmarin1')") +
+			            ")");
+		ASSERT_TRUE(skipSeen);
 		game.shot("cutscene");
 		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
