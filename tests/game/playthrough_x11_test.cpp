@@ -366,14 +366,19 @@ public:
 	}
 
 	// Whether the pause window (or the level-up window) shows: its parchment by its bottom left
-	// corner, a yellow far from grey. A bright picture is not enough: the white a door's
-	// passage fades from, the inn's pale floor and the flash of the store's blast are bright
-	// too, and a click on the Resume button's place then walks the hero somewhere.
+	// corner, a yellow far from grey, over a whole patch. A bright pixel is not enough: the
+	// white a door's passage fades from, the inn's pale floor and the flash of the store's
+	// blast are bright, pale things of the world pass by, and a click on the Resume button's
+	// place then walks the hero somewhere.
 	bool showsPause() const
 	{
-		int rgb[3];
-		return pixel(300, 400, rgb) && rgb[0] > 220 && rgb[0] < 248 && rgb[1] > 205 &&
-		       rgb[1] < 232 && rgb[2] > 158 && rgb[2] < 187 && rgb[0] - rgb[2] > 45;
+		std::vector<uint32_t> const patch = grab(295, 395, 10, 10);
+		size_t parchment = 0;
+		for (uint32_t const c : patch) {
+			int const r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+			parchment += r > 220 && r < 248 && g > 205 && g < 232 && b > 158 && b < 187 && r - b > 45;
+		}
+		return !patch.empty() && parchment * 10 >= patch.size() * 9;
 	}
 
 	// Switches the cheat keys on: the access code, typed over the pause window. The game takes
@@ -808,7 +813,10 @@ protected:
 				return true;
 			}
 			if (watchPause && game.showsPause()) {
-				outcome = Fought::kPaused;
+				// The parchment of "You have died." passes there as it slides in: a hero who
+				// fell since the question above is not paused for a level.
+				outcome = game.ask("isCharacterAlive(\"corvellin\")") == "true" ? Fought::kPaused
+				                                                                  : Fought::kDied;
 				return true;
 			}
 			if (Clock::now() >= nextClick) {
