@@ -813,11 +813,20 @@ protected:
 				return true;
 			}
 			if (watchPause && game.showsPause()) {
-				// The parchment of "You have died." passes there as it slides in: a hero who
-				// fell since the question above is not paused for a level.
-				outcome = game.ask("isCharacterAlive(\"corvellin\")") == "true" ? Fought::kPaused
-				                                                                  : Fought::kDied;
-				return true;
+				// The level-up window comes with his second level (it may have come up before this
+				// fight began). Pale paper seen there without it is something else, and the hero
+				// may have fallen since the question above.
+				std::istringstream now(game.ask("isCharacterAlive(\"corvellin\"), getPlayerLevel()"));
+				std::string alive, level;
+				now >> alive >> level;
+				if (alive != "true") {
+					outcome = Fought::kDied;
+					return true;
+				}
+				if (level != "1") {
+					outcome = Fought::kPaused;
+					return true;
+				}
 			}
 			if (Clock::now() >= nextClick) {
 				game.click(std::clamp(400 + ex - cx, 20.0, 780.0),
