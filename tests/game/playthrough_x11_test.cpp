@@ -372,13 +372,11 @@ public:
 	// place then walks the hero somewhere.
 	bool showsPause() const
 	{
-		std::vector<uint32_t> const patch = grab(295, 395, 10, 10);
-		size_t parchment = 0;
-		for (uint32_t const c : patch) {
-			int const r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
-			parchment += r > 220 && r < 248 && g > 205 && g < 232 && b > 158 && b < 187 && r - b > 45;
-		}
-		return !patch.empty() && parchment * 10 >= patch.size() * 9;
+		long const side = std::lround(10 * scale);
+		int const parchment = countPixels(295, 395, 10, 10, [](int r, int g, int b) {
+			return r > 220 && r < 248 && g > 205 && g < 232 && b > 158 && b < 187 && r - b > 45;
+		});
+		return side > 0 && parchment * 10L >= side * side * 9;
 	}
 
 	// Switches the cheat keys on: the access code, typed over the pause window. The game takes
