@@ -136,11 +136,10 @@ void ExperienceSystem::readXML(OvGUI::XmlElement& e, str const& fileName)
 	double experience = 0;
 	e.queryDoubleAttribute("experiencepoints", experience);
 	e.queryIntAttribute("playerlevel", playerLevel);
-	// Points that are not finite, or beyond what the last level needs (out of reach in
-	// play), can only come from damage; they are refused, and the level's own threshold
-	// stands in for them at the next level check.
-	bool const experienceDamaged =
-		!std::isfinite(experience) || experience > xpForLevel[size_t(maxPlayerLevel)];
+	// Points that are not finite, or negative, can only come from damage; they are refused,
+	// and the level's own threshold stands in for them at the next level check. A hero at
+	// the last level keeps earning points beyond its threshold: those are his.
+	bool const experienceDamaged = !std::isfinite(experience) || experience < 0;
 	bool const levelDamaged = playerLevel < 1 || playerLevel > maxPlayerLevel;
 	if (!experienceDamaged)
 		playerExperience = experience;

@@ -86,8 +86,8 @@ public:
 	// The record above. Reading starts from experience 0, level 1 and best combat level 0
 	// (the saved combat levels are kept) and takes what is present. Damage is logged once,
 	// naming the file: a level outside 1..100 is brought into range, and experience that is
-	// not finite or exceeds the last level's threshold is refused (left at 0, so the level's
-	// own threshold takes its place).
+	// not finite or is negative is refused (left at 0, so the level's own threshold takes its
+	// place). Points beyond the last level's threshold are kept: play goes on giving them.
 	void readXML(OvGUI::XmlElement& e, str const& fileName = str());
 	void writeXML(OvGUI::XmlElement& e) const;
 

@@ -128,14 +128,17 @@ TEST_F(RecordsTest, DamagedExperienceIsRefusedWithOneLineNamingTheFile)
 		int levelAfter;
 		int levelAfterCheck; // after one level check
 	};
-	// Level 100 needs about 3.97 x 10^18 points, level 99 about 2.7 x 10^18; nothing beyond
-	// level 100 can be earned in play.
+	// Only what play cannot give is refused: points that are no finite number, or negative.
+	// Level 100 needs about 3.97 x 10^18 points, level 99 about 2.7 x 10^18; a hero at
+	// level 100 goes on earning points beyond that.
 	Case const cases[] = {
 		{"inf", "4", true, 4, 4},
 		{"-inf", "4", true, 4, 4},
 		{"nan", "4", true, 4, 4},
-		{"1e19", "4", true, 4, 4},
-		{"1e300", "100", true, 100, 100},
+		{"-5", "4", true, 4, 4},
+		{"1e19", "100", false, 100, 100},
+		{"1e300", "100", false, 100, 100},
+		{"1e19", "4", false, 4, 5},
 		{"3e18", "99", false, 99, 99},
 		{"60", "2", false, 2, 3},
 	};
@@ -165,6 +168,29 @@ TEST_F(RecordsTest, DamagedExperienceIsRefusedWithOneLineNamingTheFile)
 		EXPECT_EQ(xp->getPlayerLevel(), c.levelAfterCheck);
 		EXPECT_GE(xp->getPlayerExperience(), xp->getExperiencePointsNeededForLevel(c.levelAfter));
 	}
+}
+
+// A hero at the last level who earns more, saves and starts again keeps every point.
+TEST_F(RecordsTest, PointsEarnedAtTheLastLevelComeBackAtTheNextStart)
+{
+	ExperienceSystem* xp = ExperienceSystem::instance();
+	load("<p><experience experiencepoints=\"3.9703e18\" playerlevel=\"100\"/></p>", "experience",
+		[xp](OvGUI::XmlElement& e) { xp->readXML(e); });
+	xp->addExperience(1000.0);
+	double const earned = xp->getPlayerExperience();
+	ASSERT_GT(earned, xp->getExperiencePointsNeededForLevel(100));
+	std::string const written =
+		save("experience", [xp](OvGUI::XmlElement& e) { xp->writeXML(e); });
+
+	ExperienceSystem::deleteInstance();
+	std::vector<std::string> lines;
+	SetDbgSink([&lines](EDbgLevel, char const* line) { lines.push_back(line); });
+	load(written, "experience",
+		[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e, "stats.xml"); });
+	SetDbgSink(nullptr);
+	EXPECT_TRUE(lines.empty()) << lines.front();
+	EXPECT_EQ(ExperienceSystem::instance()->getPlayerLevel(), 100);
+	EXPECT_EQ(ExperienceSystem::instance()->getPlayerExperience(), earned);
 }
 
 TEST_F(RecordsTest, TheLastLevelOfTheTableIsNeverLeft)
