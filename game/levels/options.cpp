@@ -69,22 +69,24 @@ bool Options::readXML()
 	root.queryStringAttribute("lih", savedInstallPrefix);
 	root.resetIterateChildren();
 	OvGUI::XmlElement display = root.iterateChildren("display");
-	// Values a player may have edited are held to what the game can use, and written back as
-	// used; each one refused is told in the file's one line.
+	// The stored size, depth and sensitivity steer nothing (the screen is 800 x 600 and its
+	// colour depth the display's, whatever they say): kept and written back as they stand.
 	if (display.isValid()) {
-		display.queryIntAttribute("width", width, kMinScreenSide, kMaxScreenSide);
-		display.queryIntAttribute("height", height, kMinScreenSide, kMaxScreenSide);
-		display.queryIntAttribute("depth", depth, kMinDepth, kMaxDepth);
+		display.queryIntAttribute("width", width);
+		display.queryIntAttribute("height", height);
+		display.queryIntAttribute("depth", depth);
 		display.queryBoolAttribute("windowed", windowed);
 	}
 	root.resetIterateChildren();
 	OvGUI::XmlElement control = root.iterateChildren("control");
 	if (control.isValid()) {
-		control.queryDoubleAttribute("sensitivity", sensitivity, 0.0, 1.0);
+		control.queryDoubleAttribute("sensitivity", sensitivity);
 		control.queryBoolAttribute("joystickon", joystickOn);
 	}
 	root.resetIterateChildren();
 	OvGUI::XmlElement sound = root.iterateChildren("sound");
+	// The volumes set what is heard: one outside 0 to 1 is held to that range, told in the
+	// file's one line, and written back as used.
 	if (sound.isValid()) {
 		sound.queryDoubleAttribute("musicvolume", musicVolume, 0.0, 1.0);
 		sound.queryDoubleAttribute("effectvolume", soundEffectVolume, 0.0, 1.0);

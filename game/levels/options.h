@@ -20,10 +20,10 @@ struct lua_State;
 //     <sound musicvolume="" effectvolume=""/>
 //     <footprint on="true|false"/>
 //   </options>
-// An absent element or attribute leaves the default. A number outside what the game can use
-// (a side of 320 to 16384 pixels, a depth of 8 to 32 bits, a volume or sensitivity of 0 to
-// 1) is taken as the nearest end, one that is not a number (nan) leaves the default; each
-// is told in the file's one log line, and the value used is what is written back.
+// An absent element or attribute leaves the default. A volume outside 0 to 1 is taken as the
+// nearest end, one that is not a number (nan) leaves the default; each is told in the file's
+// one log line, and the value used is what is written back. The width, height, depth and
+// sensitivity steer nothing: they are kept and written back as they were read.
 //
 // "install.txt": when it holds exactly five characters they become the install prefix; when
 // empty, the "lih" of "options.xml" does. A prefix is only taken when it is one to five of
@@ -85,11 +85,6 @@ public:
 
 	// Whether text may serve as an install prefix: 1 to 5 of A-Z a-z 0-9 _ -.
 	static bool isValidInstallPrefix(str const& text);
-
-	static constexpr int kMinScreenSide = 320;
-	static constexpr int kMaxScreenSide = 16384;
-	static constexpr int kMinDepth = 8;
-	static constexpr int kMaxDepth = 32;
 
 private:
 	Options();

@@ -93,6 +93,41 @@ TEST_F(SettingsTest, StoredValuesComeBackAndTheScreenStays800By600)
 	EXPECT_NE(Disk("user/options.xml").find("1024"), std::string::npos) << "stored size kept";
 }
 
+// The volumes set what is heard and are held to 0 to 1; the stored size, depth and
+// sensitivity steer nothing and go back to the file as they stood, without a word.
+TEST_F(SettingsTest, OnlyTheVolumesAreHeldToARange)
+{
+	struct Case {
+		char const* element;
+		char const* attribute;
+		char const* stored;
+		char const* written;
+		char const* told; // the log's error, nullptr for none
+	} const cases[] = {
+		{"display", "width", "100000", "100000", nullptr},
+		{"display", "width", "12", "12", nullptr},
+		{"display", "height", "-4", "-4", nullptr},
+		{"display", "depth", "64", "64", nullptr},
+		{"display", "depth", "1", "1", nullptr},
+		{"control", "sensitivity", "7.5", "7.500000", nullptr},
+		{"control", "sensitivity", "-1", "-1.000000", nullptr},
+		{"sound", "musicvolume", "3", "1.000000", "musicvolume 3 is outside 0 to 1; 1 used"},
+		{"sound", "effectvolume", "-0.5", "0.000000", "effectvolume -0.5 is outside 0 to 1; 0 used"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::string(c.attribute) + "=" + c.stored);
+		Put("user/options.xml", std::string("<options><") + c.element + " " + c.attribute +
+				"=\"" + c.stored + "\"/></options>");
+		{
+			TExpectLogErrors told(c.told ? c.told : "", c.told ? 1 : 0);
+			reopen()->writeXML();
+		}
+		std::string const written = std::string(c.attribute) + "=\"" + c.written + "\"";
+		EXPECT_NE(Disk("user/options.xml").find(written), std::string::npos)
+			<< Disk("user/options.xml");
+	}
+}
+
 TEST_F(SettingsTest, TheInstallPrefixComesFromInstallTxtOnlyWhenItIsAPlainShortName)
 {
 	struct Case {
