@@ -108,7 +108,9 @@ TEST_F(TextEditTest, IgnoredCharactersAreDroppedButStillReported)
 
 TEST_F(TextEditTest, PastedTextIsCutAndFiltered)
 {
-	// The platform's clipboard always answers an empty text; the filter stands ready.
+	// What a paste does with the clipboard's text. (The clipboard is the system's, tested with
+	// the display; here, without one, it reads as the empty text, so the filter is given the
+	// texts.)
 	struct {
 		bool mUtf8;
 		int32_t mLength;
@@ -197,8 +199,8 @@ TEST_F(TextEditTest, KeysOtherThanEditingKeysAreSwallowedUnlessModified)
 	} const cases[] = {
 	    {'A', 0, true}, {'A', 4, false}, {'A', 2, false}, {'A', 1, true}, {'[', 0, false},
 	    {TEvent::kF1, 0, false},
-	    // Paste with the clipboard answering an empty text: nothing changes, and the key is
-	    // answered like any other.
+	    // Paste while the clipboard reads as the empty text (no display here): nothing changes,
+	    // and the key is answered like any other.
 	    {'V', 2, false}, {TEvent::kPaste, 0, true},
 	};
 	edit->SetText("keep");
