@@ -88,7 +88,7 @@ TPlatform::TPlatform(TPlatformData* data)
 		mData->mWindowManager->AttachWindowScript(new TWindowScript(nullptr));
 	PlatformStep("window script");
 
-	SetConfig(kComputerId, qmGetComputerId());
+	SetConfig(kComputerId, qmGetComputerId(mData->mCommonDir));
 	ReadSettingsFile();
 	PlatformStep("settings");
 

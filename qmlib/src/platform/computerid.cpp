@@ -2,6 +2,13 @@
 
 #include <nettle/hmac.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -38,9 +45,10 @@ constexpr char kIdAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 static_assert(sizeof(kIdAlphabet) == 33);
 constexpr int32_t kIdLength = 16;
 constexpr int32_t kBitsPerCharacter = 5;
-// The key of the id's hash. Ids are compared across runs and machines, so it never changes.
-constexpr uint8_t kIdKey[16] = {0x3F, 0x88, 0x10, 0x24, 0x77, 0xB7, 0x74, 0x3D, 0x7A, 0xB5,
-	0x33, 0x39, 0x3F, 0xBA, 0x52, 0xC4};
+// The key that makes the common id from the fallback fingerprint. Ids are compared across
+// runs, so it never changes.
+constexpr uint8_t kCommonIdKey[16] = {0x3F, 0x88, 0x10, 0x24, 0x77, 0xB7, 0x74, 0x3D, 0x7A,
+	0xB5, 0x33, 0x39, 0x3F, 0xBA, 0x52, 0xC4};
 
 fs::path RootFolder(char const* variable, char const* fallback)
 {
@@ -214,18 +222,21 @@ bool GetHardwareFingerprint(int64_t& fingerprint)
 	return true;
 }
 
-str qmComputerIdFromFingerprint(int64_t fingerprint)
+namespace {
+
+// The id: the first 80 bits of the fingerprint's keyed hash, most significant first, five to
+// a character.
+str IdFromFingerprint(int64_t fingerprint, uint8_t const* key, size_t keyLength)
 {
 	uint8_t message[8];
 	for (int32_t i = 0; i < 8; ++i)
 		message[i] = uint8_t(uint64_t(fingerprint) >> (8 * i));
 	hmac_sha256_ctx context;
-	hmac_sha256_set_key(&context, sizeof kIdKey, kIdKey);
+	hmac_sha256_set_key(&context, keyLength, key);
 	hmac_sha256_update(&context, sizeof message, message);
 	uint8_t digest[SHA256_DIGEST_SIZE];
 	hmac_sha256_digest(&context, sizeof digest, digest);
 
-	// The digest's first bits, most significant first, five to a character.
 	char id[kIdLength + 1];
 	for (int32_t i = 0; i < kIdLength; ++i) {
 		int32_t const bit = i * kBitsPerCharacter;
@@ -236,9 +247,127 @@ str qmComputerIdFromFingerprint(int64_t fingerprint)
 	return str(id);
 }
 
-str qmGetComputerId()
+// Reads or writes count bytes in steps (transfer(done) moves some of what is left after done
+// bytes, as read and write do), going on after an interruption; false when it stops short.
+template <class Transfer>
+bool TransferWhole(size_t count, Transfer const& transfer)
+{
+	size_t done = 0;
+	while (done < count) {
+		ssize_t const n = transfer(done);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			return false;
+		done += size_t(n);
+	}
+	return true;
+}
+
+// Reads the secret from an open file: a regular file of this user of exactly the secret's
+// size, made private when others may read it. The reason it is refused, or null.
+char const* ReadSecret(int descriptor, TComputerIdSecret& secret)
+{
+	struct stat info;
+	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+		return "it is not a file";
+	if (info.st_uid != geteuid())
+		return "it belongs to another user";
+	if (info.st_size != kComputerIdSecretBytes)
+		return "it is damaged (not 32 bytes long)";
+	if ((info.st_mode & 077) != 0 && fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
+		return "others may read it, and it cannot be made private";
+	if (!TransferWhole(sizeof secret,
+			[&](size_t done) { return read(descriptor, secret + done, sizeof secret - done); }))
+		return "it cannot be read";
+	return nullptr;
+}
+
+// Writes a new secret to a private file of its own in the folder and links it in as the
+// secret file; when another start linked one first, that one is read. The reason the folder
+// keeps no secret, or null.
+char const* MakeSecret(std::string const& folder, std::string const& file,
+	TComputerIdSecret& secret)
+{
+	if (getrandom(secret, sizeof secret, 0) != ssize_t(sizeof secret))
+		return "no random bytes could be had";
+	std::string temporary = folder + "/" + kComputerIdSecretFile + ".XXXXXX";
+	int const descriptor = mkstemp(temporary.data()); // 0600
+	if (descriptor < 0)
+		return "the folder cannot be written";
+	auto const writeRest = [&](size_t done) {
+		return write(descriptor, secret + done, sizeof secret - done);
+	};
+	bool const whole = TransferWhole(sizeof secret, writeRest) && fsync(descriptor) == 0;
+	close(descriptor);
+	bool const linked = whole && link(temporary.c_str(), file.c_str()) == 0;
+	int const linkError = errno;
+	unlink(temporary.c_str());
+	if (!whole)
+		return "the folder cannot be written";
+	if (linked)
+		return nullptr;
+	if (linkError != EEXIST)
+		return "the folder cannot keep it";
+	// Another start made it meanwhile: its secret is the installation's.
+	int const other = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (other < 0)
+		return "it cannot be read";
+	char const* refused = ReadSecret(other, secret);
+	close(other);
+	return refused;
+}
+
+} // namespace
+
+bool qmLoadComputerIdSecret(str const& folder, TComputerIdSecret& secret)
+{
+	std::string const base = folder.c_str();
+	std::string const file = base + "/" + kComputerIdSecretFile;
+	char const* refused = nullptr;
+	if (base.empty() || base[0] != '/') {
+		refused = "there is no folder to keep it in";
+	} else {
+		// Without waiting: a pipe in its place would hold the start up.
+		int const descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (descriptor >= 0) {
+			refused = ReadSecret(descriptor, secret);
+			close(descriptor);
+		} else if (errno == ENOENT) {
+			refused = MakeSecret(base, file, secret);
+		} else {
+			refused = errno == ELOOP ? "it is a link" : "it cannot be read";
+		}
+	}
+	if (!refused)
+		return true;
+	std::memset(secret, 0, sizeof secret);
+	WriteDbgWarning("Computer id: the installation's secret %s cannot be kept: %s; the common "
+					"id is used",
+		file.c_str(), refused);
+	return false;
+}
+
+str qmComputerIdFromFingerprint(int64_t fingerprint, TComputerIdSecret const& secret)
+{
+	return IdFromFingerprint(fingerprint, secret, sizeof secret);
+}
+
+str qmCommonComputerId()
+{
+	return IdFromFingerprint(kFallbackFingerprint, kCommonIdKey, sizeof kCommonIdKey);
+}
+
+str qmGetComputerId(str const& secretFolder)
 {
 	int64_t fingerprint = kFallbackFingerprint;
 	GetHardwareFingerprint(fingerprint);
-	return qmComputerIdFromFingerprint(fingerprint);
+	if (fingerprint == kFallbackFingerprint)
+		return qmCommonComputerId();
+	TComputerIdSecret secret;
+	if (!qmLoadComputerIdSecret(secretFolder, secret))
+		return qmCommonComputerId();
+	str const id = qmComputerIdFromFingerprint(fingerprint, secret);
+	std::memset(secret, 0, sizeof secret);
+	return id;
 }

@@ -4,10 +4,11 @@
 
 #include "base/str.h"
 
-// The computer id: 16 printable ASCII characters that identify the machine, derived from the
-// hardware address of its primary network interface. The platform stores it as the
-// configuration value "computerid" at start-up; the exit statistics send it and the
-// configuration's per-machine switch compares against it.
+// The computer id: 16 printable ASCII characters that identify this installation on its
+// machine, derived from the hardware address of its primary network interface and a secret
+// of the installation. The platform stores it as the configuration value "computerid" at
+// start-up; the exit statistics send it and the configuration's per-machine switch compares
+// against it.
 //
 // Hardware fingerprint: a 64-bit value whose bytes, from the least significant, are the six
 // bytes of the hardware address in the order the system reports them, then two zero bytes.
@@ -29,15 +30,39 @@
 // Both 32-bit halves 0xDEADBEEF.
 inline constexpr int64_t kFallbackFingerprint = int64_t(0xDEADBEEFDEADBEEFull);
 
-// The id of this machine. Reads the address on every call; keeps no state.
-str qmGetComputerId();
+// The installation's secret: 32 random bytes in the file kComputerIdSecretFile of the folder
+// the platform gives (its common folder), made at the first start and readable and writable
+// by its owner only (0600).
+inline constexpr int32_t kComputerIdSecretBytes = 32;
+inline constexpr char kComputerIdSecretFile[] = "computerid.key";
+using TComputerIdSecret = uint8_t[kComputerIdSecretBytes];
+
+// The id of this installation: the mapping below of this machine's fingerprint under the
+// secret kept in secretFolder. Reads the address and the secret on every call; keeps no
+// state. A machine without a network interface, and an installation whose secret cannot be
+// kept (see qmLoadComputerIdSecret), get the common id.
+str qmGetComputerId(str const& secretFolder);
 
 // Fills the fingerprint; always true, also when it fell back.
 bool GetHardwareFingerprint(int64_t& fingerprint);
 
-// The fixed mapping from a fingerprint to the id: a keyed hash (HMAC-SHA-256 under a built-in
-// key) of the fingerprint's eight bytes, whose first 80 bits give the 16 characters, five
+// The secret of the installation kept in folder: read, or made when the file does not exist
+// (written whole to a private file of its own, then linked into place, so that two first
+// starts agree on one secret and a start cut short leaves no half secret). False, with one
+// log line naming the file, when there is none to be had: the folder cannot be written, or
+// the file is not a regular file of exactly kComputerIdSecretBytes bytes owned by this user
+// (such a file is left alone: removing it has a new secret made). A secret file that others
+// may read is made private first.
+bool qmLoadComputerIdSecret(str const& folder, TComputerIdSecret& secret);
+
+// The fixed mapping from a fingerprint to the id: a keyed hash (HMAC-SHA-256 under the
+// secret) of the fingerprint's eight bytes, whose first 80 bits give the 16 characters, five
 // bits each, from an alphabet of 32 letters and digits. The id is posted with the exit
-// statistics, so it must not give the hardware address back: no character depends on one
-// byte alone. Ids are compared across runs and machines, so the key never changes.
-str qmComputerIdFromFingerprint(int64_t fingerprint);
+// statistics, so it must not give the hardware address back: without the secret, no search
+// over addresses finds the one behind an id, and no character depends on one byte alone.
+// Ids are compared across runs, so the mapping never changes.
+str qmComputerIdFromFingerprint(int64_t fingerprint, TComputerIdSecret const& secret);
+
+// The one id shared by every machine without a network interface and every installation
+// without a secret: it says nothing of the machine.
+str qmCommonComputerId();

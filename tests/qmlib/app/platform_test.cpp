@@ -174,6 +174,46 @@ TEST_F(PlatformTest, FoldersFollowTheProductWithoutTheFixKey)
 	EXPECT_STREQ(mPlatform->GetPlatformData()->mTitle.c_str(), "OrvaneSabrenauts");
 }
 
+// The computer id is this installation's: keyed with a secret the first start makes in the
+// common folder, readable by its owner only, and the same at every later start; another
+// installation on the same machine has another id.
+TEST_F(PlatformTest, TheComputerIdIsTheInstallationsFromStartToStart)
+{
+	// A machine with one network card.
+	fs::path const sys = mFolders.Root() / "sys";
+	platformtest::TTempFolders::Put(sys / "class" / "net" / "eth0" / "address", "00:1b:63:84:45:e6\n");
+	struct MachineTree {
+		explicit MachineTree(fs::path const& root)
+		{
+			setenv("VELLUMKIT_SYSFS_ROOT", root.c_str(), 1);
+			setenv("VELLUMKIT_PROCFS_ROOT", root.c_str(), 1);
+		}
+		~MachineTree()
+		{
+			unsetenv("VELLUMKIT_SYSFS_ROOT");
+			unsetenv("VELLUMKIT_PROCFS_ROOT");
+		}
+	} const machine(sys);
+	std::vector<str> ids;
+	for (int start = 0; start < 2; ++start) {
+		Start();
+		ids.push_back(TPlatform::GetConfig(TPlatform::kComputerId, ""));
+		mPlatform.reset();
+	}
+	fs::path const secret =
+		mFolders.DataHome() / "Quillmoor" / "common" / "OrvaneSabrenauts" / "computerid.key";
+	std::error_code missing;
+	EXPECT_EQ(Mode(secret), 0600u);
+	EXPECT_EQ(fs::file_size(secret, missing), 32u) << missing.message();
+	EXPECT_EQ(ids[0].length(), 16u);
+	EXPECT_EQ(ids[1], ids[0]);
+
+	platformtest::TTempFolders other;
+	Start();
+	EXPECT_NE(TPlatform::GetConfig(TPlatform::kComputerId, ""), ids[0]);
+	mPlatform.reset();
+}
+
 TEST_F(PlatformTest, MissingStringsLeaveLookupDisabled)
 {
 	Start();

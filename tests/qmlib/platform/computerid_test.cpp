@@ -1,18 +1,25 @@
 #include "platform/computerid.h"
 
+#include "base/debug.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Fake sysfs and procfs trees that qmGetComputerId reads through VELLUMKIT_SYSFS_ROOT and
-// VELLUMKIT_PROCFS_ROOT (with no routing table unless a test writes one).
+// VELLUMKIT_PROCFS_ROOT (with no routing table unless a test writes one), and an
+// installation's folder for its secret.
 class ComputerIdTest : public testing::Test {
 protected:
 	void SetUp() override
@@ -22,16 +29,30 @@ protected:
 		mRoot = pattern;
 		mNet = mRoot / "class" / "net";
 		fs::create_directories(mNet);
+		fs::create_directories(mRoot / "installation");
 		setenv("VELLUMKIT_SYSFS_ROOT", mRoot.c_str(), 1);
 		setenv("VELLUMKIT_PROCFS_ROOT", mRoot.c_str(), 1);
+		SetDbgSink([this](EDbgLevel, char const* line) { mLog.push_back(line); });
 	}
 
 	void TearDown() override
 	{
+		SetDbgSink(nullptr);
 		unsetenv("VELLUMKIT_SYSFS_ROOT");
 		unsetenv("VELLUMKIT_PROCFS_ROOT");
 		std::error_code ignored;
 		fs::remove_all(mRoot, ignored);
+	}
+
+	str Installation() const { return (mRoot / "installation").c_str(); }
+	fs::path SecretFile() const { return mRoot / "installation" / kComputerIdSecretFile; }
+	str Id() const { return qmGetComputerId(Installation()); }
+	// The id of the fingerprint under the installation's secret.
+	str IdUnderSecret(int64_t fingerprint) const
+	{
+		TComputerIdSecret secret;
+		EXPECT_TRUE(qmLoadComputerIdSecret(Installation(), secret));
+		return qmComputerIdFromFingerprint(fingerprint, secret);
 	}
 
 	static void WriteFile(fs::path const& file, std::string const& text)
@@ -66,6 +87,7 @@ protected:
 
 	fs::path mRoot;
 	fs::path mNet;
+	std::vector<std::string> mLog;
 };
 
 bool IsPrintableId(str const& id)
@@ -83,21 +105,21 @@ TEST_F(ComputerIdTest, AddressBytesFillTheFingerprintFromTheLeastSignificant)
 	AddInterface("eth0", "aa:bb:cc:dd:ee:ff");
 	EXPECT_EQ(Fingerprint(), int64_t(0x0000FFEEDDCCBBAAll));
 
-	str id = qmGetComputerId();
+	str id = Id();
 	EXPECT_TRUE(IsPrintableId(id)) << id.c_str();
-	EXPECT_EQ(qmGetComputerId(), id);
-	EXPECT_EQ(id, qmComputerIdFromFingerprint(0x0000FFEEDDCCBBAAll));
+	EXPECT_EQ(Id(), id);
+	EXPECT_EQ(id, IdUnderSecret(0x0000FFEEDDCCBBAAll));
 }
 
 TEST_F(ComputerIdTest, AddressesDifferingInOneByteGiveDifferentIds)
 {
 	AddInterface("eth0", "00:1b:63:84:45:e6");
-	str const base = qmGetComputerId();
+	str const base = Id();
 	for (int position = 0; position < 6; ++position) {
 		std::string address = "00:1b:63:84:45:e6";
 		address[size_t(position) * 3 + 1] ^= 1; // flips the low bit of one byte
 		WriteFile(mNet / "eth0" / "address", address + "\n");
-		str id = qmGetComputerId();
+		str id = Id();
 		EXPECT_TRUE(IsPrintableId(id));
 		EXPECT_NE(id, base) << address;
 	}
@@ -105,23 +127,25 @@ TEST_F(ComputerIdTest, AddressesDifferingInOneByteGiveDifferentIds)
 
 TEST_F(ComputerIdTest, NoInterfaceGivesTheCommonFallback)
 {
-	str const fallback = qmComputerIdFromFingerprint(kFallbackFingerprint);
+	str const fallback = qmCommonComputerId();
 	EXPECT_TRUE(IsPrintableId(fallback));
 	EXPECT_EQ(uint32_t(uint64_t(kFallbackFingerprint) >> 32), 0xDEADBEEFu);
 	EXPECT_EQ(uint32_t(uint64_t(kFallbackFingerprint)), 0xDEADBEEFu);
 
 	// No interface at all.
 	EXPECT_EQ(Fingerprint(), kFallbackFingerprint);
-	EXPECT_EQ(qmGetComputerId(), fallback);
+	EXPECT_EQ(Id(), fallback);
 
 	// Loopback only, even when the default route names it.
 	AddInterface("lo", "00:00:00:00:00:00", 772);
 	WriteRoutes("lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n");
-	EXPECT_EQ(qmGetComputerId(), fallback);
+	EXPECT_EQ(Id(), fallback);
 
 	// A missing tree.
 	setenv("VELLUMKIT_SYSFS_ROOT", (mRoot / "nowhere").c_str(), 1);
-	EXPECT_EQ(qmGetComputerId(), fallback);
+	EXPECT_EQ(Id(), fallback);
+	// The common id needs no secret.
+	EXPECT_FALSE(fs::exists(SecretFile()));
 }
 
 // The primary interface exists but gives no address: fingerprint 0, its own id, and the
@@ -136,9 +160,9 @@ TEST_F(ComputerIdTest, AnInterfaceWithoutAReadableAddressGivesFingerprintZero)
 		fs::remove_all(mNet / "eth0");
 		AddInterface("eth0", address);
 		EXPECT_EQ(Fingerprint(), 0);
-		EXPECT_EQ(qmGetComputerId(), qmComputerIdFromFingerprint(0));
+		EXPECT_EQ(Id(), IdUnderSecret(0));
 	}
-	EXPECT_NE(qmComputerIdFromFingerprint(0), qmComputerIdFromFingerprint(kFallbackFingerprint));
+	EXPECT_NE(IdUnderSecret(0), qmCommonComputerId());
 }
 
 // The interface of the default route comes before the first by name; a table without a
@@ -224,39 +248,142 @@ TEST_F(ComputerIdTest, LongerAndZeroAddresses)
 	fs::remove_all(mNet / "ib0");
 	AddInterface("tun0", "00:00:00:00:00:00");
 	EXPECT_EQ(Fingerprint(), 0);
-	EXPECT_NE(qmGetComputerId(), qmComputerIdFromFingerprint(kFallbackFingerprint));
+	EXPECT_NE(Id(), qmCommonComputerId());
 }
 
-// The id is posted with the exit statistics: it must not give the address back. A change of
-// one bit anywhere in the fingerprint changes most characters, never only those of one place.
-TEST(ComputerId, TheIdHidesTheAddress)
+// The id is posted with the exit statistics: it must not give the address back. Each
+// installation keys it with a secret of its own, so two installations on one machine have
+// different ids and the id of one follows from no address alone (a search over the addresses
+// of a card maker, 2^24 of them, finds nothing without the secret); one installation keeps
+// its id from start to start.
+TEST_F(ComputerIdTest, EachInstallationKeysTheIdWithASecretOfItsOwn)
 {
+	AddInterface("eth0", "00:1b:63:84:45:e6");
+	int64_t const fingerprint = Fingerprint();
+	str const first = Id();
+	EXPECT_TRUE(IsPrintableId(first)) << first.c_str();
+	EXPECT_EQ(Id(), first) << "the next start";
+
+	// The secret: 32 bytes, made once, readable by its owner only.
+	struct stat info;
+	ASSERT_EQ(stat(SecretFile().c_str(), &info), 0);
+	EXPECT_EQ(info.st_size, kComputerIdSecretBytes);
+	EXPECT_EQ(info.st_mode & 07777, 0600u);
+	std::ifstream in(SecretFile(), std::ios::binary);
+	std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	EXPECT_EQ(Id(), first);
+	std::ifstream again(SecretFile(), std::ios::binary);
+	EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+		bytes) << "the secret is kept, not made anew";
+
+	// Another installation of the same machine.
+	fs::create_directories(mRoot / "other");
+	str const other = qmGetComputerId((mRoot / "other").c_str());
+	EXPECT_TRUE(IsPrintableId(other));
+	EXPECT_NE(other, first);
+
+	// Neither is the id the address gives under any key the program carries.
+	EXPECT_NE(first, qmCommonComputerId());
+	TComputerIdSecret zero{};
+	EXPECT_NE(first, qmComputerIdFromFingerprint(fingerprint, zero));
+	EXPECT_TRUE(mLog.empty()) << mLog.front();
+}
+
+// An installation that cannot keep its secret gets the common id, with one line naming the
+// file; a secret file that is there but cannot serve is left as it is.
+TEST_F(ComputerIdTest, WithoutASecretTheCommonIdIsUsed)
+{
+	AddInterface("eth0", "00:1b:63:84:45:e6");
+	std::string const good(size_t(kComputerIdSecretBytes), 'k');
+	struct Case {
+		char const* what;
+		std::function<void(fs::path const& file)> make;
+		char const* reason;
+	} const cases[] = {
+		{"a folder in its place", [](fs::path const& f) { fs::create_directory(f); }, "not a file"},
+		{"a pipe in its place", [](fs::path const& f) { mkfifo(f.c_str(), 0600); }, "not a file"},
+		{"cut short", [&](fs::path const& f) { std::ofstream(f) << good.substr(1); }, "damaged"},
+		{"too long", [&](fs::path const& f) { std::ofstream(f) << good << 'k'; }, "damaged"},
+		{"empty", [](fs::path const& f) { std::ofstream{f}; }, "damaged"},
+		{"a link", [&](fs::path const& f) {
+			 std::ofstream(f.string() + ".real") << good;
+			 fs::create_symlink(f.string() + ".real", f);
+		 }, "a link"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		fs::remove_all(mRoot / "installation");
+		fs::create_directories(mRoot / "installation");
+		c.make(SecretFile());
+		auto const before = fs::symlink_status(SecretFile()).type();
+		mLog.clear();
+		EXPECT_EQ(Id(), qmCommonComputerId());
+		ASSERT_EQ(mLog.size(), 1u);
+		EXPECT_NE(mLog[0].find(SecretFile().string()), std::string::npos) << mLog[0];
+		EXPECT_NE(mLog[0].find(c.reason), std::string::npos) << mLog[0];
+		EXPECT_EQ(fs::symlink_status(SecretFile()).type(), before);
+	}
+
+	// No folder to keep it in: none given, or one that cannot be made.
+	std::ofstream(mRoot / "a file") << "x";
+	for (str const folder : {str(), str((mRoot / "a file" / "below").c_str())}) {
+		SCOPED_TRACE(folder.c_str());
+		mLog.clear();
+		EXPECT_EQ(qmGetComputerId(folder), qmCommonComputerId());
+		EXPECT_EQ(mLog.size(), 1u);
+	}
+}
+
+TEST_F(ComputerIdTest, ASecretOthersMayReadIsMadePrivateAndKept)
+{
+	AddInterface("eth0", "00:1b:63:84:45:e6");
+	str const id = Id();
+	fs::permissions(SecretFile(), fs::perms::owner_read | fs::perms::owner_write |
+			fs::perms::group_read | fs::perms::others_read);
+	EXPECT_EQ(Id(), id);
+	struct stat info;
+	ASSERT_EQ(stat(SecretFile().c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// No character depends on one byte alone: a change of one bit anywhere in the fingerprint
+// changes most characters, never only those of one place. Ids are compared across runs (the
+// per-machine switch of the settings): the mapping is fixed, and so is the common id.
+TEST(ComputerId, TheMappingSpreadsEveryBitAndIsFixed)
+{
+	TComputerIdSecret secret;
+	std::iota(std::begin(secret), std::end(secret), uint8_t(1));
 	int64_t const fingerprints[] = {0, 0x0000FFEEDDCCBBAAll, 0x0000E6458463'1B00ll,
 		kFallbackFingerprint};
 	for (int64_t fingerprint : fingerprints) {
-		str const id = qmComputerIdFromFingerprint(fingerprint);
+		str const id = qmComputerIdFromFingerprint(fingerprint, secret);
 		EXPECT_TRUE(IsPrintableId(id)) << id.c_str();
 		for (int bit = 0; bit < 64; ++bit) {
 			SCOPED_TRACE(testing::Message() << std::hex << fingerprint << " bit " << std::dec << bit);
-			str const other = qmComputerIdFromFingerprint(int64_t(uint64_t(fingerprint) ^ (1ull << bit)));
+			str const other =
+				qmComputerIdFromFingerprint(int64_t(uint64_t(fingerprint) ^ (1ull << bit)), secret);
 			int changed = 0;
 			for (uint32_t i = 0; i < 16; ++i)
 				changed += id[i] != other[i];
 			EXPECT_GE(changed, 9);
 		}
 	}
-	// Ids are compared across runs and machines (the per-machine switch of the settings): the
-	// mapping is fixed.
-	EXPECT_STREQ(qmComputerIdFromFingerprint(0x0000FFEEDDCCBBAAll).c_str(), "GVVLBHNWZKX39QWP");
+	EXPECT_STREQ(qmComputerIdFromFingerprint(0x0000FFEEDDCCBBAAll, secret).c_str(),
+		"AA2KTZ7MYSN5CHPN");
+	EXPECT_STREQ(qmCommonComputerId().c_str(), "ZX9PFFZW2NGK99TK");
 }
 
 TEST(ComputerId, ThisMachineHasAStableId)
 {
 	unsetenv("VELLUMKIT_SYSFS_ROOT");
 	unsetenv("VELLUMKIT_PROCFS_ROOT");
-	str id = qmGetComputerId();
+	std::string pattern = (fs::temp_directory_path() / "computerid-XXXXXX").string();
+	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+	str id = qmGetComputerId(pattern.c_str());
 	EXPECT_TRUE(IsPrintableId(id)) << id.c_str();
-	EXPECT_EQ(qmGetComputerId(), id);
+	EXPECT_EQ(qmGetComputerId(pattern.c_str()), id);
+	std::error_code ignored;
+	fs::remove_all(pattern, ignored);
 }
 
 } // namespace
