@@ -577,6 +577,8 @@ void GameWindow::updateSelf()
 
 	double const dt = OvGUI::Timer::instance()->getDeltaT();
 	gameTime += dt * 0.9999999;
+	// A save that failed since the last frame is told on the screen.
+	updateSaveNotice(dt);
 
 	// 6, 7: a comic, or the pause screen when the game is not in front.
 	TutorialManager* tutorials = TutorialManager::instance();

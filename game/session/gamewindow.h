@@ -326,8 +326,21 @@ public:
 	void setRangedLoadedRatio(CharacterElement* character, double ratio) override;
 
 	// ---- progress and statistics files (stems are completed with ".xml" and ".bin") ----
+	// Each pair is written whole or not at all. A pair that could not be written is told in
+	// the log, and on the screen by the save notice below.
 	void saveProgress(str stem);
 	void savePersistentStats(str stem);
+	// The save notice: when a save of the game fails, a parchment tag at the top of the game
+	// screen says so for kSaveNoticeTime seconds (fading out over the last second). It is
+	// shown once; after that only a save that succeeded lets a later failure be shown again.
+	// The saves of one frame count together (a progress pair and a statistics pair), and a
+	// save at the end of a session is told in the next one.
+	static constexpr double kSaveNoticeTime = 10.0;
+	bool isSaveNoticeShown() const { return saveNoticeTime > 0; }
+	str getSaveNoticeText() const;
+	// The notice's text for the system's error number of the failed write: a full disk, a
+	// folder that cannot be written, or anything else.
+	static str saveFailureText(int systemError);
 	// The stem below the preferences folder; with fullPath as it stands, which only the
 	// developer tools allow (else nothing is loaded).
 	void loadProgress(str stem, bool fullPath);
@@ -466,6 +479,13 @@ private:
 	void retargetHeldWalk(int x, int y);
 	void updateDebugLabels(int x, int y);
 
+	// ---- saving (private) ----
+	// What a pair's save came to: written, or failed with the system's error number.
+	void noteSaveOutcome(bool saved, int systemError);
+	// The outcomes since the last frame: a failure shows the notice when it may be shown, a
+	// success alone lets the next failure be shown; the shown notice's time runs down.
+	void updateSaveNotice(double dt);
+
 	// ---- drawing (private) ----
 
 	// ---- script functions (private) ----
@@ -521,6 +541,14 @@ private:
 	std::unique_ptr<ColourFader> colourFader;
 	std::unique_ptr<MouseOverTag> mouseOverTag;
 	double quickInfoTime = 0;
+	// The save notice: kept from session to session, so a save that failed as one ended is
+	// told in the next.
+	std::unique_ptr<MouseOverTag> saveNotice;
+	double saveNoticeTime = 0;
+	bool saveNoticeMayShow = true;
+	bool saveFailedSinceFrame = false;
+	bool saveSucceededSinceFrame = false;
+	int saveFailureError = 0;
 	int hudButtonX[4] = {10, 56, 102, 148};
 	std::unique_ptr<OvGUI::GraphicButton> pauseButton;
 	std::unique_ptr<OvGUI::GraphicButton> inventoryButton;

@@ -271,6 +271,9 @@ void GameWindow::draw()
 		xpProgressDisplay->draw();
 	if (mouseOverTag)
 		mouseOverTag->draw(1.0f);
+	// The notice of a failed save, fading out over its last second.
+	if (saveNotice && saveNoticeTime > 0)
+		saveNotice->draw(float(std::min(1.0, saveNoticeTime)));
 
 	// 15. The title, centred on the screen and raised.
 	if (titlePicture && titleOpacity > kTitleMinOpacity)

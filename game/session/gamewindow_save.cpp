@@ -16,7 +16,9 @@
 #include "game/story/bubblemanager.h"
 #include "game/story/missionmanager.h"
 #include "game/story/scriptmanager.h"
+#include "game/story/mouseovertag.h"
 #include "toolkit/files/binaryfile.h"
+#include "toolkit/files/stringtable.h"
 #include "toolkit/widgets/consoleprompt.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/utils.h"
@@ -33,6 +35,7 @@
 #include <lua.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -72,6 +75,10 @@ constexpr char const* kPendingSuffix = ".pending";
 constexpr int32_t kLoggedNameLength = 64;
 // Load positions farther than this from the player are not taken as its save position.
 constexpr double kLoadPositionRadius = 2000;
+// The save notice's place on the 800 x 600 screen: centred, its text ending this far down,
+// below the health bar in the top left corner and far above the HUD's buttons.
+constexpr double kSaveNoticeX = 400;
+constexpr double kSaveNoticeY = 100;
 
 // Writes a document as plain text, with no line of its own when the file cannot be opened:
 // the caller says what was not saved, once.
@@ -303,12 +310,12 @@ void finishInterruptedSave(str const& base)
 }
 
 // Both halves of a pair to pending files, then both over their targets; what is left of a
-// failed attempt is removed. One line when the pair was not saved.
-void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter writeXml,
-	HalfWriter writeBinary)
+// failed attempt is removed. One line when the pair was not saved. False, with the system's
+// error number of the write that failed, when it was not.
+bool savePair(GameWindow& game, char const* what, str const& stem, HalfWriter writeXml,
+	HalfWriter writeBinary, int& systemError)
 {
-	if (!game.isInitialized())
-		return;
+	TFile::ClearLastWriteError();
 	str base = OvGUI::Pathnames::instance()->getPreferences() + stem;
 	str xml = base + ".xml";
 	str bin = base + ".bin";
@@ -316,41 +323,120 @@ void savePair(GameWindow& game, char const* what, str const& stem, HalfWriter wr
 	str binPending = bin + kPendingSuffix;
 	bool written = writeXml(game, xmlPending) && writeBinary(game, binPending);
 	if (!written) {
+		systemError = TFile::LastWriteError();
 		discardPending(xmlPending, binPending);
 		WriteDbgError("GameWindow: the %s files %s could not be written; the previous ones are "
 					  "kept",
 			what, base.c_str());
-		return;
+		return false;
 	}
 	// Both moves are checked before either is made: a target that is a folder or read-only
 	// stops the pair, not its second half.
 	if (!TFile::CanRenameFile(xmlPending, xml) || !TFile::CanRenameFile(binPending, bin) ||
 		!TFile::RenameFile(xmlPending, xml)) {
+		systemError = TFile::LastWriteError();
 		discardPending(xmlPending, binPending);
 		WriteDbgError("GameWindow: the %s files %s could not be replaced; the previous ones are "
 					  "kept",
 			what, base.c_str());
-		return;
+		return false;
 	}
 	// Two files cannot be replaced in one step; a failure here (after the checks and the
 	// first move in the same folder) is all but impossible, and said.
 	if (!TFile::RenameFile(binPending, bin)) {
+		systemError = TFile::LastWriteError();
 		TFile::DeleteFile(binPending);
 		WriteDbgError("GameWindow: the %s file %s could not be replaced; it is older than %s",
 			what, bin.c_str(), xml.c_str());
+		return false;
 	}
+	return true;
 }
 
 } // namespace
 
 void GameWindow::saveProgress(str stem)
 {
-	savePair(*this, "progress", stem, writeProgressXML, writeProgressBinary);
+	if (!initialized)
+		return;
+	int error = 0;
+	bool const saved =
+		savePair(*this, "progress", stem, writeProgressXML, writeProgressBinary, error);
+	noteSaveOutcome(saved, error);
 }
 
 void GameWindow::savePersistentStats(str stem)
 {
-	savePair(*this, "statistics", stem, writePersistentStatsXML, writePersistentStatsBinary);
+	if (!initialized)
+		return;
+	int error = 0;
+	bool const saved = savePair(*this, "statistics", stem, writePersistentStatsXML,
+		writePersistentStatsBinary, error);
+	noteSaveOutcome(saved, error);
+}
+
+// ---- the save notice ----
+
+str GameWindow::saveFailureText(int systemError)
+{
+	char const* key = "savefailed";
+	switch (systemError) {
+	case ENOSPC:
+	case EDQUOT:
+		key = "savefailednospace";
+		break;
+	case EACCES:
+	case EPERM:
+	case EROFS:
+		key = "savefailedreadonly";
+		break;
+	default:
+		break;
+	}
+	return OvGUI::StringTable::instance()->getString(key);
+}
+
+void GameWindow::noteSaveOutcome(bool saved, int systemError)
+{
+	if (saved) {
+		saveSucceededSinceFrame = true;
+		return;
+	}
+	// The first failure of the frame says why.
+	if (!saveFailedSinceFrame)
+		saveFailureError = systemError;
+	saveFailedSinceFrame = true;
+}
+
+void GameWindow::updateSaveNotice(double dt)
+{
+	if (saveFailedSinceFrame) {
+		if (saveNoticeMayShow) {
+			if (!saveNotice) {
+				saveNotice = std::make_unique<MouseOverTag>(nullptr);
+				saveNotice->setDesiredScreenPos(OvGUI::Vector2d(kSaveNoticeX, kSaveNoticeY));
+				saveNotice->setBackOpacityMult(1.0f);
+			}
+			saveNotice->setText(saveFailureText(saveFailureError));
+			saveNotice->setVisible(true);
+			saveNoticeTime = kSaveNoticeTime;
+			saveNoticeMayShow = false;
+		}
+	} else if (saveSucceededSinceFrame) {
+		saveNoticeMayShow = true;
+	}
+	saveFailedSinceFrame = false;
+	saveSucceededSinceFrame = false;
+	if (saveNoticeTime > 0) {
+		saveNoticeTime -= dt;
+		if (saveNoticeTime <= 0 && saveNotice)
+			saveNotice->setVisible(false);
+	}
+}
+
+str GameWindow::getSaveNoticeText() const
+{
+	return saveNotice && isSaveNoticeShown() ? saveNotice->getText() : str();
 }
 
 // A single half, replaced on its own (the pair writers above are what the session uses).

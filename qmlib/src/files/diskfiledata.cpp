@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/debug.h"
+#include "files/file.h"
 
 namespace {
 
@@ -98,16 +99,25 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 		struct stat target;
 		bool exists = stat(where.mPath.c_str(), &target) == 0;
 		// Replacing by rename would get past a file the user made read-only.
-		if (exists && (!S_ISREG(target.st_mode) || access(where.mPath.c_str(), W_OK) != 0))
+		if (exists && !S_ISREG(target.st_mode)) {
+			TFile::NoteWriteError(EISDIR);
 			return false;
+		}
+		if (exists && access(where.mPath.c_str(), W_OK) != 0) {
+			TFile::NoteWriteError(errno);
+			return false;
+		}
 		str temp;
 		int fd = CreateTempFile(where.mPath, &temp);
-		if (fd < 0)
+		if (fd < 0) {
+			TFile::NoteWriteError(errno);
 			return false; // the caller says what could not be written
+		}
 		if (exists)
 			fchmod(fd, target.st_mode & 07777);
 		mFile = fdopen(fd, "w");
 		if (!mFile) {
+			TFile::NoteWriteError(errno);
 			close(fd);
 			unlink(temp.c_str());
 			return false;
@@ -118,7 +128,7 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 		mTargetInode = mTargetExisted ? uint64_t(link.st_ino) : 0;
 		mTargetPath = where.mPath;
 		mTempPath = temp;
-		mWriteFailed = false;
+		mWriteError = 0;
 		break;
 	}
 	default:
@@ -130,7 +140,7 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 
 bool TDiskFileData::Commit()
 {
-	int error = mWriteFailed ? EIO : 0;
+	int error = mWriteError;
 	if (!error && (fflush(mFile) != 0 || ferror(mFile) || fsync(fileno(mFile)) != 0))
 		error = errno ? errno : EIO;
 	if (fclose(mFile) != 0 && !error)
@@ -145,6 +155,7 @@ bool TDiskFileData::Commit()
 	if (!error && rename(mTempPath.c_str(), mTargetPath.c_str()) != 0)
 		error = errno ? errno : EIO;
 	if (error) {
+		TFile::NoteWriteError(error);
 		unlink(mTempPath.c_str());
 		WriteDbgError("TFile: could not write %s (%s); %s", mTargetPath.c_str(), strerror(error),
 			existsNow ? "the file on disk is left as it was" : "no file was made");
@@ -241,8 +252,8 @@ size_t TDiskFileData::Write(void const* data, size_t count)
 	if (!mFile || !data || count == 0)
 		return 0;
 	size_t written = fwrite(data, 1, count, mFile);
-	if (written != count)
-		mWriteFailed = true;
+	if (written != count && mWriteError == 0)
+		mWriteError = errno != 0 ? errno : EIO;
 	return written;
 }
 

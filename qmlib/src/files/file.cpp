@@ -257,6 +257,27 @@ bool TFile::Open(str name, eFileMode mode)
 	return true;
 }
 
+namespace {
+
+thread_local int tLastWriteError = 0;
+
+} // namespace
+
+int TFile::LastWriteError()
+{
+	return tLastWriteError;
+}
+
+void TFile::ClearLastWriteError()
+{
+	tLastWriteError = 0;
+}
+
+void TFile::NoteWriteError(int error)
+{
+	tLastWriteError = error != 0 ? error : EIO;
+}
+
 bool TFile::MakeFoldersFor(TResourceEntry const& where)
 {
 	str const& root = RootFolder(where.mRoot);
@@ -272,6 +293,7 @@ bool TFile::MakeFoldersFor(TResourceEntry const& where)
 		if (IsFolder(folder) && access(folder.c_str(), R_OK | W_OK | X_OK) == 0)
 			continue;
 		if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+			NoteWriteError(errno);
 			WriteDbgError("TFile: could not create the folder %s", folder.c_str());
 			return false;
 		}
@@ -643,9 +665,16 @@ bool TFile::CanRenameFile(str from, str to)
 		return false;
 	// As a whole-file write would: never past a folder or a file the user made read-only.
 	struct stat existing;
-	if (stat(target.mPath.c_str(), &existing) == 0 &&
-		(!S_ISREG(existing.st_mode) || access(target.mPath.c_str(), W_OK) != 0))
-		return false;
+	if (stat(target.mPath.c_str(), &existing) == 0) {
+		if (!S_ISREG(existing.st_mode)) {
+			NoteWriteError(EISDIR);
+			return false;
+		}
+		if (access(target.mPath.c_str(), W_OK) != 0) {
+			NoteWriteError(errno);
+			return false;
+		}
+	}
 	return true;
 }
 
@@ -655,8 +684,10 @@ bool TFile::RenameFile(str from, str to)
 		return false;
 	TResourceEntry source = TranslateResource(from, true);
 	TResourceEntry target = TranslateResource(to, false);
-	if (rename(source.mPath.c_str(), target.mPath.c_str()) != 0)
+	if (rename(source.mPath.c_str(), target.mPath.c_str()) != 0) {
+		NoteWriteError(errno);
 		return false;
+	}
 	// Make the rename itself durable.
 	uint32_t slash = target.mPath.find('/', str::kReverse);
 	str folder = slash == str::kNotFound ? str(".") : target.mPath.substr(0, static_cast<int32_t>(slash));

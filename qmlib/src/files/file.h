@@ -110,6 +110,15 @@ public:
 	static bool RenameFile(str from, str to);
 	// Whether RenameFile(from, to) would be allowed now (it can still fail in the rename).
 	static bool CanRenameFile(str from, str to);
+	// Why the latest write on this thread that failed did: the system's error number of the
+	// whole-file write, the folder made for it or the move (ENOSPC or EDQUOT for a full disk,
+	// EACCES, EPERM or EROFS for a folder that cannot be written, EISDIR for a folder in the
+	// file's place); 0 when none failed since ClearLastWriteError. A caller that tells a
+	// person what could not be saved clears it first and asks after a failure.
+	static int LastWriteError();
+	static void ClearLastWriteError();
+	// Kept by the file implementations when a write fails.
+	static void NoteWriteError(int error);
 	// Registers a block of memory (not copied, never owned) under a logical name; a null
 	// block removes the name.
 	static void AddMemoryFile(str name, void const* data, uint32_t size);

@@ -37,6 +37,7 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "support/logexpect.h"
+#include "support/readonlyfolder.h"
 #include "support/sourcedir.h"
 #include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/pictures/imagemap.h"
@@ -611,6 +612,87 @@ TEST_F(GameWindowTest, TheEndWritesTheProfileFilesAndSkipsProgressForTheDead)
 	Profiles::instance()->forceActiveProfile();
 	game->finish();
 	EXPECT_EQ(present(), "0011");
+}
+
+// A save that fails is told on the game screen, once; it is told again only after a later
+// save has succeeded. A save that succeeds shows nothing, and a failed one leaves the last
+// saved game as it was.
+TEST_F(GameWindowTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
+{
+	str const told("Your progress could not be saved: the folder of saved games cannot be "
+				   "written to.");
+	auto files = [this] {
+		std::vector<std::string> bytes;
+		for (fs::path const& p : profileFiles())
+			bytes.push_back(read(p));
+		return bytes;
+	};
+	auto failingSave = [this](std::function<void()> const& save) {
+		testsupport::TReadOnlyFolder readOnly(userDir);
+		TExpectLogErrors failed("could not be written", TExpectLogErrors::kOneOrMore);
+		save();
+	};
+	auto untilGone = [this] {
+		for (int i = 0; i < 1000 && game->isSaveNoticeShown(); ++i)
+			Frame(40);
+		return !game->isSaveNoticeShown();
+	};
+	game->init(kProfile, "");
+	game->autosave();
+	Frame();
+	EXPECT_FALSE(game->isSaveNoticeShown()) << "a save that succeeded";
+	ASSERT_EQ(present(), "1111");
+	std::vector<std::string> const saved = files();
+
+	failingSave([this] { game->autosave(); });
+	EXPECT_FALSE(game->isSaveNoticeShown()) << "told in the next frame";
+	Frame();
+	EXPECT_TRUE(game->isSaveNoticeShown());
+	EXPECT_EQ(game->getSaveNoticeText(), told);
+	EXPECT_EQ(files(), saved);
+	// Still shown a little before its time is up, then gone.
+	for (double t = 0; t < GameWindow::kSaveNoticeTime - 0.5; t += 0.04)
+		Frame(40);
+	EXPECT_TRUE(game->isSaveNoticeShown());
+	ASSERT_TRUE(untilGone());
+
+	// Failing again: nothing more, until a save has succeeded.
+	failingSave([this] { game->setPlayerInDanger(true); });
+	game->setPlayerInDanger(false);
+	Frame();
+	EXPECT_FALSE(game->isSaveNoticeShown()) << "told once";
+	game->autosave();
+	Frame();
+	EXPECT_FALSE(game->isSaveNoticeShown());
+	failingSave([this] { game->autosave(); });
+	Frame();
+	EXPECT_TRUE(game->isSaveNoticeShown()) << "a success, then a failure";
+	ASSERT_TRUE(untilGone());
+
+	// A save that fails as the session ends is told in the next one.
+	game->autosave();
+	Frame();
+	failingSave([this] { game->finish(); });
+	game->init(kProfile, "");
+	Frame();
+	EXPECT_TRUE(game->isSaveNoticeShown());
+	EXPECT_EQ(game->getSaveNoticeText(), told);
+}
+
+// What the notice says, by the reason the system gave for the failed write.
+TEST_F(GameWindowTest, TheSaveNoticeSaysWhyTheSaveFailed)
+{
+	char const* const full = "Your progress could not be saved: no space left on the disk.";
+	char const* const readOnly = "Your progress could not be saved: the folder of saved games "
+								 "cannot be written to.";
+	char const* const other = "Your progress could not be saved.";
+	struct Case {
+		int error;
+		char const* text;
+	} const cases[] = {{ENOSPC, full}, {EDQUOT, full}, {EACCES, readOnly}, {EPERM, readOnly},
+		{EROFS, readOnly}, {EIO, other}, {EISDIR, other}, {0, other}};
+	for (Case const& c : cases)
+		EXPECT_EQ(GameWindow::saveFailureText(c.error), str(c.text)) << std::strerror(c.error);
 }
 
 TEST_F(GameWindowTest, TheNextSessionHasAFreshScriptState)

@@ -1,8 +1,8 @@
 // The game screen of a session over the demo data on a real window with the OpenGL back end:
 // the level where a new game starts, with the HUD over it; a game loaded in the inn, the view
-// on the hero; the inn after the view moved, black beyond its ground. Each read back and
-// compared with the picture kept in tests/data/golden. Run with QM_UPDATE_GOLDEN=1 to write the picture anew
-// (then look at it before keeping it).
+// on the hero; the inn after the view moved, black beyond its ground; the notice of a save
+// that failed. Each read back and compared with the picture kept in tests/data/golden. Run
+// with QM_UPDATE_GOLDEN=1 to write the picture anew (then look at it before keeping it).
 //
 // The session's characters come from a list of the test's own that holds only the player,
 // who is placed nowhere by an empty session: the picture shows the level and the HUD only,
@@ -23,15 +23,19 @@
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "base/event.h"
+#include "support/logexpect.h"
+#include "support/readonlyfolder.h"
 #include "support/xclipboard.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,6 +178,86 @@ TEST_F(GameWindowX11Test, AroundTheInnsGroundTheScreenIsBlackAfterTheViewMoves)
 		EXPECT_EQ(lit, 0);
 	}
 	goldentest::ExpectMatchesGolden("gamewindow_inn_moved.png", kWidth, kHeight, pixels, 2, 40);
+}
+
+// A save that fails is shown to the player at the top of the game screen: the game's
+// parchment tag with the reason in the game's dark letters, legible over the level; a save
+// that succeeds shows nothing there. The notice is compared with its picture.
+TEST_F(GameWindowX11Test, AFailedSaveIsShownOnTheGameScreen)
+{
+	ASSERT_NO_FATAL_FAILURE(startResting({"gui_pause_up", "tile_mouse_over_tag_b_topleft",
+		"tile_mouse_over_tag_b_top", "tile_mouse_over_tag_b_bottomright"}));
+	// The saves go to the player folder that all the tests of the program share: the session
+	// ends with the test, and every file it wrote goes with it.
+	fs::path const folder(TFile::mUserDir.c_str());
+	auto names = [&folder] {
+		std::set<std::string> found;
+		for (auto const& entry : fs::directory_iterator(folder))
+			found.insert(entry.path().filename().string());
+		return found;
+	};
+	struct AtTheEnd {
+		std::function<void()> run;
+		~AtTheEnd() { run(); }
+	} const cleanUp{[&, before = names()] {
+		page->finish();
+		for (std::string const& name : names())
+			if (!before.count(name))
+				TFile::DeleteFile(str("user:") + name.c_str());
+		Profiles::deleteInstance();
+	}};
+	Profiles::instance()->addProfile("Player 1");
+	Profiles::instance()->forceActiveProfile();
+	// The top of the screen, where the notice shows.
+	constexpr int kLeft = 150;
+	constexpr int kTop = 30;
+	constexpr int kRight = 650;
+	constexpr int kBottom = 130;
+	struct Look {
+		int parchment = 0; // pixels of the tag's back
+		int letters = 0;   // dark pixels among them (the text)
+	};
+	std::vector<TColor32> pixels;
+	auto look = [&] {
+		pixels.clear();
+		gametest::DrawManagerFrameRect(kWidth, kHeight, TColor(0.0f, 0.0f, 0.0f, 1.0f), kLeft,
+			kTop, kRight, kBottom, &pixels);
+		Look seen;
+		int const width = kRight - kLeft;
+		for (int y = 0; y < kBottom - kTop; ++y) {
+			bool inTag = false;
+			for (int x = 0; x < width; ++x) {
+				TColor32 const p = pixels[size_t(y) * size_t(width) + size_t(x)];
+				bool const back = std::abs(p.Red() - 233) <= 6 && std::abs(p.Green() - 225) <= 6 &&
+					std::abs(p.Blue() - 196) <= 6;
+				seen.parchment += back ? 1 : 0;
+				inTag = inTag || back;
+				seen.letters += inTag && p.Red() < 120 && p.Green() < 120 && p.Blue() < 120 ? 1 : 0;
+			}
+		}
+		return seen;
+	};
+	frame();
+	Look const before = look();
+	page->autosave();
+	frame();
+	EXPECT_FALSE(page->isSaveNoticeShown());
+	Look const saved = look();
+	EXPECT_EQ(saved.parchment, before.parchment) << "a save that succeeded shows nothing";
+
+	{
+		testsupport::TReadOnlyFolder readOnly(TFile::mUserDir.c_str());
+		TExpectLogErrors failed("could not be written", TExpectLogErrors::kOneOrMore);
+		page->autosave();
+	}
+	frame();
+	ASSERT_TRUE(page->isSaveNoticeShown());
+	Look const told = look();
+	// A tag of two lines of text across most of the middle of the screen's top.
+	EXPECT_GT(told.parchment - before.parchment, 8000);
+	EXPECT_GT(told.letters, 600);
+	goldentest::ExpectMatchesGolden("gamewindow_save_failed.png", kRight - kLeft, kBottom - kTop,
+		pixels, 2, 40);
 }
 
 // The developer's key N puts the pointer's place in the level, x and y on two lines, on the

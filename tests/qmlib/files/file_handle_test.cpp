@@ -3,13 +3,19 @@
 
 #include "qmlib/files/file_testutil.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sched.h>
 #include <utility>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "base/debug.h"
 #include "support/logexpect.h"
+#include "support/readonlyfolder.h"
 
 using filetest::BuildArchive;
 using filetest::TFileLayerTest;
@@ -331,6 +337,94 @@ TEST_F(FileHandleTest, AWriteThatCannotBeCompletedRemovesItsTemporaryFile)
 	}
 	EXPECT_EQ(Entries("user"), std::vector<std::string>{"slot.dat"});
 	EXPECT_EQ(Disk("user/slot.dat/inside.txt"), "in");
+}
+
+// A write that fails keeps the system's reason for whoever tells a person what could not be
+// saved; it stays until it is cleared, whatever succeeds after it.
+TEST_F(FileHandleTest, AFailedWriteKeepsItsReason)
+{
+	struct Case {
+		char const* what;
+		std::function<bool()> write; // false when the write failed
+		int reason;
+	} const cases[] = {
+		{"a folder that cannot be written",
+			[&] {
+				testsupport::TReadOnlyFolder readOnly(mRoot / "user");
+				return WriteLogical("user:slot.dat", "new");
+			},
+			EACCES},
+		{"a folder in the file's place",
+			[&] {
+				std::filesystem::create_directory(mRoot / "user/slot.dat");
+				bool const written = WriteLogical("user:slot.dat", "new");
+				std::filesystem::remove(mRoot / "user/slot.dat");
+				return written;
+			},
+			EISDIR},
+		{"a move onto a folder",
+			[&] {
+				Put("user/moved.dat", "moved");
+				std::filesystem::create_directory(mRoot / "user/slot.dat");
+				TFile::ScanForResources();
+				bool const moved = TFile::RenameFile("user:moved.dat", "user:slot.dat");
+				std::filesystem::remove(mRoot / "user/slot.dat");
+				std::filesystem::remove(mRoot / "user/moved.dat");
+				return moved;
+			},
+			EISDIR},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		TFile::ClearLastWriteError();
+		EXPECT_TRUE(WriteLogical("user:other.dat", "fine"));
+		EXPECT_EQ(TFile::LastWriteError(), 0) << "a write that succeeds has no reason";
+		TExpectLogErrors told("", TExpectLogErrors::kAnyNumber);
+		EXPECT_FALSE(c.write());
+		EXPECT_EQ(TFile::LastWriteError(), c.reason) << std::strerror(TFile::LastWriteError());
+		EXPECT_TRUE(WriteLogical("user:other.dat", "fine again"));
+		EXPECT_EQ(TFile::LastWriteError(), c.reason) << "kept until cleared";
+	}
+}
+
+// A full disk: a small file system of its own over the user folder, filled to the last
+// block, in a child process with a mount namespace of its own (which needs root).
+TEST_F(FileHandleTest, AWriteToAFullDiskSaysTheDiskIsFull)
+{
+	constexpr int kNoNamespace = 77;
+	std::string const user = (mRoot / "user").string();
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		// The child's log is not the test's: it says only how the child ended.
+		SetDbgSink([](char const*) {});
+		TExpectLogErrors told("", TExpectLogErrors::kAnyNumber);
+		if (unshare(CLONE_NEWNS) != 0 ||
+			mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+			mount("tmpfs", user.c_str(), "tmpfs", 0, "size=64k") != 0)
+			_exit(kNoNamespace);
+		int filler = open((user + "/filler").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+		char block[4096] = {};
+		while (filler >= 0 && write(filler, block, sizeof block) > 0) {
+		}
+		if (filler >= 0)
+			close(filler);
+		TFile::ClearLastWriteError();
+		std::string const big(100000, 'b');
+		TFile file;
+		if (!file.Open("user:full.dat", kFileWriteBinary))
+			_exit(TFile::LastWriteError() == ENOSPC ? 0 : 3);
+		file.Write(big.data(), big.size());
+		bool const closed = file.Close();
+		_exit(closed ? 4 : TFile::LastWriteError() == ENOSPC ? 0 : 5);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status));
+	if (WEXITSTATUS(status) == kNoNamespace)
+		GTEST_SKIP() << "no mount namespace of the test's own here (it needs root)";
+	EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the open failed for another reason, 4: the write "
+										 "succeeded, 5: it failed for another reason";
 }
 
 } // namespace
