@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/debug.h"
+#include "base/dbgfilereport.h"
 #include "base/saturate.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/core/shapes.h"
@@ -189,10 +189,11 @@ void NodeElement::readBinary(std::vector<NodeElement*>& nodes, OvGUI::BinaryFile
 		}
 	}
 
+	// Told in the line of the level file being read, which names it.
 	if (skipped > 0 && !file.isDamaged()) {
 		auto self = std::find(nodes.begin(), nodes.end(), this);
-		WriteDbgError("path node %d at (%d, %d): skipped %d of its links (outside the block, to "
-					  "the node itself, repeated, or past the 999th)",
+		TDbgFileReport::Note("path node %d at (%d, %d): skipped %d of its links (outside the "
+							 "block, to the node itself, repeated, or past the 999th)",
 			static_cast<int>(self - nodes.begin()), x, y, skipped);
 	}
 }

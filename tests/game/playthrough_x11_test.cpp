@@ -600,8 +600,32 @@ public:
 		if (!reached) {
 			heroSeen = seen;
 			report("walking to " + std::to_string(x) + " " + std::to_string(y));
+		} else if (!showsPause()) {
+			EXPECT_TRUE(heroOnGround()) << "after walking to " << x << " " << y;
 		}
 		return reached;
+	}
+
+	// Whether the picture shows the hero on the ground of his level, not on the black beyond
+	// its edge: the strip round his feet, twice as wide as he is, is less than half black
+	// (his boots and his shadow are dark, but only the nothing beyond the ground is black
+	// through and through). A door's fade is black for a while: the picture is looked at until
+	// it shows him on the ground, for as long as a step waits.
+	bool heroOnGround()
+	{
+		return PollFor([&] {
+			double hx = 0, hy = 0, cx = 0, cy = 0;
+			if (!askPoint("getCharacterPos(\"corvellin\")", hx, hy) ||
+			    !askPoint("getCameraPos()", cx, cy))
+				return false;
+			std::vector<uint32_t> const strip = grab(int(std::lround(kGameWidth / 2 + hx - cx)) - 24,
+			                                         int(std::lround(kGameHeight / 2 + hy - cy)) - 4,
+			                                         48, 12);
+			size_t const black = size_t(std::count_if(strip.begin(), strip.end(), [](uint32_t c) {
+				return (c >> 16 & 0xFF) < 8 && (c >> 8 & 0xFF) < 8 && (c & 0xFF) < 8;
+			}));
+			return !strip.empty() && black * 2 < strip.size();
+		});
 	}
 
 	// Clicks the ground at the point of the view nearest to (x, y) of the hero's level (far

@@ -24,8 +24,9 @@
 
 namespace {
 
-// Open grass east of the inn: nothing static within the off-screen rectangle's rays.
-constexpr double kOpenX = -8800;
+// Open grass east of the inn: nothing static within the off-screen rectangle's rays, which
+// end short of the ground's east edge.
+constexpr double kOpenX = -8850;
 constexpr double kOpenY = 17250;
 
 class VehicleSessionTest : public sessiontest::DemoSessionTest {

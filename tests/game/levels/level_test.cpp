@@ -439,6 +439,10 @@ TEST_F(LevelTest, DamagedBytesThatStillReadAreToldInOneLineNamingTheFile)
 	std::string index;
 	AppendLE32(index, 99);
 	pastTable.replace(37, 4, index);
+	// The last record of the file is a path node's with one link and no macro link: its link
+	// then names a node past the block.
+	std::string pastBlock = good;
+	pastBlock.replace(pastBlock.size() - 8, 4, index);
 	struct Case {
 		char const* what;
 		std::string bytes;
@@ -450,6 +454,8 @@ TEST_F(LevelTest, DamagedBytesThatStillReadAreToldInOneLineNamingTheFile)
 		{"a tile naming an entry past its layer's table", pastTable,
 			"Level: user:levels/bad.bin: layer ground: a tile names entry 99 of a table of 2; "
 			"left out", 8},
+		{"a path node linking a node past its block", pastBlock,
+			"Level: user:levels/bad.bin: path node 2 at (500, 400): skipped 1 of its links", 9},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);

@@ -1,0 +1,311 @@
+// The ground of the demo's levels ends at a wall: a room's sides, a town's edge, the sea, a
+// pond. From a handful of points of each demo level, the hero clicks the ground at the edge of
+// the view towards each of eight directions (and far beyond it), as a player does when black
+// shows there; every walk stays on the ground and ends there, as far as the ground goes.
+//
+// The levels are the committed demo levels, loaded as the game loads them, with the hero alone
+// in them: his walk, the route over the path nodes and the collision pass are the game's own,
+// frame by frame on the fake clock, the view (where the collision pass works) kept on him.
+#include "qmlib/files/file_testutil.h"
+
+#include "base/timesource.h"
+#include "game/characters/characterelement.h"
+#include "game/characters/characterstate.h"
+#include "game/characters/combatengine.h"
+#include "game/characters/experiencesystem.h"
+#include "game/characters/statemessages.h"
+#include "game/levels/elementengine.h"
+#include "game/levels/layer.h"
+#include "game/levels/level.h"
+#include "game/levels/quadtree.h"
+#include "game/levels/tileelement.h"
+#include "game/levels/tileelementdef.h"
+#include "game/levels/tilegridnode.h"
+#include "game/session/gamewindow.h"
+#include "game/story/cheats.h"
+#include "game/story/scriptmanager.h"
+#include "support/sourcedir.h"
+#include "files/file.h"
+#include "toolkit/core/timer.h"
+#include "toolkit/core/window.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/random.h"
+#include "toolkit/files/savereplay.h"
+#include "toolkit/files/stringtable.h"
+#include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using OvGUI::Vector2d;
+
+// Where the hero starts, in each demo level: by its edges and corners, at the ends of the
+// road, by the water, and in the middle of the small rooms and patches, each on the ground and
+// clear of everything standing there.
+struct From {
+	char const* level;
+	double x, y;
+	char const* where;
+};
+From const kFrom[] = {
+	{"france", -10700, 17440, "the road's west end, by the gangway to England"},
+	{"france", -8420, 17440, "the road's east end, by the ferry"},
+	{"france", -9440, 16720, "north of the inn"},
+	{"france", -8420, 17860, "the start's south-east corner"},
+	{"france", 700, 1980, "the square's north-west corner"},
+	{"france", 2240, 2910, "the pond's south shore, by the boat"},
+	{"france", 1900, 2660, "the pond's west shore"},
+	{"france", 2520, 3100, "the square's east edge"},
+	{"france", 1330, 3790, "the square's south edge, east of the meadow"},
+	{"france", 60, 4100, "the meadow's south-west corner"},
+	{"france", 0, 400, "the open ground where lost horses go"},
+	{"england", 0, 280, "the quay, by the gangway"},
+	{"england", -900, 280, "the west end of the shore"},
+	{"england", 900, 280, "the east end of the shore"},
+	{"england", -900, -590, "the north-west corner"},
+	{"england", 40, -600, "the lane's north end"},
+	{"harlowehouse", 0, 40, "the middle of the room"},
+	{"harlowehouse", -230, 140, "the room's south-west corner"},
+	{"tarbesinn", 0, 60, "the middle of the room"},
+	{"tarbesinn", -270, 40, "the room's west side"},
+	{"tarbesinn_up", 40, 0, "the middle of the room"},
+	{"tarbesinn_up", 190, -110, "the room's north-east corner"},
+};
+
+// The eight directions, and their names for the messages.
+struct Direction {
+	double x, y;
+	char const* name;
+};
+Direction const kDirections[] = {{1, 0, "east"}, {1, 1, "south-east"}, {0, 1, "south"},
+	{-1, 1, "south-west"}, {-1, 0, "west"}, {-1, -1, "north-west"}, {0, -1, "north"},
+	{1, -1, "north-east"}};
+
+// How far a click lies: at the edge of the 800 x 600 view around the hero, and far beyond it
+// (a walk a script or a held button may order).
+struct Reach {
+	double x, y;
+	char const* name;
+};
+Reach const kReaches[] = {{380, 280, "at the view's edge"}, {4000, 4000, "far off"}};
+
+// The floor cells of a level (40 x 40, on the lattice the floors are laid on), each with the
+// name of the floor drawn on top there.
+class Floor {
+public:
+	explicit Floor(Level& level)
+	{
+		ElementEngine* engine = level.getElementEngine();
+		for (int i = 0; i < engine->getNumLayers(); ++i) {
+			Layer* layer = engine->getLayer(i);
+			if (layer->getSortedDraw())
+				continue;
+			TileGridTree::Tiles grid;
+			layer->getTileGrid()->getUnsortedElements(-kFar, -kFar, kFar, kFar, grid);
+			for (auto const& t : grid)
+				lay(t.get());
+			std::vector<Element*> free;
+			layer->getQuadtree(kIntersectNone)->getUnsortedElements(-kFar, -kFar, kFar, kFar, free);
+			for (Element* e : free)
+				if (e->getElementType() == kElementTile)
+					lay(static_cast<TileElement*>(e));
+		}
+	}
+
+	// Ground: a floor other than water.
+	bool ground(Vector2d p) const
+	{
+		auto const found = top.find(cell(p));
+		return found != top.end() && found->second != "water";
+	}
+	// The hero's feet on the ground: the point he stands on and the points a little short of
+	// his outline's edge all round.
+	bool feetOnGround(Vector2d p) const
+	{
+		for (Vector2d const d : {Vector2d(0, 0), Vector2d(8, 0), Vector2d(-8, 0), Vector2d(0, 8),
+				 Vector2d(0, -8)})
+			if (!ground(p + d))
+				return false;
+		return true;
+	}
+
+private:
+	static constexpr int kFar = 1000000;
+
+	static std::pair<int, int> cell(Vector2d p)
+	{
+		return {int(std::floor(p.x / 40)), int(std::floor(p.y / 40))};
+	}
+	void lay(TileElement* t)
+	{
+		if (t->getTileDef())
+			top[cell(t->getPos())] = t->getTileDef()->getName().c_str();
+	}
+
+	std::map<std::pair<int, int>, std::string> top;
+};
+
+std::string At(Vector2d p)
+{
+	std::ostringstream out;
+	out << "(" << p.x << ", " << p.y << ")";
+	return out.str();
+}
+
+class DemoGroundTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		// Tables another test may have left made from its own files are made again from the
+		// demo data.
+		deleteTables();
+		oldCwd = std::filesystem::current_path();
+		std::filesystem::current_path(std::filesystem::path(QM_SOURCE_DIR) / "data");
+		filetest::ResetFileLayer();
+		TFile::ScanForResources();
+		GameWindow::registerLowerFolders();
+		OvGUI::ConvexPolygon::setFrameClock([]() -> uint32_t { return 0; });
+		clock.SetMicroseconds(5000000);
+		OvGUI::Timer::instance()->update();
+	}
+	void TearDown() override
+	{
+		// Out of his level before he and the levels go.
+		if (hero)
+			hero->setLevel(nullptr, Vector2d(0, 0));
+		hero.reset();
+		levels.clear();
+		deleteTables();
+		OvGUI::ConvexPolygon::setFrameClock(nullptr);
+		filetest::ResetFileLayer();
+		std::filesystem::current_path(oldCwd);
+	}
+	static void deleteTables()
+	{
+		StateMessages::deleteInstance();
+		CombatEngine::deleteInstance();
+		ExperienceSystem::deleteInstance();
+		ScriptManager::deleteInstance();
+		Level::deleteDefinitionTables();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
+		OvGUI::StringTable::deleteInstance();
+		OvGUI::Pathnames::deleteInstance();
+		OvGUI::SaveReplay::deleteInstance();
+		OvGUI::Random::deleteInstance();
+		OvGUI::Timer::deleteInstance();
+		Cheats::deleteInstance();
+	}
+
+	// The demo level, loaded as the game loads it (once), or null.
+	Level* level(char const* name)
+	{
+		auto found = levels.find(name);
+		if (found != levels.end())
+			return found->second.first.get();
+		auto l = std::make_unique<Level>(&window, nullptr);
+		EXPECT_TRUE(l->load(false, name)) << name;
+		auto floor = std::make_unique<Floor>(*l);
+		Level* out = l.get();
+		levels[name] = {std::move(l), std::move(floor)};
+		return out;
+	}
+	Floor const& floor(char const* name) { return *levels.at(name).second; }
+
+	// The view centred on the point, as the camera keeps it on the hero.
+	void look(Vector2d p)
+	{
+		window.setSpriteLeft(int(p.x) - 400);
+		window.setSpriteRight(int(p.x) + 400);
+		window.setSpriteTop(int(p.y) - 300);
+		window.setSpriteBottom(int(p.y) + 300);
+	}
+
+	// The hero, new and alone, standing at the point of the level.
+	CharacterElement* standAt(Level* in, Vector2d at)
+	{
+		if (hero)
+			hero->setLevel(nullptr, Vector2d(0, 0));
+		hero = std::make_unique<CharacterElement>(nullptr);
+		hero->setHasAIScript(false);
+		hero->setPlayer(true);
+		hero->setLevel(in, at);
+		look(at);
+		return hero.get();
+	}
+
+	// What came of a walk: the first place off the ground the hero came to (empty when there
+	// was none), whether he stood again, and where he was then.
+	struct Walked {
+		std::string off;
+		bool ended = false;
+		Vector2d end{0, 0};
+	};
+
+	// The hero, alone at the point of the level, ordered to walk to the target as a click on
+	// the ground orders him, followed frame by frame until he stands again.
+	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to)
+	{
+		standAt(in, from);
+		hero->playerPathfindToPos(int(to.x), int(to.y));
+		Walked out;
+		for (int i = 0; i < kMostFrames && !out.ended; ++i) {
+			clock.AdvanceMs(40);
+			OvGUI::Timer::instance()->update();
+			in->update(false);
+			look(hero->getPos());
+			if (out.off.empty() && !ground.feetOnGround(hero->getPos()))
+				out.off = At(hero->getPos());
+			out.ended = hero->getStateType() == kStateIdle;
+		}
+		out.end = hero->getPos();
+		return out;
+	}
+
+	// Frames of 40 ms: a walk across a whole room and more.
+	static constexpr int kMostFrames = 3000;
+
+	TManualTimeSource clock;
+	TScopedTimeSource scoped{clock};
+	OvGUI::Window window;
+	std::filesystem::path oldCwd;
+	std::map<std::string, std::pair<std::unique_ptr<Level>, std::unique_ptr<Floor>>> levels;
+	std::unique_ptr<CharacterElement> hero;
+};
+
+TEST_F(DemoGroundTest, AWalkTowardsEachOfEightDirectionsEndsOnTheGround)
+{
+	for (From const& from : kFrom) {
+		Level* in = level(from.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(from.level);
+		Vector2d const start(from.x, from.y);
+		ASSERT_TRUE(ground.feetOnGround(start)) << from.level << ", " << from.where;
+		ASSERT_TRUE(standAt(in, start)->isFreePosition(start)) << from.level << ", " << from.where;
+		for (Reach const& reach : kReaches)
+			for (Direction const& d : kDirections) {
+				Vector2d const to = start + Vector2d(d.x * reach.x, d.y * reach.y);
+				SCOPED_TRACE(std::string(from.level) + ": from " + from.where + " " + At(start) +
+				             ", a click " + reach.name + " to the " + d.name + " " + At(to));
+				Walked const w = walk(in, ground, start, to);
+				EXPECT_EQ(w.off, "") << "took the hero off the ground; he stopped at " << At(w.end);
+				EXPECT_TRUE(w.ended) << "he still walks, at " << At(w.end);
+				EXPECT_LT((to - w.end).getR(), (to - start).getR() - 10)
+					<< "he did not walk towards it; he stands at " << At(w.end);
+			}
+	}
+}
+
+} // namespace
