@@ -542,6 +542,12 @@ bool GameWindow::playerIsDead() const
 	return !player || player->isDead();
 }
 
+bool GameWindow::playerPassingDoor() const
+{
+	CharacterElement* player = getPlayerCharacter();
+	return player && player->getInDoor();
+}
+
 bool GameWindow::playerInActiveLevel() const
 {
 	CharacterElement* player = getPlayerCharacter();

@@ -184,6 +184,8 @@ public:
 	// True without a player character.
 	bool playerIsDead() const;
 	bool playerInActiveLevel() const;
+	// The player is inside a door, between one level and the next.
+	bool playerPassingDoor() const;
 	Element* getHighlightedElement() const override { return highlightedElement; }
 	Element* getPlayersTargetElement() const override { return playersTarget; }
 

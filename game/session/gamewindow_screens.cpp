@@ -133,7 +133,10 @@ void GameWindow::goToComicWindow()
 
 void GameWindow::goToMap()
 {
-	if (!mapButton->isVisible() || playerIsDead())
+	// Over the pause overlay the map would be a second screen on a paused game; and a screen
+	// that hides the game while the player passes through a door would leave him between two
+	// levels for as long as it shows.
+	if (paused || !mapButton->isVisible() || playerIsDead() || playerPassingDoor())
 		return;
 	OvGUI::Window* map = screen("gamemap");
 	if (!map)
@@ -145,7 +148,7 @@ void GameWindow::goToMap()
 void GameWindow::goToInventory()
 {
 	if (paused || !inventoryButton->isVisible() || isGameFrozen() || playerLockedInPlace() ||
-		playerIsDead() || !mainInventory)
+		playerIsDead() || playerPassingDoor() || !mainInventory)
 		return;
 	InventoryScreen* inventory = InventoryScreen::find();
 	if (!inventory)

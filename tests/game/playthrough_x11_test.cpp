@@ -304,12 +304,14 @@ public:
 		Xdotool({"mousemove", std::to_string(screenX(400)), std::to_string(screenY(60))});
 	}
 
-	// Whether a full-screen window of parchment shows: the inventory (black below its frame)
-	// or the map (parchment to the bottom).
+	// Whether a full-screen window of parchment shows: the inventory (parchment to its left
+	// edge, black below its frame; the pause window over the dimmed game has neither) or the
+	// map (parchment to the bottom).
 	bool showsInventory() const
 	{
 		int rgb[3];
 		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
+		       pixel(50, 300, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
 		       pixel(400, 590, rgb) && rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40;
 	}
 	bool showsCityMap() const
@@ -439,18 +441,34 @@ public:
 		return opened != std::string::npos && (closed == std::string::npos || opened > closed);
 	}
 
-	// Opens or closes the console and waits until the log says so. The key is pressed again
-	// only when the game has not answered it for a long while (a busy machine may take seconds
-	// to deliver it); the log tells where a second press left the console either way.
+	// How often the game's log says the console opened or closed.
+	int consoleToggles() const
+	{
+		std::string const text = log();
+		int n = 0;
+		for (char const* line : {"Console open\n", "Console closed\n"})
+			for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+				++n;
+		return n;
+	}
+
+	// Opens or closes the console and waits until the log says so. A press is given only when
+	// the game has answered every earlier one: a busy machine may take many seconds to deliver
+	// a key, and a second press behind a slow first one would close the console again under
+	// the line being typed, whose letters would then reach the game (P pauses it, M opens the
+	// map, I the inventory). A press unanswered for a minute is taken as lost.
 	bool setConsole(bool open)
 	{
-		Clock::time_point pressed{};
 		return PollFor([&] {
-			if (consoleOpen() == open)
-				return true;
-			if (Clock::now() - pressed > std::chrono::seconds(20)) {
+			int const toggles = consoleToggles();
+			if (toggles >= consolePresses ||
+			    Clock::now() - consolePressed > std::chrono::seconds(60)) {
+				consolePresses = toggles;
+				if (consoleOpen() == open)
+					return true;
 				key("grave");
-				pressed = Clock::now();
+				++consolePresses;
+				consolePressed = Clock::now();
 			}
 			return false;
 		});
@@ -531,10 +549,21 @@ public:
 		              << "; the game's log ends:\n" << text.substr(from);
 	}
 
-	// A game found paused (a key meant for the console that reached the game: P and space
-	// pause it) goes on by the pause window's Resume, as a player would.
+	// A game found paused, or behind a screen a key opened (a letter meant for the console that
+	// reached the game: P and space pause it, M opens the map, I the inventory), goes on as a
+	// player would: the map and the inventory close by their keys, the pause by its Resume
+	// button. The maps are looked for first: the world map's land is parchment where the pause
+	// window shows.
 	bool resumedFromPause()
 	{
+		if (showsWorldMap() || showsCityMap()) {
+			key("m");
+			return true;
+		}
+		if (showsInventory()) {
+			key("i");
+			return true;
+		}
 		if (!showsPause())
 			return false;
 		click(400, 268);
@@ -695,6 +724,9 @@ private:
 	bool ended = false;
 	int exitCode = -1;
 	int asked = 0;
+	// The console's toggles asked for so far (answered or not), and when the last was.
+	int consolePresses = 0;
+	Clock::time_point consolePressed{};
 	// Where heroSettled() saw the hero last, since when, and what it saw.
 	double heroX = NAN, heroY = NAN;
 	Clock::time_point heroMoved = Clock::now();

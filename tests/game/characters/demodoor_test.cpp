@@ -4,7 +4,8 @@
 // idle inside; locked for good, the door stops the player in front of it with its text. The
 // square's tower door is locked for good, and the boat at its pond takes the player to the inn;
 // the gangway at the road's west end takes him to England; the inn's stair takes him to the
-// room upstairs and back down.
+// room upstairs and back down. Every door, gangway and boat of the demo is walked to and gone
+// through at frame times from a quick machine's to a busy one's.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -22,13 +23,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 using OvGUI::Vector2d;
 
-class DemoDoorTest : public sessiontest::DemoSessionTest {};
+class DemoDoorTest : public sessiontest::DemoSessionTest {
+protected:
+	// A frame of the game and of its sound: the loopback device mixes what the frame played,
+	// so that the sounds and songs that end give their channels back, as a sound card would.
+	void Tick(uint32_t ms)
+	{
+		Frame(ms);
+		soundManager->InternalHandleNotifications(true);
+		std::vector<int16_t> mix(44100 * ms / 1000 * 2);
+		soundManager->GetData()->RenderLoopback(mix.data(), uint32_t(mix.size() / 2));
+	}
+};
 
 TEST_F(DemoDoorTest, ThePlayerWalksIntoTheInnThroughItsDoorWithAFade)
 {
@@ -214,6 +227,64 @@ TEST_F(DemoDoorTest, TheInnsStairTakesThePlayerUpstairsAndBackDown)
 	{
 		SCOPED_TRACE("down");
 		climb(head, foot);
+	}
+}
+
+// Walked to from a little way off, at each frame time, every door of the demo lets the hero
+// in and out where it leads: he stands idle in its level, at the far door's front or at the
+// point it names. The story's locks and the scenes it plays on the way are out of the way.
+TEST_F(DemoDoorTest, EveryDoorIsWalkedToAndGoneThroughAtEveryFrameTime)
+{
+	struct Case {
+		char const* door;
+		int fromX, fromY; // in the door's level
+		char const* to;   // the level he ends in
+	};
+	Case const cases[] = {
+		{"france_inn_door", -9440, 17250, "tarbesinn"},
+		{"tarbesinn_exit", 0, 60, "france"},
+		{"tarbesinn_stairs", 0, 120, "tarbesinn_up"},
+		{"tarbesinn_up_stairs", 180, -100, "tarbesinn"},
+		{"france_gangway", -10664, 17470, "england"},
+		{"france_ferry", -8440, 17420, "france"},
+		{"france_boat", 2240, 3020, "france"},
+		{"england_gangway", 0, 200, "france"},
+		{"england_harlowe_door", -560, 200, "harlowehouse"},
+		{"england_harlowe_boat", 560, 200, "france"},
+		{"harlowehouse_exit", 0, 40, "england"},
+	};
+	game->init(kProfile, "");
+	Frame();
+	run("setBoolean('demo_comic_shown', true) setBoolean('demo_watchman_met', true)"
+	    " for _, lock in ipairs({gGuardLock, gHarloweBoatLock}) do removeDoorLock(lock) end");
+	CharacterElement* player = game->getPlayerCharacter();
+	ASSERT_NE(player, nullptr);
+	for (uint32_t ms : {16u, 50u, 100u, 200u}) {
+		for (Case const& c : cases) {
+			SCOPED_TRACE(std::string(c.door) + " at " + std::to_string(ms) + " ms a frame");
+			DoorElement* door = game->getDoorManager()->get(c.door);
+			ASSERT_NE(door, nullptr);
+			Level* to = game->getLevel(c.to);
+			ASSERT_NE(to, nullptr);
+			DoorElement* far = door->getDestinationDoor();
+			Vector2d const end = far ? far->getAccessPointOut(player) : door->getFunctionalDestinationPos();
+			game->getCharacterManager()->placeCharacter(player, door->getLevel(), c.fromX, c.fromY);
+			Tick(ms);
+			ASSERT_TRUE(player->isFreePosition(player->getPos())) << "a start on open ground";
+			player->playerSetDoorTarget(door);
+			bool wentIn = false;
+			// A minute of game time at most, the frame time held to its ceiling.
+			for (int i = 0; i < 1500 && !(wentIn && player->getLevel() == to &&
+			                                  player->getStateType() == kStateIdle);
+			     ++i) {
+				Tick(ms);
+				wentIn = wentIn || player->getInDoor() == door;
+			}
+			EXPECT_TRUE(wentIn) << "stopped at " << player->getPos().x << ", " << player->getPos().y;
+			EXPECT_EQ(player->getLevel(), to);
+			EXPECT_EQ(player->getStateType(), kStateIdle);
+			EXPECT_LT(OvGUI::distanceBetweenPoints(player->getPos(), end), 1.0);
+		}
 	}
 }
 

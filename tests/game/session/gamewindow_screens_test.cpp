@@ -1,12 +1,15 @@
 // The game window's changes to the other screens in a session over the demo data, with the
 // start-up's screens beside it (the real pause and retry screens, stand-ins of the others):
 // the overlays that pause the game, the retry and main-menu chains, the cuts to the map, the
-// inventory and the shops, the conditions that refuse a change, and the way back that clears
-// the pause.
+// inventory and the shops, the conditions that refuse a change, the way back that clears
+// the pause, and keys that come while the player passes through a door.
 #include "game/session/session_testutil.h"
 #include "game/session/standinscreens_testutil.h"
 
 #include "game/characters/charactermanager.h"
+#include "game/characters/characterstate.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
 #include "game/economy/inventory.h"
 #include "game/economy/inventoryitems.h"
 #include "game/economy/inventorymatrix.h"
@@ -222,6 +225,17 @@ TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
 		[this] { game->unlockPlayerInPlace(); }};
 	Blocker const dead{"no living player", [characters] { characters->setPlayerCharacter(nullptr); },
 		[characters, player] { characters->setPlayerCharacter(player); }};
+	// Between two levels: inside the gangway, on the way to England.
+	Level* const home = player->getLevel();
+	OvGUI::Vector2d const at = player->getPos();
+	Blocker const inDoor{"the player inside a door",
+		[this, characters, player] {
+			characters->placeCharacterInDoor(player, game->getDoorManager()->get("france_gangway"),
+				true);
+		},
+		[characters, player, home, at] {
+			characters->placeCharacter(player, home, int(at.x), int(at.y));
+		}};
 	struct Case {
 		char const* screenName;
 		std::function<void()> go;
@@ -234,6 +248,8 @@ TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
 	auto sell = [this] { game->goToSellScreen(); };
 	Case const cases[] = {
 		{"gamemap", map, none, true, -1},
+		{"gamemap", map, paused, false, -1},
+		{"gamemap", map, inDoor, false, -1},
 		{"gamemap", map, mapHidden, false, -1},
 		{"gamemap", map, dead, false, -1},
 		{"gamemap", map, inventoryHidden, true, -1},
@@ -243,6 +259,7 @@ TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
 		{"inventory", inv, frozen, false, -1},
 		{"inventory", inv, locked, false, -1},
 		{"inventory", inv, dead, false, -1},
+		{"inventory", inv, inDoor, false, -1},
 		{"inventory", inv, mapHidden, true, InventoryWindow::kModeInventory},
 		{"inventory", sell, frozen, true, InventoryWindow::kModeSell},
 	};
@@ -275,6 +292,64 @@ TEST_F(GameWindowScreensTest, TheMapAndTheInventoryOpenOnlyWhenTheGameAllowsIt)
 			EXPECT_FALSE(screen(c.screenName)->isVisible());
 		}
 		EXPECT_FALSE(game->getPaused()) << "a cut does not pause";
+	}
+}
+
+// Keys that reach the game while the hero crosses the gangway to England (typed in a burst,
+// all before the next frame): the map and the inventory wait for him to arrive, and a pause
+// lays only its own screen over the crossing. Once the pause is resumed, the crossing goes on
+// to its end.
+TEST_F(GameWindowScreensTest, KeysDuringACrossingLeaveItWhole)
+{
+	CharacterElement* const player = game->getPlayerCharacter();
+	DoorElement* const gangway = game->getDoorManager()->get("france_gangway");
+	Level* const france = game->getLevel("france");
+	Level* const england = game->getLevel("england");
+	ASSERT_TRUE(player && gangway && france && england);
+	ScriptManager::instance()->setLuaBooleanVariable("demo_watchman_met", true);
+	// The view on the hero, as in play: the levels update around it.
+	game->getCamera()->setFollowCharacter(player, false);
+	auto key = [this](int code) {
+		Event(TEvent::kKeyDown, 0, 0, code);
+		Event(TEvent::kKeyUp, 0, 0, code);
+	};
+	struct Case {
+		char const* keys;
+		bool pauses;
+	};
+	for (Case const c : {Case{"M", false}, Case{"I", false}, Case{"PM", true}, Case{"PI", true}}) {
+		SCOPED_TRACE(c.keys);
+		OvGUI::Vector2d const front = gangway->getAccessPointOut(player);
+		game->getCharacterManager()->placeCharacter(player, france, int(front.x), int(front.y) + 20);
+		Frame();
+		player->playerSetDoorTarget(gangway);
+		for (int i = 0; i < 200 && !player->getInDoor(); ++i)
+			Frame();
+		ASSERT_EQ(player->getInDoor(), gangway);
+		for (char const* k = c.keys; *k; ++k)
+			key(*k);
+		Frame();
+		EXPECT_FALSE(screen("gamemap")->isVisible());
+		EXPECT_FALSE(screen("inventory")->isVisible());
+		EXPECT_EQ(shown("pausewindow"), c.pauses);
+		if (c.pauses) {
+			run(0.5);
+			dynamic_cast<PauseWindow*>(screen("pausewindow"))->resumeAction();
+		}
+		// Two seconds of crossing, with a margin.
+		run(3);
+		EXPECT_EQ(player->getLevel(), england);
+		EXPECT_EQ(player->getStateType(), kStateIdle);
+		EXPECT_TRUE(gameInFront());
+		EXPECT_FALSE(game->getPaused());
+		// Back to France for the next case, whatever came of this one.
+		for (char const* name : {"gamemap", "inventory"}) {
+			screen(name)->setVisible(false);
+			screen(name)->setAlwaysActive(false);
+		}
+		game->setVisible(true);
+		game->setAlwaysActive(true);
+		game->setPaused(false);
 	}
 }
 
