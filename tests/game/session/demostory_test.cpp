@@ -3,7 +3,8 @@
 // the tutorial boxes' buttons clicked through the toolkit's manager. Gurdane gives the letter
 // (and the click-bubble tutorial comes while his bubble waits), the lever lowers the palisade,
 // the cardinal's guards keep Harlowe's door, Marin's errand blows up the powder store, Harlowe
-// takes the letter (an award's mission), his chest, the guards' return and the way home.
+// takes the letter (an award's mission), his chest, the guards' return and the way home. The
+// horse dealer pays for a horse traded in, but nothing for the mare Harlowe gave away.
 #include "game/session/session_testutil.h"
 
 #include "game/screens/sabrgamehooks.h"
@@ -368,6 +369,30 @@ TEST_F(DemoStoryTest, TheShopkeeperAsksWhileThePointerStaysOnHim)
 	OvGUI::Vector2d const p = shopkeeper->getPos();
 	ClickAt(int(p.x - game->getSpriteLeft()), int(p.y - 30 - game->getSpriteTop()));
 	EXPECT_TRUE(Until([&] { return bubbleOf("shopkeeper") != nullptr; }, 20));
+}
+
+// "I'll take it." for the dealer's cheapest horse, with a horse of the hero's own traded in:
+// one he bought is paid for, Harlowe's old mare, a gift, is worth nothing to the dealer.
+TEST_F(DemoStoryTest, TheDealerPaysForAHorseTradedInButNotForHarlowesGift)
+{
+	struct Case {
+		char const* owned;
+		bool paid;
+	};
+	for (Case const c : {Case{"horse8", true}, Case{"horse1", false}}) {
+		SCOPED_TRACE(c.owned);
+		run(std::string("setOwnedHorse('corvellin', '") + c.owned + "') addMoney(1000)");
+		int const price = std::stoi(eval("getHorseBuyPrice('horse7')"));
+		int const worth = std::stoi(eval(std::string("getHorseSellPrice('") + c.owned + "')"));
+		ASSERT_GT(worth, 0);
+		int const before = std::stoi(eval("getMoney()"));
+		run("buyHorse(1, 'horse7')");
+		EXPECT_EQ(eval("getCharacterOwnedHorseName('corvellin')"), "horse7");
+		EXPECT_EQ(std::stoi(eval("getMoney()")), before - price + (c.paid ? worth : 0));
+		// The traded horse stands at the dealer's for sale again.
+		EXPECT_EQ(eval(std::string("isHorseBuyable('") + c.owned + "')"), "true");
+		run("setHorseToDealer('horse7', 1, true) removeOwnedHorse('corvellin')");
+	}
 }
 
 } // namespace
