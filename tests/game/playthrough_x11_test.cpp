@@ -312,10 +312,12 @@ public:
 		return pixel(300, 400, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
 		       pixel(400, 590, rgb) && rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40;
 	}
+	// The city map: parchment in the margin right of the map (a map may run up to the title)
+	// and at the bottom.
 	bool showsCityMap() const
 	{
 		int rgb[3];
-		return pixel(400, 100, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
+		return pixel(790, 300, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
 		       pixel(400, 585, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
 	}
 	// The world map: the sea west of France.
