@@ -104,7 +104,7 @@ void EnterNameWindow::buttonReleased(OvGUI::Button* b)
 {
 	if (rename.isRequested() || add.isRequested())
 		return;
-	if (b == okButton.get())
+	if (b == okButton.get() && okAvailable())
 		okAction();
 	else if (b == cancelButton.get() && (mode == kModeAdd || mode == kModeEdit))
 		close();
@@ -122,7 +122,9 @@ void EnterNameWindow::draw()
 
 void EnterNameWindow::updateSelf()
 {
-	okButton->setVisible(okAvailable());
+	// The OK button shows from the start, so that the player sees how to confirm; it takes
+	// a name only once there is one.
+	okButton->setDisabled(!okAvailable());
 	if (rename.due()) {
 		close();
 		Profiles::instance()->changeProfileName(editingName, nameField->getText());

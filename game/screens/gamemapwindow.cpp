@@ -49,6 +49,13 @@ namespace {
 constexpr int kMapWidth = 800;
 constexpr int kMapHeight = 600;
 
+// Whether a marker standing on the point (its picture's bottom centre, in window pixels)
+// shows on the map's picture.
+bool onPicture(OvGUI::Vector2d p)
+{
+	return p.x > 0 && p.x < kMapWidth && p.y > 0 && p.y < kMapHeight;
+}
+
 struct CitySpot {
 	char const* key;
 	int x, y;
@@ -453,9 +460,12 @@ void GameMapWindow::checkMultMarkerTutorial()
 		MissionMarker* m = marker->getMissionMarker();
 		if (!m)
 			continue;
-		bool const shown = mapState == kWorldMap ? marker->getOnWorldMap()
-			: mapState == kCityMap                ? marker->getOnCityMap()
-			                                      : false;
+		// Only a marker the player sees explains anything: one whose level the world map
+		// does not place stands at the picture's corner, out of sight.
+		bool const shown = mapState == kWorldMap
+			? marker->getOnWorldMap() && onPicture(marker->getWorldMapPos())
+			: mapState == kCityMap ? marker->getOnCityMap() && onPicture(marker->getCityMapPos())
+			                       : false;
 		if (!shown || m->isTargetMission())
 			continue;
 		bool missionIsTarget = false;

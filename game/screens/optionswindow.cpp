@@ -121,7 +121,9 @@ OptionsWindow::OptionsWindow()
 	versionLabel->setColour(OvGUI::Manager::textColourR, OvGUI::Manager::textColourG,
 		OvGUI::Manager::textColourB, OvGUI::Manager::textColourA * 0.5);
 	versionLabel->setText(screens::text("versionlabel", version));
-	screens::placeChild(this, versionLabel.get(), 0, 0, 0, 5, kAlignCentre, kAlignBottom);
+	// At the foot of the parchment, clear of the frame's bottom edge and under the OK button.
+	screens::placeChild(this, versionLabel.get(), 0, 0, 0, getFrameReach() + 2, kAlignCentre,
+		kAlignBottom);
 }
 
 OptionsWindow::~OptionsWindow()

@@ -496,7 +496,11 @@ void TutorialDialogue::draw()
 	}
 }
 
-void TutorialDialogue::drawCircle(int x1, int y1, int x2, int y2)
+namespace {
+
+// The hand-drawn ring round the rectangle: four cubic sides counter-clockwise on the screen
+// from the open corner, each bulging outward, the last running 10 past where the first began.
+OvGUI::Path loopPath(int x1, int y1, int x2, int y2, int openCorner)
 {
 	// Corners counter-clockwise on the screen from the top left; each side bulges outward.
 	OvGUI::Vector2d const corners[4] = {{double(x1), double(y1)}, {double(x1), double(y2)},
@@ -504,7 +508,7 @@ void TutorialDialogue::drawCircle(int x1, int y1, int x2, int y2)
 	// The outward normal of side k (from corner k to corner k + 1).
 	OvGUI::Vector2d const outward[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
 	OvGUI::Path path;
-	int const start = std::clamp(circleOpenCorner, 0, 3);
+	int const start = std::clamp(openCorner, 0, 3);
 	for (int k = 0; k < 4; ++k) {
 		int const side = (start + k) % 4;
 		OvGUI::Vector2d const a = corners[side];
@@ -531,6 +535,31 @@ void TutorialDialogue::drawCircle(int x1, int y1, int x2, int y2)
 		path.addPair(pair);
 	}
 	path.segmentPath();
+	return path;
+}
+
+} // namespace
+
+void TutorialDialogue::drawCircle(int x1, int y1, int x2, int y2)
+{
+	OvGUI::Path path = loopPath(x1, y1, x2, y2, circleOpenCorner);
+	// A ring round something against the screen's edge (a HUD button in a corner) would lose
+	// its bulge and stroke past the edge: its sides are drawn that much further in, so that
+	// the whole ring shows, still round the thing.
+	double const half = OvGUI::Path::kRibbonWidth / 2 + 1;
+	double left = x1, top = y1, right = x2, bottom = y2;
+	for (OvGUI::Vector2d const& p : path.getPoints()) {
+		left = std::min(left, p.x - half);
+		top = std::min(top, p.y - half);
+		right = std::max(right, p.x + half);
+		bottom = std::max(bottom, p.y + half);
+	}
+	int const inLeft = int(std::ceil(std::max(0.0, -left)));
+	int const inTop = int(std::ceil(std::max(0.0, -top)));
+	int const inRight = int(std::ceil(std::max(0.0, right - screenWidth())));
+	int const inBottom = int(std::ceil(std::max(0.0, bottom - screenHeight())));
+	if (inLeft + inTop + inRight + inBottom > 0)
+		path = loopPath(x1 + inLeft, y1 + inTop, x2 - inRight, y2 - inBottom, circleOpenCorner);
 	path.drawScreen(circleColour[0], circleColour[1], circleColour[2], circleColour[3], circleGrow,
 		circleFade);
 }

@@ -87,8 +87,8 @@ std::string WithImageMaps(std::string xml, std::string const& maps)
 	return end == std::string::npos ? xml : xml.insert(end, maps);
 }
 
-// How a row damages its file: the bytes its damage function gives, or the file taken away,
-// or a folder of that name in its place.
+// How a row damages its file: the bytes its damage function gives, or the file (or folder)
+// taken away, or a folder of that name in its place.
 enum class Form { kBytes, kMissing, kFolder };
 
 struct DamagedFile {
@@ -254,7 +254,8 @@ DamagedFile const kDamagedFiles[] = {
 		"Font file fonts/ar.mvec is damaged (the outline of glyph"},
 	{"WorldMapMissing", "assets/graphics/bigmap.xml", Nothing, "bigmap.xml",
 		"Chunked image could not be read: graphics/bigmap.xml: missing", {}, Form::kMissing},
-	{"VectorMapMissing", "assets/vectormaps/tarbesroad.xml", Nothing, "vectormaps/",
+	// The city maps are whatever their folder holds: with it gone, the folder is named.
+	{"VectorMapsMissing", "assets/vectormaps", Nothing, "vectormaps/",
 		"Vector maps could not be read: vectormaps/*.xml: missing", {}, Form::kMissing},
 	{"CharactersCutShort", "assets/characters.xml", CutInHalf, "characters.xml",
 		"Characters: characters.xml: damaged from line"},
@@ -489,7 +490,7 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 		break;
 	}
 	case Form::kMissing:
-		ASSERT_TRUE(fs::remove(damaged)) << row.file;
+		ASSERT_GT(fs::remove_all(damaged), 0u) << row.file;
 		break;
 	case Form::kFolder:
 		ASSERT_TRUE(fs::remove(damaged)) << row.file;

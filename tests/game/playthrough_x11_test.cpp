@@ -314,10 +314,12 @@ public:
 		       pixel(50, 300, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140 &&
 		       pixel(400, 590, rgb) && rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40;
 	}
+	// The city map: parchment in the margin right of the map (a map may run up to the title)
+	// and at the bottom.
 	bool showsCityMap() const
 	{
 		int rgb[3];
-		return pixel(400, 100, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
+		return pixel(790, 300, rgb) && rgb[0] > 220 && rgb[1] > 205 && rgb[2] > 165 &&
 		       pixel(400, 585, rgb) && rgb[0] > 200 && rgb[1] > 185 && rgb[2] > 140;
 	}
 	// The world map: the sea west of France.
@@ -843,11 +845,13 @@ protected:
 	// falls, or, with watchPause, the pause window (his level-up) comes up.
 	Fought fight(Program& game, std::vector<char const*> const& names, bool watchPause)
 	{
-		// The camera's position, then the feet of each of them still standing.
+		// The camera's position, then the feet of each of them still standing in the hero's
+		// level (one beaten before a Try Again stays beaten, out of the world).
 		std::string standing = "(function() local t = {getCameraPos()} for _, n in ipairs({";
 		for (char const* name : names)
 			standing += std::string("'") + name + "', ";
-		standing += "}) do if characterExists(n) and isCharacterAlive(n) then "
+		standing += "}) do if characterExists(n) and isCharacterAlive(n) and "
+		            "getCharacterLevel(n) == getCharacterLevel('corvellin') then "
 		            "local x, y = getCharacterPos(n) t[#t + 1] = x t[#t + 1] = y end end "
 		            "return table.unpack(t) end)()";
 		Fought outcome = Fought::kUnfinished;
@@ -1512,8 +1516,8 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 			EXPECT_TRUE(game->heroShownAndFollowed());
 		};
 		bool won = false;
-		// Try Again puts the brigands back: after his level-up he beats them all the same, as
-		// the road west goes past them.
+		// Try Again puts back the brigands not beaten when the game was last saved: after his
+		// level-up he beats them all the same, as the road west goes past them.
 		for (int round = 1; round <= 6 && !won; ++round) {
 			SCOPED_TRACE("fight " + std::to_string(round));
 			// His level-up may come between two brigands, when the one left stands off.

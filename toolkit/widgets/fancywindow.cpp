@@ -61,6 +61,12 @@ int FancyWindow::titleLineWidth(int textWidth)
 	return line;
 }
 
+int FancyWindow::getFrameReach() const
+{
+	// The edges reach 2 pixels past the rectangle; the rest of their thickness lies inside.
+	return std::max(0, std::max(cellW(leftEdge), cellH(topEdge)) - 2);
+}
+
 void FancyWindow::messageMouseDrag(int x, int y, int button, bool moved)
 {
 	Window::messageMouseDrag(x, y, button, moved);

@@ -38,6 +38,9 @@ public:
 
 	// Width of the line under the title for a title text width.
 	int titleLineWidth(int textWidth);
+	// How far the frame's edges reach into the window, in pixels (0 without the edge
+	// pictures): a child that must show whole keeps at least this far inside.
+	int getFrameReach() const;
 
 	// ---- Window ----
 	void draw() override;

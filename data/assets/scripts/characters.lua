@@ -253,7 +253,36 @@ local function startFirstFight()
   activateScript("firstFightEnds")
 end
 
+-- A brigand the hero has beaten stays beaten: the story remembers each one felled in a saved
+-- variable, as it remembers the levers, and a later session does not set him up again.
+local function brigandBeaten(name)
+  return getBoolean("demo_beaten_" .. name)
+end
+
+function rememberBeatenBrigands()
+  waitUntil(function()
+    local standing = false
+    for _, name in ipairs(gBrigands) do
+      if not brigandBeaten(name) then
+        if isCharacterAlive(name) then
+          standing = true
+        else
+          setBoolean("demo_beaten_" .. name, true)
+        end
+      end
+    end
+    return not standing
+  end)
+end
+
+onSessionStart(function()
+  activateScript("rememberBeatenBrigands")
+end)
+
 local function brigandWaitsForHero(name)
+  if brigandBeaten(name) then
+    return
+  end
   while true do
     local x, y = getCharacterPos(name)
     local hx, hy = getCharacterPos("corvellin")
@@ -277,7 +306,11 @@ end
 
 local function initBrigand(name)
   gCharacters[name] = true
-  placeAtSpot(name)
+  if brigandBeaten(name) then
+    placeCharacter(name, "", 0, 0)
+  else
+    placeAtSpot(name)
+  end
   -- Worn out from the road: a quarter of their strength left, and poor fighters at that
   -- (melee attack, defence, honour, ranged attack), so that a hero who keeps clicking on
   -- them wins more often than not.

@@ -94,10 +94,12 @@ gContainerHooks = {}
 
 -- ---- speech ----
 
--- The speaker says the text in a bubble that closes itself after the seconds given; the
--- bubble's id.
+-- The speaker says the text in a bubble that closes itself after the seconds given of game
+-- time, and not before: a click does not take it away (nor a click that reaches the game
+-- late, from a screen the player has just closed, on a busy machine), and the hero walking
+-- off does not end it; the player's clicks go on to the game meanwhile. The bubble's id.
 function sayFor(speaker, seconds, text)
-  local bubble = characterSay(speaker, true, seconds, 300, true, text)
+  local bubble = characterSay(speaker, false, seconds, 0, true, text)
   autoDeleteBubble(bubble)
   return bubble
 end

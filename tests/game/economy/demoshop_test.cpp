@@ -1,6 +1,6 @@
 // The inventory screen in the demo as the player reaches it: key I opens and closes it over
 // the game, and the demo's shopkeeper opens the buy and sell screens from his chat, the
-// answer chosen by clicking its option in his bubble.
+// answer chosen by clicking its option in his bubble. His goods go by names the game may use.
 #include "game/story/tutorialmanager.h"
 #include "game/session/session_testutil.h"
 
@@ -11,6 +11,7 @@
 #include "game/economy/inventorymatrix.h"
 #include "game/screens/inventorywindow.h"
 #include "game/economy/itemtype.h"
+#include "game/economy/itemtypes.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "render/renderer.h"
@@ -18,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +142,26 @@ TEST_F(DemoShopTest, TheShopkeepersAnswersOpenTheBuyAndTheSellScreen)
 
 	ASSERT_NO_FATAL_FAILURE(answerShopkeeper(2));
 	EXPECT_FALSE(window->isVisible()) << "nothing today";
+}
+
+// The tabard he sells is the King's Guard's; no text of the game, in the table or in its
+// source, names the company of soldiers it was once called after.
+TEST_F(DemoShopTest, HisTabardIsTheBlueTabardOfTheKingsGuard)
+{
+	ItemType* tabard = ItemTypes::instance()->getItemTypeFromString("tabbard_1");
+	ASSERT_NE(tabard, nullptr);
+	EXPECT_STREQ(tabard->getDisplayName().c_str(), "Blue tabard");
+	EXPECT_STREQ(tabard->getDescription().c_str(), "The blue tabard of the King's Guard.");
+	std::filesystem::path const root = QM_SOURCE_DIR;
+	for (char const* file : {"data-src/strings.tsv", "data/assets/strings.xml"}) {
+		SCOPED_TRACE(file);
+		std::ifstream in(root / file, std::ios::binary);
+		std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+		ASSERT_FALSE(text.empty());
+		std::transform(text.begin(), text.end(), text.begin(),
+			[](unsigned char c) { return char(std::tolower(c)); });
+		EXPECT_EQ(text.find("musketeer"), std::string::npos);
+	}
 }
 
 } // namespace

@@ -16,6 +16,12 @@
 #include "game/screens/optionswindow.h"
 #include "game/screens/pausewindow.h"
 #include "render/renderer.h"
+#include "toolkit/pictures/font.h"
+#include "toolkit/pictures/fonts.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapcellpair.h"
+#include "toolkit/pictures/imagemaps.h"
+#include "toolkit/widgets/fancywindow.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/widgets/menubutton.h"
 #include "toolkit/widgets/textbutton.h"
@@ -229,6 +235,46 @@ protected:
 };
 
 // ---- pause ----
+
+// The frame's edges reach this far into a framed window (its edge pictures are 14 pixels
+// thick and reach 2 pixels past the window's rectangle).
+int FrameReach()
+{
+	OvGUI::ImageMapCellPair* edge = OvGUI::ImageMaps::instance()->getCell("gui_window_edge_left");
+	if (!edge || !edge->getImageMap())
+		return 0;
+	edge->setCell();
+	return edge->getImageMap()->getCellWidth() - 2;
+}
+
+// Every title of a framed dialog, and the options' version line at its foot, show whole on the
+// parchment: clear of the frame's edges, with a little parchment round them.
+TEST_F(DialogsTest, TitlesAndTheVersionLineStayClearOfTheFrame)
+{
+	constexpr int kRoom = 12;
+	int const reach = FrameReach();
+	ASSERT_GT(reach, 0) << "the demo's frame";
+	OvGUI::Font* titleFont = OvGUI::Fonts::instance()->getFont(OvGUI::FancyWindow::kTitleFont);
+	ASSERT_NE(titleFont, nullptr);
+	for (OvGUI::FancyWindow* w : {static_cast<OvGUI::FancyWindow*>(options),
+		     static_cast<OvGUI::FancyWindow*>(chooser), static_cast<OvGUI::FancyWindow*>(deleter),
+		     static_cast<OvGUI::FancyWindow*>(pause)}) {
+		SCOPED_TRACE(w->getName().c_str());
+		ASSERT_TRUE(w->isTitleShown());
+		int const width = titleFont->getStringWidth(w->getTitle());
+		EXPECT_LE(width + 2 * (reach + kRoom), w->getPixWidth())
+			<< '"' << w->getTitle().c_str() << "\" is " << width << " wide";
+	}
+	options->setVisible(true);
+	Layout();
+	OvGUI::Label* version = options->getVersionLabel();
+	ASSERT_GT(version->getPixHeight(), 0);
+	int const versionBottom = version->getAbsPixPosY() + version->getPixHeight();
+	int const versionTop = version->getAbsPixPosY();
+	EXPECT_LE(versionBottom, options->getAbsPixPosY() + options->getPixHeight() - reach - 2);
+	OvGUI::TextButton* ok = options->getOkButton();
+	EXPECT_GE(versionTop, ok->getAbsPixPosY() + ok->getPixHeight()) << "under the OK button";
+}
 
 TEST_F(DialogsTest, TheResumeButtonAndTheResumeKeysLeadBackIntoTheGame)
 {
@@ -672,13 +718,18 @@ TEST_F(DialogsTest, TheNameFieldTakesLettersDigitsAndSpacesAsFarAsTheyFit)
 	OpenChooser();
 	Click(chooser->getNewPlayerButton());
 	Run(0.5);
-	EXPECT_FALSE(enterName->getOkButton()->isVisible()) << "no OK for an empty name";
+	// The OK button shows from the start, but takes no empty name: neither it nor Enter.
+	EXPECT_TRUE(enterName->getOkButton()->isVisible());
+	EXPECT_FALSE(enterName->getOkButton()->isEnabled());
+	Click(enterName->getOkButton());
 	Key(TEvent::kEnter);
 	EXPECT_FALSE(enterName->isAddRequested());
+	EXPECT_TRUE(Up(enterName));
 
 	Type("Al!i.c-e 7\xE9");
 	EXPECT_STREQ(enterName->getNameField()->getText().c_str(), "Alice 7");
 	EXPECT_TRUE(enterName->getOkButton()->isVisible());
+	EXPECT_TRUE(enterName->getOkButton()->isEnabled());
 
 	ClearField();
 	Type(std::string(60, 'W'));

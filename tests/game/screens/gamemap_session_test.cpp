@@ -1,7 +1,9 @@
 // The map screen in a running demo session on the fake clock: M opens it on the demo town's
 // city map with the first mission's marker, the inn shows the town around its door, the
 // player's marker pushes a marker off it the way it lies on the city map, a click on a marker
-// makes it the target, and M goes back to the game.
+// makes it the target, and M goes back to the game. In England the harbour's city map shows
+// the hero and the markers of both missions there, and the world map places them on the
+// English shore.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/charactermanager.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -199,6 +203,53 @@ TEST_F(GameMapSessionTest, AClickOnAMarkerMakesItsMissionTheTarget)
 	Frame(20);
 	EXPECT_TRUE(wanted->isTargetMission());
 	game->getMissionManager()->setTargetMissionMarker(wanted);
+}
+
+TEST_F(GameMapSessionTest, InEnglandTheMapShowsTheHarbourWithTheHeroAndBothMissionsMarkers)
+{
+	// On the quay with the letter, Marin's errand begun.
+	Level* england = game->getLevel("england");
+	ASSERT_NE(england, nullptr);
+	CharacterElement* hero = game->getPlayerCharacter();
+	run("setBoolean('demo_letter_given', true) setInventoryItem('letter', 1)");
+	MissionManager* missions = game->getMissionManager();
+	missions->activateMission("missionlondon1");
+	missions->activateMission("missionmarin1");
+	game->getCharacterManager()->placeCharacter(hero, england, 0, 250);
+	for (int i = 0; i < 30; ++i)
+		Frame(20);
+	ASSERT_TRUE(missions->isMissionActive("missionlondon1"));
+	ASSERT_TRUE(missions->isMissionActive("missionmarin1"));
+	auto onPicture = [](Vector2d p) { return p.x > 0 && p.x < 800 && p.y > 0 && p.y < 600; };
+
+	key('M');
+	ASSERT_TRUE(mapShown());
+	VectorMap* city = map->getCurrentVectorMap();
+	ASSERT_NE(city, nullptr) << "no city map of the harbour";
+	EXPECT_EQ(city->getLevel(), england);
+	EXPECT_EQ(map->getMapState(), GameMapWindow::kCityMap);
+	EXPECT_TRUE(map->getZoomGroup()->isVisible());
+	EXPECT_TRUE(onPicture(map->getPlayerCityPos()));
+	std::set<std::string> onCity;
+	for (auto const& m : map->getMapMarkers()) {
+		ASSERT_NE(m->getMissionMarker(), nullptr);
+		if (m->getOnCityMap() && onPicture(m->getCityMapPos()))
+			onCity.insert(m->getMissionMarker()->getMissionName().c_str());
+	}
+	EXPECT_EQ(onCity, (std::set<std::string>{"missionlondon1", "missionmarin1"}));
+
+	// Zoomed out: the hero and the two missions' markers on the English shore, above
+	// France's towns.
+	map->itemSelected(map->getZoomGroup(), 0);
+	ASSERT_EQ(map->getMapState(), GameMapWindow::kWorldMap);
+	Vector2d const pin = map->getPlayerWorldPos();
+	EXPECT_TRUE(onPicture(pin) && pin.y < 100) << pin.x << "," << pin.y;
+	for (auto const& m : map->getMapMarkers()) {
+		if (!onCity.count(m->getMissionMarker()->getMissionName().c_str()))
+			continue;
+		Vector2d const p = m->getWorldMapPos();
+		EXPECT_TRUE(m->getOnWorldMap() && onPicture(p) && p.y < 100) << p.x << "," << p.y;
+	}
 }
 
 } // namespace

@@ -751,7 +751,7 @@ TEST_F(MapMarkerTest, TheMouseOverTextStaysOnTheScreen)
 	}
 }
 
-TEST_F(MapMarkerTest, TheTutorialOnSeveralMissionsShowsOnceWhenAnotherMissionsMarkerShows)
+TEST_F(MapMarkerTest, TheTutorialOnSeveralMissionsShowsOnceWhenAnotherMissionsMarkerShowsOnThePicture)
 {
 	TutorialManager* tutorials = TutorialManager::instance();
 	// The tutorial the map starts; it ends at once.
@@ -764,6 +764,13 @@ TEST_F(MapMarkerTest, TheTutorialOnSeveralMissionsShowsOnceWhenAnotherMissionsMa
 	missionMarkers[0]->setTargetMission(true);
 	map->setMapState(GameMapWindow::kWorldMap);
 	EXPECT_TRUE(tutorials->getDialogueScripts().empty());
+	// Another mission's marker out of sight: at the picture's corner, where a level that the
+	// world map does not place puts it, or beyond an edge.
+	for (Vector2d off : {Vector2d(0, 0), Vector2d(810, 300), Vector2d(400, 640)}) {
+		add(off, "harbour");
+		map->setMapState(GameMapWindow::kWorldMap);
+		EXPECT_TRUE(tutorials->getDialogueScripts().empty()) << off.x << "," << off.y;
+	}
 	// On the city map none of them shows.
 	add(Vector2d(30, 10), "laundress");
 	map->setMapState(GameMapWindow::kCityMap);

@@ -177,7 +177,9 @@ TEST_F(SessionBubblesTest, TheFirstMissionAsksTheHeroHisBusinessWhenHeWalksUpToM
 	Bubble* reply = question();
 	ASSERT_NE(reply, nullptr);
 	EXPECT_EQ(reply->getText(), "Ask at the harbour. They always need hands.");
-	EXPECT_TRUE(reply->isClickable());
+	// It shows for its time, a click or none.
+	EXPECT_TRUE(reply->isTimed());
+	EXPECT_FALSE(reply->isClickable());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // and walks up to them; once they have fallen on him he clicks on one of them every one and a
 // half to four seconds, and on the one who sweats half of the times one does. Over games of
 // different luck he wins more often than not, and most fights show a brigand sweating and a
-// heavy hit.
+// heavy hit. A brigand he has beaten stays beaten in the later sessions of his game.
 //
 // The same luck can play out a little differently from run to run (the order in which the
 // session visits some of its characters follows where they lie in memory), so the counts
@@ -106,6 +106,61 @@ TEST_F(DemoFightTest, ANewPlayerWhoClicksOnTheBrigandsMostlyWinsAndSeesHeavyHits
 	EXPECT_GT(won, kGames / 2);
 	EXPECT_GE(sweated, kGames / 2);
 	EXPECT_GE(heavy, kGames / 4);
+}
+
+// Two of the three brigands beaten and the game ended: the next start of the profile (its
+// saved game loaded) does not set those two up again, and the third still waits at his spot
+// and falls on a hero who comes near.
+TEST_F(DemoFightTest, ABeatenBrigandStaysBeatenInTheNextSessions)
+{
+	Profiles::instance()->addProfile("Victor");
+	Profiles::instance()->setActiveProfile("Victor");
+	ASSERT_TRUE(game->isInitialized());
+	game->setAlwaysActive(true);
+	CharacterManager* roster = game->getCharacterManager();
+	ASSERT_NE(roster->getCharacter("brigand2"), nullptr);
+	OvGUI::Vector2d const spot = roster->getCharacter("brigand2")->getPos();
+	Frame(20);
+	ScriptManager::instance()->getCharacterScript()->DoLuaString(
+		"forceTakeDamage('brigand1', 1000) forceTakeDamage('pistoleer', 1000)");
+	auto fallen = [&](char const* name) {
+		CharacterElement* b = roster->getCharacter(name);
+		return !b || b->isDead();
+	};
+	for (int i = 0; i < 100 && !(fallen("brigand1") && fallen("pistoleer")); ++i)
+		Frame(20);
+	ASSERT_TRUE(fallen("brigand1") && fallen("pistoleer"));
+	for (int i = 0; i < 10; ++i)
+		Frame(20);
+
+	for (int start = 1; start <= 2; ++start) {
+		SCOPED_TRACE(start);
+		game->finish();
+		game->init("Victor", "");
+		ASSERT_TRUE(game->isInitialized());
+		game->setAlwaysActive(true);
+		for (int i = 0; i < 10; ++i)
+			Frame(20);
+		roster = game->getCharacterManager();
+		CharacterElement* hero = game->getPlayerCharacter();
+		for (char const* name : {"brigand1", "pistoleer"}) {
+			CharacterElement* b = roster->getCharacter(name);
+			EXPECT_TRUE(!b || !b->getLevel()) << name << " stands in a level again";
+		}
+		CharacterElement* waiting = roster->getCharacter("brigand2");
+		ASSERT_NE(waiting, nullptr);
+		EXPECT_EQ(waiting->getLevel(), game->getLevel("france"));
+		EXPECT_EQ(waiting->getPos(), spot);
+		EXPECT_FALSE(waiting->isDead());
+		EXPECT_FALSE(hero->isEnemy(waiting));
+	}
+	// Near the one left, the hero meets him as ever.
+	CharacterElement* hero = game->getPlayerCharacter();
+	CharacterElement* waiting = roster->getCharacter("brigand2");
+	roster->placeCharacter(hero, game->getLevel("france"), int(spot.x) + 150, int(spot.y));
+	for (int i = 0; i < 50 && !hero->isEnemy(waiting); ++i)
+		Frame(20);
+	EXPECT_TRUE(hero->isEnemy(waiting));
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // the tutorial boxes' buttons clicked through the toolkit's manager. Gurdane gives the letter
 // (and the click-bubble tutorial comes while his bubble waits), the lever lowers the palisade,
 // the cardinal's guards keep Harlowe's door, Marin's errand blows up the powder store, Harlowe
-// takes the letter (an award's mission), his chest, the guards' return and the way home.
+// takes the letter (an award's mission), his chest, the guards' return and the way home. The
+// horse dealer pays for a horse traded in, but nothing for the mare Harlowe gave away.
 #include "game/session/session_testutil.h"
 
 #include "game/screens/sabrgamehooks.h"
@@ -368,6 +369,82 @@ TEST_F(DemoStoryTest, TheShopkeeperAsksWhileThePointerStaysOnHim)
 	OvGUI::Vector2d const p = shopkeeper->getPos();
 	ClickAt(int(p.x - game->getSpriteLeft()), int(p.y - 30 - game->getSpriteTop()));
 	EXPECT_TRUE(Until([&] { return bubbleOf("shopkeeper") != nullptr; }, 20));
+}
+
+// An answer after a trade shows for its whole time in game time, whatever the player clicks
+// meanwhile: a click on the bubble, or a click on the ground that walks the hero away (as a
+// click meant for the closing shop screen does when it comes late).
+TEST_F(DemoStoryTest, AnAnswerAfterATradeShowsForItsTimeWhateverIsClicked)
+{
+	struct Case {
+		char const* what;
+		char const* speaker;
+		std::string trade; // what the trade leaves the story to answer
+		double seconds;
+	};
+	Case const cases[] = {
+		{"the shopkeeper's thanks", "shopkeeper",
+			"gFrancsBeforeTrade = getMoney() + 21 activateScript('shopkeeperThanks')", 4},
+		{"the dealer's refusal", "horsedealer", "removeMoney(getMoney()) offerHorse(1, 'horse11')",
+			5},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		CharacterElement* speaker = character(c.speaker);
+		ASSERT_NE(speaker, nullptr);
+		OvGUI::Vector2d const by = speaker->getPos() + OvGUI::Vector2d(-80, 0);
+		game->getCharacterManager()->placeCharacter(hero, speaker->getLevel(), int(by.x), int(by.y));
+		for (int f = 0; f < 20; ++f)
+			Step();
+		run(c.trade);
+		Bubble* bubble = nullptr;
+		ASSERT_TRUE(Until([&] { return (bubble = bubbleOf(c.speaker)) != nullptr; }, 2));
+		std::string const text = bubble->getText().c_str();
+		auto shown = [&] {
+			Bubble* now = bubbleOf(c.speaker);
+			return now && now->getText().c_str() == text;
+		};
+		double open = 0;
+		auto openFor = [&](double seconds) {
+			for (double t = 0; t < seconds && shown(); t += kFrameMs / 1000.0) {
+				Step();
+				open += kFrameMs / 1000.0;
+			}
+		};
+		openFor(1);
+		ClickAt(bubble->getLeft() + 20 - game->getSpriteLeft(),
+			bubble->getTop() + 20 - game->getSpriteTop());
+		openFor(0.5);
+		ClickAt(int(game->getSpriteRight() - game->getSpriteLeft()) - 20,
+			int(game->getSpriteBottom() - game->getSpriteTop()) - 20);
+		openFor(c.seconds + 1);
+		EXPECT_NEAR(open, c.seconds, 0.25) << "shown for " << open << " s";
+		EXPECT_FALSE(shown());
+	}
+}
+
+// "I'll take it." for the dealer's cheapest horse, with a horse of the hero's own traded in:
+// one he bought is paid for, Harlowe's old mare, a gift, is worth nothing to the dealer.
+TEST_F(DemoStoryTest, TheDealerPaysForAHorseTradedInButNotForHarlowesGift)
+{
+	struct Case {
+		char const* owned;
+		bool paid;
+	};
+	for (Case const c : {Case{"horse8", true}, Case{"horse1", false}}) {
+		SCOPED_TRACE(c.owned);
+		run(std::string("setOwnedHorse('corvellin', '") + c.owned + "') addMoney(1000)");
+		int const price = std::stoi(eval("getHorseBuyPrice('horse7')"));
+		int const worth = std::stoi(eval(std::string("getHorseSellPrice('") + c.owned + "')"));
+		ASSERT_GT(worth, 0);
+		int const before = std::stoi(eval("getMoney()"));
+		run("buyHorse(1, 'horse7')");
+		EXPECT_EQ(eval("getCharacterOwnedHorseName('corvellin')"), "horse7");
+		EXPECT_EQ(std::stoi(eval("getMoney()")), before - price + (c.paid ? worth : 0));
+		// The traded horse stands at the dealer's for sale again.
+		EXPECT_EQ(eval(std::string("isHorseBuyable('") + c.owned + "')"), "true");
+		run("setHorseToDealer('horse7', 1, true) removeOwnedHorse('corvellin')");
+	}
 }
 
 } // namespace

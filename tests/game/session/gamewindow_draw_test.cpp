@@ -283,6 +283,42 @@ TEST_F(GameWindowDrawTest, TheDismountButtonAndTheWeaponToggleFollowThePlayer)
 	}
 }
 
+// The weapon toggle in the screen's bottom-right corner draws its buttons and the bar under
+// them inside its own rectangle, which keeps clear of the screen's edges: the edge cuts
+// nothing of it.
+TEST_F(GameWindowDrawTest, TheWeaponToggleDrawsInsideItsCorner)
+{
+	game->init("", "");
+	Frame();
+	WeaponToggle* toggle = game->getWeaponToggle();
+	ASSERT_TRUE(toggle->isVisible()) << "a new game's hero carries a pistol";
+	int const left = toggle->getAbsPixPosX();
+	int const top = toggle->getAbsPixPosY();
+	int const right = left + toggle->getPixWidth();
+	int const bottom = top + toggle->getPixHeight();
+	ASSERT_LT(right, Options::instance()->getWidth());
+	ASSERT_LT(bottom, Options::instance()->getHeight());
+	TRenderer::GetInstance()->BeginDraw(false);
+	TRenderer::GetInstance()->Begin2d();
+	mRecorder->Clear();
+	toggle->draw();
+	int draws = 0;
+	for (Rec::TRecord const& r : mRecorder->GetRecords()) {
+		if (r.mKind != Rec::kDrawVertices)
+			continue;
+		++draws;
+		for (TTransformedLitVert const& v : r.mVertices) {
+			EXPECT_GE(v.mPos.x, left);
+			EXPECT_LE(v.mPos.x, right);
+			EXPECT_GE(v.mPos.y, top);
+			EXPECT_LE(v.mPos.y, bottom);
+		}
+	}
+	TRenderer::GetInstance()->End2d();
+	TRenderer::GetInstance()->EndDraw(true);
+	EXPECT_GE(draws, 3) << "the bar and the two buttons";
+}
+
 // Background names are looked up below the graphics folder through the file layer, and so
 // are the chunk files a picture names: a name that climbs out of the folder or starts from
 // the root finds nothing, although the file it points at exists.

@@ -1,7 +1,8 @@
 // The tutorial box on the fake clock in a running toolkit manager (for the shared OK, Yes and
 // No buttons): what each kind of box lets through, the delays before the allowed element and
-// the box's own buttons react, the reminder arrow, the loop's animation, the candidate places
-// round the loop at every screen edge, and the layout of the buttons.
+// the box's own buttons react, the reminder arrow, the loop's animation and its place on the
+// screen, the candidate places round the loop at every screen edge, and the layout of the
+// buttons.
 #include "game/levels/testelement_testutil.h"
 #include "qmlib/files/file_testutil.h"
 #include "toolkit/pictures/sprites_testutil.h"
@@ -220,6 +221,65 @@ TEST_F(TutorialDialogueTest, TheLoopDrawsItselfInHalfASecondFadesAtTwoAndRestart
 	EXPECT_GT(d.getCircleGrow(), 0.3);
 	EXPECT_LT(d.getCircleGrow(), 0.5);
 	EXPECT_NEAR(d.getCircleFade(), 1.0, 1e-6);
+}
+
+// A loop round a button against the screen's edges (the weapon toggle's ranged button in the
+// bottom-right corner, or one in the top-left corner) is drawn whole on the screen, still round
+// the button; one with room round it bulges out on every side.
+TEST_F(TutorialDialogueTest, ALoopRoundAButtonInAScreenCornerStaysOnTheScreen)
+{
+	// The stroke starts and ends at the open corner: 0 top left, 1 bottom left, 2 bottom
+	// right, 3 top right.
+	struct Case {
+		char const* where;
+		int x1, y1, x2, y2;
+		int openCorner;
+		bool room; // room round the button for the loop's whole bulge
+	} const cases[] = {
+		{"bottom right", 752, 553, 796, 597, 1, false},
+		{"bottom right", 752, 553, 796, 597, 2, false},
+		{"top left", 3, 3, 47, 47, 0, false},
+		{"top left", 3, 3, 47, 47, 3, false},
+		{"in the middle", 380, 280, 424, 324, 1, true},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::string(c.where) + ", open at corner " + std::to_string(c.openCorner));
+		TutorialDialogue d;
+		d.setCustomCircle(c.x1, c.y1, c.x2, c.y2);
+		d.setCircleOpenCorner(c.openCorner);
+		d.autoPlacement();
+		ShowFor(d, 1.0);
+		TRenderer::GetInstance()->BeginDraw(false);
+		TRenderer::GetInstance()->Begin2d();
+		mRecorder->Clear();
+		d.draw();
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+		// The loop's strokes, in its default colour (0.6, 0.2, 0.1).
+		float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+		for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
+			if (r.mVertices.empty() || r.mVertices[0].mDiffuse.Red() != 153 ||
+				r.mVertices[0].mDiffuse.Green() != 51)
+				continue;
+			for (TTransformedLitVert const& v : r.mVertices) {
+				left = std::min(left, v.mPos.x);
+				top = std::min(top, v.mPos.y);
+				right = std::max(right, v.mPos.x);
+				bottom = std::max(bottom, v.mPos.y);
+			}
+		}
+		ASSERT_LT(left, right) << "no loop drawn";
+		EXPECT_GE(left, 0);
+		EXPECT_GE(top, 0);
+		EXPECT_LE(right, 800);
+		EXPECT_LE(bottom, 600);
+		// Round the button, outside it by the bulge where there is room.
+		int const out = c.room ? 5 : -6;
+		EXPECT_LT(left, c.x1 - out);
+		EXPECT_LT(top, c.y1 - out);
+		EXPECT_GT(right, c.x2 + out);
+		EXPECT_GT(bottom, c.y2 + out);
+	}
 }
 
 // A 90 x 90 box beside a loop, the candidates tried in their order: left of the loop at its
