@@ -104,7 +104,7 @@ void EnterNameWindow::buttonReleased(OvGUI::Button* b)
 {
 	if (rename.isRequested() || add.isRequested())
 		return;
-	if (b == okButton.get() && okAvailable())
+	if (b == okButton.get())
 		okAction();
 	else if (b == cancelButton.get() && (mode == kModeAdd || mode == kModeEdit))
 		close();
@@ -122,9 +122,7 @@ void EnterNameWindow::draw()
 
 void EnterNameWindow::updateSelf()
 {
-	// The OK button shows from the start, so that the player sees how to confirm; it takes
-	// a name only once there is one.
-	okButton->setDisabled(!okAvailable());
+	okButton->setVisible(okAvailable());
 	if (rename.due()) {
 		close();
 		Profiles::instance()->changeProfileName(editingName, nameField->getText());

@@ -18,8 +18,7 @@ class TextInput;
 // name that is listed, or whose saved files exist for this installation, is refused with a
 // notice; an accepted one is added or renamed behind the loading message, and the dialog
 // returns to the refreshed change-player window. The field takes ASCII letters, digits and
-// spaces, as many as fit its width. The OK button shows all along, disabled while the field
-// is empty.
+// spaces, as many as fit its width.
 class EnterNameWindow : public screens::ModalDialog<OvGUI::FancyWindow>, public OvGUI::Listener {
 public:
 	static constexpr int kModeAdd = 0;

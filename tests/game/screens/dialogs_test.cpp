@@ -718,18 +718,13 @@ TEST_F(DialogsTest, TheNameFieldTakesLettersDigitsAndSpacesAsFarAsTheyFit)
 	OpenChooser();
 	Click(chooser->getNewPlayerButton());
 	Run(0.5);
-	// The OK button shows from the start, but takes no empty name: neither it nor Enter.
-	EXPECT_TRUE(enterName->getOkButton()->isVisible());
-	EXPECT_FALSE(enterName->getOkButton()->isEnabled());
-	Click(enterName->getOkButton());
+	EXPECT_FALSE(enterName->getOkButton()->isVisible()) << "no OK for an empty name";
 	Key(TEvent::kEnter);
 	EXPECT_FALSE(enterName->isAddRequested());
-	EXPECT_TRUE(Up(enterName));
 
 	Type("Al!i.c-e 7\xE9");
 	EXPECT_STREQ(enterName->getNameField()->getText().c_str(), "Alice 7");
 	EXPECT_TRUE(enterName->getOkButton()->isVisible());
-	EXPECT_TRUE(enterName->getOkButton()->isEnabled());
 
 	ClearField();
 	Type(std::string(60, 'W'));
