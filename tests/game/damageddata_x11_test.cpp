@@ -283,14 +283,14 @@ DamagedFile const kDamagedFiles[] = {
 		"options.xml", "XmlDocument: user:options.xml: sound: musicvolume \"nan\" is not a number; "
 		"0.65 used (and 1 more faults in the file)", {}, Form::kBytes,
 		{"musicvolume=\"0.650000\"", "effectvolume=\"0.650000\""}, {"nan"}},
-	{"OptionsWithAbsurdSides", "user:options.xml",
+	{"OptionsWithAbsurdVolumes", "user:options.xml",
 		[](std::string const&) {
-			return std::string("<options><display width=\"2147483647\" height=\"-5\" "
-			                   "windowed=\"true\"/></options>\n");
+			return std::string("<options><display windowed=\"true\"/>"
+			                   "<sound musicvolume=\"2147483647\" effectvolume=\"-5\"/></options>\n");
 		},
-		"options.xml", "XmlDocument: user:options.xml: display: width 2147483647 is outside 320 to "
-		"16384; 16384 used (and 1 more faults in the file)", {}, Form::kBytes,
-		{"width=\"16384\"", "height=\"320\""}, {"2147483647", "-5"}},
+		"options.xml", "XmlDocument: user:options.xml: sound: musicvolume 2147483647 is outside 0 "
+		"to 1; 1 used (and 1 more faults in the file)", {}, Form::kBytes,
+		{"musicvolume=\"1.000000\"", "effectvolume=\"0.000000\""}, {"2147483647", "-5"}},
 	// The profiles file of this installation (its name begins with the install prefix the
 	// demo's installation computes), cut short: the profile is still read from it.
 	{"ProfilesCutShort", "user:88780p123.xml",
