@@ -2,6 +2,7 @@
 // tile in both states and has its mouse-over text, and every look of the wave type has its
 // animation.
 #include "files/file.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/objects/clickobjectelementdefs.h"
@@ -43,6 +44,7 @@ protected:
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		filetest::ResetFileLayer();
 		fs::current_path(oldCwd);
 	}
