@@ -116,6 +116,19 @@ protected:
 		std::filesystem::remove_all(prefs, ignored);
 	}
 
+	// A left click at (x, y) as the player gives it: the pointer moves there, the button goes
+	// down and comes up, each followed by the test's own step.
+	template <class Step>
+	void LeftClick(int x, int y, Step&& step)
+	{
+		Event(TEvent::kMouseMove, x, y);
+		step();
+		Event(TEvent::kMouseDown, x, y);
+		step();
+		Event(TEvent::kMouseUp, x, y);
+		step();
+	}
+
 	// Runs a line of Lua in the story's state.
 	void run(std::string const& text)
 	{
