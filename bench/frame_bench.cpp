@@ -14,7 +14,9 @@
 //   - the game program with OVGUI_FRAME_BENCH_SCENES (game/screens/sessionbench.h): scenes of a
 //     real session on the demo data, a new player's first start (the logos lead into the
 //     game), measured the same way, once as they are and once with every frame drawn;
-//   - frame_floor for the same number of frames;
+//   - frame_floor for the same number of frames, three times: before the demo pages, between
+//     them and the session scenes, and after the scenes; every ratio divides by the median of
+//     the three, since a single floor run on a busy machine moved by half between runs;
 //   - the game program several times more with one frame per page, for the start-up times
 //     (from starting the process to the first drawn loading screen and to the first drawn
 //     frame of the main loop; the median is reported), and as many times into a session
@@ -231,6 +233,9 @@ int main(int argc, char** argv)
 	std::string const frameText = "OVGUI_FRAME_BENCH=" + std::to_string(frames);
 
 	std::string const loadBefore = LoadAverage();
+	std::vector<TRun> floorRuns;
+	auto measureFloor = [&] { floorRuns.push_back(Run({floorProgram, std::to_string(frames)}, env)); };
+	measureFloor();
 	TRun const ours = Run({game, "--demoscreen"}, [&] { auto e = env; e.push_back(frameText); return e; }());
 	TRun const redraw = Run({game, "--demoscreen"}, [&] {
 		auto e = env;
@@ -238,6 +243,7 @@ int main(int argc, char** argv)
 		e.push_back("OVGUI_FRAME_BENCH_REDRAW=1");
 		return e;
 	}());
+	measureFloor();
 	std::string const sceneText = "OVGUI_FRAME_BENCH_SCENES=start,walk,fight,rain,inn";
 	TRun const session = Run({game}, [&] { auto e = env; e.push_back(frameText); e.push_back(sceneText); return e; }());
 	TRun const sessionRedraw = Run({game}, [&] {
@@ -247,7 +253,7 @@ int main(int argc, char** argv)
 		e.push_back("OVGUI_FRAME_BENCH_REDRAW=1");
 		return e;
 	}());
-	TRun const floorRun = Run({floorProgram, std::to_string(frames)}, env);
+	measureFloor();
 	std::vector<double> loadingAt;
 	std::vector<double> firstAt;
 	for (int i = 0; i < startRuns; ++i) {
@@ -284,12 +290,25 @@ int main(int argc, char** argv)
 	if (std::system(command.c_str()) != 0)
 		std::fprintf(stderr, "frame_bench: %s left behind\n", home);
 
-	double floorMs = 0.0;
-	for (auto const& [kind, fields] : floorRun.lines)
-		floorMs = fields.at("cpu_ms");
+	std::vector<double> floors;
+	bool floorsOk = true;
+	for (TRun const& run : floorRuns) {
+		floorsOk = floorsOk && run.ok;
+		for (auto const& [kind, fields] : run.lines)
+			floors.push_back(fields.at("cpu_ms"));
+	}
+	double const floorMs = Median(floors);
+	std::string floorText;
+	for (double f : floors) {
+		char number[32];
+		std::snprintf(number, sizeof number, "%s%.2f", floorText.empty() ? "" : ", ", f);
+		floorText += number;
+	}
 	std::printf("Frames: %d per page after a settling quarter; processor ms per frame (all "
-	            "threads); load average %s before, %s after (%ld processors)\n\n",
-		frames, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+	            "threads); load average %s before, %s after (%ld processors); floor %s ms "
+	            "(before the pages, before the scenes, after them), the median %.2f used\n\n",
+		frames, loadBefore.c_str(), loadAfter.c_str(), sysconf(_SC_NPROCESSORS_ONLN),
+		floorText.c_str(), floorMs);
 	std::printf("| Page | ms/frame ours | update | drawing | presenting | drawn (of them limited) | ms/frame "
 	            "every frame drawn | ms/frame floor | ratio | frames drawn/s |\n");
 	std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
@@ -318,5 +337,5 @@ int main(int argc, char** argv)
 	            "clicked away), the game's first frame %.0f ms (\"Play\" pressed on the menu's first "
 	            "frame)\n",
 		gameAt.size(), Median(menuAt), Median(gameAt));
-	return ours.ok && redraw.ok && session.ok && sessionRedraw.ok && floorRun.ok ? 0 : 1;
+	return ours.ok && redraw.ok && session.ok && sessionRedraw.ok && floorsOk ? 0 : 1;
 }

@@ -167,6 +167,17 @@ void setShutDownObserver(std::function<void(char const*)> observer)
 	shutDownObserver() = std::move(observer);
 }
 
+void deleteGameSingletons()
+{
+	for (Singleton const& s : kSingletons) {
+		step(s.className);
+		s.deleteInstance();
+	}
+	// What is left of the level definition tables, which point into the image maps and
+	// animations the manager deletes.
+	Level::deleteDefinitionTables();
+}
+
 void registerGameFolders()
 {
 	GameWindow::registerLowerFolders();
@@ -309,13 +320,7 @@ void OvGUImain()
 		demo.reset();
 	}
 
-	for (Singleton const& s : kSingletons) {
-		step(s.className);
-		s.deleteInstance();
-	}
-	// What is left of the level definition tables, which point into the image maps and
-	// animations the manager deletes.
-	Level::deleteDefinitionTables();
+	deleteGameSingletons();
 	step("OvGUI::Manager");
 	OvGUI::Manager::deleteInstance();
 	OvGUI::installGameHooks(nullptr);

@@ -9,6 +9,13 @@
 // then the game's singletons, the manager last.
 void OvGUImain();
 
+// The game's singletons and what is left of the level model's definition tables, deleted in
+// the order the program deletes them once its screens are gone (the toolkit manager's own go
+// with the manager, after these). The tests that run the game's parts without OvGUImain call
+// it at their end too, so that no test leaves a table or a singleton for the next. Again
+// changes nothing.
+void deleteGameSingletons();
+
 // Each folder of the game registers with the folders below it what they reach through it:
 // the kinds of record of the level files and the music player (the level model), the story's
 // script host, the profiles the session saves under. OvGUImain does so first; the tools and

@@ -90,7 +90,6 @@ void placeButton(OvGUI::Button* b, int left, int top, OvGUI::Listener* listener)
 {
 	b->setAlign(OvGUI::Window::kAlignLeft, OvGUI::Window::kAlignTop);
 	b->setPixAlPos(left, top);
-	b->setVisible(true);
 	b->setListener(listener);
 	// Drawn by the box, over its frame.
 	b->setDrawInNormalHierarchy(false);
@@ -114,6 +113,19 @@ TutorialDialogue::TutorialDialogue()
 TutorialDialogue::~TutorialDialogue()
 {
 	releaseSharedButtons();
+}
+
+void TutorialDialogue::showSharedButtons()
+{
+	OvGUI::Manager* manager = toolkit();
+	if (!manager)
+		return;
+	bool const shown = isShownNow();
+	for (OvGUI::Button* b : {static_cast<OvGUI::Button*>(manager->getOkButton()),
+			 static_cast<OvGUI::Button*>(manager->getYesButton()),
+			 static_cast<OvGUI::Button*>(manager->getNoButton())})
+		if (b && b->getListener() == this)
+			b->setVisible(shown);
 }
 
 void TutorialDialogue::releaseSharedButtons()
@@ -208,6 +220,7 @@ void TutorialDialogue::init()
 		placeButton(yes, x + 30, bottom - yes->getPixHeight() - insetBottom, this);
 		bottomMargin = no->getPixHeight() + 10 + insetBottom;
 	}
+	showSharedButtons();
 	textX = x + insetLeft;
 	textY = y + insetTop;
 	textGraphic.reset();
@@ -403,6 +416,7 @@ void TutorialDialogue::update()
 		arrowBlinkAmount = arrowBlinkUp ? arrowBlinkTime / kArrowHalfBlink
 										: 1.0 - arrowBlinkTime / kArrowHalfBlink;
 	}
+	showSharedButtons();
 }
 
 bool TutorialDialogue::isShownNow() const

@@ -153,6 +153,9 @@ private:
 	bool isOwnButton(OvGUI::Button* b) const;
 	bool bubbleHasOptionLink(OvGUI::Button* b) const;
 	bool refuse(bool count);
+	// The shared buttons this box holds are in the window tree, where a click finds them
+	// whether the box is drawn or not: they are visible only while the box shows.
+	void showSharedButtons();
 	void releaseSharedButtons();
 
 	str text;

@@ -2,6 +2,7 @@
 // and a mouse press plays the demo data's click sound through a sound manager that mixes
 // into OpenAL's loopback device.
 #include "toolkit/core/manager_testutil.h"
+#include "support/scopedenv.h"
 
 #include "game/screens/demoscreen.h"
 
@@ -12,6 +13,7 @@
 #include "platform/soundmanagerdata.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,8 +22,7 @@ class DemoScreenTest : public tktest::ToolkitTest {
 protected:
 	void SetUp() override
 	{
-		std::string data = std::string(std::getenv("QM_SOURCE_DIR")) + "/data";
-		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		resources.emplace("VELLUMKIT_RESOURCES", std::string(std::getenv("QM_SOURCE_DIR")) + "/data");
 		platform = std::make_unique<TPlatform>(new TPlatformData(0, nullptr, false));
 		auto sound = std::make_unique<TSoundManagerData>(TSoundManagerData::TLoopback{44100});
 		manager = new TSoundManager(std::move(sound));
@@ -52,7 +53,7 @@ protected:
 		screen.reset();
 		ToolkitTest::TearDown();
 		platform.reset();
-		unsetenv("VELLUMKIT_RESOURCES");
+		resources.reset();
 	}
 
 	std::vector<bool> Visible()
@@ -63,6 +64,7 @@ protected:
 		return v;
 	}
 
+	std::optional<TScopedEnv> resources;
 	std::unique_ptr<TPlatform> platform;
 	TSoundManager* manager = nullptr;
 	std::unique_ptr<DemoScreen> screen;

@@ -4,10 +4,12 @@
 // with QM_UPDATE_GOLDEN=1 to write the pictures anew (then look at them before keeping
 // them). Also drives RunDemoDialog through real SDL input events.
 #include "qmlib/gl/gl_testutil.h"
+#include "support/scopedenv.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ protected:
 		if (IsSkipped())
 			return;
 		// The demo data itself, with the fake clock: the cursor of a focused edit blinks by it.
-		setenv("VELLUMKIT_RESOURCES", (std::filesystem::path(QM_SOURCE_DIR) / "data").c_str(), 1);
+		mResources.emplace("VELLUMKIT_RESOURCES", (std::filesystem::path(QM_SOURCE_DIR) / "data").string());
 		mTime.SetMicroseconds(1000000);
 		OpenDisplay(kDisplayWidth, kDisplayHeight);
 		mPlatform->ShowCursor(false);
@@ -61,7 +63,7 @@ protected:
 	void TearDown() override
 	{
 		GLWindowTest::TearDown();
-		unsetenv("VELLUMKIT_RESOURCES");
+		mResources.reset();
 	}
 
 	// One turn of the program's loop, 16 ms later.
@@ -136,6 +138,7 @@ protected:
 		goldentest::ExpectMatchesGolden("dialogs_" + name + ".png", kWidth, kHeight, pixels, 2, 40);
 	}
 
+	std::optional<TScopedEnv> mResources;
 	TManualTimeSource mTime;
 	TScopedTimeSource mScopedTime{mTime};
 	TWindowManager* mManager = nullptr;

@@ -10,6 +10,7 @@
 #include "game/objects/prioritymusicplayer.h"
 #include "game/levels/options.h"
 #include "game/screens/sabrgamehooks.h"
+#include "game/singletons_testutil.h"
 #include "game/story/cheats.h"
 #include "game/story/tutorialmanager.h"
 #include "support/golden.h"
@@ -110,19 +111,12 @@ inline void DrawManagerFrameRect(int32_t width, int32_t height, TColor const& ba
 // and puts the loading state back, so that the next test starts afresh.
 inline void DeleteManagerAndSingletons()
 {
-	// The tile definitions point into the image maps and animations.
-	TileElementDefs::deleteInstance();
+	// The game's first, as the program deletes them: the tile and body layer definitions
+	// point into the manager's image maps and animations.
+	deleteGameSingletons();
 	OvGUI::Manager::deleteInstance();
 	OvGUI::installGameHooks(nullptr);
-	OvGUI::AnimationDefs::deleteInstance();
-	OvGUI::ImageMaps::deleteInstance();
-	OvGUI::Fonts::deleteInstance();
-	OvGUI::SaveReplay::deleteInstance();
-	OvGUI::Random::deleteInstance();
-	TutorialManager::deleteInstance();
-	Cheats::deleteInstance();
-	PriorityMusicPlayer::deleteInstance();
-	Options::deleteInstance();
+	LeaveNothingBehind();
 	OvGUI::Manager::finishedLoading = false;
 	OvGUI::Manager::loadedChunks = 0;
 }

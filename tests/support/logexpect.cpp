@@ -83,16 +83,29 @@ int TExpectLogErrors::Seen() const
 
 namespace {
 
-// Lines written once per run (WriteDbgErrorOnce) are written once per test: a test that
-// expects such a line sees it whatever ran before.
-class TResetLogRepeats : public testing::EmptyTestEventListener {
-	void OnTestStart(testing::TestInfo const&) override { ResetDbgRepeats(); }
+void Watch()
+{
+	SetDbgWatcher([](EDbgLevel level, char const* text) { TLogErrorWatch::Get().OnLine(level, text); });
+}
+
+// Each test starts with the log as the program left it at its start, whatever ran before:
+// lines written once per run (WriteDbgErrorOnce) are written once per test, so a test that
+// expects such a line sees it; lines go to standard error; and the watcher is this one, so
+// that a test that set a sink or a watcher of its own and failed before taking it away does
+// not blind the tests after it.
+class TFreshLogPerTest : public testing::EmptyTestEventListener {
+	void OnTestStart(testing::TestInfo const&) override
+	{
+		ResetDbgRepeats();
+		SetDbgSink(nullptr);
+		Watch();
+	}
 };
 
 } // namespace
 
 void WatchLogErrors()
 {
-	SetDbgWatcher([](EDbgLevel level, char const* text) { TLogErrorWatch::Get().OnLine(level, text); });
-	testing::UnitTest::GetInstance()->listeners().Append(new TResetLogRepeats);
+	Watch();
+	testing::UnitTest::GetInstance()->listeners().Append(new TFreshLogPerTest);
 }

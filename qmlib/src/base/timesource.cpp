@@ -38,6 +38,8 @@ TTimeSource& TTimeSource::Get()
 void TTimeSource::Install(TTimeSource* source)
 {
 	gInstalled.store(source, std::memory_order_release);
+	// An origin read from the source before is a time of another clock.
+	gProgramStart.store(0, std::memory_order_relaxed);
 }
 
 void TManualTimeSource::Sleep(uint32_t ms)

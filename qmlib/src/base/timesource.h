@@ -15,7 +15,8 @@ public:
 
 	// The source in use: the installed one, else the system source.
 	static TTimeSource& Get();
-	// Installs a source (not owned); null restores the system source.
+	// Installs a source (not owned); null restores the system source. The program's origin
+	// goes back to the new source's own.
 	static void Install(TTimeSource* source);
 
 	// Milliseconds since the program's origin (the source's own origin until one is set),

@@ -339,9 +339,9 @@ TEST_F(CharacterManagerTest, ARequirementNamingAnUnknownMissionIsLoggedAndNeverM
 	CharacterManager manager(nullptr);
 	manager.readXML();
 	std::vector<std::string> lines;
-	SetDbgWatcher([&](EDbgLevel, char const* line) { lines.push_back(line); });
+	SetDbgSink([&](EDbgLevel, char const* line) { lines.push_back(line); });
 	manager.readCharacterChangeTrackersXml();
-	SetDbgWatcher(nullptr);
+	SetDbgSink(nullptr);
 	ASSERT_EQ(lines.size(), 1u);
 	EXPECT_NE(lines[0].find("nowhere"), std::string::npos) << lines[0];
 	auto const& change =

@@ -5,6 +5,7 @@
 // character singletons removed after each test.
 
 #include "qmlib/files/file_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "base/timesource.h"
 #include "game/characters/characterelement.h"
@@ -67,6 +68,7 @@ protected:
 		OvGUI::Random::deleteInstance();
 		OvGUI::Timer::deleteInstance();
 		OvGUI::ConvexPolygon::setFrameClock(nullptr);
+		gametest::LeaveNothingBehind();
 		for (auto const& file : files)
 			TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
 		filetest::TFileLayerTest::TearDown();

@@ -60,12 +60,7 @@ protected:
 	}
 	void ClickAt(int x, int y)
 	{
-		Event(TEvent::kMouseMove, x, y);
-		Step();
-		Event(TEvent::kMouseDown, x, y);
-		Step();
-		Event(TEvent::kMouseUp, x, y);
-		Step();
+		LeftClick(x, y, [this] { Step(); });
 	}
 	void Key(char k)
 	{

@@ -4,6 +4,7 @@
 // random one-shots and their clock, the fireplace's loop and crackles together, and the kinds
 // the session's manager builds.
 #include "qmlib/sound/sound_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "base/timesource.h"
 #include "game/objects/ambientsoundelement.h"
@@ -80,6 +81,7 @@ protected:
 		OvGUI::SaveReplay::deleteInstance();
 		OvGUI::Random::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		soundtest::TSoundTest::TearDown();
 	}
 

@@ -2,6 +2,7 @@
 // file read and written back byte for byte, the defaults of a short record, and where a chair
 // stands, collides and holds its sitter.
 #include "game/levels/tiles_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
@@ -48,6 +49,7 @@ protected:
 	{
 		ChairTypes::deleteInstance();
 		TFile::AddMemoryFile("chairtypes.xml", nullptr, 0);
+		gametest::LeaveNothingBehind();
 		tiletest::TilesTest::TearDown();
 	}
 

@@ -3,6 +3,7 @@
 // in it, and every look of the wave type has its animation.
 #include "files/file.h"
 #include "game/levels/tileelementdef.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/clickobjectelementdef.h"
 #include "game/objects/clickobjectelementdefs.h"
@@ -50,6 +51,7 @@ protected:
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		filetest::ResetFileLayer();
 		fs::current_path(oldCwd);
 	}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "files/file.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/objects/chairtype.h"
 #include "game/objects/chairtypes.h"
@@ -39,6 +40,7 @@ protected:
 		OvGUI::ImageMaps::deleteInstance();
 		OvGUI::StringTable::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		filetest::ResetFileLayer();
 		fs::current_path(oldCwd);
 	}

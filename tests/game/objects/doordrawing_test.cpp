@@ -3,6 +3,7 @@
 // which every door leaves as it found it, narrowed to the clip already in force and to the
 // screen.
 #include "game/levels/debugoverlays.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/tiles_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -145,6 +146,7 @@ protected:
 		DebugOverlays::instance()->setShowCollisionInfo(false);
 		DoorTypes::deleteInstance();
 		TFile::AddMemoryFile("doortypes.xml", nullptr, 0);
+		gametest::LeaveNothingBehind();
 		tiletest::TilesTest::TearDown();
 	}
 

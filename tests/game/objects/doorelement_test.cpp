@@ -2,6 +2,7 @@
 // record of a level file read and written back byte for byte, the defaults a short or damaged
 // record keeps, the shown name, and where a door leads.
 #include "game/levels/debugoverlays.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/tiles_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -59,6 +60,7 @@ protected:
 		OvGUI::StringTable::deleteInstance();
 		TFile::AddMemoryFile("doortypes.xml", nullptr, 0);
 		TFile::AddMemoryFile("strings.xml", nullptr, 0);
+		gametest::LeaveNothingBehind();
 		tiletest::TilesTest::TearDown();
 	}
 

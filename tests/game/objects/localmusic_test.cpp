@@ -2,6 +2,7 @@
 // song when the camera enters the inner rectangle, keeps it across the gap to the outer one
 // and withdraws it beyond; the player numbers requests without reusing ids.
 #include "game/levels/localmusic.h"
+#include "game/singletons_testutil.h"
 #include "game/objects/objectrecords.h"
 #include "game/objects/prioritymusicplayer.h"
 
@@ -27,7 +28,11 @@ class LocalMusicTest : public ::testing::Test {
 protected:
 	// A music area's song goes to the music player through the level model.
 	void SetUp() override { ObjectRecords::registerWithLevels(); }
-	void TearDown() override { PriorityMusicPlayer::deleteInstance(); }
+	void TearDown() override
+	{
+		PriorityMusicPlayer::deleteInstance();
+		gametest::LeaveNothingBehind();
+	}
 };
 
 TEST_F(LocalMusicTest, TheSongIsHeldFromTheInnerRectangleToBeyondTheOuterOne)

@@ -2,6 +2,7 @@
 // what its draw blits, and the three script effects (their numbers, the cannon's burst and
 // drift, an empty pool) with the random source seeded.
 #include "qmlib/files/file_testutil.h"
+#include "game/singletons_testutil.h"
 #include "toolkit/pictures/sprites_testutil.h"
 
 #include "base/timesource.h"
@@ -68,6 +69,7 @@ protected:
 		OvGUI::Timer::deleteInstance();
 		OvGUI::SaveReplay::deleteInstance();
 		OvGUI::Random::deleteInstance();
+		gametest::LeaveNothingBehind();
 		recording.reset();
 		filetest::TFileLayerTest::TearDown();
 	}

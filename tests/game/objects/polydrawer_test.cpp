@@ -1,6 +1,7 @@
 // The debug overlay through the recording renderer: what one draw of its queues shows and in
 // which order, polygons placed at their offsets, and that a draw empties the queues.
 #include "toolkit/pictures/sprites_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/objects/polydrawer.h"
 #include "toolkit/geometry/convexpolygon.h"
@@ -60,6 +61,7 @@ protected:
 		OvGUI::Fonts::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
 		window.reset();
+		gametest::LeaveNothingBehind();
 		spritetest::RecordingTest::TearDown();
 	}
 

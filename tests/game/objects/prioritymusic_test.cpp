@@ -3,6 +3,7 @@
 // as the songs' group volumes), what is heard afterwards, the options' music volume, and the
 // script functions through the script host.
 #include "qmlib/sound/sound_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/objects/prioritymusicplayer.h"
 #include "game/objects/tsoundhelper.h"
@@ -76,6 +77,7 @@ protected:
 		OvGUI::SaveReplay::deleteInstance();
 		OvGUI::Random::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		soundtest::TSoundTest::TearDown();
 	}
 

@@ -5,6 +5,7 @@
 // and a writer and reader of records in memory.
 
 #include "game/levels/tiles_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "base/byteorder.h"
 #include "game/characters/pathnodes.h"
@@ -35,6 +36,11 @@ protected:
 		tiletest::TilesTest::SetUp();
 		ObjectRecords::registerWithLevels();
 		PathNodes::registerWithLevels();
+	}
+	void TearDown() override
+	{
+		gametest::LeaveNothingBehind();
+		tiletest::TilesTest::TearDown();
 	}
 	// What a writer put into a file below the user folder.
 	std::string written(std::function<void(OvGUI::BinaryFile&)> const& write)

@@ -5,6 +5,7 @@
 // script function playSound. Group volumes are read back from a sound manager over a
 // loopback device.
 #include "qmlib/sound/sound_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
@@ -74,6 +75,7 @@ protected:
 		OvGUI::EggTimers::deleteInstance();
 		OvGUI::Random::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		soundtest::TSoundTest::TearDown();
 	}
 

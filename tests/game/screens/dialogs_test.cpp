@@ -114,12 +114,7 @@ protected:
 	}
 	void ClickAt(int x, int y)
 	{
-		Event(TEvent::kMouseMove, x, y);
-		Frame();
-		Event(TEvent::kMouseDown, x, y);
-		Frame();
-		Event(TEvent::kMouseUp, x, y);
-		Frame();
+		LeftClick(x, y, [this] { Frame(); });
 	}
 	void Key(int32_t code)
 	{

@@ -5,6 +5,7 @@
 // the test's own), the demo fonts and the toolkit timer on the fake clock.
 
 #include "qmlib/files/file_testutil.h"
+#include "game/singletons_testutil.h"
 #include "support/sourcedir.h"
 #include "toolkit/pictures/sprites_testutil.h"
 
@@ -111,6 +112,7 @@ protected:
 		OvGUI::StringTable::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
 		Options::deleteInstance();
+		gametest::LeaveNothingBehind();
 		recording.reset();
 		for (auto const& f : files)
 			TFile::AddMemoryFile(f.first.c_str(), nullptr, 0);

@@ -249,12 +249,7 @@ TEST_F(LevelUpTest, TheWindowTakesEveryClickAndOnlyOkLeadsBackIntoTheGame)
 	EXPECT_EQ(levelUp->getBottom() - ok->getBottom(), 20);
 	int const x = (ok->getLeft() + ok->getRight()) / 2;
 	int const y = (ok->getTop() + ok->getBottom()) / 2;
-	Event(TEvent::kMouseMove, x, y);
-	Frame();
-	Event(TEvent::kMouseDown, x, y);
-	Frame();
-	Event(TEvent::kMouseUp, x, y);
-	Frame();
+	LeftClick(x, y, [this] { Frame(); });
 	OvGUI::Transition* away = levelUp->getTransition();
 	ASSERT_NE(away, nullptr);
 	EXPECT_EQ(away->getType(), 10);

@@ -76,12 +76,7 @@ protected:
 	{
 		int x = dx >= 0 ? w->getLeft() + dx : (w->getLeft() + w->getRight()) / 2;
 		int y = (w->getTop() + w->getBottom()) / 2;
-		Event(TEvent::kMouseMove, x, y);
-		Frame();
-		Event(TEvent::kMouseDown, x, y);
-		Frame();
-		Event(TEvent::kMouseUp, x, y);
-		Frame();
+		LeftClick(x, y, [this] { Frame(); });
 	}
 
 	bool shown(OvGUI::Window* w) { return w->isVisible() && w->isAlwaysActive(); }

@@ -74,12 +74,7 @@ protected:
 	}
 	void ClickAt(int x, int y)
 	{
-		Event(TEvent::kMouseMove, x, y);
-		Step();
-		Event(TEvent::kMouseDown, x, y);
-		Step();
-		Event(TEvent::kMouseUp, x, y);
-		Step();
+		LeftClick(x, y, [this] { Step(); });
 	}
 	// Walks to a point the player was ordered so far (told to the tutorial).
 	int Walks() { return TutorialManager::instance()->getWalksTold(); }

@@ -138,12 +138,7 @@ protected:
 	}
 	void ClickAt(int x, int y)
 	{
-		Event(TEvent::kMouseMove, x, y);
-		Step();
-		Event(TEvent::kMouseDown, x, y);
-		Step();
-		Event(TEvent::kMouseUp, x, y);
-		Step();
+		LeftClick(x, y, [this] { Step(); });
 	}
 	void ClickWindow(OvGUI::Window* w)
 	{

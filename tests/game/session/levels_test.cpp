@@ -9,6 +9,7 @@
 // temporary user folder.
 #include "game/levels/levelfolder_testutil.h"
 #include "qmlib/files/file_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/characters/characterelement.h"
 #include "game/levels/elementengine.h"
@@ -126,6 +127,8 @@ protected:
 		SoundEffectSystem::setPlayListener({});
 		window.reset();
 		SessionView::set(nullptr);
+		// The body layer definitions point into the animations: they go first.
+		gametest::LeaveNothingBehind();
 		ScriptManager::deleteInstance();
 		TutorialManager::deleteInstance();
 		SoundEffectSystem::deleteInstance();

@@ -20,22 +20,16 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 
+#include "../singletons_testutil.h"
+
 namespace sessiontest {
 
 inline void EndSession(GameWindow& game)
 {
 	game.finish();
 	SessionView::set(nullptr);
-	Level::deleteDefinitionTables();
-	for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
-		     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
-		     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
-		     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
-		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance,
-		     // The body layer definitions point into the manager's animations, which go
-		     // with the manager.
-		     &CharacterMultiPieces::deleteInstance, &CharacterPieceDefs::deleteInstance})
-		drop();
+	// Among them the body layer definitions, which point into the manager's animations.
+	gametest::LeaveNothingBehind();
 }
 
 } // namespace sessiontest

@@ -23,6 +23,7 @@
 #include "game/story/cheats.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
+#include "support/scopedenv.h"
 #include "support/sourcedir.h"
 #include "app/platform.h"
 #include "files/file.h"
@@ -79,11 +80,9 @@ protected:
 		prefs = pattern;
 		oldCwd = fs::current_path();
 		fs::path data = fs::path(QM_SOURCE_DIR) / "data";
-		setenv("VELLUMKIT_RESOURCES", data.c_str(), 1);
+		resources.emplace("VELLUMKIT_RESOURCES", data.string());
 		// The platform makes the player's folders below this one.
-		char const* xdg = std::getenv("XDG_DATA_HOME");
-		oldXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-		setenv("XDG_DATA_HOME", prefs.c_str(), 1);
+		dataHome.emplace("XDG_DATA_HOME", prefs.string());
 		fs::current_path(data);
 		filetest::ResetFileLayer();
 		TFile::ScanForResources();
@@ -106,16 +105,28 @@ protected:
 	{
 		EndSession(*game);
 		ToolkitTest::TearDown();
+		// What goes with the manager in the program, with the game's hooks.
+		gametest::LeaveNothingBehind();
 		platform.reset();
 		filetest::ResetFileLayer();
 		std::filesystem::current_path(oldCwd);
-		unsetenv("VELLUMKIT_RESOURCES");
-		if (oldXdg)
-			setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
-		else
-			unsetenv("XDG_DATA_HOME");
+		resources.reset();
+		dataHome.reset();
 		std::error_code ignored;
 		std::filesystem::remove_all(prefs, ignored);
+	}
+
+	// A left click at (x, y) as the player gives it: the pointer moves there, the button goes
+	// down and comes up, each followed by the test's own step.
+	template <class Step>
+	void LeftClick(int x, int y, Step&& step)
+	{
+		Event(TEvent::kMouseMove, x, y);
+		step();
+		Event(TEvent::kMouseDown, x, y);
+		step();
+		Event(TEvent::kMouseUp, x, y);
+		step();
 	}
 
 	// Runs a line of Lua in the story's state.
@@ -159,7 +170,8 @@ protected:
 	TSoundManager* soundManager = nullptr; // the platform's
 	std::filesystem::path prefs;
 	std::filesystem::path userDir; // the preferences folder, below prefs
-	std::optional<std::string> oldXdg;
+	std::optional<TScopedEnv> resources;
+	std::optional<TScopedEnv> dataHome;
 	std::filesystem::path oldCwd;
 	GameWindow* game = nullptr;
 };

@@ -2,6 +2,7 @@
 // shut-down takes with it, and the asset tracker whose results write nothing into the user
 // folder.
 #include "cheatkeys_testutil.h"
+#include "game/singletons_testutil.h"
 
 #include "game/story/assetusagetracker.h"
 #include "game/story/debugfile.h"
@@ -41,6 +42,12 @@ TEST_F(ManagerShutDownTest, TheManagerTakesTheDebugFileWithIt)
 
 class UserFolderTest : public filetest::TFileLayerTest {
 protected:
+	// The debug file's name comes from the toolkit's folder names, read for this test's folders.
+	void TearDown() override
+	{
+		gametest::LeaveNothingBehind();
+		filetest::TFileLayerTest::TearDown();
+	}
 	std::filesystem::path UserFolder() const { return std::filesystem::path(TFile::mUserDir.c_str()); }
 };
 

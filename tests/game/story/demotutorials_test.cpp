@@ -1,6 +1,6 @@
 // The demo story's tutorial boxes in a new game on the demo data: each lies on the 800 x 600
 // screen with its whole text inside its frame and above its OK button, and a box whose loop
-// marks something of the game screen is seen only while that screen is.
+// marks something of the game screen is seen only while that screen is, its buttons with it.
 #include "game/session/session_testutil.h"
 
 #include "game/screens/inventorywindow.h"
@@ -14,6 +14,9 @@
 #include "toolkit/core/manager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -37,6 +40,18 @@ protected:
 
 	TutorialManager* T() { return TutorialManager::instance(); }
 	InventoryWindow* inventory = nullptr;
+
+	// A frame with the tutorial's update, which the game's hooks give it (the fixture's hooks
+	// only record).
+	void Step()
+	{
+		Frame();
+		T()->update();
+	}
+	void ClickAt(int x, int y)
+	{
+		LeftClick(x, y, [this] { Step(); });
+	}
 
 	// How many draw calls the tutorial makes in a frame.
 	size_t tutorialDrawCalls()
@@ -163,6 +178,68 @@ TEST_F(DemoTutorialsTest, ABoxIsSeenOnlyWithTheScreenOfWhatItMarks)
 		game->setVisible(true);
 		Frame();
 		EXPECT_GT(tutorialDrawCalls(), 0u) << "back over the game";
+	}
+	T()->clear();
+}
+
+// The OK, Yes and No buttons are the toolkit's, in the window tree over every screen. While a
+// box waits unseen, a click where its button stands presses nothing; once the box shows
+// again, the button answers it.
+TEST_F(DemoTutorialsTest, AnUnseenBoxsButtonTakesNoClick)
+{
+	struct Case {
+		char const* box; // opens and places the box
+		OvGUI::Button* (*button)(OvGUI::Manager*);
+		bool (*answered)(TutorialDialogue&);
+	} const cases[] = {
+		{"setAllowButton('inventory') setTutHasOkButton(true)",
+			[](OvGUI::Manager* m) -> OvGUI::Button* { return m->getOkButton(); },
+			[](TutorialDialogue& d) { return d.didTutorialAllowedAction(); }},
+		{"setCustomSpriteCircle(-9472, 16988, -9408, 17068) setTutHasYesNoButton(true)",
+			[](OvGUI::Manager* m) -> OvGUI::Button* { return m->getNoButton(); },
+			[](TutorialDialogue& d) { return d.getNoClicked(); }},
+	};
+	struct Cover {
+		char const* what;
+		std::function<void()> on, off;
+	} const covers[] = {
+		{"a dialog pauses the game", [&] { game->setPaused(true); },
+			[&] { game->setPaused(false); }},
+		{"the inventory covers the game", [&] { game->goToInventory(); },
+			[&] {
+				inventory->setVisible(false);
+				inventory->setAlwaysActive(false);
+				game->setAlwaysActive(true);
+				game->setVisible(true);
+			}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.box);
+		T()->clear();
+		run(std::string("addDialogue() setTutText('x') setTutMinSize(400, 120) ") + c.box +
+			" tutAutoPlacement()");
+		TutorialDialogue* box = T()->getDialogue();
+		ASSERT_NE(box, nullptr);
+		ASSERT_TRUE(box->isCircleOn()) << "it marks something of the game screen";
+		OvGUI::Button* button = c.button(M());
+		for (int f = 0; f < 40; ++f)
+			Step(); // past the half second before the buttons answer
+		ASSERT_TRUE(button->isVisible());
+		int const x = button->getAbsPixPosX() + button->getPixWidth() / 2;
+		int const y = button->getAbsPixPosY() + button->getPixHeight() / 2;
+		for (Cover const& cover : covers) {
+			SCOPED_TRACE(cover.what);
+			cover.on();
+			Step();
+			EXPECT_FALSE(button->isVisible());
+			ClickAt(x, y);
+			EXPECT_FALSE(c.answered(*box)) << "pressed unseen";
+			cover.off();
+			Step();
+			EXPECT_TRUE(button->isVisible());
+		}
+		ClickAt(x, y);
+		EXPECT_TRUE(c.answered(*box));
 	}
 	T()->clear();
 }

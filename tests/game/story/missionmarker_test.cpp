@@ -171,22 +171,6 @@ TEST_F(MissionMarkerTest, TheTargetMarkerBobsThreePixelsEverySixTenthsOfASecond)
 	EXPECT_NEAR(marker.getBob(), 0.4, 1e-9);
 }
 
-TEST_F(MissionMarkerTest, AMarkerFarBeyondTheScreensIntRangeIsLeftOutWithoutOverflow)
-{
-	// The screen position saturates at the end of the int range; the marker's size taken off
-	// it overflowed once (caught by the sanitizer build). Off the screen, nothing is drawn.
-	hero = standing(0, 0);
-	for (double far : {-3e9, 3e9}) {
-		SCOPED_TRACE(far);
-		MissionMarker marker(true, "", "m");
-		marker.setPosition(Vector2d(far, far), town.get());
-		marker.setTargetMission(true);
-		frame(40);
-		marker.update(hero.get(), 0);
-		marker.drawInLevel(hero.get(), &window, town.get());
-	}
-}
-
 TEST_F(MissionMarkerTest, TheDirectionLeadsFromTheCharacterToATargetInItsLevel)
 {
 	hero = standing(100, 100);

@@ -288,6 +288,25 @@ TEST_F(MarkerRouteTest, TheMarkerStandsOnItsPointAndFadesAsThePlayerComesNear)
 	EXPECT_TRUE(drawn(away, nullptr, town.get()).empty());
 }
 
+// The screen position saturates at the end of the int range; the marker's size taken off it
+// overflowed once (caught by the sanitizer build). Off the screen, nothing is drawn, bobbing or
+// not; the same marker near the player is.
+TEST_F(MarkerRouteTest, AMarkerFarBeyondTheScreensIntRangeIsLeftOutWithoutOverflow)
+{
+	pictures();
+	CharacterElement* hero = person(0, 300, true);
+	for (double far : {-3e9, 3e9}) {
+		SCOPED_TRACE(far);
+		MissionMarker marker(true, "", "m");
+		marker.setPosition(Vector2d(far, far), town.get());
+		marker.setTargetMission(true);
+		tick(marker, hero);
+		EXPECT_TRUE(drawn(marker, hero, town.get()).empty());
+		marker.setPosition(Vector2d(400, 300), town.get());
+		EXPECT_EQ(drawn(marker, hero, town.get()).size(), 1u) << "near, the same marker shows";
+	}
+}
+
 TEST_F(MarkerRouteTest, ATargetThatGoesLeavesNoMarkerHoldingIt)
 {
 	CharacterElement* hero = person(0, 300, true);

@@ -4,6 +4,7 @@
 // captured debug log, and the script manager with the singletons it creates removed again.
 
 #include "game/objects/prioritymusicplayer.h"
+#include "game/singletons_testutil.h"
 #include "game/levels/options.h"
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
@@ -31,6 +32,7 @@ protected:
 		OvGUI::Timer::deleteInstance();
 		OvGUI::Random::deleteInstance();
 		OvGUI::Pathnames::deleteInstance();
+		gametest::LeaveNothingBehind();
 		ScriptTestBase::TearDown();
 	}
 

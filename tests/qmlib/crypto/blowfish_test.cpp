@@ -49,6 +49,19 @@ Bytes RandomBytes(std::mt19937& random, size_t n)
 	return bytes;
 }
 
+uint32_t BigEndian(Bytes const& bytes, size_t at)
+{
+	return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+		bytes[at + 3];
+}
+
+// The eight bytes of a block's two halves.
+Bytes Block(uint32_t left, uint32_t right)
+{
+	return {uint8_t(left >> 24), uint8_t(left >> 16), uint8_t(left >> 8), uint8_t(left),
+		uint8_t(right >> 24), uint8_t(right >> 16), uint8_t(right >> 8), uint8_t(right)};
+}
+
 // Published test vectors (key, plain block, enciphered block).
 TEST(TBlowfish, MatchesPublishedVectors)
 {
@@ -71,12 +84,14 @@ TEST(TBlowfish, MatchesPublishedVectors)
 		ASSERT_EQ(out.size(), 16u);
 		EXPECT_EQ(Bytes(out.begin(), out.begin() + 8), Hex(c.cipher));
 
-		Bytes plain = Hex(c.plain);
-		uint32_t left = (uint32_t(plain[0]) << 24) | (uint32_t(plain[1]) << 16) | (uint32_t(plain[2]) << 8) | plain[3];
-		uint32_t right = (uint32_t(plain[4]) << 24) | (uint32_t(plain[5]) << 16) | (uint32_t(plain[6]) << 8) | plain[7];
+		// The raw block, both halves, there and back.
+		Bytes const plain = Hex(c.plain);
+		uint32_t left = BigEndian(plain, 0);
+		uint32_t right = BigEndian(plain, 4);
 		cipher.EncipherBlock(left, right);
+		EXPECT_EQ(Block(left, right), Hex(c.cipher));
 		cipher.DecipherBlock(left, right);
-		EXPECT_EQ(left, (uint32_t(plain[0]) << 24) | (uint32_t(plain[1]) << 16) | (uint32_t(plain[2]) << 8) | plain[3]);
+		EXPECT_EQ(Block(left, right), plain);
 	}
 }
 
@@ -160,8 +175,7 @@ Bytes BlockEndingWith(TBlowfish& cipher, uint8_t last)
 	uint32_t left = 0x41424344;
 	uint32_t right = 0x45464700u | last;
 	cipher.EncipherBlock(left, right);
-	return {uint8_t(left >> 24), uint8_t(left >> 16), uint8_t(left >> 8), uint8_t(left),
-	        uint8_t(right >> 24), uint8_t(right >> 16), uint8_t(right >> 8), uint8_t(right)};
+	return Block(left, right);
 }
 
 TEST(TBlowfish, DecryptTakesTheLastByteAsASignedPaddingCount)

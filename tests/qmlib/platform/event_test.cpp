@@ -540,4 +540,20 @@ TEST(PlatformTimerTest, CountsFromPlatformDataConstructionAndClamps)
 	EXPECT_EQ(TPlatform::Timer(), 0u) << "before the start reads as 0";
 }
 
+// The start stays after the platform data is gone, but it is a time of the clock it was read
+// from: a clock installed afterwards counts from its own zero.
+TEST(PlatformTimerTest, AClockInstalledLaterCountsFromItsOwnStart)
+{
+	{
+		TManualTimeSource before;
+		TScopedTimeSource scoped(before);
+		before.SetMicroseconds(5'000'000);
+		TPlatformData data(0, nullptr, false);
+	}
+	TManualTimeSource later;
+	later.SetMicroseconds(8'000'000);
+	TScopedTimeSource scoped(later);
+	EXPECT_EQ(TPlatform::Timer(), 8000u);
+}
+
 } // namespace

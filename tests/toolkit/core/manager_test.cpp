@@ -299,11 +299,29 @@ TEST_F(ManagerTest, QueuedTransitionsAreAttachedAtTheNextUpdate)
 	EXPECT_TRUE(b->isVisible());
 }
 
+// A transition that counts itself while it lives.
+class CountedTransition : public OvGUI::Transition {
+public:
+	explicit CountedTransition(int& alive) : alive(alive) { ++alive; }
+	~CountedTransition() override { --alive; }
+
+private:
+	int& alive;
+};
+
 TEST_F(ManagerTest, QueuedTransitionsAreDeletedWithTheManager)
 {
 	Window* a = AddLog("a", 0, 0, 10, 10);
-	M()->addTransition(new OvGUI::Transition(), a);
-	// The sanitizer build reports a leak if the queue is not emptied.
+	int alive = 0;
+	M()->addTransition(new CountedTransition(alive), a);
+	auto* chained = new CountedTransition(alive);
+	chained->setNextTransition(new CountedTransition(alive));
+	M()->addTransition(chained, a);
+	ASSERT_EQ(alive, 3);
+	M()->getRoot()->removeWindow(a);
+	mAdded.clear();
+	OvGUI::Manager::deleteInstance();
+	EXPECT_EQ(alive, 0) << "each queued transition and the one it carries";
 }
 
 class DrawingTest : public ManagerTest {

@@ -11,6 +11,7 @@
 #include "base/timesource.h"
 #include "window/windowmanager.h"
 #include "gamehooks_testutil.h"
+#include "singletons_testutil.h"
 #include "toolkit/core/eggtimers.h"
 #include "toolkit/core/input.h"
 #include "toolkit/core/manager.h"
@@ -143,10 +144,7 @@ protected:
 		mAdded.clear();
 		OvGUI::Manager::deleteInstance();
 		// What a manager deletes, for the tests that ran without one.
-		OvGUI::Timer::deleteInstance();
-		OvGUI::EggTimers::deleteInstance();
-		OvGUI::Input::deleteInstance();
-		OvGUI::SaveReplay::deleteInstance();
+		DeleteManagerSingletons();
 		OvGUI::installGameHooks(nullptr);
 		mWindowManager.reset();
 		TRenderer::DeleteInstance();
