@@ -65,6 +65,20 @@ void PutSample(char* out, float value)
 }
 
 
+// Hands the sync state up to 16 KiB more of the file, from at (which moves on) to end, through
+// the decoder's own callbacks; false when nothing more came.
+bool ReadMore(OggVorbis_File* vf, ogg_sync_state& sync, ogg_int64_t& at, ogg_int64_t end)
+{
+	long const want = long(std::min<ogg_int64_t>(end - at, 16384));
+	char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
+	size_t const read = buffer ? vf->callbacks.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
+	if (read == 0)
+		return false;
+	ogg_sync_wrote(&sync, long(read));
+	at += ogg_int64_t(read);
+	return true;
+}
+
 // The decoder trusts the setup header of each link once it has opened the file; some damaged
 // ones make it divide by zero while decoding. Reads every link's header packets back through
 // the decoder's own callbacks and checks them. Null when all are sound; else what is wrong.
@@ -109,14 +123,7 @@ char const* CheckLinkHeaders(OggVorbis_File* vf)
 			}
 			if (got < 0)
 				continue; // skipped bytes that were no page
-			long const want = long(std::min<ogg_int64_t>(end - at, 16384));
-			char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
-			size_t const read = buffer ? io.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
-			if (read == 0)
-				reading = false;
-			else
-				ogg_sync_wrote(&sync, long(read));
-			at += ogg_int64_t(read);
+			reading = ReadMore(vf, sync, at, end);
 		}
 		if (packets < 3)
 			wrong = "its setup header cannot be found";
@@ -158,14 +165,7 @@ bool EndsWhole(OggVorbis_File* vf)
 			}
 			if (got < 0)
 				continue; // bytes that were no page
-			long const want = long(std::min<ogg_int64_t>(end - at, 16384));
-			char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
-			size_t const read = buffer ? io.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
-			if (read == 0)
-				reading = false;
-			else
-				ogg_sync_wrote(&sync, long(read));
-			at += ogg_int64_t(read);
+			reading = ReadMore(vf, sync, at, end);
 		}
 		ogg_sync_clear(&sync);
 		whole = lastEos;
