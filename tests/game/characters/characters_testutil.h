@@ -8,12 +8,9 @@
 
 #include "base/timesource.h"
 #include "game/characters/characterelement.h"
-#include "game/characters/charactermultipieces.h"
-#include "game/characters/characterpiecedefs.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/experiencesystem.h"
 #include "game/characters/statemessages.h"
-#include "game/economy/itemtypes.h"
 #include "game/economy/pickupelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
@@ -27,8 +24,6 @@
 #include "toolkit/files/stringtable.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/core/window.h"
-#include "toolkit/pictures/animationdefs.h"
-#include "toolkit/pictures/imagemaps.h"
 
 #include <algorithm>
 #include <map>
@@ -62,14 +57,6 @@ protected:
 	}
 	void TearDown() override
 	{
-		// Tables made on first use from the test's files: a game started later must read the
-		// demo's. Those that point into the animations and image maps go first.
-		Level::deleteDefinitionTables();
-		CharacterMultiPieces::deleteInstance();
-		CharacterPieceDefs::deleteInstance();
-		ItemTypes::deleteInstance();
-		OvGUI::AnimationDefs::deleteInstance();
-		OvGUI::ImageMaps::deleteInstance();
 		StateMessages::deleteInstance();
 		CombatEngine::deleteInstance();
 		ExperienceSystem::deleteInstance();

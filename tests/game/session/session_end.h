@@ -6,6 +6,7 @@
 #include "game/characters/charactermultipieces.h"
 #include "game/characters/characterpiecedefs.h"
 #include "game/dresser/randomdresser.h"
+#include "game/economy/grounditemtypes.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/lootcalculator.h"
 #include "game/levels/level.h"
@@ -22,13 +23,14 @@
 
 namespace sessiontest {
 
-inline void EndSession(GameWindow& game)
+// What a session leaves for the program to delete: the tables it reads and the singletons it
+// makes.
+inline void DeleteSessionTables()
 {
-	game.finish();
-	SessionView::set(nullptr);
 	Level::deleteDefinitionTables();
 	for (auto drop : {&LootCalculator::deleteInstance, &RandomDresser::deleteInstance,
 		     &WaveMakerManager::deleteInstance, &ItemTypes::deleteInstance,
+		     &GroundItemTypes::deleteInstance,
 		     &SoundEffectSystem::deleteInstance, &PriorityMusicPlayer::deleteInstance,
 		     &TutorialManager::deleteInstance, &ScriptManager::deleteInstance,
 		     &Cheats::deleteInstance, &Profiles::deleteInstance, &Options::deleteInstance,
@@ -36,6 +38,13 @@ inline void EndSession(GameWindow& game)
 		     // with the manager.
 		     &CharacterMultiPieces::deleteInstance, &CharacterPieceDefs::deleteInstance})
 		drop();
+}
+
+inline void EndSession(GameWindow& game)
+{
+	game.finish();
+	SessionView::set(nullptr);
+	DeleteSessionTables();
 }
 
 } // namespace sessiontest

@@ -24,6 +24,8 @@
 #include "game/story/scriptmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "support/sourcedir.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
 #include "app/platform.h"
 #include "files/file.h"
 #include "platform/platformdata.h"
@@ -87,6 +89,12 @@ protected:
 		fs::current_path(data);
 		filetest::ResetFileLayer();
 		TFile::ScanForResources();
+		// The session reads the demo's tables: any an earlier test of the program made from
+		// files of its own go first, those that point into the animations and pictures before
+		// them.
+		DeleteSessionTables();
+		OvGUI::AnimationDefs::deleteInstance();
+		OvGUI::ImageMaps::deleteInstance();
 		ToolkitTest::SetUp();
 		MakeManager();
 		// Made after the manager, which then opens no window.

@@ -517,8 +517,12 @@ TEST_F(ImageMapsTest, APictureThatDoesNotFitItsMapIsNamedInTheFilesLine)
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.maps);
 		putGraphic("imagemaps.xml", std::string("<imagemaps>") + c.maps + "</imagemaps>");
+		// The errors only: the renderer made first in the program says a word of its own.
 		std::vector<std::string> lines;
-		SetDbgSink([&lines](char const* line) { lines.push_back(line); });
+		SetDbgSink([&lines](EDbgLevel level, char const* line) {
+			if (level == EDbgLevel::kError)
+				lines.push_back(line);
+		});
 		{
 			TExpectLogErrors named("graphics/imagemaps.xml", c.line ? 1 : 0);
 			ImageMaps* maps = ImageMaps::instance();
