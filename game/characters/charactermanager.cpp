@@ -45,7 +45,13 @@ void CharacterManager::readXML()
 	// Names given earlier in this file: one read again replaces what an earlier read made
 	// without a fault of the file.
 	std::set<std::string> named;
-	OvGUI::XmlDocument::forEachRootChild(path, false, "", [&](OvGUI::XmlElement& child) {
+	OvGUI::XmlDocument document(path, false, "Characters");
+	OvGUI::XmlElement root = document.getRoot();
+	if (!root.isValid())
+		return;
+	root.resetIterateChildren();
+	for (OvGUI::XmlElement child = root.iterateChildren(); child.isValid();
+		 child = root.iterateChildren()) {
 		str name;
 		if (child.queryStringAttribute("name", name))
 			TDbgFileReport::Note("a %s without a name", child.getName().c_str());
@@ -77,7 +83,11 @@ void CharacterManager::readXML()
 		}
 		if (player)
 			playerCharacter = c;
-	}, "Characters");
+	}
+	// Without a player the game has no one to show or to save: the view stands off every
+	// level. Told in the file's line.
+	if (!playerCharacter)
+		TDbgFileReport::Note("no character is marked as the player (player=\"true\")");
 }
 
 void CharacterManager::readCharacterChangeTrackersXml()

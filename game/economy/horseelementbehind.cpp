@@ -121,6 +121,8 @@ void HorseElementBehind::setLevel(Level* l, OvGUI::Vector2d position)
 	setLevel(l);
 	pos = position;
 	ElementEngine::leaveQuadtree(this);
-	if (l && l->getElementEngine())
-		l->getElementEngine()->addElement(this, VehicleElement::kLayer);
+	// As its horse: refused by a level without the vehicles' layer, it stands in no level and
+	// goes with its horse.
+	if (l && !(l->getElementEngine() && l->getElementEngine()->addElement(this, VehicleElement::kLayer)))
+		setLevel(nullptr);
 }

@@ -153,8 +153,10 @@ void VehicleElement::setLevel(Level* l, OvGUI::Vector2d position)
 	setLevel(l);
 	pos = position;
 	ElementEngine::leaveQuadtree(this);
-	if (l && l->getElementEngine())
-		l->getElementEngine()->addElement(this, kLayer);
+	// A level without the vehicles' layer (a damaged level file) refuses it (the engine logs
+	// that); the vehicle then stands in no level, so that its manager still owns it.
+	if (l && !(l->getElementEngine() && l->getElementEngine()->addElement(this, kLayer)))
+		setLevel(nullptr);
 }
 
 void VehicleElement::faceDirection(OvGUI::Vector2d v)

@@ -290,9 +290,10 @@ void Layer::readXML(OvGUI::XmlElement& el, Level* level)
 		} else if (LevelRecords::LayerChild const* other = LevelRecords::findLayerChild(kind)) {
 			// Doors and chairs: their own folders read them.
 			other->read(child, *this, level);
-		} else {
-			// Super tiles, click objects and wave makers live in the binary file; any other
-			// child is not ours.
+		} else if (kind != str("supertile") && kind != str("clickobject") &&
+		           kind != str("wavemaker")) {
+			// Super tiles, click objects and wave makers live in the binary file: such a
+			// child is passed over without a word. Any other child is not ours.
 			WriteDbg("Layer %s: a child \"%s\" of no known kind is skipped", name.c_str(),
 				kind.c_str());
 		}

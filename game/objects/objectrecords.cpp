@@ -93,6 +93,10 @@ void ReadDoor(OvGUI::XmlElement& child, Layer& layer, Level* level)
 		return;
 	auto door = std::make_unique<DoorElement>(type, layer.getGame());
 	door->readXML(child);
+	// Kept: it still leads where it says, but no door, lock or script can name it.
+	if (door->getName().length() == 0)
+		TDbgFileReport::Note("layer %s: a door of type %s has no name", layer.getName().c_str(),
+			typeName.c_str());
 	door->setLevel(level);
 	if (!layer.addReadElement(door.get()))
 		return;
@@ -113,6 +117,10 @@ void ReadChair(OvGUI::XmlElement& child, Layer& layer, Level* level)
 		return;
 	auto chair = std::make_unique<ChairElement>(type, layer.getGame());
 	chair->readXML(child);
+	// Kept, but no script can seat a character on it.
+	if (chair->getName().length() == 0)
+		TDbgFileReport::Note("layer %s: a chair of type %s has no name", layer.getName().c_str(),
+			typeName.c_str());
 	chair->setLevel(level);
 	if (!layer.addReadElement(chair.get()))
 		return;

@@ -966,26 +966,6 @@ OvGUI::XmlElement variableElement(char const* kind, str const& name, str const& 
 	return element;
 }
 
-// A float from the save file's "C" text; anything that does not start with a number gives 0.
-float parseFloat(str const& text)
-{
-	char const* begin = text.c_str();
-	char const* end = begin + text.length();
-	while (begin < end && (*begin == ' ' || *begin == '\t'))
-		++begin;
-	if (begin < end && *begin == '+')
-		++begin;
-	float value = 0.0f;
-	auto result = std::from_chars(begin, end, value);
-	if (result.ec == std::errc::result_out_of_range) {
-		// Too large or too small for a float: the nearest one the text stands for.
-		return OvGUI::stringToFloat(text);
-	}
-	if (result.ec != std::errc())
-		return 0.0f;
-	return value;
-}
-
 // The first child of that name (invalid when there is none).
 OvGUI::XmlElement firstChild(OvGUI::XmlElement& element, char const* name)
 {
@@ -1062,9 +1042,10 @@ void ScriptManager::readSaveVarsXML(OvGUI::XmlElement& element)
 		ints[name] = value;
 	});
 	readGroup(element, "floats", [this](str const& name, OvGUI::XmlElement& child) {
-		str value;
-		child.queryStringAttribute("value", value);
-		floats[name] = parseFloat(value);
+		// A text that is no number is told in the file's line; 0 is used.
+		float value = 0.0f;
+		child.queryFloatAttribute("value", value);
+		floats[name] = value;
 	});
 	readGroup(element, "strings", [this](str const& name, OvGUI::XmlElement& child) {
 		str value;

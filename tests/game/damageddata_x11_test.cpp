@@ -36,6 +36,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 #include "base/sanitizer.h"
 #include "support/sourcedir.h"
@@ -105,6 +106,8 @@ struct DamagedFile {
 	// no longer holds.
 	std::vector<char const*> writtenBack = {};
 	std::vector<char const*> notWrittenBack = {};
+	// Whole files of the player's folder written beside it first, by name.
+	std::vector<std::pair<char const*, char const*>> alongside = {};
 };
 
 // The file cut at half its length.
@@ -130,6 +133,31 @@ std::function<std::string(std::string const&)> EveryNumber(std::string const& va
 		// "$01": the first group, also before a value that starts with a digit.
 		return std::regex_replace(xml, number, "$01" + value);
 	};
+}
+
+// Every player="true" attribute removed: no character is the player.
+std::string WithoutPlayer(std::string const& xml)
+{
+	static std::regex const player(R"re(\splayer="true")re");
+	return std::regex_replace(xml, player, "");
+}
+
+// A whole picture of one red pixel.
+std::string OnePixelPng(std::string const&)
+{
+	static unsigned char const kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00,
+		0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+		0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44,
+		0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff,
+		0x89, 0x99, 0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60,
+		0x82};
+	return std::string(reinterpret_cast<char const*>(kPng), sizeof kPng);
+}
+
+// A document type that declares entities, before the root element.
+std::string WithDeclarations(std::string const& xml)
+{
+	return "<!DOCTYPE doortypes [\n<!ENTITY wide \"80\">\n<!ENTITY low \"10\">\n]>\n" + xml;
 }
 
 // Every name="..." attribute removed.
@@ -274,7 +302,48 @@ DamagedFile const kDamagedFiles[] = {
 		"settings.xml", "Setting scriptinstructionbudget \"-5\" (::assets/settings.xml) is no whole "
 		"number above 0; the default 100000000 is used"},
 
+	// Numbers that are none, pictures that do not fit their maps, a roster without a player,
+	// music cut short, a level whose elements lost their names, declarations that are not
+	// read: each is told, and the game goes on with what it could read.
+	{"ImageMapsWithEveryNumberZero", "assets/graphics/imagemaps.xml", EveryNumber("0"),
+		"imagemaps.xml", "is 512 x 512, not the 0 x 0 declared (and"},
+	{"ImageMapsWithAbsurdNumbers", "assets/graphics/imagemaps.xml", EveryNumber("2147483647"),
+		"imagemaps.xml", "is 512 x 512, not the 2147483647 x 2147483647 declared (and"},
+	{"TilesPictureOfOnePixel", "assets/graphics/demo_tiles.png", OnePixelPng, "demo_tiles.png",
+		"demo_tiles.png is 1 x 1, not the 256 x 256 declared"},
+	{"DoorTypesWithHexadecimalNumbers", "assets/doortypes.xml", EveryNumber("0x10"),
+		"doortypes.xml", "\"0x10\" is not a number; 0 used"},
+	{"DoorTypesDeclaringEntities", "assets/doortypes.xml", WithDeclarations, "doortypes.xml",
+		"Door types: doortypes.xml: damaged from line 2: <!DOCTYPE> holds declarations, which are "
+		"not read"},
+	{"AttackDefendWithMinusInfinity", "assets/attackdefendanimations.xml", EveryNumber("-inf"),
+		"attackdefendanimations.xml", "\"-inf\" is not a number; 0 used"},
+	{"CharactersWithoutPlayer", "assets/characters.xml", WithoutPlayer, "characters.xml",
+		"Characters: characters.xml: no character is marked as the player"},
+	// The music of the first level plays once the game is shown ("g").
+	{"MusicCutShort", "assets/sounds/overworld.ogg", CutInHalf, "overworld.ogg",
+		"OGG file is cut short", {"g"}},
+	{"LevelWithoutNames", "assets/levels/tarbesinn.xml", WithoutNames, "tarbesinn.xml",
+		"tarbesinn.xml: layer Unnamed Layer: a door of type"},
+
 	// The player's files: what the game refuses is told, and it writes back what it used.
+	{"ProgressWithNumbersThatAreNone", "user:887800210365pr.xml",
+		[](std::string const&) {
+			return std::string("<progress>\n"
+				"<lootcalculator timesuntilbarreljackpot=\"1e309\" timesuntilcratejackpot=\"0x10\" "
+				"timesuntilchestjackpot=\"NaN\" timesuntilenemyjackpot=\"inf\"/>\n"
+				"<vehicleownership/>\n"
+				"<savevars><booleans/><ints><int name=\"lapsehits\" value=\"0x10\"/></ints>"
+				"<floats><float name=\"notfollowtime\" value=\"NaN\"/>"
+				"<float name=\"far\" value=\"1e309\"/><float name=\"never\" value=\"inf\"/>"
+				"</floats><strings/></savevars>\n"
+				"</progress>\n");
+		},
+		"887800210365pr.xml", "887800210365pr.xml: lootcalculator: timesuntilbarreljackpot "
+		"\"1e309\" is not a number; 1 used (and 7 more faults in the file)", {}, Form::kBytes,
+		{"value=\"0.000000\"", "timesuntilcratejackpot=\"0\""},
+		{"nan", "inf", "0x10", "e309"},
+		{{"887800210365pe.xml", "<persistentstats/>\n"}}},
 	{"OptionsWithVolumesNotNumbers", "user:options.xml",
 		[](std::string const&) {
 			return std::string("<options><display windowed=\"true\"/>"
@@ -481,6 +550,8 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	                             ? fs::path(gametest::PreferencesFolder((run.root / "xdg").string())) /
 	                                   file.substr(5)
 	                             : run.data() / file;
+	for (auto const& [name, text] : row.alongside)
+		WriteWhole(fs::path(gametest::PreferencesFolder((run.root / "xdg").string())) / name, text);
 	std::string const original = ReadWhole(damaged);
 	switch (row.form) {
 	case Form::kBytes: {

@@ -112,13 +112,14 @@ std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> S
 	});
 }
 
-// Waits for the message box a second game shows when it finds the player folder taken and
-// closes it as a player would; the game's exit code, or -1 when it did not end.
-int DismissFolderTakenBox(Display* display, pid_t game)
+// Waits for the message box with that title a game shows when it cannot have the player
+// folder to itself and closes it as a player would; the game's exit code, or -1 when it did
+// not end.
+int DismissFolderBox(Display* display, pid_t game, char const* title)
 {
 	::Window box = 0;
 	bool const shown = gametest::PollUntil(std::chrono::steady_clock::now() + std::chrono::seconds(90),
-		[&] { return (box = FindWindowNamed(display, "The game is already running")); });
+		[&] { return (box = FindWindowNamed(display, title)); });
 	EXPECT_TRUE(shown) << "no message box";
 	if (box)
 		gametest::RequestClose(display, box);
@@ -126,36 +127,55 @@ int DismissFolderTakenBox(Display* display, pid_t game)
 }
 
 // Two games on one player folder would tear each other's saves: a start that finds the folder
-// taken says so in a message box and the log, and ends without writing anything. Here the
-// test itself holds the folder's lock, so that nothing else writes there meanwhile.
-TEST(GameX11Test, AGameFindingItsPlayerFolderTakenSaysSoAndWritesNothing)
+// taken, or that cannot lock it because a folder stands in the lock file's place, says so in a
+// message box and the log, and ends without writing anything. Here the test itself holds the
+// folder's lock, so that nothing else writes there meanwhile.
+TEST(GameX11Test, AGameThatCannotHaveItsPlayerFolderSaysSoAndWritesNothing)
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "needs an X server (DISPLAY)";
 	Display* display = XOpenDisplay(nullptr);
 	ASSERT_NE(display, nullptr);
-	gametest::TDataHome home;
-	std::string const prefs = gametest::PreferencesFolder(home.Path());
-	gametest::WriteWindowedOptions(home.Path());
-	int holder = open((prefs + "/instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-	ASSERT_GE(holder, 0);
-	ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-	auto const before = Snapshot(home.Path());
+	struct Case {
+		bool folderInPlace;
+		char const* title;
+		char const* said;
+	} const cases[] = {
+		{false, "The game is already running", "is in use by another running game"},
+		{true, "The player folder cannot be locked", "instance.lock: a folder stands in its place"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.title);
+		gametest::TDataHome home;
+		std::string const prefs = gametest::PreferencesFolder(home.Path());
+		gametest::WriteWindowedOptions(home.Path());
+		std::string const lockFile = prefs + "/instance.lock";
+		int holder = -1;
+		if (c.folderInPlace) {
+			std::filesystem::create_directories(lockFile);
+		} else {
+			holder = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+			ASSERT_GE(holder, 0);
+			ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+		}
+		auto const before = Snapshot(home.Path());
 
-	std::string const log = home.Path() + "-stderr.txt";
-	pid_t game = gametest::SpawnGame(home.Path(), true, "", log);
-	ASSERT_NE(game, 0);
-	int code = DismissFolderTakenBox(display, game);
-	if (code == -1) {
-		kill(game, SIGKILL);
-		waitpid(game, nullptr, 0);
+		std::string const log = home.Path() + "-stderr.txt";
+		pid_t game = gametest::SpawnGame(home.Path(), true, "", log);
+		ASSERT_NE(game, 0);
+		int code = DismissFolderBox(display, game, c.title);
+		if (code == -1) {
+			kill(game, SIGKILL);
+			waitpid(game, nullptr, 0);
+		}
+		EXPECT_EQ(code, 0);
+		std::string const said = ReadWhole(log);
+		std::filesystem::remove(log);
+		EXPECT_NE(said.find(c.said), std::string::npos) << said;
+		EXPECT_TRUE(Snapshot(home.Path()) == before) << "the game wrote into the folder";
+		if (holder >= 0)
+			close(holder);
 	}
-	EXPECT_EQ(code, 0);
-	std::string const said = ReadWhole(log);
-	std::filesystem::remove(log);
-	EXPECT_NE(said.find("is in use by another running game"), std::string::npos) << said;
-	EXPECT_TRUE(Snapshot(home.Path()) == before) << "the game wrote into the folder";
-	close(holder);
 	XCloseDisplay(display);
 }
 
@@ -189,7 +209,7 @@ TEST(GameX11Test, OneRunningGameAPlayerFolderEvenWhenKilled)
 	}
 	pid_t second = gametest::SpawnGame(home.Path(), true, "", "/dev/null");
 	ASSERT_NE(second, 0);
-	int code = DismissFolderTakenBox(display, second);
+	int code = DismissFolderBox(display, second, "The game is already running");
 	if (code == -1)
 		running.push_back(second);
 	EXPECT_EQ(code, 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 #include "base/hexdigit.h"
 #include "files/file.h"
@@ -297,38 +298,97 @@ str floatToString(double v)
 	return doubleToString(v);
 }
 
-int stringToInt(str text)
+namespace {
+
+bool isBlank(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Whether only blanks follow p.
+bool onlyBlanksFrom(char const* p, char const* end)
+{
+	while (p < end && isBlank(*p))
+		++p;
+	return p == end;
+}
+
+} // namespace
+
+int stringToInt(str text, NumberText& read)
 {
 	char const* end = text.c_str() + text.length();
 	char const* p = numberStart(text.c_str(), end);
 	int64_t value = 0;
 	auto result = std::from_chars(p, end, value);
-	if (result.ec == std::errc::result_out_of_range)
-		return *p == '-' ? INT_MIN : INT_MAX;
-	if (result.ec != std::errc())
+	if (result.ec == std::errc::invalid_argument) {
+		read = NumberText::kNone;
 		return 0;
-	if (value > INT_MAX)
-		return INT_MAX;
-	if (value < INT_MIN)
-		return INT_MIN;
+	}
+	bool const alone = onlyBlanksFrom(result.ptr, end);
+	read = alone ? NumberText::kWhole : NumberText::kFollowed;
+	if (result.ec == std::errc::result_out_of_range || value > INT_MAX || value < INT_MIN) {
+		if (alone)
+			read = NumberText::kTooLarge;
+		return *p == '-' ? INT_MIN : INT_MAX;
+	}
 	return static_cast<int>(value);
+}
+
+int stringToInt(str text)
+{
+	NumberText read;
+	return stringToInt(text, read);
+}
+
+double stringToDouble(str text, NumberText& read)
+{
+	char const* end = text.c_str() + text.length();
+	char const* p = numberStart(text.c_str(), end);
+	// Decimal digits only: from_chars would also take "inf" and "nan", which are no numbers
+	// of a file, and strtod hexadecimal ones ("0x10" is 0 followed by other characters).
+	char const* digits = p < end && *p == '-' ? p + 1 : p;
+	double value = 0.0;
+	auto result = std::from_chars(p, end, value, std::chars_format::general);
+	if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.') ||
+		result.ec == std::errc::invalid_argument) {
+		read = NumberText::kNone;
+		return 0.0;
+	}
+	bool const alone = onlyBlanksFrom(result.ptr, end);
+	read = alone ? NumberText::kWhole : NumberText::kFollowed;
+	if (result.ec == std::errc::result_out_of_range) {
+		// Too large gives the infinity of its sign; too small to tell from 0 is 0.
+		std::string const number(p, result.ptr);
+		static locale_t const cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+		value = strtod_l(number.c_str(), nullptr, cLocale);
+	}
+	if (std::isinf(value) && alone)
+		read = NumberText::kTooLarge;
+	return value;
 }
 
 double stringToDouble(str text)
 {
-	// strtod in the "C" locale: a full stop is the decimal point whatever the user's locale.
-	static locale_t const cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-	return strtod_l(text.c_str(), nullptr, cLocale);
+	NumberText read;
+	return stringToDouble(text, read);
+}
+
+float stringToFloat(str text, NumberText& read)
+{
+	double value = stringToDouble(text, read);
+	if (value > 3.4028234663852886e38 || value < -3.4028234663852886e38) {
+		if (read == NumberText::kWhole)
+			read = NumberText::kTooLarge;
+		return value > 0 ? HUGE_VALF : -HUGE_VALF;
+	}
+	return static_cast<float>(value);
 }
 
 float stringToFloat(str text)
 {
-	double value = stringToDouble(text);
-	if (value > 3.4028234663852886e38)
-		return HUGE_VALF;
-	if (value < -3.4028234663852886e38)
-		return -HUGE_VALF;
-	return static_cast<float>(value);
+	NumberText read;
+	return stringToFloat(text, read);
 }
 
 str intToCommaString(int n)

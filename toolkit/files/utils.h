@@ -75,11 +75,22 @@ str intToString(int v);
 // "%f": six decimals, always with a full stop whatever the locale.
 str doubleToString(double v);
 str floatToString(double v);
-// The leading decimal number of the text (leading blanks and a sign allowed); 0 when none.
-// Ints saturate at the ends of the int range.
+// The leading decimal number of the text (leading blanks and a sign allowed); 0 when none
+// ("inf", "nan" and hexadecimal texts are none: "0x10" gives 0). Ints saturate at the ends of
+// the int range; a double or float too large for its type is the infinity of its sign.
 int stringToInt(str text);
 double stringToDouble(str text);
 float stringToFloat(str text);
+// How a text read as a number.
+enum class NumberText {
+	kWhole,     // one number and nothing more (blanks around it aside)
+	kFollowed,  // a number followed by other characters ("12abc", "0x10")
+	kNone,      // no number at all ("abc", "nan", "inf"): 0
+	kTooLarge,  // a number beyond the type's range, given as above
+};
+int stringToInt(str text, NumberText& read);
+double stringToDouble(str text, NumberText& read);
+float stringToFloat(str text, NumberText& read);
 // Digit groups separated by the "digitgroupseparator" text; negative numbers are not grouped.
 str intToCommaString(int n);
 // The "numfrancssingular" text for 1, else "numfrancsplural", with the grouped amount.

@@ -7,8 +7,11 @@
 #include "xml/xmlnode.h"
 #include "toolkit/files/utils.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 namespace OvGUI {
 
@@ -114,37 +117,6 @@ bool attributeText(TXmlNode* node, str const& name, str& value)
 	return value.length() > 0;
 }
 
-} // namespace
-
-bool XmlElement::queryIntAttribute(str name, int& out) const
-{
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	out = stringToInt(value);
-	return false;
-}
-
-bool XmlElement::queryDoubleAttribute(str name, double& out) const
-{
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	out = stringToDouble(value);
-	return false;
-}
-
-bool XmlElement::queryFloatAttribute(str name, float& out) const
-{
-	str value;
-	if (!attributeText(node, name, value))
-		return true;
-	out = stringToFloat(value);
-	return false;
-}
-
-namespace {
-
 // Shortest text that reads back as the same value, in the "C" locale.
 std::string numberText(double value)
 {
@@ -159,27 +131,49 @@ std::string numberText(int value)
 	return std::to_string(value);
 }
 
-// Checks a value read from the attribute against [low, high]; a fault names the element,
-// the attribute, its text and the value used.
+// A text that is not one number the type holds, told as a fault of the file being read with
+// the value the game uses instead.
 template <typename T>
-bool checkRange(XmlElement const& element, str const& name, str const& text, T read, T& out,
-	T low, T high)
+void noteUnread(XmlElement const& element, str const& name, str const& text, NumberText read,
+	T used)
 {
-	if (read != read) { // NaN
-		TDbgFileReport::Note("%s: %s \"%s\" is not a number; %s used", element.describe().c_str(),
-			name.c_str(), text.c_str(), numberText(out).c_str());
-		return false;
-	}
-	T const used = read < low ? low : read > high ? high : read;
-	if (used != read)
+	if (read == NumberText::kTooLarge && std::is_integral<T>::value)
 		TDbgFileReport::Note("%s: %s %s is outside %s to %s; %s used", element.describe().c_str(),
-			name.c_str(), text.c_str(), numberText(low).c_str(), numberText(high).c_str(),
-			numberText(used).c_str());
-	out = used;
-	return true;
+			name.c_str(), text.c_str(), numberText(std::numeric_limits<T>::lowest()).c_str(),
+			numberText(std::numeric_limits<T>::max()).c_str(), numberText(used).c_str());
+	else if (read == NumberText::kTooLarge)
+		TDbgFileReport::Note("%s: %s %s is too large a number; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(used).c_str());
+	else
+		TDbgFileReport::Note("%s: %s \"%s\" is not a number; %s used", element.describe().c_str(),
+			name.c_str(), text.c_str(), numberText(used).c_str());
 }
 
-// A ranged query: true when the attribute is absent (out unchanged), as the plain queries.
+// A plain query: what the text begins with is stored (0 when it begins with no number), as
+// the conversions read it, except a double or float beyond its range, which leaves out as it
+// was; a text that is not one number is told.
+template <typename T, typename Parse>
+bool queryNumber(XmlElement const& element, TXmlNode* node, str const& name, T& out, Parse parse)
+{
+	str value;
+	if (!attributeText(node, name, value))
+		return true;
+	NumberText read = NumberText::kWhole;
+	T const got = parse(value, read);
+	if (read == NumberText::kWhole) {
+		out = got;
+		return false;
+	}
+	if (std::isfinite(double(got)))
+		out = got;
+	noteUnread(element, name, value, read, out);
+	return false;
+}
+
+// A ranged query: true when the attribute is absent (out unchanged), as the plain queries. A
+// value outside [low, high] is taken as the nearest end (infinities too), a text with no
+// number at all leaves out as it was; either, or a number followed by other characters, is
+// told with the value used.
 template <typename T, typename Parse>
 bool queryInRange(XmlElement const& element, TXmlNode* node, str const& name, T& out, T low,
 	T high, Parse parse)
@@ -187,25 +181,72 @@ bool queryInRange(XmlElement const& element, TXmlNode* node, str const& name, T&
 	str value;
 	if (!attributeText(node, name, value))
 		return true;
-	checkRange(element, name, value, T(parse(value)), out, low, high);
+	NumberText read = NumberText::kWhole;
+	T const got = parse(value, read);
+	// No number at all ("nan", "abc"): what out held (the caller's default) stays.
+	if (read == NumberText::kNone) {
+		noteUnread(element, name, value, read, out);
+		return false;
+	}
+	T const used = got < low ? low : got > high ? high : got;
+	if (read == NumberText::kFollowed)
+		noteUnread(element, name, value, read, used);
+	else if (used != got)
+		TDbgFileReport::Note("%s: %s %s is outside %s to %s; %s used", element.describe().c_str(),
+			name.c_str(), value.c_str(), numberText(low).c_str(), numberText(high).c_str(),
+			numberText(used).c_str());
+	else if (read == NumberText::kTooLarge)
+		noteUnread(element, name, value, read, used);
+	out = used;
 	return false;
+}
+
+// The conversions as the templates take them.
+int readInt(str const& text, NumberText& read)
+{
+	return stringToInt(text, read);
+}
+
+double readDouble(str const& text, NumberText& read)
+{
+	return stringToDouble(text, read);
+}
+
+float readFloat(str const& text, NumberText& read)
+{
+	return stringToFloat(text, read);
 }
 
 } // namespace
 
+bool XmlElement::queryIntAttribute(str name, int& out) const
+{
+	return queryNumber(*this, node, name, out, readInt);
+}
+
+bool XmlElement::queryDoubleAttribute(str name, double& out) const
+{
+	return queryNumber(*this, node, name, out, readDouble);
+}
+
+bool XmlElement::queryFloatAttribute(str name, float& out) const
+{
+	return queryNumber(*this, node, name, out, readFloat);
+}
+
 bool XmlElement::queryIntAttribute(str name, int& out, int low, int high) const
 {
-	return queryInRange(*this, node, name, out, low, high, stringToInt);
+	return queryInRange(*this, node, name, out, low, high, readInt);
 }
 
 bool XmlElement::queryDoubleAttribute(str name, double& out, double low, double high) const
 {
-	return queryInRange(*this, node, name, out, low, high, stringToDouble);
+	return queryInRange(*this, node, name, out, low, high, readDouble);
 }
 
 bool XmlElement::queryFloatAttribute(str name, float& out, float low, float high) const
 {
-	return queryInRange(*this, node, name, out, low, high, stringToFloat);
+	return queryInRange(*this, node, name, out, low, high, readFloat);
 }
 
 str XmlElement::describe() const

@@ -16,7 +16,10 @@ namespace OvGUI {
 // true when the attribute is absent or empty and the target was left as it was, so callers
 // preset their defaults. Numbers are read as stringToInt/stringToDouble/stringToFloat read
 // them (a text without a leading number stores 0 and counts as found); a bool counts only
-// as the exact text "true" or "false".
+// as the exact text "true" or "false". A number text that is not one number of its type
+// ("0x10", "12abc", "nan", "1e309") is a fault of the file being read, told in the file's
+// one line (see TDbgFileReport::Note) with the value used: the leading number, or for a
+// double or float beyond its range the value out held before.
 //
 // Inserting copies the child's whole subtree as it is at that moment and invalidates the
 // child's handle, so trees are built bottom-up.
@@ -49,9 +52,9 @@ public:
 	bool queryBoolAttribute(str name, bool& out) const;
 
 	// The same for a number the game can only use within [low, high]: a value outside is
-	// taken as the nearest end, and a value that is not a number (NaN) leaves out as it was;
-	// either is a fault of the file being read, told in the file's one line (see
-	// TDbgFileReport::Note) with the value the game uses instead.
+	// taken as the nearest end, and a text with no number at all ("nan", "inf") leaves out as
+	// it was; either is a fault of the file being read, told in the file's one line with the
+	// value the game uses instead.
 	bool queryIntAttribute(str name, int& out, int low, int high) const;
 	bool queryDoubleAttribute(str name, double& out, double low, double high) const;
 	bool queryFloatAttribute(str name, float& out, float low, float high) const;

@@ -7,6 +7,7 @@
 #include "base/color.h"
 #include "render/texture.h"
 #include "base/vec.h"
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/files/pathnames.h"
@@ -109,9 +110,11 @@ void ImageMap::loadPicture()
 	std::shared_ptr<TTexture> picture;
 	str png = base + ".png";
 	str jpg = base + ".jpg";
+	str loaded = png;
 	if (fileExists(png)) {
 		picture = TTexture::Get(png, 0);
 	} else if (fileExists(jpg)) {
+		loaded = jpg;
 		// BMP masks cannot be decoded by the framework, so only these two are looked for.
 		str mask;
 		for (char const* ending : {"mask.png", "mask.jpg"}) {
@@ -132,7 +135,31 @@ void ImageMap::loadPicture()
 	}
 	textures.clear();
 	opaqueCells.clear();
+	checkPictureSize(loaded, *picture);
 	textures.push_back(std::move(picture));
+}
+
+void ImageMap::checkPictureSize(str const& file, TTexture const& picture) const
+{
+	// Cells are cut by the declared size: a picture of another size (a damaged picture or
+	// list of maps) shows the wrong parts, or its edge stretched over cells beyond it.
+	int64_t const w = picture.GetWidth();
+	int64_t const h = picture.GetHeight();
+	if (width >= 0 && height >= 0 && (w != width || h != height)) {
+		TDbgFileReport::Note("imagemap %s: its picture %s is %lld x %lld, not the %d x %d declared",
+			fileName.c_str(), file.c_str(), static_cast<long long>(w), static_cast<long long>(h),
+			width, height);
+		return;
+	}
+	for (size_t i = 0; i < cells.size(); ++i) {
+		Cell const& c = *cells[i];
+		if (c.x1 > w || c.x2 > w || c.y1 > h || c.y2 > h) {
+			TDbgFileReport::Note("imagemap %s: cell number %zu reaches beyond its picture %s of "
+				"%lld x %lld", fileName.c_str(), i + 1, file.c_str(), static_cast<long long>(w),
+				static_cast<long long>(h));
+			return;
+		}
+	}
 }
 
 void ImageMap::createMipMaps()

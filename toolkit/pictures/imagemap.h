@@ -169,6 +169,9 @@ private:
 	// cell inset by inset pixels on every side.
 	bool addGrid(int64_t pitchW, int64_t pitchH, int inset, int number);
 	void loadPicture();
+	// A loaded picture whose size is not the declared one, or that the cells reach beyond,
+	// is a fault of the map's file, told with the picture's name (TDbgFileReport::Note).
+	void checkPictureSize(str const& file, TTexture const& picture) const;
 	void createMipMaps();
 	void measureOpaqueCells();
 	Cell const* current() const { return getCellAt(currentCell); }

@@ -82,6 +82,11 @@ void ImageMaps::setAllNeeded(int level)
 
 void ImageMaps::loadUnloadNeeded()
 {
+	// A picture that does not fit its map is a fault of the file the maps came from: all of
+	// them in its one line.
+	std::unique_ptr<TDbgFileReport> report;
+	if (sourcePath.length() > 0)
+		report = std::make_unique<TDbgFileReport>("ImageMaps", sourcePath, TDbgFileReport::kCurrent);
 	for (auto& entry : imageMaps)
 		entry.second->unloadUneeded();
 	for (auto& entry : imageMaps)
@@ -253,6 +258,7 @@ bool ImageMaps::readXML(str path)
 		enter(name, std::move(map));
 	}
 
+	sourcePath = path;
 	auto null = std::make_unique<ImageMap>(str("0null"));
 	null->setNullPiece(true);
 	null->addCell(0, 0, 10, 10, 0, 0, -1, -1);

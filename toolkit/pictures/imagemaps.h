@@ -49,7 +49,9 @@ namespace OvGUI {
 // and the entry: a map without a name, a cell without all corners or with a corner outside
 // the declared picture, a grid without width or height. A grid stops when its map reaches
 // ImageMap::kMaxCells cells, and the rest of that map is skipped; once the maps read hold
-// kMaxFileCells cells, the maps after them are skipped. Each of these is one line.
+// kMaxFileCells cells, the maps after them are skipped. Each of these is one line. A picture
+// loaded later whose size is not the declared one, or that cells reach beyond, is told in one
+// line naming the file and the picture.
 //
 // In play only the maps marked "alwaysneeded" are resident (need levels are raised only by
 // setAllNeeded), so every map the game draws must be marked so.
@@ -108,6 +110,9 @@ private:
 	CellTable cellNames;
 	// Maps replaced by a later map of the same name; cell names may still point into them.
 	std::vector<std::unique_ptr<ImageMap>> retired;
+	// The file the maps were read from (empty before a read), named when a picture does not
+	// fit its map.
+	str sourcePath;
 	// The platform this registry listens to, null when it is not registered.
 	TPlatform* listeningTo = nullptr; // not owned
 };

@@ -1,5 +1,6 @@
 #include "base/debug.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,65 @@ char const* LevelWord(EDbgLevel level)
 	return "";
 }
 
+// Whether a byte of a formatted line would not show as text on a terminal: the control
+// characters (a line feed would split the line, an escape starts a terminal command).
+bool IsControl(unsigned char c)
+{
+	return c < 0x20 || c == 0x7F;
+}
+
+// The line with each control character written out as the two or four characters that name
+// it ("\n", "\x1b"), and the UTF-8 forms of the C1 controls likewise, so that a name taken
+// from a file or a script stays one line of plain text. The line feeds the format itself ends
+// with are its own and kept.
+std::string EscapedLine(char const* text, size_t length, char const* format)
+{
+	size_t keep = 0;
+	for (size_t end = std::strlen(format); keep < end && keep < length &&
+	     format[end - 1 - keep] == '\n' && text[length - 1 - keep] == '\n';)
+		++keep;
+	std::string out;
+	out.reserve(length + 16);
+	char const* const hex = "0123456789abcdef";
+	auto escapeByte = [&](unsigned char c) {
+		out += '\\';
+		switch (c) {
+		case '\n': out += 'n'; return;
+		case '\r': out += 'r'; return;
+		case '\t': out += 't'; return;
+		default: break;
+		}
+		out += 'x';
+		out += hex[c >> 4];
+		out += hex[c & 0xF];
+	};
+	for (size_t i = 0; i < length - keep; ++i) {
+		auto const c = static_cast<unsigned char>(text[i]);
+		if (IsControl(c)) {
+			escapeByte(c);
+		} else if (c == 0xC2 && i + 1 < length - keep &&
+		           static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+		           static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+			escapeByte(c);
+			escapeByte(static_cast<unsigned char>(text[++i]));
+		} else {
+			out += char(c);
+		}
+	}
+	out.append(text + length - keep, keep);
+	return out;
+}
+
+bool NeedsEscaping(char const* text, size_t length)
+{
+	for (size_t i = 0; i < length; ++i) {
+		auto const c = static_cast<unsigned char>(text[i]);
+		if (IsControl(c) || c == 0xC2)
+			return true;
+	}
+	return false;
+}
+
 // once: a line whose level and text were written once before is only counted.
 void WriteDbgLine(EDbgLevel level, char const* format, va_list args, bool once = false)
 {
@@ -81,6 +141,21 @@ void WriteDbgLine(EDbgLevel level, char const* format, va_list args, bool once =
 	va_copy(pass, args);
 	int written = std::vsnprintf(text, size_t(length) + 1, format, pass);
 	va_end(pass);
+	if (written == length && NeedsEscaping(text, size_t(length))) {
+		std::string const escaped = EscapedLine(text, size_t(length), format);
+		char* longer = escaped.size() <= size_t(INT_MAX)
+			? static_cast<char*>(std::realloc(line, wordLength + escaped.size() + 2))
+			: nullptr;
+		if (!longer) {
+			std::free(line);
+			return;
+		}
+		line = longer;
+		text = line + wordLength;
+		std::memcpy(text, escaped.c_str(), escaped.size() + 1);
+		length = int(escaped.size());
+		written = length;
+	}
 	if (written == length) {
 		std::lock_guard<std::recursive_mutex> lock(DbgMutex());
 		if (once) {

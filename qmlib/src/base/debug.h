@@ -5,7 +5,10 @@
 #include <functional>
 
 // The debug log: one printf-style message per line on the standard error stream. Every
-// message is written; data always goes in through "%s".
+// message is written; data always goes in through "%s". Control characters in a message
+// (from a name a file or a script gave) are written out as "\n", "\t", "\x1b" and the like,
+// so that a message stays one line and sends the terminal no commands; only line feeds that
+// end the format itself are written as they are.
 //
 // Each line has a level. Information lines are written exactly as formatted; warnings and
 // errors carry their level word in front ("warning: ", "error: "), so a reader of the log,

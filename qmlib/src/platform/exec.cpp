@@ -64,10 +64,14 @@ int OnDisplayLost(Display*)
 }
 
 // The player's folder for this game alone: false, once the player has been told, when
-// another running game has it; nothing has been written then. A folder that cannot be locked
-// at all (none, or read-only) does not stop the game: it could not save there either.
+// another running game has it, or when a folder stands in the lock file's place (the lock
+// could never be held there, so two games would share the folder); nothing has been written
+// then. A folder that cannot be locked at all (none, or read-only) does not stop the game: it
+// could not save there either.
 bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 {
+	char const* title = "The game is already running";
+	str text;
 	switch (lock.Acquire(data.mUserDir)) {
 	case TFolderLock::EResult::kHeld:
 		return true;
@@ -77,16 +81,24 @@ bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 			data.mUserDir.c_str());
 		return true;
 	case TFolderLock::EResult::kInUse:
+		WriteDbgError("The player folder %s is in use by another running game; this one ends "
+					  "without writing anything",
+			data.mUserDir.c_str());
+		text = str("Another copy of the game is running with the player folder ") + data.mUserDir +
+			".\n\nOnly one at a time can use it: please go on in the one that is running.";
+		break;
+	case TFolderLock::EResult::kFolderInPlace:
+		WriteDbgError("The player folder %s cannot be locked: %s: a folder stands in its place; "
+					  "the game ends without writing anything",
+			data.mUserDir.c_str(), lock.GetPath().c_str());
+		title = "The player folder cannot be locked";
+		text = str("A folder stands where the game keeps its lock file: ") + lock.GetPath() +
+			".\n\nWithout the lock a second copy of the game could write over this one's saves. "
+			"Please remove that folder and start the game again.";
 		break;
 	}
-	WriteDbgError("The player folder %s is in use by another running game; this one ends "
-				  "without writing anything",
-		data.mUserDir.c_str());
-	str text = str("Another copy of the game is running with the player folder ") +
-		data.mUserDir + ".\n\nOnly one at a time can use it: please go on in the one that is running.";
 	// Without a display to show it on, the log line above is all there is.
-	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "The game is already running", text.c_str(),
-			nullptr) != 0)
+	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), nullptr) != 0)
 		WriteDbgWarning("The message box could not be shown: %s", SDL_GetError());
 	return false;
 }

@@ -22,7 +22,7 @@ TFolderLock::EResult TFolderLock::Acquire(str folder)
 	// nothing, not even here.
 	int descriptor = open(mPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 	if (descriptor < 0)
-		return EResult::kUnavailable;
+		return errno == EISDIR ? EResult::kFolderInPlace : EResult::kUnavailable;
 	int result;
 	do
 		result = flock(descriptor, LOCK_EX | LOCK_NB);

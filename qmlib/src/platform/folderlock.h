@@ -14,6 +14,8 @@ public:
 		kHeld,        // this object holds the lock
 		kInUse,       // another holder has it (another game, or another lock of this one)
 		kUnavailable, // no lock file can be had (no folder, no permission): nothing is held
+		kFolderInPlace, // a folder stands where the lock file goes: nothing is held, and the
+		                // folder cannot be kept to one game (refuse it as one in use)
 	};
 
 	static constexpr char kFileName[] = "instance.lock";

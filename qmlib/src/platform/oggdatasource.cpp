@@ -65,6 +65,20 @@ void PutSample(char* out, float value)
 }
 
 
+// Hands the sync state up to 16 KiB more of the file, from at (which moves on) to end, through
+// the decoder's own callbacks; false when nothing more came.
+bool ReadMore(OggVorbis_File* vf, ogg_sync_state& sync, ogg_int64_t& at, ogg_int64_t end)
+{
+	long const want = long(std::min<ogg_int64_t>(end - at, 16384));
+	char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
+	size_t const read = buffer ? vf->callbacks.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
+	if (read == 0)
+		return false;
+	ogg_sync_wrote(&sync, long(read));
+	at += ogg_int64_t(read);
+	return true;
+}
+
 // The decoder trusts the setup header of each link once it has opened the file; some damaged
 // ones make it divide by zero while decoding. Reads every link's header packets back through
 // the decoder's own callbacks and checks them. Null when all are sound; else what is wrong.
@@ -109,14 +123,7 @@ char const* CheckLinkHeaders(OggVorbis_File* vf)
 			}
 			if (got < 0)
 				continue; // skipped bytes that were no page
-			long const want = long(std::min<ogg_int64_t>(end - at, 16384));
-			char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
-			size_t const read = buffer ? io.read_func(buffer, 1, size_t(want), vf->datasource) : 0;
-			if (read == 0)
-				reading = false;
-			else
-				ogg_sync_wrote(&sync, long(read));
-			at += ogg_int64_t(read);
+			reading = ReadMore(vf, sync, at, end);
 		}
 		if (packets < 3)
 			wrong = "its setup header cannot be found";
@@ -128,6 +135,44 @@ char const* CheckLinkHeaders(OggVorbis_File* vf)
 	if (resume >= 0)
 		io.seek_func(vf->datasource, resume, SEEK_SET);
 	return wrong;
+}
+
+// Whether the file holds its stream to its end: the last whole page must carry the
+// end-of-stream mark, which only a stream's final page has. A file cut short (a download or a
+// copy that stopped) plays only its first part and then ends early. Reads the tail of the
+// file through the decoder's own callbacks; the reading place is kept.
+bool EndsWhole(OggVorbis_File* vf)
+{
+	if (!vf->seekable)
+		return true; // nothing to tell by
+	ov_callbacks const& io = vf->callbacks;
+	long const resume = io.tell_func(vf->datasource);
+	// The largest page is 65307 bytes: the last one begins within this much of the end.
+	constexpr ogg_int64_t kTail = 65536 + 1024;
+	ogg_int64_t const end = vf->end;
+	ogg_int64_t at = std::max<ogg_int64_t>(end - kTail, 0);
+	bool whole = false;
+	if (end > 0 && io.seek_func(vf->datasource, at, SEEK_SET) == 0) {
+		ogg_sync_state sync;
+		ogg_sync_init(&sync);
+		bool lastEos = false;
+		for (bool reading = true; reading;) {
+			ogg_page page;
+			long const got = ogg_sync_pageseek(&sync, &page);
+			if (got > 0) {
+				lastEos = ogg_page_eos(&page) != 0;
+				continue;
+			}
+			if (got < 0)
+				continue; // bytes that were no page
+			reading = ReadMore(vf, sync, at, end);
+		}
+		ogg_sync_clear(&sync);
+		whole = lastEos;
+	}
+	if (resume >= 0)
+		io.seek_func(vf->datasource, resume, SEEK_SET);
+	return whole;
 }
 
 } // namespace
@@ -280,6 +325,10 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		mVorbisFile.reset();
 		return false;
 	}
+	// What there is still plays.
+	if (!EndsWhole(mVorbisFile.get()))
+		WriteDbgErrorOnce("OGG file is cut short (it ends before the end of its stream): %s",
+			opened.c_str());
 	mRate = int32_t(std::min<long>(info->rate, 0x7FFFFFFF));
 	mFileChannels = info->channels;
 	mChannels = std::min(mFileChannels, 2);

@@ -1094,13 +1094,30 @@ void TXmlNode::ParseBlock(char const* data, size_t length, char const* what, TXm
 			fault(str("<") + ToStr(token.Text()) + "> has no valid tag name");
 		tree.OpenTag(names.Get(token.Text()));
 		bool special = IsSpecialTag(token.Text());
+		// A document type may declare entities and elements between "[" and "]": each
+		// declaration ends with a ">" of its own, which does not end the document type. The
+		// declarations are passed over, not read: a reference to an entity declared there
+		// stays as it is written.
+		bool const doctype = token.Text() == "!DOCTYPE";
+		bool declarations = false;
 		pending = std::string_view();
 		bool isOpen = true;
 		for (;;) {
 			token.Next();
 			if (token.Empty())
 				break;
-			if (token.Is('>')) {
+			if (doctype && !token.mQuoted) {
+				std::string_view const text = token.Text();
+				size_t const open = text.rfind('[');
+				size_t const close = text.rfind(']');
+				if (open != std::string_view::npos && (close == std::string_view::npos || close < open)) {
+					declarations = true;
+					fault(str("<!DOCTYPE> holds declarations, which are not read"));
+				} else if (close != std::string_view::npos) {
+					declarations = false;
+				}
+			}
+			if (token.Is('>') && !declarations) {
 				isOpen = !(special || (!pending.empty() && (pending[0] == '/' || pending[0] == '?')));
 				break;
 			}

@@ -17,8 +17,10 @@ class TXmlWriter;
 // up to that point. A caller that wants to know whether the text was whole passes a
 // TXmlDamage, which then tells where the first fault lies: a closing tag whose name is not
 // that of the element it closes (or that closes none), an element left open at the end of
-// the text (a document cut short), or nesting past the cap. Parsing only adds to a node (top-level elements of a document become
-// children of the node parsed into); clear the node first to re-read a document.
+// the text (a document cut short), nesting past the cap, or a document type that declares
+// entities or elements (between "[" and "]"), whose declarations are passed over unread.
+// Parsing only adds to a node (top-level elements of a document become children of the node
+// parsed into); clear the node first to re-read a document.
 //
 // Text is collected as white-space separated pieces joined by single blanks. Entities
 // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and byte references "&#N;" (the low 8 bits

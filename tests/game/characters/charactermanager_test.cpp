@@ -27,6 +27,13 @@ using chartest::CharactersTest;
 
 class CharacterManagerTest : public CharactersTest {
 protected:
+	// Reads a roster that marks no one as the player: a fault of the file, told in its line.
+	static void readWithoutPlayer(CharacterManager& manager)
+	{
+		TExpectLogErrors noPlayer("characters.xml: no character is marked as the player", 1);
+		manager.readXML();
+	}
+
 	// The queued idle requests for c.
 	static int queuedFor(CharacterElement* c)
 	{
@@ -82,8 +89,8 @@ TEST_F(CharacterManagerTest, EntriesGiveNamesDisplayNamesAndThePlayer)
 		"</characters>");
 	CharacterManager manager(nullptr);
 	{
-		// The data's faults, in the file's one line.
-		TExpectLogErrors faults("Characters: characters.xml: a c without a name (and 1 more "
+		// The data's faults, in the file's one line; the last is that no player is left.
+		TExpectLogErrors faults("Characters: characters.xml: a c without a name (and 2 more "
 			"faults in the file)", 1);
 		manager.readXML();
 	}
@@ -120,7 +127,7 @@ TEST_F(CharacterManagerTest, TemporaryNamesPassOverTheNamesTheRosterUses)
 	// temporary character (and leak); the counter goes on past every name in use.
 	file("characters.xml", "<c><c name=\"tcn0\"/><c name=\"tcn1\"/><c name=\"tcn3\"/></c>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	ASSERT_EQ(manager.getCharacters().size(), 3u);
 	for (char const* expected : {"tcn2", "tcn4", "tcn5"}) {
 		str const name = manager.getTempCharacterName();
@@ -144,8 +151,11 @@ TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterW
 		}
 		SetDbgSink(nullptr);
 		ASSERT_EQ(lines.size(), 1u);
+		// The later guard is no player, so the file leaves none: that is told too.
 		EXPECT_NE(lines[0].find("characters.xml: \"guard\" is named again"), std::string::npos)
 			<< lines[0];
+		EXPECT_NE(lines[0].find("(and 1 more faults in the file)"), std::string::npos) << lines[0];
+		std::string const firstRead = lines[0];
 		// The earlier guard was deleted (the sanitizer run sees it go once); the later one,
 		// no player, is filed.
 		EXPECT_EQ(manager.getCharacters().size(), 2u);
@@ -168,9 +178,7 @@ TEST_F(CharacterManagerTest, ARepeatedNameReplacesAndDeletesTheEarlierCharacterW
 		SetDbgSink(nullptr);
 		// Only the name repeated within the file; those the earlier read made are no fault.
 		ASSERT_EQ(lines.size(), 1u);
-		EXPECT_NE(lines[0].find("characters.xml: \"guard\" is named again: the later entry "
-			"replaces the earlier character"), std::string::npos) << lines[0];
-		EXPECT_EQ(lines[0].find("more faults"), std::string::npos) << lines[0];
+		EXPECT_EQ(lines[0], firstRead);
 		EXPECT_NE(manager.getCharacter("other"), placed);
 		EXPECT_EQ(placed->getCharacterManager(), nullptr);
 		EXPECT_TRUE(standsIn(town.get(), CharacterElement::kCharacterLayer, placed));
@@ -190,7 +198,8 @@ TEST_F(CharacterManagerTest, AMissingOrDamagedFileLeavesTheRosterEmpty)
 	for (Case c : {Case{"missing", nullptr, nullptr},
 		     Case{"not XML", "\x01\x02 binary \xff garbage", "characters.xml holds no XML element"},
 		     Case{"empty", "", "characters.xml holds no XML element"},
-		     Case{"empty root", "<characters/>", nullptr}}) {
+		     Case{"empty root", "<characters/>",
+		         "characters.xml: no character is marked as the player"}}) {
 		SCOPED_TRACE(c.label);
 		TFile::AddMemoryFile("characters.xml", nullptr, 0);
 		if (c.text)
@@ -220,7 +229,7 @@ TEST_F(CharacterManagerTest, ChangeTrackersGoToTheCharactersTheyName)
 		"<t name=\"nobody\"><tracker/></t>"
 		"</trackers>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	{
 		TExpectLogErrors nobody("characterchangetrackers.xml: trackers for \"nobody\", who is no "
 			"character; skipped", 1);
@@ -257,7 +266,7 @@ TEST_F(CharacterManagerTest, TrackersApplyTheLatestChangeWhoseMissionsAreComplet
 			"function late(n) log = log .. 'late ' .. n .. ';' end\n");
 	file("characters.xml", "<c><c name=\"a\"/><c name=\"b\"/></c>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	auto log = []() {
 		lua_State* L = ScriptManager::instance()->getState();
 		lua_getglobal(L, "log");
@@ -337,7 +346,7 @@ TEST_F(CharacterManagerTest, ARequirementNamingAnUnknownMissionIsLoggedAndNeverM
 		"<t><t name=\"vastro\"><tracker><change><require completed=\"nowhere\"/>"
 		"<effect luaeffectfunction=\"late\"/></change></tracker></t></t>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	std::vector<std::string> lines;
 	SetDbgSink([&](EDbgLevel, char const* line) { lines.push_back(line); });
 	manager.readCharacterChangeTrackersXml();
@@ -362,7 +371,7 @@ TEST_F(CharacterManagerTest, PostAddRunsEveryInitScriptBeforeAnyTrackerThenTheAI
 	file("characters.xml", "<c><c name=\"b\"/><c name=\"a\"/></c>");
 	file("characterchangetrackers.xml", "<t><t name=\"a\" default=\"true\"/></t>");
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	manager.readCharacterChangeTrackersXml();
 	manager.runCharactersPostAdd();
 	// Running the trackers again changes nothing: each change was applied once.
@@ -479,7 +488,7 @@ TEST_F(CharacterManagerTest, ALevelWithoutACharacterLayerLeavesTheCharacterWithT
 	Level bare(&window, nullptr);
 	bare.getElementEngine()->addLayer();
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	CharacterElement* hero = manager.getCharacter("hero");
 	manager.placeCharacter(hero, &bare, 10, 10);
 	EXPECT_EQ(hero->getLevel(), nullptr);
@@ -491,7 +500,7 @@ TEST_F(CharacterManagerTest, EnsuringAndEnemies)
 	file("characters.xml", "<c><c name=\"a\"/><c name=\"b\"/></c>");
 	auto town = level();
 	CharacterManager manager(nullptr);
-	manager.readXML();
+	readWithoutPlayer(manager);
 	CharacterElement* a = manager.getCharacter("a");
 	CharacterElement* b = manager.getCharacter("b");
 	manager.ensureInLevel(a, town.get(), 100, 100);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -111,6 +113,8 @@ TEST_F(RecordsTest, ADamagedPlayerLevelIsBroughtIntoRange)
 		     Case{"many", 1}}) {
 		SCOPED_TRACE(c.level);
 		ExperienceSystem::deleteInstance();
+		// A level that is no number is also a fault of the file, told in its line.
+		TExpectLogErrors noNumber("playerlevel \"many\" is not a number", c.level == std::string("many"));
 		load(std::string("<p><experience playerlevel=\"") + c.level + "\"/></p>", "experience",
 			[](OvGUI::XmlElement& e) { ExperienceSystem::instance()->readXML(e); });
 		EXPECT_EQ(ExperienceSystem::instance()->getPlayerLevel(), c.expected);
@@ -147,6 +151,9 @@ TEST_F(RecordsTest, DamagedExperienceIsRefusedWithOneLineNamingTheFile)
 		ExperienceSystem::deleteInstance();
 		std::vector<std::string> lines;
 		SetDbgSink([&lines](EDbgLevel, char const* line) { lines.push_back(line); });
+		// Points that are no number at all ("inf", "nan") read as 0: the file's own line tells
+		// them.
+		TExpectLogErrors noNumber("is not a number; 0 used", !std::isfinite(std::strtod(c.points, nullptr)));
 		load(std::string("<p><experience experiencepoints=\"") + c.points + "\" playerlevel=\"" +
 				c.level + "\"/></p>",
 			"experience",

@@ -337,7 +337,7 @@ namespace {
 TEST_F(WeaponTest, ScriptsSetAndChooseWeapons)
 {
 	scripts("-- nothing\n");
-	file("characters.xml", "<c><c name=\"bandit\"/></c>");
+	file("characters.xml", "<c><c name=\"hero\" player=\"true\"/><c name=\"bandit\"/></c>");
 	CharacterManager manager(nullptr);
 	manager.readXML();
 	ScriptManager::instance()->setCharacterManager(&manager);

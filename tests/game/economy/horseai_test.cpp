@@ -6,6 +6,7 @@
 
 #include "game/characters/combatengine.h"
 #include "game/characters/statemessages.h"
+#include "game/economy/vehiclemanager.h"
 #include "game/levels/layer.h"
 
 #include <algorithm>
@@ -285,6 +286,26 @@ TEST_F(HorseTest, TheRearHalfOutlivesItsHorseOnlyInALevel)
 	EXPECT_EQ(std::count(left.begin(), left.end(), static_cast<Element*>(rear)), 0);
 }
 
+// A level without the vehicles' layer (a damaged level file) refuses a horse: it and its rear
+// half stand in no level then, so that the vehicle manager, which owns the horses in none,
+// deletes them at its end (the sanitizer build sees them go).
+TEST_F(HorseTest, ALevelWithoutTheVehiclesLayerLeavesTheHorseWithItsManager)
+{
+	Level bare(&window, nullptr);
+	bare.getElementEngine()->addLayer();
+	VehicleManager vehicles(game.get());
+	HorseElement* h = vehicles.createHorse("stray");
+	h->setLevel(&bare, Vector2d(40, 40));
+	EXPECT_EQ(h->getLevel(), nullptr);
+	EXPECT_EQ(h->getBehind()->getLevel(), nullptr);
+	EXPECT_EQ(bare.getElementEngine()->getNumElements(), 0);
+	// A whole level takes it; placed nowhere again, it is the manager's once more.
+	h->setLevel(town.get(), Vector2d(40, 40));
+	EXPECT_EQ(h->getLevel(), town.get());
+	h->setLevel(&bare, Vector2d(40, 40));
+	EXPECT_EQ(h->getLevel(), nullptr);
+	EXPECT_EQ(town->getElementEngine()->getNumElements(), 0);
+}
 
 TEST_F(HorseTest, AHorseInALevelIsWalkedToMountedAndRidden)
 {

@@ -482,7 +482,9 @@ TEST_F(LevelTest, HandEditedElementsPlacedOutsideTheWorldAreDropped)
 		"world is skipped (and 4 more faults in the file)", 1);
 	ASSERT_TRUE(level->readXML("far.xml"));
 	ElementEngine* engine = level->getElementEngine();
-	EXPECT_EQ(engine->getLayer(0)->getNumElements(), 1) << "the one at the edge stays";
+	// The one at the edge stays, and so does the one whose x is no number: it reads as 0, as
+	// any text that begins with no number does (told in the line).
+	EXPECT_EQ(engine->getLayer(0)->getNumElements(), 2);
 	EXPECT_EQ(engine->getLoadPositionQuadtree()->getNumElements(), 0);
 	EXPECT_EQ(engine->getAmbientSoundQuadtree()->getNumElements(), 0);
 }

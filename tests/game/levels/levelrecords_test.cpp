@@ -574,7 +574,15 @@ TEST_F(LevelRecordsTest, LayerXmlHoldsEntitiesDoorsAndChairsAndSkipsTheRest)
 </layer>)";
 	Level level(window.get(), nullptr);
 	Layer layer(window.get(), nullptr);
+	std::vector<std::string> lines;
+	SetDbgSink([&lines](char const* line) { lines.push_back(line); });
 	readXmlText(text, [&](OvGUI::XmlElement& el) { layer.readXML(el, &level); });
+	SetDbgSink(nullptr);
+	// Super tiles, click objects and wave makers live in the binary file: their children here
+	// pass without a word. A child of no kind at all is named.
+	ASSERT_EQ(lines.size(), 1u);
+	EXPECT_NE(lines[0].find("a child \"somethingelse\" of no known kind"), std::string::npos)
+		<< lines[0];
 	EXPECT_EQ(layer.getName(), str("floor"));
 	EXPECT_FALSE(layer.getSortedDraw());
 	EXPECT_EQ(layer.getNumElements(), 3);

@@ -126,15 +126,21 @@ TEST_F(ChairTest, ShortOrDamagedRecordsKeepTheDefaults)
 		char const* record;
 		char const* name;
 		Vector2d pos;
+		// A number that is none, or beyond an int: one line for the file, telling the value
+		// used.
+		char const* told = nullptr;
 	};
 	Case const cases[] = {
 		{R"(chairtype="stool")", "", {0, 0}},
 		{R"(chairtype="stool" name="a" posx="17")", "a", {17, 0}},
-		{R"(chairtype="stool" posx="" posy="-4.9")", "", {0, -4}},
-		{R"(chairtype="stool" posx="abc" posy="99999999999")", "", {0, 2147483647}},
+		{R"(chairtype="stool" posx="" posy="-4.9")", "", {0, -4},
+			"chair: posy \"-4.9\" is not a number; -4 used"},
+		{R"(chairtype="stool" posx="abc" posy="99999999999")", "", {0, 2147483647},
+			"chair: posx \"abc\" is not a number; 0 used (and 1 more faults in the file)"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.record);
+		TExpectLogErrors told(c.told ? c.told : "", c.told ? 1 : 0);
 		auto chairs = readChairs(std::string("<layer><chair ") + c.record + "/></layer>");
 		ASSERT_EQ(chairs.size(), 1u);
 		EXPECT_EQ(chairs[0]->getName(), str(c.name));

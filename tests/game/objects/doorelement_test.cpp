@@ -242,6 +242,8 @@ TEST_F(DoorTest, MissingOrMeaninglessAttributesKeepTheKindsDefaults)
 		char const* wall; // nullptr: not written
 		bool open;
 		Vector2d pos;
+		// Numbers that are none: one line for the file, telling the value used.
+		char const* told = nullptr;
 	};
 	Case const cases[] = {
 		{"a doortop with a name only", R"(doortype="cellar" name="cellar")", "black", "white",
@@ -256,10 +258,12 @@ TEST_F(DoorTest, MissingOrMeaninglessAttributesKeepTheKindsDefaults)
 		{"colour names that name nothing", R"(doortype="gangway" fadetocolour="red"
 			fadefromcolour="White")", "blue", "blue", nullptr, true, {0, 0}},
 		{"numbers with junk after them, and none", R"(doortype="front" posx="12abc" posy="x")",
-			"white", "black", nullptr, false, {12, 0}},
+			"white", "black", nullptr, false, {12, 0},
+			"door: posx \"12abc\" is not a number; 12 used (and 1 more faults in the file)"},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
+		TExpectLogErrors told(c.told ? c.told : "", c.told ? 1 : 0);
 		auto doors = readDoors(std::string("<layer><door ") + c.record + "/></layer>");
 		ASSERT_EQ(doors.size(), 1u);
 		DoorElement& door = *doors[0];

@@ -360,6 +360,17 @@ TEST_F(GameWindowLuaTest, OnlyAPlainNameIsSavedAndOnlyUnderThePreferencesFolder)
 	EXPECT_FALSE(fs::exists("/tmp/xpr.xml"));
 }
 
+// A refused name is told as the script gave it, its control characters written out: it
+// neither splits the log's line nor sends the terminal a command.
+TEST_F(GameWindowLuaTest, ARefusedSaveNameIsToldOnOneLineWithItsControlCharactersWrittenOut)
+{
+	game->init(kProfile, "");
+	log.clear();
+	Run("save('a\\nb\\27[31m')");
+	EXPECT_EQ(log, std::vector<std::string>{
+		"GameWindow: save refused the save name \"a\\nb\\x1b[31m\""});
+}
+
 TEST_F(GameWindowLuaTest, SaveAllLevelsExistsOnlyWithTheDeveloperSwitchAndWritesBelowThePreferences)
 {
 	auto registeredWindowNames = [] {

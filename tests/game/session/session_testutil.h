@@ -25,6 +25,8 @@
 #include "game/story/tutorialmanager.h"
 #include "support/scopedenv.h"
 #include "support/sourcedir.h"
+#include "toolkit/pictures/animationdefs.h"
+#include "toolkit/pictures/imagemaps.h"
 #include "app/platform.h"
 #include "files/file.h"
 #include "platform/platformdata.h"

@@ -189,7 +189,11 @@ TEST_F(StoryScriptTest, ReadingSavedVariablesMergesIntoWhatIsThere)
 </progress>)");
 	OvGUI::XmlElement root = file.Root();
 	ASSERT_TRUE(root.isValid());
-	SM()->readSaveVarsXML(root);
+	{
+		// A value that is no number is told, with the value used.
+		TExpectLogErrors told("int bad: value \"x\" is not a number; 0 used", 1);
+		SM()->readSaveVarsXML(root);
+	}
 
 	EXPECT_TRUE(SM()->getLuaBooleanVariable("kept"));
 	EXPECT_FALSE(SM()->getLuaBooleanVariable("replaced"));

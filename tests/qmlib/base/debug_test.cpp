@@ -36,6 +36,40 @@ TEST(WriteDbg, TextIsWrittenOnceWithOneLineEnd)
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "ends\n\n");
 }
 
+// A name from a file or a script may hold anything: it must neither split the line nor send
+// the terminal a command. Its control characters are written out; the format's own line
+// feed at the end stays.
+TEST(WriteDbg, ControlCharactersOfTheTextAreWrittenOut)
+{
+	struct TCase {
+		char const* format;
+		char const* name;
+		char const* written;
+	} const cases[] = {
+		{"save \"%s\"", "a\nb\x1b[31m", "save \"a\\nb\\x1b[31m\"\n"},
+		{"%s", "tab\there\rdel\x7f", "tab\\there\\rdel\\x7f\n"},
+		{"%s", "bell\a", "bell\\x07\n"},
+		// The control characters of the second set, as UTF-8; other text is left as it is.
+		{"%s", "csi \xc2\x9b" "31m", "csi \\xc2\\x9b31m\n"},
+		{"%s", "caf\xc3\xa9 20\xc2\xb0", "caf\xc3\xa9 20\xc2\xb0\n"},
+		{"%s", "ends\n", "ends\\n\n"},
+		{"%s\n", "a\n", "a\\n\n\n"},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.written);
+		testing::internal::CaptureStderr();
+		WriteDbg(c.format, c.name);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.written);
+	}
+
+	// A sink gets the line as it is written, and so does the level word's line.
+	std::vector<std::string> lines;
+	SetDbgSink([&](char const* line) { lines.push_back(line); });
+	WriteDbgWarning("level %s", "x\ny");
+	SetDbgSink(nullptr);
+	EXPECT_EQ(lines, (std::vector<std::string>{"level x\\ny"}));
+}
+
 TEST(WriteDbg, ArgumentsAreFormatted)
 {
 	testing::internal::CaptureStderr();

@@ -70,6 +70,7 @@ TEST_F(FolderLockTest, FoldersThatCannotBeLocked)
 	fs::create_directories(mFolder / "linked");
 	std::ofstream(mFolder / "elsewhere") << "keep";
 	fs::create_symlink(mFolder / "elsewhere", mFolder / "linked" / "instance.lock");
+	fs::create_directories(mFolder / "blocked" / "instance.lock");
 	fs::create_directories(mFolder / "old");
 	std::ofstream(mFolder / "old" / "instance.lock") << "left by an older game";
 
@@ -83,6 +84,9 @@ TEST_F(FolderLockTest, FoldersThatCannotBeLocked)
 		{"a missing folder", (mFolder / "missing").string(), EResult::kUnavailable},
 		{"a file, not a folder", (mFolder / "elsewhere").string(), EResult::kUnavailable},
 		{"a link in place of the lock file", (mFolder / "linked").string(), EResult::kUnavailable},
+		// Told apart from the others: the game must not run without its lock there.
+		{"a folder in place of the lock file", (mFolder / "blocked").string(),
+			EResult::kFolderInPlace},
 		{"a lock file left behind", (mFolder / "old").string(), EResult::kHeld},
 	};
 	for (Case const& c : cases) {

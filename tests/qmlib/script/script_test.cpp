@@ -361,8 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
 	                    EXPECT_TRUE(lua_isnil(L, -1));
 	                    lua_pop(L, 1);
                     },
-                    {"DoLuaString Lua Error: [string \"x = = 1\"]:1: unexpected symbol near '='\n"
-                     "\twhen parsing x = = 1"}},
+                    // The line ends of the text are written out: the message stays one line.
+                    {"DoLuaString Lua Error: [string \"x = = 1\"]:1: unexpected symbol near '='\\n"
+                     "\\twhen parsing x = = 1"}},
         FailureCase{"TextFailsWhileRunning",
                     [](TScript& s, lua_State*) { s.DoLuaString("error('rt')"); },
                     {"Lua error: [string \"error('rt')\"]:1: rt"}},

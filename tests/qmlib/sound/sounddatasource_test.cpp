@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "base/debug.h"
 #include "sound/memdatasource.h"
 #include "app/platform.h"
 #include "sound/sounddatasourcebuilder.h"
@@ -433,6 +434,50 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 				spooler.StreamToBuffer(65536, buffer.data(), &got, false);
 		}
 	}
+}
+
+// A file that ends before its stream does (a copy that stopped half way) opens and plays what
+// it holds, but is named once: its last whole page is not the stream's last. A whole file,
+// bytes after its end included, says nothing.
+TEST_F(OggDataSourceTest, AFileCutShortIsNamedOnceAndPlaysWhatItHolds)
+{
+	// Long enough for many pages: half of it holds whole ones.
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 40.0, 8000, 1, 0.5), 0.3f);
+	ASSERT_FALSE(whole.empty());
+	size_t const lastPage = whole.rfind("OggS");
+	struct TCase {
+		char const* what;
+		std::string bytes;
+		bool named;
+	} const cases[] = {
+		{"whole", whole, false},
+		{"with bytes after its end", whole + "left over", false},
+		{"cut at half", whole.substr(0, whole.size() / 2), true},
+		{"without its last page", whole.substr(0, lastPage), true},
+		{"cut inside its last page", whole.substr(0, lastPage + 40), true},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Put("assets/sounds/copy.ogg", c.bytes);
+		TFile::ScanForResources();
+		for (bool stream : {true, false}) {
+			SCOPED_TRACE(stream ? "streamed" : "in memory");
+			ResetDbgRepeats();
+			TExpectLogErrors named("OGG file is cut short (it ends before the end of its stream): "
+				"sounds/copy.ogg", c.named ? 1 : 0);
+			for (int opened = 0; opened < 2; ++opened) {
+				std::shared_ptr<TSoundDataSource> source =
+					TSoundDataSourceFactory::Create("sounds/copy", stream);
+				ASSERT_NE(source, nullptr);
+				std::vector<uint8_t> buffer(4096);
+				uint32_t played = 0;
+				for (uint32_t got; (got = source->Read(buffer.data(), played, 4096)) > 0;)
+					played += got;
+				EXPECT_GT(played, 16000u) << "what the file holds still plays (a second and more)";
+			}
+		}
+	}
+	ResetDbgRepeats();
 }
 
 // Fuzzed clicks whose setup headers survive the decoder's own checks: one codebook's codeword

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlParse, testing::Values(
 	TParseCase{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>",
 		"[?xml(version=\"1.0\",encoding=\"UTF-8\") root]"},
 	TParseCase{"<!DOCTYPE html><h/>", "[!DOCTYPE h]"},
+	// Declarations of a document type end with ">" of their own, which does not end it; they
+	// are passed over, and a reference to an entity they declare stays as it is written.
+	TParseCase{"<!DOCTYPE r [<!ENTITY a \"x>y\"><!ENTITY b \"z\">]>\n<r>&a;</r>",
+		"[!DOCTYPE r'&a;']"},
 	// Comments are children whose words are not content.
 	TParseCase{"<r><!-- a note, k=v --><x/></r>", "[r[!--(k=v) x]]"},
 	// Any closing tag closes the current element, whatever its name.
@@ -138,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, XmlDamage, testing::Values(
 	TDamageCase{"<r>\n<item a\x9Cx=\"1\"/>\n</r>", 2, "the attribute name \"a\x9Cx\" is no valid name"},
 	TDamageCase{"<r><1st/></r>", 1, "<1st> has no valid tag name"},
 	TDamageCase{"<r \xC3\xA9t\xC3\xA9=\"1\"><a-b.c_d:e/><!-- any words, k\x9C=v --></r>", 0, ""},
+	// A document type that declares entities is whole, but what it declares is not read:
+	// told from the line its declarations begin on.
+	TDamageCase{"<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY a \"b\">\n<!ENTITY c \"d\">\n]>\n<r/>",
+		3, "<!DOCTYPE> holds declarations, which are not read"},
 	// Only the first fault is told.
 	TDamageCase{"<r>\n<a></b>\n<c>", 2, "</b> closes <a>"}),
 	[](testing::TestParamInfo<TDamageCase> const& info) { return "Case" + std::to_string(info.index); });

@@ -154,22 +154,47 @@ TEST(UtilsTest, NumberTexts)
 	EXPECT_EQ(doubleToString(-0.25), str("-0.250000"));
 	EXPECT_EQ(floatToString(2.0), str("2.000000"));
 
+	// The leading decimal number, and whether the text is that number alone (blanks around
+	// it aside) within the type's range.
+	constexpr NumberText kWhole = NumberText::kWhole;
+	constexpr NumberText kMore = NumberText::kFollowed;
+	constexpr NumberText kNone = NumberText::kNone;
+	constexpr NumberText kLarge = NumberText::kTooLarge;
 	struct IntCase {
 		char const* text;
 		int value;
-	} const ints[] = {{"12abc", 12}, {"abc", 0}, {"", 0}, {"  -7", -7}, {"+5", 5},
-		{"99999999999", INT_MAX}, {"-99999999999", INT_MIN}, {"3.9", 3}};
-	for (IntCase const& c : ints)
+		NumberText read;
+	} const ints[] = {{"12abc", 12, kMore}, {"abc", 0, kNone}, {"", 0, kNone}, {"  -7", -7, kWhole},
+		{"+5", 5, kWhole}, {"5 ", 5, kWhole}, {"0x10", 0, kMore}, {"99999999999", INT_MAX, kLarge},
+		{"-99999999999", INT_MIN, kLarge}, {"3.9", 3, kMore}, {"99999999999x", INT_MAX, kMore}};
+	for (IntCase const& c : ints) {
+		NumberText read = NumberText::kWhole;
+		EXPECT_EQ(stringToInt(c.text, read), c.value) << c.text;
+		EXPECT_EQ(read, c.read) << c.text;
 		EXPECT_EQ(stringToInt(c.text), c.value) << c.text;
+	}
 
+	double const inf = std::numeric_limits<double>::infinity();
 	struct DoubleCase {
 		char const* text;
 		double value;
-	} const doubles[] = {{"1.5e2x", 150}, {"abc", 0}, {" -0.25", -0.25}, {"7", 7}, {".5", 0.5}};
-	for (DoubleCase const& c : doubles)
-		EXPECT_DOUBLE_EQ(stringToDouble(c.text), c.value) << c.text;
+		NumberText read;
+	} const doubles[] = {{"1.5e2x", 150, kMore}, {"abc", 0, kNone}, {" -0.25", -0.25, kWhole},
+		{"7", 7, kWhole}, {".5", 0.5, kWhole}, {"+2.5", 2.5, kWhole}, {"0x10", 0, kMore},
+		{"nan", 0, kNone}, {"-inf", 0, kNone}, {"infinity", 0, kNone}, {"1e309", inf, kLarge},
+		{"-1e309", -inf, kLarge}, {"1e-400", 0, kWhole}, {"-", 0, kNone}, {".", 0, kNone}};
+	for (DoubleCase const& c : doubles) {
+		NumberText read = NumberText::kWhole;
+		EXPECT_EQ(stringToDouble(c.text, read), c.value) << c.text;
+		EXPECT_EQ(read, c.read) << c.text;
+		EXPECT_EQ(stringToDouble(c.text), c.value) << c.text;
+	}
 	EXPECT_FLOAT_EQ(stringToFloat("0.1"), 0.1f);
-	EXPECT_EQ(stringToFloat("1e300"), std::numeric_limits<float>::infinity());
+	NumberText read = NumberText::kWhole;
+	EXPECT_EQ(stringToFloat("1e300", read), std::numeric_limits<float>::infinity());
+	EXPECT_EQ(read, kLarge);
+	EXPECT_EQ(stringToFloat("nan", read), 0.0f);
+	EXPECT_EQ(read, kNone);
 }
 
 class TextsTest : public filetest::TFileLayerTest {

@@ -238,8 +238,9 @@ TEST_F(XmlDocumentTest, NumbersOutOfRangeAreHeldToItAndToldInTheFilesOneLine)
 		float scale;
 	} const cases[] = {
 		{"ok", 120, 1.5, 0.5f},
+		// "nan" and "-inf" hold no number: the default stays.
 		{"huge", 1000000, 1000.0, 1.0f},
-		{"below", 0, 0.0, 0.0f},
+		{"below", 0, 0.0, 1.0f},
 		{"", 1000000, 2.0, 1.0f},
 	};
 	std::vector<std::string> lines;
@@ -277,10 +278,80 @@ TEST_F(XmlDocumentTest, NumbersOutOfRangeAreHeldToItAndToldInTheFilesOneLine)
 	EXPECT_EQ(price, 0);
 }
 
+// A number text that is not one number of its type ("0x10" stops at the x, "nan" and "inf"
+// hold no number, "1e309" is beyond a double) is read as the conversions read it, but it is
+// a fault of the file, told with the value the game goes on with: the leading number (0 for
+// none), or, past a double's or a float's range, the value held before; a ranged query keeps
+// the value held before for a text with no number at all. Blanks around a number are no
+// fault.
+TEST_F(XmlDocumentTest, NumberTextsThatAreNotOneNumberAreToldWithTheValueUsed)
+{
+	enum Kind { kInt, kDouble, kFloat, kRangedInt, kRangedDouble };
+	struct Case {
+		Kind kind;
+		char const* text;
+		double value; // preset 2.5 (2 for ints)
+		char const* line; // none: no line
+	} const cases[] = {
+		{kInt, "0x10", 0, "e: v \"0x10\" is not a number; 0 used"},
+		{kInt, "12abc", 12, "e: v \"12abc\" is not a number; 12 used"},
+		{kInt, "3.5", 3, "e: v \"3.5\" is not a number; 3 used"},
+		{kInt, "99999999999", 2147483647,
+			"e: v 99999999999 is outside -2147483648 to 2147483647; 2147483647 used"},
+		{kInt, " -7 ", -7, nullptr},
+		{kDouble, "0x10", 0, "e: v \"0x10\" is not a number; 0 used"},
+		{kDouble, "-inf", 0, "e: v \"-inf\" is not a number; 0 used"},
+		{kDouble, "NaN", 0, "e: v \"NaN\" is not a number; 0 used"},
+		{kDouble, "1e309", 2.5, "e: v 1e309 is too large a number; 2.5 used"},
+		{kDouble, "1.5e2", 150, nullptr},
+		{kDouble, "1e-400", 0, nullptr},
+		{kFloat, "inf", 0, "e: v \"inf\" is not a number; 0 used"},
+		{kFloat, "1e39", 2.5, "e: v 1e39 is too large a number; 2.5 used"},
+		{kRangedInt, "0x10", 1, "e: v \"0x10\" is not a number; 1 used"},
+		{kRangedInt, "99999999999", 100, "e: v 99999999999 is outside 1 to 100; 100 used"},
+		{kRangedInt, "12abc", 12, "e: v \"12abc\" is not a number; 12 used"},
+		{kRangedDouble, "nan", 2.5, "e: v \"nan\" is not a number; 2.5 used"},
+		{kRangedDouble, "-0x10", 1, "e: v \"-0x10\" is not a number; 1 used"},
+		{kRangedDouble, "1e309", 100, "e: v 1e309 is outside 1 to 100; 100 used"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.text);
+		XmlElement e("e");
+		e.setAttribute("v", c.text);
+		std::vector<std::string> lines;
+		SetDbgSink([&](char const* line) { lines.push_back(line); });
+		double read = 0;
+		{
+			TExpectLogErrors expected("", c.line ? 1 : 0);
+			int i = 2;
+			double d = 2.5;
+			float f = 2.5f;
+			switch (c.kind) {
+			case kInt: EXPECT_FALSE(e.queryIntAttribute("v", i)); read = i; break;
+			case kDouble: EXPECT_FALSE(e.queryDoubleAttribute("v", d)); read = d; break;
+			case kFloat: EXPECT_FALSE(e.queryFloatAttribute("v", f)); read = f; break;
+			case kRangedInt: EXPECT_FALSE(e.queryIntAttribute("v", i, 1, 100)); read = i; break;
+			case kRangedDouble:
+				EXPECT_FALSE(e.queryDoubleAttribute("v", d, 1.0, 100.0));
+				read = d;
+				break;
+			}
+		}
+		SetDbgSink(nullptr);
+		EXPECT_EQ(read, c.value);
+		if (c.line)
+			EXPECT_EQ(lines, std::vector<std::string>{c.line});
+		else
+			EXPECT_TRUE(lines.empty()) << lines.front();
+	}
+}
+
 TEST_F(XmlDocumentTest, QueriesReportMissingAsTrue)
 {
 	Put("user/q.xml", "<q empty=\"\" num=\"12abc\" word=\"abc\" t=\"true\" f=\"false\" "
 		"upper=\"TRUE\" one=\"1\" d=\"2.5e1\"/>");
+	// The texts read as ints that are not whole ints: counted as found, and told.
+	TExpectLogErrors told("q: num \"12abc\" is not a number; 12 used (and 2 more faults", 1);
 	XmlDocument doc("user:q.xml", false);
 	XmlElement q = doc.getRoot();
 	ASSERT_TRUE(q.isValid());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/debug.h"
 #include "files/file.h"
 #include "render/texture.h"
 #include "qmlib/files/file_testutil.h"
@@ -480,6 +481,61 @@ TEST_F(ImageMapsTest, ResidencyFollowsNeedLevelsAndAlwaysNeeded)
 	EXPECT_EQ(ImageMaps::instance(), maps);
 	ImageMaps::deleteInstance();
 	EXPECT_EQ(ImageMaps::getInstanceIfAny(), nullptr);
+}
+
+// Cells are cut by the declared size: a picture of another size, or cells reaching beyond the
+// picture (a damaged picture, or a list of maps with its numbers lost), is a fault of the
+// file, named in its one line with the picture. The map keeps what it read.
+TEST_F(ImageMapsTest, APictureThatDoesNotFitItsMapIsNamedInTheFilesLine)
+{
+	copyGraphic("rgba.png", "p.png"); // 64 x 32
+	struct Case {
+		char const* maps;
+		char const* line; // none: no line
+	} const cases[] = {
+		{R"(<imagemap name="p" width="64" height="32" alwaysneeded="true">)"
+		 R"(<cell x1="0" y1="0" x2="64" y2="32"/></imagemap>)", nullptr},
+		{R"(<imagemap name="p" alwaysneeded="true"><cell x1="0" y1="0" x2="64" y2="32"/></imagemap>)",
+			nullptr},
+		{R"(<imagemap name="p" width="0" height="0" alwaysneeded="true">)"
+		 R"(<cell x1="0" y1="0" x2="0" y2="0"/></imagemap>)",
+			"imagemap p: its picture graphics/p.png is 64 x 32, not the 0 x 0 declared"},
+		{R"(<imagemap name="p" width="2147483647" height="2147483647" alwaysneeded="true">)"
+		 R"(<cellgrid width="2147483647" height="2147483647"/></imagemap>)",
+			"imagemap p: its picture graphics/p.png is 64 x 32, not the 2147483647 x 2147483647 "
+			"declared"},
+		{R"(<imagemap name="p" alwaysneeded="true"><cell x1="0" y1="0" x2="64" y2="32"/>)"
+		 R"(<cell x1="32" y1="0" x2="100" y2="32"/></imagemap>)",
+			"imagemap p: cell number 2 reaches beyond its picture graphics/p.png of 64 x 32"},
+		// Every map of the file in its one line.
+		{R"(<imagemap name="p" width="1" height="1" alwaysneeded="true"/>)"
+		 R"(<imagemap name="q" width="2" height="2" alwaysneeded="true"/>)",
+			"imagemap p: its picture graphics/p.png is 64 x 32, not the 1 x 1 declared (and 1 more "
+			"faults in the file)"},
+	};
+	copyGraphic("rgba.png", "q.png");
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.maps);
+		putGraphic("imagemaps.xml", std::string("<imagemaps>") + c.maps + "</imagemaps>");
+		// The errors only: the renderer made first in the program says a word of its own.
+		std::vector<std::string> lines;
+		SetDbgSink([&lines](EDbgLevel level, char const* line) {
+			if (level == EDbgLevel::kError)
+				lines.push_back(line);
+		});
+		{
+			TExpectLogErrors named("graphics/imagemaps.xml", c.line ? 1 : 0);
+			ImageMaps* maps = ImageMaps::instance();
+			ASSERT_NE(maps->get("p"), nullptr);
+			EXPECT_TRUE(maps->get("p")->isResident()) << "the picture is kept";
+			ImageMaps::deleteInstance();
+		}
+		SetDbgSink(nullptr);
+		if (c.line)
+			EXPECT_EQ(lines, std::vector<std::string>{std::string("ImageMaps: graphics/imagemaps.xml: ") + c.line});
+		else
+			EXPECT_TRUE(lines.empty()) << lines.front();
+	}
 }
 
 TEST_F(ImageMapsTest, MissingFileLeavesTheSingletonEmpty)
