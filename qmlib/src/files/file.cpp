@@ -38,8 +38,8 @@ bool BeginsWith(str const& text, char const* prefix)
 
 bool HasControlBytes(str const& text)
 {
-	for (uint32_t i = 0; i < text.length(); ++i) {
-		unsigned char c = static_cast<unsigned char>(text[i]);
+	for (char const* p = text.c_str(); *p; ++p) {
+		unsigned char c = static_cast<unsigned char>(*p);
 		if (c < 0x20 || c == 0x7F)
 			return true;
 	}
