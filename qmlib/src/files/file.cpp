@@ -412,7 +412,9 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 		str path = folder + "/" + entry.mName;
 		// A link is followed only while it stays inside the tree being scanned.
 		struct stat info;
-		if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+		bool const found = lstat(path.c_str(), &info) == 0;
+		bool const link = found && S_ISLNK(info.st_mode);
+		if (link) {
 			str real = RealPath(path);
 			if (real.length() == 0 || !IsBelowRoot(real, realRoot)) {
 				WriteDbgWarning("TFile: %s is a link that leads outside %s; not scanned", path.c_str(),
@@ -424,7 +426,9 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 			if (lowerName == str(".svn"))
 				continue;
 			ScanFolder(path, prefix.length() > 0 ? key + "/" : str(), realRoot, depth + 1);
-		} else {
+		} else if (link ? IsRegularFile(path) : found && S_ISREG(info.st_mode)) {
+			// Only regular files: a FIFO, device or socket in a file's place is no file to
+			// read (its readers name it as one that is not a regular file).
 			mResourceMap[key] = TResourceEntry::DiskFile(path, root);
 		}
 	}
@@ -567,6 +571,8 @@ str TFile::WhyUnreadable(str name)
 		return "missing";
 	if (S_ISDIR(info.st_mode))
 		return "a folder stands in its place";
+	if (!S_ISREG(info.st_mode))
+		return "not a regular file";
 	// A name of the assets tree is read only through the map: a file on disk that the map
 	// does not hold (removed from it, or ignored) is missing to every reader.
 	if (!prefixed)
