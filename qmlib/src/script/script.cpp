@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 str TScript::mLuaPath = "assets/?;?;../?;../../?";
@@ -135,6 +136,56 @@ int DoFileHost(lua_State* L)
 		return lua_error(L);
 	lua_callk(L, 0, LUA_MULTRET, 0, DoFileContinue);
 	return DoFileContinue(L, 0, 0);
+}
+
+// Says once for each script that a table's finalizer is not run. Kept apart from
+// SetMetatableHost, which may raise an error with no C++ object alive in its frame.
+void TellFinalizerNotRun(lua_State* L)
+{
+	lua_Debug record;
+	std::string chunk = "?";
+	if (lua_getstack(L, 1, &record) && lua_getinfo(L, "S", &record))
+		chunk = record.short_src;
+	WriteDbgWarningOnce("Script %s: a finalizer (__gc) of a table is never run", chunk.c_str());
+}
+
+// setmetatable(t, mt) as the base library's (upvalue 1), except that a "__gc" field of mt
+// does not make t a table with a finalizer. Lua runs finalizers with its hooks off, outside
+// every instruction budget, when it collects and when the state closes: a finalizer that
+// loops would freeze the game for good, at its end at the latest. (The scripts were written
+// for a Lua without finalizers of tables.) mt keeps its field.
+int SetMetatableHost(lua_State* L)
+{
+	luaL_checktype(L, 1, LUA_TTABLE);
+	luaL_argexpected(L, lua_isnoneornil(L, 2) || lua_istable(L, 2), 2, "nil or table");
+	lua_settop(L, 2);
+	bool finalizer = false;
+	if (lua_istable(L, 2)) {
+		lua_pushliteral(L, "__gc");
+		finalizer = lua_rawget(L, 2) != LUA_TNIL;
+		if (finalizer) {
+			lua_pushliteral(L, "__gc");
+			lua_pushnil(L);
+			lua_rawset(L, 2);
+		}
+	} else {
+		lua_pushnil(L);
+	}
+	// Stack: t, mt, the finalizer (or nil).
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushvalue(L, 1);
+	lua_pushvalue(L, 2);
+	int const status = lua_pcall(L, 2, 1, 0);
+	if (finalizer) {
+		lua_pushliteral(L, "__gc");
+		lua_pushvalue(L, 3);
+		lua_rawset(L, 2);
+		if (status == LUA_OK)
+			TellFinalizerNotRun(L);
+	}
+	if (status != LUA_OK)
+		return lua_error(L);
+	return 1;
 }
 
 // The dump functions. Numbers are written as "%.14g"; tables deeper than indent 10 are not
@@ -302,6 +353,9 @@ void TScript::LuaInit()
 	lua_setglobal(L, "load");
 	lua_register(L, "loadfile", LoadFileHost);
 	lua_register(L, "dofile", DoFileHost);
+	lua_getglobal(L, "setmetatable");
+	lua_pushcclosure(L, SetMetatableHost, 1);
+	lua_setglobal(L, "setmetatable");
 
 	lua_register(L, "_ALERT", Alert);
 	lua_register(L, "DebugOut", DebugOut);
