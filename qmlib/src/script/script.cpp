@@ -7,6 +7,7 @@
 #include "script/luathread.h"
 #include "script/scriptcode.h"
 #include "script/scriptlimits.h"
+#include "base/activity.h"
 #include "base/debug.h"
 
 #include <lua.hpp>
@@ -218,13 +219,29 @@ char const kGetClosureSource[] =
     "function GetClosure(f, a1, a2, a3, a4, a5, a6) "
     "return function() return f(a1, a2, a3, a4, a5, a6) end end";
 
-// The chunk the function at index was defined in, as Lua shortens it for messages.
-std::string ChunkOf(lua_State* L, int index)
+// The chunk the function at index was defined in, as Lua shortens it for messages, and the
+// words that name the function for the close watch (TActivity): its name when the caller
+// gave one, else what it is in its chunk.
+std::string ChunkOf(lua_State* L, int index, str const& name = str(), std::string* words = nullptr)
 {
 	lua_Debug record;
 	lua_checkstack(L, 1);
 	lua_pushvalue(L, index);
-	return lua_getinfo(L, ">S", &record) ? record.short_src : "?";
+	if (!lua_getinfo(L, ">S", &record)) {
+		if (words)
+			*words = "a script";
+		return "?";
+	}
+	if (words) {
+		*words = std::string("script ") + record.short_src;
+		if (name.length() > 0)
+			*words += std::string(", function ") + name.c_str();
+		else if (std::strcmp(record.what, "main") == 0)
+			*words += ", its main chunk";
+		else
+			*words += ", the function of line " + std::to_string(record.linedefined);
+	}
+	return record.short_src;
 }
 
 // The chunk of the innermost Lua function on a thread that failed in a resume (its stack is
@@ -459,7 +476,9 @@ int32_t TScript::CallProtected(int32_t args, int32_t results)
 	mCallName = str();
 	TCallName named(&name);
 	int handler = lua_gettop(L) - args;
-	std::string chunk = ChunkOf(L, handler);
+	std::string words;
+	std::string chunk = ChunkOf(L, handler, name, &words);
+	TActivity running(words.c_str());
 	PushAlert(L);
 	lua_insert(L, handler);
 	int status = lua_pcall(L, args, results, handler);
@@ -482,6 +501,9 @@ void TScript::StartCoroutine()
 		return;
 	}
 	TScriptLimits::TRun run(mLimits);
+	std::string words;
+	ChunkOf(L, -1, str(), &words);
+	TActivity running(words.c_str());
 	lua_pushvalue(L, -1);
 	lua_xmove(L, mCoroutine, 1);
 	int results = 0;
@@ -569,6 +591,13 @@ int32_t TScript::Resume(int32_t args)
 		mRunName = std::move(mCallName);
 		mCallName = str();
 	}
+	std::string words;
+	if (start)
+		ChunkOf(L, -1 - args, mRunName, &words);
+	else
+		words = "script " + ChunkOnThread(mCoroutine) +
+			(mRunName.length() > 0 ? std::string(", function ") + mRunName.c_str() : std::string());
+	TActivity running(words.c_str());
 	lua_xmove(L, mCoroutine, start ? args + 1 : args);
 	int results = 0;
 	int status = lua_resume(mCoroutine, L, args, &results);

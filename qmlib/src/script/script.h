@@ -36,6 +36,9 @@ class TLuaThread;
 // script gets a finalizer ("setmetatable" leaves "__gc" out, saying so once for each script):
 // Lua runs finalizers where no budget reaches them.
 //
+// While a script runs, the program is busy with it (TActivity): with the script and the
+// function that was called or resumed.
+//
 // Main thread only.
 class TScript : public TAnimTask {
 public:
