@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +32,10 @@ str Lower(str text)
 	return text;
 }
 
+// Looks at the prefix's bytes only: a search would go through the whole of a long name.
 bool BeginsWith(str const& text, char const* prefix)
 {
-	return text.find(str(prefix)) == 0;
+	return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
 bool HasControlBytes(str const& text)
