@@ -2,6 +2,7 @@
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
+#include "game/levels/element.h"
 #include "game/levels/options.h"
 #include "game/levels/gamesession.h"
 #include "toolkit/core/shapes.h"
@@ -9,6 +10,7 @@
 #include "toolkit/files/utils.h"
 #include "toolkit/core/window.h"
 
+#include "base/debug.h"
 #include "script/luabind.h"
 
 #include <lua.hpp>
@@ -51,6 +53,19 @@ double pixelAligned(double pos, double target)
 	return whole + targetFraction;
 }
 
+// A camera position must lie inside the level square (a NaN or an infinity does not): a
+// camera outside it shows nothing of any level, and one at NaN never comes back, not even to
+// a character it is then told to follow. False, with one line, for a position refused.
+bool acceptedPosition(char const* function, double x, double y)
+{
+	if (Element::insideLevelSquare(OvGUI::Vector2d(x, y)))
+		return true;
+	WriteDbgWarningOnce("%s: the position (%g, %g) lies outside every level; the camera stays "
+	                    "where it is",
+		function, x, y);
+	return false;
+}
+
 // One axis of a follow step that stops on the target rather than passing it.
 double stepTowards(double pos, double step, double target)
 {
@@ -85,6 +100,8 @@ void Camera::getCameraPos(double& x, double& y) const
 
 void Camera::setCameraTo(double x, double y)
 {
+	if (!acceptedPosition("setCameraTo", x, y))
+		return;
 	pos = OvGUI::Vector2d(x, y);
 	drawPos = pos;
 }
@@ -93,6 +110,16 @@ bool Camera::panCameraTo(OvGUI::Vector2d dest, double maxSpeed, bool accelerate)
 {
 	if (panning)
 		return false;
+	if (!acceptedPosition("panCameraTo", dest.x, dest.y))
+		return false;
+	// An infinite speed would carry the camera to an infinity, or to NaN on an axis it does
+	// not move along.
+	if (!std::isfinite(maxSpeed)) {
+		WriteDbgWarningOnce("panCameraTo: the speed %g is no finite number; the camera stays "
+		                    "where it is",
+			maxSpeed);
+		return false;
+	}
 	panning = true;
 	panDest = dest;
 	panMaxSpeed = maxSpeed;

@@ -25,10 +25,12 @@ public:
 	OvGUI::Vector2d getPos() const { return pos; }
 	OvGUI::Vector2d getDrawPos() const { return drawPos; }
 	void getCameraPos(double& x, double& y) const;
-	// Moves pos and drawPos there; a pan or following goes on.
+	// Moves pos and drawPos there; a pan or following goes on. A position outside the level
+	// square (NaN and the infinities too) is refused with one line.
 	void setCameraTo(double x, double y);
-	// Starts a pan unless one is in progress (then false and nothing changes); a pan stops
-	// following.
+	// Starts a pan unless one is in progress, or the destination lies outside the level
+	// square, or the speed is no finite number (then false, with one line for a refusal, and
+	// nothing changes); a pan stops following.
 	bool panCameraTo(OvGUI::Vector2d dest, double maxSpeed, bool accelerate);
 	bool isPanning() const { return panning; }
 	// Ends any pan; null follows nobody. Unless keepPosition, jumps to the character.

@@ -58,6 +58,7 @@
 #include "toolkit/files/wholedata.h"
 
 #include "app/platform.h"
+#include "base/activity.h"
 #include "base/debug.h"
 #include "files/file.h"
 
@@ -294,6 +295,7 @@ void OvGUImain()
 	manager->run();
 
 	// Shut-down: the settings and the profiles first.
+	TActivity shuttingDown("shut-down");
 	step("Options::writeXML");
 	Options::instance()->writeXML();
 	step("Profiles::writeXML");

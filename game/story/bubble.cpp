@@ -77,8 +77,8 @@ double clampTo(double v, double low, double high)
 double readingDelay(str const& text)
 {
 	int characters = 0;
-	for (uint32_t i = 0; i < text.length(); ++i)
-		if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+	for (char const* c = text.c_str(); *c; ++c)
+		if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
 			++characters;
 	if (characters <= 15)
 		return 0;

@@ -81,7 +81,8 @@ namespace {
 bool endsWithStartOf(str const& text, str const& code)
 {
 	uint32_t const length = text.length();
-	for (uint32_t n = 1; n < code.length() && n <= length; ++n)
+	uint32_t const codeLength = code.length();
+	for (uint32_t n = 1; n < codeLength && n <= length; ++n)
 		if (text.substr(length - n) == code.substr(0, n))
 			return true;
 	return false;

@@ -228,7 +228,11 @@ void TutorialDialogue::init()
 		OvGUI::Font* font = OvGUI::Fonts::instance()->getFont(0);
 		str const fontName = font ? font->getFontName() : str();
 		int const lineHeight = font ? font->getHeightPix() : 0;
-		int const w = std::max(1, width - insetLeft - insetRight);
+		// The text fills the box's width between the insets; a box given no size yet is
+		// laid out as the smallest box, never in a sliver that puts each letter on a line of
+		// its own (which made a long text take minutes).
+		int const boxWidth = std::max(width, kMinTilesASide * tileSize);
+		int const w = std::max(1, boxWidth - insetLeft - insetRight);
 		int const h = std::max(1, height - insetTop - bottomMargin);
 		textGraphic = TTextGraphic::Create(text, unsigned(w), unsigned(h), 4, fontName.c_str(),
 			lineHeight > 0 ? unsigned(lineHeight) : 0u,

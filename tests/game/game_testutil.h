@@ -216,27 +216,34 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings)
 	return pointers;
 }
 
-// Starts the game on the demo data with its preferences below dataHome as they are (a very
-// first start when the folder holds nothing), with the one argument when it is not null, on
-// the X server named by display (the test's own when it is empty); 0 when it cannot be
-// started. It writes its log to logFile (the test's standard error when empty). In the
+// Starts the game on the demo data (or the resources folder given) with its preferences below
+// dataHome as they are (a very first start when the folder holds nothing), with the one
+// argument when it is not null, on the X server named by display (the test's own when it is
+// empty), with the further "NAME=value" variables; 0 when it cannot be started. It writes its
+// log and what it prints to logFile (the test's standard error and output when empty). In the
 // sanitizer build the program is checked for memory errors and leaks.
 inline pid_t SpawnGameAsIs(std::string const& dataHome, char const* argument,
-                           std::string const& display, std::string const& logFile = "")
+                           std::string const& display, std::string const& logFile = "",
+                           std::string const& resources = "",
+                           std::vector<std::string> const& variables = {})
 {
-	std::vector<std::string> set = {std::string("VELLUMKIT_RESOURCES=") + QM_SOURCE_DIR + "/data",
+	std::vector<std::string> set = {"VELLUMKIT_RESOURCES=" +
+			(resources.empty() ? std::string(QM_SOURCE_DIR) + "/data" : resources),
 		"XDG_DATA_HOME=" + dataHome};
 	if (!display.empty())
 		set.push_back("DISPLAY=" + display);
+	set.insert(set.end(), variables.begin(), variables.end());
 	std::vector<std::string> env = EnvironmentWith(set);
 	std::vector<char*> envp = Pointers(env);
 	char const* path = ::qmtest::gameProgram();
 	char* argv[] = {const_cast<char*>(path), const_cast<char*>(argument), nullptr};
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
-	if (!logFile.empty())
+	if (!logFile.empty()) {
 		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile.c_str(),
 			O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+	}
 	pid_t pid = 0;
 	int const failed = posix_spawn(&pid, path, &actions, nullptr, argv, envp.data());
 	posix_spawn_file_actions_destroy(&actions);

@@ -1,5 +1,6 @@
 #include "toolkit/core/manager.h"
 
+#include "base/activity.h"
 #include "base/event.h"
 #include "app/platform.h"
 #include "render/renderer.h"
@@ -58,9 +59,8 @@ float Manager::titleColourA = 1.0f;
 
 namespace {
 
-// A close request or quit event taken by drawLoadBar's pump, where nothing may act on it;
-// run() acts on it first, so closing the window while the game loads is not lost.
-bool gCloseDuringLoading = false;
+// A quit event taken by drawLoadBar's pump; run() then ends at once, so closing the window
+// while the game loads is not lost.
 bool gQuitDuringLoading = false;
 
 bool recording()
@@ -277,16 +277,13 @@ void Manager::run()
 	}
 	if (gQuitDuringLoading) {
 		gQuitDuringLoading = false;
-		gCloseDuringLoading = false;
 		return;
-	}
-	if (gCloseDuringLoading) {
-		gCloseDuringLoading = false;
-		platform->Exit(0);
 	}
 
 	if (frameBench)
 		frameBench->started();
+	// What the program was doing when a close went unanswered, unless a script runs.
+	TActivity running("the main loop");
 	TEvent e;
 	for (;;) {
 		if (!frameBench || !frameBench->takeEvent(e))
@@ -510,8 +507,10 @@ void Manager::drawLoadBar()
 		platform->GetEvent(&e);
 		if (e.mType == TEvent::kDisplaySwitched)
 			gameHooks().setWindowed(!platform->IsFullscreen());
+		// A close is answered at once: the game ends as soon as it has loaded (however long
+		// that takes, the request is not left waiting).
 		else if (e.mType == TEvent::kCloseRequested)
-			gCloseDuringLoading = true;
+			platform->Exit(0);
 		else if (e.mType == TEvent::kQuit)
 			gQuitDuringLoading = true;
 		if (TWindowManager* wm = TWindowManager::GetInstance())

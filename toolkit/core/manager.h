@@ -91,7 +91,9 @@ public:
 	void messageCallback(OvEvent& e);
 	void exit();
 	// One loading step: pumps framework events for 0.2 s (first step) or 0.02 s so that the
-	// host window draws the loading bar. Does nothing once run() has started.
+	// host window draws the loading bar. A close request taken there is answered at once
+	// (TPlatform::Exit): run() then ends as soon as it begins. Does nothing once run() has
+	// started.
 	static void drawLoadBar();
 
 	// ---- accessors ----

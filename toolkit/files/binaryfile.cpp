@@ -60,9 +60,14 @@ bool BinaryFile::openPrivateWriteFile(str path)
 	// made private (or created empty and private) before anything is written.
 	TResourceEntry where = TFile::TranslateResource(path, false);
 	if (where.IsValid() && where.mKind == TResourceEntry::kDiskFile && where.IsWritableRoot()) {
-		int fd = ::open(where.mPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+		// Never waits on a FIFO in the file's place (with nothing reading it the open fails),
+		// nor changes anything but a regular file.
+		int fd = ::open(where.mPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+			0600);
 		if (fd >= 0) {
-			fchmod(fd, 0600);
+			struct stat info;
+			if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+				fchmod(fd, 0600);
 			::close(fd);
 		}
 	}

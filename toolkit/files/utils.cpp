@@ -439,9 +439,8 @@ void hexColourToFloat(str& text, float& r, float& g, float& b)
 int stringHashMaxSize(str s, int n)
 {
 	uint32_t h = 5381;
-	char const* p = s.c_str();
-	for (uint32_t i = 0; i < s.length(); ++i) {
-		int32_t c = static_cast<int8_t>(static_cast<uint8_t>(p[i]));
+	for (char const* p = s.c_str(); *p; ++p) {
+		int32_t c = static_cast<int8_t>(static_cast<uint8_t>(*p));
 		h = h * 33u + static_cast<uint32_t>(c);
 	}
 	// Two's complement, then the absolute value in 64 bits so that the most negative value

@@ -17,6 +17,7 @@
 #include "window/windowmanager.h"
 #include "script/windowscript.h"
 #include "gl/gldisplaybackend.h"
+#include "platform/closewatchdog.h"
 #include "platform/computerid.h"
 #include "platform/curlhttp.h"
 #include "online/simplehttp.h"
@@ -226,6 +227,8 @@ void TPlatform::GetEvent(TEvent* event)
 void TPlatform::Exit(int /*code*/)
 {
 	mData->mQuit = true;
+	// The program ends on its own now: a close request has its answer.
+	TCloseWatchdog::Answered();
 }
 
 TTaskList* TPlatform::GetTaskList()

@@ -72,6 +72,30 @@ str FolderOf(str const& path)
 	return path.substr(0, static_cast<int32_t>(slash));
 }
 
+// Opens a regular file as a stream in that mode ("r" or "a"). Anything else in its place (a
+// FIFO, a device, a socket) is refused without waiting on it: opening a FIFO to read blocks
+// until something writes to it, which could freeze the program before its window exists. The
+// check is made on the opened descriptor, so a file swapped for a FIFO after a look at it is
+// refused all the same.
+FILE* OpenRegular(str const& path, char const* mode)
+{
+	bool const append = mode[0] == 'a';
+	int flags = (append ? O_WRONLY | O_CREAT | O_APPEND : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+	int fd = open(path.c_str(), flags, 0666);
+	if (fd < 0)
+		return nullptr;
+	struct stat info;
+	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+		close(fd);
+		return nullptr;
+	}
+	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	FILE* file = fdopen(fd, mode);
+	if (!file)
+		close(fd);
+	return file;
+}
+
 } // namespace
 
 TDiskFileData::~TDiskFileData()
@@ -88,11 +112,11 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 	switch (mode) {
 	case kFileReadBinary:
 	case kFileRead:
-		mFile = fopen(where.mPath.c_str(), "r");
+		mFile = OpenRegular(where.mPath, "r");
 		break;
 	case kFileAppendBinary:
 	case kFileAppend:
-		mFile = fopen(where.mPath.c_str(), "a");
+		mFile = OpenRegular(where.mPath, "a");
 		break;
 	case kFileWriteBinary:
 	case kFileWrite: {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,15 +32,16 @@ str Lower(str text)
 	return text;
 }
 
+// Looks at the prefix's bytes only: a search would go through the whole of a long name.
 bool BeginsWith(str const& text, char const* prefix)
 {
-	return text.find(str(prefix)) == 0;
+	return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
 bool HasControlBytes(str const& text)
 {
-	for (uint32_t i = 0; i < text.length(); ++i) {
-		unsigned char c = static_cast<unsigned char>(text[i]);
+	for (char const* p = text.c_str(); *p; ++p) {
+		unsigned char c = static_cast<unsigned char>(*p);
 		if (c < 0x20 || c == 0x7F)
 			return true;
 	}
@@ -434,7 +436,9 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 		str path = folder + "/" + entry.mName;
 		// A link is followed only while it stays inside the tree being scanned.
 		struct stat info;
-		if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+		bool const found = lstat(path.c_str(), &info) == 0;
+		bool const link = found && S_ISLNK(info.st_mode);
+		if (link) {
 			str real = RealPath(path);
 			if (real.length() == 0 || !IsBelowRoot(real, realRoot)) {
 				WriteDbgWarning("TFile: %s is a link that leads outside %s; not scanned", path.c_str(),
@@ -446,7 +450,9 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 			if (lowerName == str(".svn"))
 				continue;
 			ScanFolder(path, prefix.length() > 0 ? key + "/" : str(), realRoot, depth + 1);
-		} else {
+		} else if (link ? IsRegularFile(path) : found && S_ISREG(info.st_mode)) {
+			// Only regular files: a FIFO, device or socket in a file's place is no file to
+			// read (its readers name it as one that is not a regular file).
 			mResourceMap[key] = TResourceEntry::DiskFile(path, root);
 		}
 	}
@@ -589,6 +595,8 @@ str TFile::WhyUnreadable(str name)
 		return "missing";
 	if (S_ISDIR(info.st_mode))
 		return "a folder stands in its place";
+	if (!S_ISREG(info.st_mode))
+		return "not a regular file";
 	// A name of the assets tree is read only through the map: a file on disk that the map
 	// does not hold (removed from it, or ignored) is missing to every reader.
 	if (!prefixed)

@@ -5,6 +5,7 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "base/debug.h"
+#include "platform/closewatchdog.h"
 #include "platform/displaybackend.h"
 #include "platform/platformdata.h"
 
@@ -259,6 +260,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullScreen)
 		}
 		if (!mWindow)
 			FatalDisplayError("SDL_CreateWindow");
+		TCloseWatchdog::WatchWindow(mWindow);
 	}
 
 	if (fullScreen) {
@@ -568,6 +570,8 @@ void TPlatformData::TeardownDisplay()
 		mGLContext = nullptr;
 	}
 	if (mWindow) {
+		// Its X connection goes with SDL's video; the close watch lets go of it first.
+		TCloseWatchdog::WatchWindow(nullptr);
 		SDL_DestroyWindow(mWindow);
 		mWindow = nullptr;
 	}

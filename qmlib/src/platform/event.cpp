@@ -1,6 +1,8 @@
 // Translation of SDL events into TEvent records, the event queue and GetEvent.
 #include "platform/platformdata.h"
 
+#include "platform/closewatchdog.h"
+
 #include "app/platform.h"
 #include "sound/soundmanager.h"
 #include "base/timesource.h"
@@ -354,6 +356,7 @@ void TPlatformData::QueueWindowEvent(SDL_Event const& event, TEvent& pending)
 	switch (event.window.event) {
 	case SDL_WINDOWEVENT_CLOSE:
 		mCloseRequested = true;
+		TCloseWatchdog::Requested();
 		break;
 	case SDL_WINDOWEVENT_FOCUS_GAINED:
 	case SDL_WINDOWEVENT_RESTORED:
@@ -383,6 +386,7 @@ void TPlatformData::QueueEvent(SDL_Event const& event)
 	switch (event.type) {
 	case SDL_QUIT:
 		mCloseRequested = true;
+		TCloseWatchdog::Requested();
 		break;
 	case SDL_KEYDOWN:
 		QueueKeyDown(event, pending);
@@ -460,6 +464,10 @@ void TPlatformData::IdleRound()
 
 void TPlatformData::GetEvent(TEvent* event)
 {
+	TCloseWatchdog::Pumped();
+	// A signal, or a close of the window found while the pump was away.
+	if (TCloseWatchdog::TakeOutsideRequest())
+		mCloseRequested = true;
 	if (mQuit && !mQuitSent) {
 		mQuitSent = true;
 		*event = TEvent{TEvent::kQuit, 0, 0, 0, CurrentModifiers()};

@@ -4,7 +4,9 @@
 #include "app/platform.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
+#include "base/activity.h"
 #include "base/debug.h"
+#include "platform/closewatchdog.h"
 #include "platform/folderlock.h"
 
 #include <SDL.h>
@@ -108,6 +110,14 @@ bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool flag)
 {
 	try {
+		// Another thread looks at the window's X connection while the game does not (the
+		// close watch); SDL asks for this too, before any other Xlib call.
+		XInitThreads();
+		TActivity startUp("start-up");
+		// SIGTERM and SIGINT are close requests the watch hands to the game, and answers
+		// itself when the game does not.
+		TCloseWatchdog watch;
+		SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 		// A closed window is a close request for the game to decide on, never a quit of its own.
 		SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 		if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

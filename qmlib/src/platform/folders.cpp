@@ -44,8 +44,8 @@ bool IsPlainFolderName(str const& name)
 {
 	if (name.length() == 0 || name == str(".") || name == str(".."))
 		return false;
-	for (uint32_t i = 0; i < name.length(); ++i) {
-		unsigned char c = static_cast<unsigned char>(name[i]);
+	for (char const* p = name.c_str(); *p; ++p) {
+		unsigned char c = static_cast<unsigned char>(*p);
 		if (c == '/' || c < 0x20 || c == 0x7F)
 			return false;
 	}

@@ -79,7 +79,7 @@ uint32_t ToUInt32(double value)
 namespace {
 
 // The box is a full userdata holding one pointer; the metatable check keeps foreign
-// userdata (and boxes handed to __gc by a script) from being taken for a message.
+// userdata from being taken for a message.
 TMessage** Box(lua_State* L, int index)
 {
 	return static_cast<TMessage**>(luaL_testudata(L, index, kMessageMetatable));
@@ -89,8 +89,7 @@ int CollectMessage(lua_State* L)
 {
 	TMessage** box = Box(L, 1);
 	if (box) {
-		// Cleared first, so a second call (a script may reach __gc through getmetatable)
-		// finds nothing to delete.
+		// Cleared first, so that a second call finds nothing to delete.
 		TMessage* message = *box;
 		*box = nullptr;
 		DeleteMessage(message);
@@ -130,6 +129,10 @@ void RegisterMessageMetatable(lua_State* L)
 		lua_setfield(L, -2, "__gc");
 		lua_pushcfunction(L, IndexMessage);
 		lua_setfield(L, -2, "__index");
+		// Hidden from scripts (getmetatable gives false): a script that put a function of
+		// its own in __gc would have it run by the collector, outside every budget.
+		lua_pushboolean(L, 0);
+		lua_setfield(L, -2, "__metatable");
 	}
 	lua_pop(L, 1);
 }

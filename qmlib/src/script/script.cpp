@@ -7,11 +7,13 @@
 #include "script/luathread.h"
 #include "script/scriptcode.h"
 #include "script/scriptlimits.h"
+#include "base/activity.h"
 #include "base/debug.h"
 
 #include <lua.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 str TScript::mLuaPath = "assets/?;?;../?;../../?";
@@ -137,6 +139,56 @@ int DoFileHost(lua_State* L)
 	return DoFileContinue(L, 0, 0);
 }
 
+// Says once for each script that a table's finalizer is not run. Kept apart from
+// SetMetatableHost, which may raise an error with no C++ object alive in its frame.
+void TellFinalizerNotRun(lua_State* L)
+{
+	lua_Debug record;
+	std::string chunk = "?";
+	if (lua_getstack(L, 1, &record) && lua_getinfo(L, "S", &record))
+		chunk = record.short_src;
+	WriteDbgWarningOnce("Script %s: a finalizer (__gc) of a table is never run", chunk.c_str());
+}
+
+// setmetatable(t, mt) as the base library's (upvalue 1), except that a "__gc" field of mt
+// does not make t a table with a finalizer. Lua runs finalizers with its hooks off, outside
+// every instruction budget, when it collects and when the state closes: a finalizer that
+// loops would freeze the game for good, at its end at the latest. (The scripts were written
+// for a Lua without finalizers of tables.) mt keeps its field.
+int SetMetatableHost(lua_State* L)
+{
+	luaL_checktype(L, 1, LUA_TTABLE);
+	luaL_argexpected(L, lua_isnoneornil(L, 2) || lua_istable(L, 2), 2, "nil or table");
+	lua_settop(L, 2);
+	bool finalizer = false;
+	if (lua_istable(L, 2)) {
+		lua_pushliteral(L, "__gc");
+		finalizer = lua_rawget(L, 2) != LUA_TNIL;
+		if (finalizer) {
+			lua_pushliteral(L, "__gc");
+			lua_pushnil(L);
+			lua_rawset(L, 2);
+		}
+	} else {
+		lua_pushnil(L);
+	}
+	// Stack: t, mt, the finalizer (or nil).
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushvalue(L, 1);
+	lua_pushvalue(L, 2);
+	int const status = lua_pcall(L, 2, 1, 0);
+	if (finalizer) {
+		lua_pushliteral(L, "__gc");
+		lua_pushvalue(L, 3);
+		lua_rawset(L, 2);
+		if (status == LUA_OK)
+			TellFinalizerNotRun(L);
+	}
+	if (status != LUA_OK)
+		return lua_error(L);
+	return 1;
+}
+
 // The dump functions. Numbers are written as "%.14g"; tables deeper than indent 10 are not
 // opened, which also ends cycles.
 char const kDumpTableSource[] = R"lua(
@@ -167,13 +219,29 @@ char const kGetClosureSource[] =
     "function GetClosure(f, a1, a2, a3, a4, a5, a6) "
     "return function() return f(a1, a2, a3, a4, a5, a6) end end";
 
-// The chunk the function at index was defined in, as Lua shortens it for messages.
-std::string ChunkOf(lua_State* L, int index)
+// The chunk the function at index was defined in, as Lua shortens it for messages, and the
+// words that name the function for the close watch (TActivity): its name when the caller
+// gave one, else what it is in its chunk.
+std::string ChunkOf(lua_State* L, int index, str const& name = str(), std::string* words = nullptr)
 {
 	lua_Debug record;
 	lua_checkstack(L, 1);
 	lua_pushvalue(L, index);
-	return lua_getinfo(L, ">S", &record) ? record.short_src : "?";
+	if (!lua_getinfo(L, ">S", &record)) {
+		if (words)
+			*words = "a script";
+		return "?";
+	}
+	if (words) {
+		*words = std::string("script ") + record.short_src;
+		if (name.length() > 0)
+			*words += std::string(", function ") + name.c_str();
+		else if (std::strcmp(record.what, "main") == 0)
+			*words += ", its main chunk";
+		else
+			*words += ", the function of line " + std::to_string(record.linedefined);
+	}
+	return record.short_src;
 }
 
 // The chunk of the innermost Lua function on a thread that failed in a resume (its stack is
@@ -302,6 +370,9 @@ void TScript::LuaInit()
 	lua_setglobal(L, "load");
 	lua_register(L, "loadfile", LoadFileHost);
 	lua_register(L, "dofile", DoFileHost);
+	lua_getglobal(L, "setmetatable");
+	lua_pushcclosure(L, SetMetatableHost, 1);
+	lua_setglobal(L, "setmetatable");
 
 	lua_register(L, "_ALERT", Alert);
 	lua_register(L, "DebugOut", DebugOut);
@@ -405,7 +476,9 @@ int32_t TScript::CallProtected(int32_t args, int32_t results)
 	mCallName = str();
 	TCallName named(&name);
 	int handler = lua_gettop(L) - args;
-	std::string chunk = ChunkOf(L, handler);
+	std::string words;
+	std::string chunk = ChunkOf(L, handler, name, &words);
+	TActivity running(words.c_str());
 	PushAlert(L);
 	lua_insert(L, handler);
 	int status = lua_pcall(L, args, results, handler);
@@ -428,6 +501,9 @@ void TScript::StartCoroutine()
 		return;
 	}
 	TScriptLimits::TRun run(mLimits);
+	std::string words;
+	ChunkOf(L, -1, str(), &words);
+	TActivity running(words.c_str());
 	lua_pushvalue(L, -1);
 	lua_xmove(L, mCoroutine, 1);
 	int results = 0;
@@ -515,6 +591,13 @@ int32_t TScript::Resume(int32_t args)
 		mRunName = std::move(mCallName);
 		mCallName = str();
 	}
+	std::string words;
+	if (start)
+		ChunkOf(L, -1 - args, mRunName, &words);
+	else
+		words = "script " + ChunkOnThread(mCoroutine) +
+			(mRunName.length() > 0 ? std::string(", function ") + mRunName.c_str() : std::string());
+	TActivity running(words.c_str());
 	lua_xmove(L, mCoroutine, start ? args + 1 : args);
 	int results = 0;
 	int status = lua_resume(mCoroutine, L, args, &results);

@@ -32,7 +32,12 @@ class TLuaThread;
 //
 // Each state opened here has limits (TScriptLimits): a memory ceiling, and an instruction
 // budget for every outermost call or resume. A script that passes one is stopped with one
-// log line; the call fails, or the coroutine is replaced as a failed one is.
+// log line; the call fails, or the coroutine is replaced as a failed one is. No table of a
+// script gets a finalizer ("setmetatable" leaves "__gc" out, saying so once for each script):
+// Lua runs finalizers where no budget reaches them.
+//
+// While a script runs, the program is busy with it (TActivity): with the script and the
+// function that was called or resumed.
 //
 // Main thread only.
 class TScript : public TAnimTask {
@@ -44,7 +49,7 @@ public:
 	~TScript() override;
 
 	// Opens the libraries and defines the host's globals ("_ALERT", "DebugOut", "toparams",
-	// "DumpTable" and its helpers, the file loaders).
+	// "DumpTable" and its helpers, the file loaders, "setmetatable").
 	void LuaInit();
 
 	// Runs a script file given by logical name; true when it was found, compiled and ran.

@@ -20,7 +20,7 @@ struct lua_State;
 // ends the call or the coroutine as it ends a failed one and the state stays usable. While a
 // stopped run unwinds, every Lua instruction it still reaches raises again, so that no
 // protected call inside the script can keep it going. (Lua runs finalizers with hooks off,
-// so the budget does not reach them.)
+// where the budget cannot reach them: so the host gives no table of a script a finalizer.)
 //
 // Both limits are settings, read when the state opens and again at the start of each run;
 // a missing, zero or unreadable value gives the default, and a value past the range below its

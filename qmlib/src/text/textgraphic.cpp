@@ -334,6 +334,8 @@ void TTextGraphic::RasteriseLines(float originX, float originY, unsigned int hei
 	                         : float(mTextTop) + scale * mVerticalOffset;
 	size_t const firstLine = FirstVisibleLine();
 	bool started = false;
+	char const* const text = mText.c_str();
+	int32_t const textLength = int32_t(mText.length());
 
 	for (size_t i = firstLine; i < mLines.size(); ++i) {
 		TTextLine const& line = *mLines[i];
@@ -402,8 +404,7 @@ void TTextGraphic::RasteriseLines(float originX, float originY, unsigned int hei
 			float const runStartX = penX;
 			float const runStartY = penY;
 			float advanceSum = 0.0f;
-			char const* const text = mText.c_str();
-			int32_t const end = std::min<int32_t>(run.mLast + 1, int32_t(mText.length()));
+			int32_t const end = std::min<int32_t>(run.mLast + 1, textLength);
 			for (int32_t p = std::max(run.mFirst, 0); p < end;) {
 				uint32_t code = 0;
 				p = TTextState::NextChar(text, end, p, &code);

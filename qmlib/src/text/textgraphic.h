@@ -130,9 +130,10 @@ private:
 	// Draws onto the screen through a kept picture; false when none can be made.
 	bool DrawPicture(float originX, float originY, unsigned int heightLimit, float scale,
 	                 int extraSpacing, float alpha);
-	// Lays out one line starting at *p; false when the text is used up.
-	void LayoutLine(TTextLine& line, int32_t* p, TMvecFont* fallback, int32_t* pendingAlign,
-	                bool* useFallback);
+	// Lays out one line starting at *p of the text's `length` bytes (measured once for the
+	// whole text, so that the layout takes time in proportion to the text).
+	void LayoutLine(TTextLine& line, int32_t* p, int32_t length, TMvecFont* fallback,
+	                int32_t* pendingAlign, bool* useFallback);
 
 	str mText;
 	std::unique_ptr<TTextState> mState;

@@ -53,7 +53,7 @@ void TTextGraphic::RenderText()
 	int32_t const length = int32_t(mText.length());
 	while (p < length) {
 		auto line = std::make_shared<TTextLine>();
-		LayoutLine(*line, &p, fallback, &pendingAlign, &useFallback);
+		LayoutLine(*line, &p, length, fallback, &pendingAlign, &useFallback);
 		total += line->mHeight;
 		mLines.push_back(std::move(line));
 	}
@@ -71,11 +71,10 @@ void TTextGraphic::RenderText()
 	}
 }
 
-void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, TMvecFont* fallback,
+void TTextGraphic::LayoutLine(TTextLine& line, int32_t* pos, int32_t length, TMvecFont* fallback,
                               int32_t* pendingAlign, bool* useFallback)
 {
 	char const* const text = mText.c_str();
-	int32_t const length = int32_t(mText.length());
 	int32_t p = *pos;
 
 	float x = 0.0f;

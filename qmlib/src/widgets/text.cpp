@@ -74,8 +74,8 @@ str TText::ResolveLabel(str label, bool useStringTable)
 	if (label[0] == '#')
 		return label.substr(1);
 	bool number = true;
-	for (uint32_t i = 0; i < label.length() && number; ++i)
-		number = std::strchr("0123456789.", label[i]) != nullptr;
+	for (char const* c = label.c_str(); *c && number; ++c)
+		number = std::strchr("0123456789.", *c) != nullptr;
 	if (number)
 		return label;
 	TPlatform* platform = TPlatform::GetInstance();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,15 @@ uint32_t LeadLength(unsigned char lead)
 	if (lead < 240)
 		return 3;
 	return 4;
+}
+
+// The bytes of the character at `at` of a text of that length: measured once by the caller,
+// so that a walk over a long text stays linear.
+uint32_t StepIn(char const* text, uint32_t length, uint32_t at)
+{
+	if (at >= length)
+		return 0;
+	return std::min(LeadLength(static_cast<unsigned char>(text[at])), length - at);
 }
 
 bool IsEdit(TWindow* window)
@@ -73,28 +83,29 @@ public:
 
 uint32_t TTextEdit::StepLength(str const& text, uint32_t at)
 {
-	uint32_t length = text.length();
-	if (at >= length)
-		return 0;
-	return std::min(LeadLength(static_cast<unsigned char>(text[at])), length - at);
+	return StepIn(text.c_str(), text.length(), at);
 }
 
 uint32_t TTextEdit::PreviousStart(str const& text, uint32_t at)
 {
+	char const* const chars = text.c_str();
+	uint32_t const length = text.length();
 	uint32_t position = 0;
 	uint32_t last = 0;
-	at = std::min(at, text.length());
+	at = std::min(at, length);
 	while (position < at) {
 		last = position;
-		position += StepLength(text, position);
+		position += StepIn(chars, length, position);
 	}
 	return last;
 }
 
 uint32_t TTextEdit::CountCharacters(str const& text)
 {
+	char const* const chars = text.c_str();
+	uint32_t const length = text.length();
 	uint32_t count = 0;
-	for (uint32_t at = 0; at < text.length(); at += StepLength(text, at))
+	for (uint32_t at = 0; at < length; at += StepIn(chars, length, at))
 		++count;
 	return count;
 }
@@ -167,9 +178,7 @@ void TTextEdit::UpdateText()
 {
 	str shown = mText;
 	if (mPassword) {
-		shown = str();
-		for (uint32_t i = 0; i < mText.length(); ++i)
-			shown += '*';
+		shown = str(std::string(mText.length(), '*').c_str());
 	}
 	TWindowManager* manager = TWindowManager::GetInstance();
 	if (!manager || manager->GetFocus() != this) {
@@ -402,21 +411,25 @@ bool TTextEdit::FilterPaste(str* text) const
 		return false;
 	// The first characters, up to the limit.
 	if (mMaxLength > 0) {
+		char const* const chars = pasted.c_str();
+		uint32_t const length = pasted.length();
 		uint32_t at = 0;
-		for (int32_t n = 0; n < mMaxLength && at < pasted.length(); ++n)
-			at += StepLength(pasted, at);
+		for (int32_t n = 0; n < mMaxLength && at < length; ++n)
+			at += StepIn(chars, length, at);
 		pasted = pasted.substr(0, int32_t(at));
 	}
-	for (uint32_t at = 0; at < mIgnore.length();) {
-		uint32_t step = StepLength(mIgnore, at);
+	char const* const ignore = mIgnore.c_str();
+	uint32_t const ignoreLength = mIgnore.length();
+	for (uint32_t at = 0; at < ignoreLength;) {
+		uint32_t step = StepIn(ignore, ignoreLength, at);
 		pasted.replace(mIgnore.substr(at, int32_t(step)), str(), str::kReplaceAll);
 		at += step;
 	}
-	str clean;
-	for (uint32_t i = 0; i < pasted.length(); ++i)
-		if (static_cast<unsigned char>(pasted[i]) >= 32)
-			clean += pasted[i];
-	*text = clean;
+	std::string clean;
+	for (char const* c = pasted.c_str(); *c; ++c)
+		if (static_cast<unsigned char>(*c) >= 32)
+			clean += *c;
+	*text = str(clean.c_str());
 	return true;
 }
 

@@ -49,8 +49,8 @@ bool AllDigits(str const& text)
 {
 	if (text.length() == 0)
 		return false;
-	for (uint32_t i = 0; i < text.length(); ++i)
-		if (text[i] < '0' || text[i] > '9')
+	for (char const* c = text.c_str(); *c; ++c)
+		if (*c < '0' || *c > '9')
 			return false;
 	return true;
 }
@@ -77,8 +77,8 @@ std::string DamageKey(str const& name, char const* bytes, size_t size)
 uint32_t ParameterNumber(str const& digits)
 {
 	uint32_t n = 0;
-	for (uint32_t i = 0; i < digits.length() && n <= kMaxParameterNumber; ++i)
-		n = n * 10 + uint32_t(digits[i] - '0');
+	for (char const* c = digits.c_str(); *c && n <= kMaxParameterNumber; ++c)
+		n = n * 10 + uint32_t(*c - '0');
 	return n;
 }
 

@@ -17,11 +17,15 @@
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/core/shapes.h"
 
+#include "base/debug.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Levels the game window counts as loaded, handed over by the tests.
 namespace {
@@ -263,6 +267,51 @@ TEST_F(CameraTest, ASecondPanWaitsForTheFirstAndFollowingEndsAPan)
 	EXPECT_EQ(camera.getFollowCharacter(), nullptr);
 	step(camera);
 	EXPECT_EQ(camera.getPos(), Vector2d(40, 30)) << "an idle camera stays";
+}
+
+// A camera sent outside the level square (to a NaN or an infinity above all) would show
+// nothing, and at NaN it would never come back, not even to a character it then follows: each
+// such position, and a pan at an infinite speed, is refused with one line and changes nothing.
+TEST_F(CameraTest, PositionsOutsideTheLevelSquareAreRefusedAndFollowingStillWorks)
+{
+	double const nan = std::nan("");
+	double const inf = HUGE_VAL;
+	struct Case {
+		char const* name;
+		std::function<void(Camera&)> call;
+		char const* line;
+	} const cases[] = {
+		{"set to (NaN, -inf)", [&](Camera& c) { c.setCameraTo(nan, -inf); },
+			"setCameraTo: the position (nan, -inf) lies outside every level"},
+		{"set to (inf, 0)", [&](Camera& c) { c.setCameraTo(inf, 0); },
+			"setCameraTo: the position (inf, 0) lies outside every level"},
+		{"set past the square", [](Camera& c) { c.setCameraTo(0, 32768); },
+			"setCameraTo: the position (0, 32768) lies outside every level"},
+		{"pan to NaN", [&](Camera& c) { EXPECT_FALSE(c.panCameraTo(Vector2d(nan, 0), 300, false)); },
+			"panCameraTo: the position (nan, 0) lies outside every level"},
+		{"pan at an infinite speed", [&](Camera& c) { EXPECT_FALSE(c.panCameraTo(Vector2d(0, 0), inf, true)); },
+			"panCameraTo: the speed inf is no finite number"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		Camera camera(&window);
+		camera.setCameraTo(100, 50);
+		std::vector<std::string> lines;
+		SetDbgSink([&](char const* line) { lines.push_back(line); });
+		c.call(camera);
+		SetDbgSink(nullptr);
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+		EXPECT_EQ(camera.getPos(), Vector2d(100, 50));
+		EXPECT_FALSE(camera.isPanning());
+
+		CharacterElement hero(nullptr);
+		hero.setPos(Vector2d(300, 205)); // followed at (300, 200)
+		camera.setFollowCharacter(&hero, true);
+		for (int i = 0; i < 1000 && camera.getPos() != Vector2d(300, 200); ++i)
+			step(camera);
+		EXPECT_EQ(camera.getPos(), Vector2d(300, 200));
+	}
 }
 
 TEST_F(CameraTest, FollowingApproachesFasterWhenFarNeverPassesAndSettlesOnTheTarget)

@@ -9,6 +9,7 @@
 #include "game/levels/options.h"
 #include "game/story/tutorialdialogue.h"
 #include "game/story/tutorialmanager.h"
+#include "text/textgraphic.h"
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/pictures/imagemaps.h"
@@ -401,6 +402,26 @@ TEST_F(TutorialDialogueTest, SizesAreWholeTilesAndTheButtonsSitInTheBottomCorner
 	EXPECT_EQ(Yes()->getPixAlPosX(), 130);
 	EXPECT_EQ(No()->getPixAlPosX(), 400 - No()->getPixWidth() - 30);
 	EXPECT_EQ(No()->getPixAlPosY(), 200 - No()->getPixHeight() - 25);
+}
+
+// A box placed by hand before it was given a size is laid out as the smallest box, its text
+// 40 pixels wide between the insets: never at a width of one pixel, a letter to a line, which
+// took minutes for a long text.
+TEST_F(TutorialDialogueTest, ABoxPlacedWithoutASizeLaysItsTextOutAtTheSmallestBoxsWidth)
+{
+	std::string text;
+	for (int i = 0; i < 200; ++i)
+		text += "ab ";
+	TutorialDialogue d;
+	d.setText(text.c_str());
+	d.manualPlacement(100, 100);
+	TTextGraphic* graphic = d.getTextGraphic();
+	ASSERT_NE(graphic, nullptr);
+	EXPECT_LE(graphic->GetLineCount(), 200) << "a word was broken up";
+	TRect bounds;
+	graphic->GetTextBounds(&bounds, 1.0f);
+	EXPECT_GT(bounds.right - bounds.left, 8);
+	EXPECT_LE(bounds.right - bounds.left, 40);
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 
 #include "qmlib/files/file_testutil.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include "base/debug.h"
 #include "support/logexpect.h"
+#include "support/poll.h"
 
 using filetest::BuildArchive;
 using filetest::TFileLayerTest;
@@ -81,6 +86,70 @@ TEST_F(ResourceMapTest, WhyAFileCannotBeReadIsToldInWords)
 	}
 	SetDbgSink(nullptr);
 	EXPECT_EQ(lines, std::vector<std::string>{"Item types could not be read: missing.xml: missing"});
+}
+
+// A FIFO (or a device, or a socket) in a data or player file's place is no file: opening a
+// FIFO to read would wait for a writer, and the program with it. Each name is refused at once,
+// and a reader is told why; so is a FIFO put in the place of a file after the scan. Should an
+// open wait all the same, the test opens the other ends of the FIFOs, so that it ends and
+// fails.
+TEST_F(ResourceMapTest, AFifoInAFilesPlaceIsRefusedWithoutWaitingOnIt)
+{
+	Put("assets/swapped.xml", "<r/>");
+	for (char const* fifo : {"assets/strings.xml", "user/options.xml", "user/profiles.bin"})
+		ASSERT_EQ(mkfifo((mRoot / fifo).c_str(), 0600), 0) << fifo;
+	TFile::ScanForResources();
+	std::filesystem::remove(mRoot / "assets/swapped.xml");
+	ASSERT_EQ(mkfifo((mRoot / "assets/swapped.xml").c_str(), 0600), 0);
+
+	struct Case {
+		char const* name;
+		eFileMode mode;
+		char const* why; // null: the name is taken, the open alone refuses it
+	} const cases[] = {
+		{"strings.xml", kFileReadBinary, "not a regular file"},
+		{"::assets/strings.xml", kFileRead, "not a regular file"},
+		{"user:options.xml", kFileRead, "not a regular file"},
+		{"user:options.xml", kFileAppend, "not a regular file"},
+		{"user:profiles.bin", kFileWriteBinary, "not a regular file"},
+		{"swapped.xml", kFileReadBinary, nullptr},
+	};
+	std::atomic<size_t> done{0};
+	std::vector<std::string> opened;
+	std::vector<std::string> reasons(std::size(cases));
+	std::thread reader([&] {
+		for (Case const& c : cases) {
+			TFile file;
+			if (file.Open(c.name, c.mode))
+				opened.push_back(c.name);
+			reasons[done] = TFile::WhyUnreadable(c.name).c_str();
+			++done;
+		}
+	});
+	bool const returned = testpoll::Poll([&] { return done == std::size(cases); });
+	// Each open that waits is let go by the other end of its FIFO, as often as it takes.
+	while (done < std::size(cases)) {
+		for (char const* fifo : {"assets/strings.xml", "user/options.xml", "user/profiles.bin",
+			     "assets/swapped.xml"}) {
+			int ends[2] = {open((mRoot / fifo).c_str(), O_RDONLY | O_NONBLOCK),
+				open((mRoot / fifo).c_str(), O_WRONLY | O_NONBLOCK)};
+			for (int end : ends)
+				if (end >= 0)
+					close(end);
+		}
+		testpoll::PollUntil(testpoll::Clock::now() + std::chrono::milliseconds(100),
+			[&] { return done == std::size(cases); });
+	}
+	reader.join();
+	EXPECT_TRUE(returned) << "an open waited on a FIFO";
+	EXPECT_EQ(opened, std::vector<std::string>{});
+	for (size_t i = 0; i < std::size(cases); ++i) {
+		SCOPED_TRACE(cases[i].name);
+		if (cases[i].why) {
+			EXPECT_FALSE(TFile::Exists(cases[i].name));
+			EXPECT_EQ(reasons[i], cases[i].why);
+		}
+	}
 }
 
 TEST_F(ResourceMapTest, UserAndCommonFoldersAreScannedWithTheirPrefixes)

@@ -41,12 +41,12 @@ TEST_F(LuaMessageTest, ACollectedBoxDeletesItsMessageExactlyOnce)
 {
 	LuaBind::Push(L, new TCountedMessage(1, "a"));
 	lua_setglobal(L, "box");
-	// A script that reaches __gc itself cannot delete the message twice, nor pass a foreign
-	// value to it.
-	mScript->DoLuaString("local gc = getmetatable(box).__gc gc(box) gc(box) gc({}) gc(io) gc(1)");
-	EXPECT_EQ(gDeleted, 1);
-	mScript->DoLuaString("t = box.type box = nil collectgarbage() collectgarbage()");
-	EXPECT_EQ(Global(L, "t"), "nil") << "an emptied box reads nil";
+	// A script cannot reach the metatable: not to call __gc itself, nor to put a function of
+	// its own there, which the collector would run outside every budget.
+	mScript->DoLuaString("hidden = getmetatable(box) == false "
+	                     "t = box.type box = nil collectgarbage() collectgarbage()");
+	EXPECT_EQ(Global(L, "hidden"), "true");
+	EXPECT_EQ(Global(L, "t"), "1");
 	EXPECT_EQ(gDeleted, 1);
 
 	LuaBind::Push(L, new TCountedMessage(2, "b"));

@@ -3,6 +3,7 @@
 
 #include "script/luatable.h"
 #include "script/scriptcode.h"
+#include "base/activity.h"
 #include "base/task.h"
 
 #include <gmock/gmock.h>
@@ -560,6 +561,38 @@ TEST_F(ScriptTest, AThreadScriptOutlivesItsHost)
 	    << "no host to hand it to";
 	EXPECT_EQ(thread->Resume(0), 0);
 	thread.reset();
+}
+
+// While the host runs a script, the program is busy with that script and function (what the
+// close watch says when the program does not answer a close); afterwards with what it was busy
+// with before.
+TEST_F(ScriptTest, TheRunningScriptAndFunctionAreWhatTheProgramIsBusyWith)
+{
+	static std::vector<std::string> seen;
+	seen.clear();
+	lua_register(L, "busy", [](lua_State*) {
+		seen.push_back(TActivity::Current());
+		return 0;
+	});
+	AddFile("story.lua", "busy()\n"
+	                     "function named() busy() end\n"
+	                     "function waiter() coroutine.yield() busy() end\n"
+	                     "function outer() local f = function() busy() end f() end\n");
+	TActivity test("the test");
+	ASSERT_TRUE(mScript->RunScript("story.lua"));
+	for (char const* name : {"named", "outer"}) {
+		mScript->PushFunction(name);
+		EXPECT_EQ(mScript->RunFunction(0, 0), 0);
+	}
+	std::unique_ptr<TScript> thread = mScript->NewThread();
+	thread->PushFunction("waiter");
+	EXPECT_EQ(thread->Resume(0), 0);
+	EXPECT_EQ(thread->Resume(0), 0);
+	mScript->DoLuaString("local f = function() busy() end f()");
+	EXPECT_THAT(seen, ElementsAre("script story.lua, its main chunk", "script story.lua, function named",
+		"script story.lua, function outer", "script story.lua, function waiter",
+		StartsWith("script [string \"local f")));
+	EXPECT_EQ(TActivity::Current(), "the test");
 }
 
 } // namespace

@@ -156,4 +156,41 @@ TEST_F(ScriptLimitsTest, ThreadScriptsShareTheirStatesLimits)
 	EXPECT_EQ(TScriptLimits::Get(thread->GetState()), TScriptLimits::Get(L));
 }
 
+// Lua runs finalizers with its hooks off, outside every budget: a script's __gc that loops
+// would freeze the game in a collection, or for good when the state closes at the session's
+// end. No table of a script gets a finalizer: the metatable keeps its field, the table is
+// never finalized, and one line names each script that tried. setmetatable keeps its errors.
+TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
+{
+	static int finalized;
+	finalized = 0;
+	lua_register(L, "finalized", [](lua_State*) {
+		++finalized;
+		return 0;
+	});
+	AddFile("story.lua", R"lua(
+		local mt = {__gc = function() finalized() end}
+		kept = setmetatable({}, mt)
+		setmetatable({}, mt)
+		collectgarbage() collectgarbage()
+		keepsField = rawget(mt, "__gc") ~= nil
+		same = getmetatable(kept) == mt
+		local locked = setmetatable({}, {__metatable = "locked"})
+		notTable, whyNotTable = pcall(setmetatable, 1, mt)
+		notLocked, whyNotLocked = pcall(setmetatable, locked, mt)
+		keepsFieldAfterError = rawget(mt, "__gc") ~= nil
+	)lua");
+	EXPECT_TRUE(mScript->RunScript("story.lua"));
+	EXPECT_EQ(G("keepsField"), "true");
+	EXPECT_EQ(G("same"), "true");
+	EXPECT_EQ(G("notTable"), "false");
+	EXPECT_THAT(G("whyNotTable"), HasSubstr("table expected"));
+	EXPECT_EQ(G("notLocked"), "false");
+	EXPECT_THAT(G("whyNotLocked"), HasSubstr("protected metatable"));
+	EXPECT_EQ(G("keepsFieldAfterError"), "true");
+	EXPECT_EQ(mDbg, std::vector<std::string>{"Script story.lua: a finalizer (__gc) of a table is never run"});
+	mScript.reset();
+	EXPECT_EQ(finalized, 0);
+}
+
 } // namespace

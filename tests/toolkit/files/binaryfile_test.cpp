@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 #include <sys/stat.h>
 
 #include "qmlib/files/file_testutil.h"
 #include "support/logexpect.h"
+#include "support/poll.h"
 #include "toolkit/files/binaryfile.h"
 
 using namespace OvGUI;
@@ -213,6 +218,35 @@ TEST_F(BinaryFileTest, PrivateFilesAreOwnerOnly)
 	ASSERT_TRUE(f.close());
 	ASSERT_EQ(stat((mRoot / "desktop/open.bin").c_str(), &st), 0);
 	EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A FIFO in the place of a private file (a replay on the desktop) is refused at once: opening
+// it to write would wait for a reader. Should the open wait all the same, the test opens the
+// FIFO for reading, so that it ends and fails.
+TEST_F(BinaryFileTest, APrivateFileWithAFifoInItsPlaceIsRefusedWithoutWaiting)
+{
+	ASSERT_EQ(mkfifo((mRoot / "desktop/replay.bin").c_str(), 0644), 0);
+	ASSERT_EQ(chmod((mRoot / "desktop/replay.bin").c_str(), 0644), 0);
+	std::atomic<bool> done{false};
+	bool opened = true;
+	std::thread writer([&] {
+		BinaryFile f;
+		opened = f.openPrivateWriteFile("desktop:replay.bin");
+		done = true;
+	});
+	bool const returned = testpoll::Poll([&] { return done.load(); });
+	if (!returned) {
+		int reader = open((mRoot / "desktop/replay.bin").c_str(), O_RDONLY | O_NONBLOCK);
+		if (reader >= 0)
+			close(reader);
+	}
+	writer.join();
+	EXPECT_TRUE(returned) << "the open waited on the FIFO";
+	EXPECT_FALSE(opened);
+	struct stat st;
+	ASSERT_EQ(lstat((mRoot / "desktop/replay.bin").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+	EXPECT_EQ(st.st_mode & 0777, 0644u) << "nothing but a regular file is made private";
 }
 
 TEST_F(BinaryFileTest, CopyFile)
