@@ -11,9 +11,6 @@
 #include "base/timesource.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/characterstate.h"
-#include "game/characters/combatengine.h"
-#include "game/characters/experiencesystem.h"
-#include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -22,19 +19,12 @@
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridnode.h"
 #include "game/session/gamewindow.h"
-#include "game/story/cheats.h"
-#include "game/story/scriptmanager.h"
+#include "game/singletons_testutil.h"
 #include "support/sourcedir.h"
 #include "files/file.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/core/window.h"
-#include "toolkit/files/pathnames.h"
-#include "toolkit/files/random.h"
-#include "toolkit/files/savereplay.h"
-#include "toolkit/files/stringtable.h"
 #include "toolkit/geometry/convexpolygon.h"
-#include "toolkit/pictures/animationdefs.h"
-#include "toolkit/pictures/imagemaps.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +160,7 @@ protected:
 	{
 		// Tables another test may have left made from its own files are made again from the
 		// demo data.
-		deleteTables();
+		gametest::LeaveNothingBehind();
 		oldCwd = std::filesystem::current_path();
 		std::filesystem::current_path(std::filesystem::path(QM_SOURCE_DIR) / "data");
 		filetest::ResetFileLayer();
@@ -187,26 +177,10 @@ protected:
 			hero->setLevel(nullptr, Vector2d(0, 0));
 		hero.reset();
 		levels.clear();
-		deleteTables();
+		gametest::LeaveNothingBehind();
 		OvGUI::ConvexPolygon::setFrameClock(nullptr);
 		filetest::ResetFileLayer();
 		std::filesystem::current_path(oldCwd);
-	}
-	static void deleteTables()
-	{
-		StateMessages::deleteInstance();
-		CombatEngine::deleteInstance();
-		ExperienceSystem::deleteInstance();
-		ScriptManager::deleteInstance();
-		Level::deleteDefinitionTables();
-		OvGUI::AnimationDefs::deleteInstance();
-		OvGUI::ImageMaps::deleteInstance();
-		OvGUI::StringTable::deleteInstance();
-		OvGUI::Pathnames::deleteInstance();
-		OvGUI::SaveReplay::deleteInstance();
-		OvGUI::Random::deleteInstance();
-		OvGUI::Timer::deleteInstance();
-		Cheats::deleteInstance();
 	}
 
 	// The demo level, loaded as the game loads it (once), or null.
