@@ -592,19 +592,32 @@ public:
 	// there and stops.
 	// A point further than the view reaches is walked to in legs, each to a point on the
 	// screen towards it. With levelUpMayCome, a window over the paused game ends the walk
-	// there (true): it is the level-up window, which the caller closes.
+	// there (true): it is the level-up window, which the caller closes. The walk fails when
+	// the hero has come no nearer for three minutes: on a busy machine a long walk takes
+	// longer than that as a whole.
 	bool walkTo(double x, double y, bool levelUpMayCome = false)
 	{
 		double lastX = NAN, lastY = NAN;
+		double nearest = INFINITY;
+		Clock::time_point cameNearer = Clock::now();
+		bool stalled = false;
 		std::string seen = "no answer to where he is";
 		bool const reached = PollFor([&] {
 			if (levelUpMayCome && showsPause())
 				return true;
+			if (Clock::now() - cameNearer > std::chrono::minutes(3)) {
+				stalled = true;
+				return true;
+			}
 			double hx = 0, hy = 0, cx = 0, cy = 0;
 			std::string const where = ask("getCharacterPos(\"corvellin\")");
 			if (!(std::istringstream(where) >> hx >> hy)) {
 				seen = where;
 				return false;
+			}
+			if (std::hypot(hx - x, hy - y) < nearest - 1) {
+				nearest = std::hypot(hx - x, hy - y);
+				cameNearer = Clock::now();
 			}
 			// Where he was at the last look: standing, or walking on the spot against
 			// something in his way (a new order then sets him going).
@@ -627,7 +640,7 @@ public:
 			seen += ", camera at " + std::to_string(cx) + " " + std::to_string(cy) + ", clicked";
 			click(kGameWidth / 2 + dx, kGameHeight / 2 + dy);
 			return false;
-		}, std::chrono::minutes(3));
+		}, std::chrono::minutes(20)) && !stalled;
 		if (!reached) {
 			heroSeen = seen;
 			report("walking to " + std::to_string(x) + " " + std::to_string(y));
