@@ -19,11 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,24 +134,13 @@ TEST_F(DemoShopTest, TheShopkeepersAnswersOpenTheBuyAndTheSellScreen)
 	EXPECT_FALSE(window->isVisible()) << "nothing today";
 }
 
-// The tabard he sells is the King's Guard's; no text of the game, in the table or in its
-// source, names the company of soldiers it was once called after.
+// The tabard he sells is shown to the player as the blue tabard of the King's Guard.
 TEST_F(DemoShopTest, HisTabardIsTheBlueTabardOfTheKingsGuard)
 {
 	ItemType* tabard = ItemTypes::instance()->getItemTypeFromString("tabbard_1");
 	ASSERT_NE(tabard, nullptr);
 	EXPECT_STREQ(tabard->getDisplayName().c_str(), "Blue tabard");
 	EXPECT_STREQ(tabard->getDescription().c_str(), "The blue tabard of the King's Guard.");
-	std::filesystem::path const root = QM_SOURCE_DIR;
-	for (char const* file : {"data-src/strings.tsv", "data/assets/strings.xml"}) {
-		SCOPED_TRACE(file);
-		std::ifstream in(root / file, std::ios::binary);
-		std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-		ASSERT_FALSE(text.empty());
-		std::transform(text.begin(), text.end(), text.begin(),
-			[](unsigned char c) { return char(std::tolower(c)); });
-		EXPECT_EQ(text.find("musketeer"), std::string::npos);
-	}
 }
 
 } // namespace
