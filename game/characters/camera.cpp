@@ -108,18 +108,19 @@ void Camera::setCameraTo(double x, double y)
 
 bool Camera::panCameraTo(OvGUI::Vector2d dest, double maxSpeed, bool accelerate)
 {
-	if (panning)
-		return false;
-	if (!acceptedPosition("panCameraTo", dest.x, dest.y))
-		return false;
 	// An infinite speed would carry the camera to an infinity, or to NaN on an axis it does
-	// not move along.
+	// not move along; a NaN speed is no speed at all. Told before anything else, so that a
+	// script hears of it whether or not another pan is under way.
 	if (!std::isfinite(maxSpeed)) {
 		WriteDbgWarningOnce("panCameraTo: the speed %g is no finite number; the camera stays "
 		                    "where it is",
 			maxSpeed);
 		return false;
 	}
+	if (panning)
+		return false;
+	if (!acceptedPosition("panCameraTo", dest.x, dest.y))
+		return false;
 	panning = true;
 	panDest = dest;
 	panMaxSpeed = maxSpeed;

@@ -28,9 +28,9 @@ public:
 	// Moves pos and drawPos there; a pan or following goes on. A position outside the level
 	// square (NaN and the infinities too) is refused with one line.
 	void setCameraTo(double x, double y);
-	// Starts a pan unless one is in progress, or the destination lies outside the level
-	// square, or the speed is no finite number (then false, with one line for a refusal, and
-	// nothing changes); a pan stops following.
+	// Starts a pan unless the speed is no finite number (refused with one line, whatever pan
+	// is under way), or one is in progress, or the destination lies outside the level square
+	// (refused with one line); then false and nothing changes. A pan stops following.
 	bool panCameraTo(OvGUI::Vector2d dest, double maxSpeed, bool accelerate);
 	bool isPanning() const { return panning; }
 	// Ends any pan; null follows nobody. Unless keepPosition, jumps to the character.

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +313,53 @@ TEST_F(CameraTest, PositionsOutsideTheLevelSquareAreRefusedAndFollowingStillWork
 			step(camera);
 		EXPECT_EQ(camera.getPos(), Vector2d(300, 200));
 	}
+}
+
+// A pan's speed that is no number (0/0 in a script) or an infinity is refused with one line,
+// whether the camera stands or another pan is under way, and the pan under way goes on to its
+// own destination; every finite speed is taken, the slow ones held to the floor.
+TEST_F(CameraTest, APanSpeedThatIsNoFiniteNumberIsRefusedWithOneLineWhateverPanIsUnderWay)
+{
+	double const nan = std::nan("");
+	double const inf = HUGE_VAL;
+	struct Case {
+		char const* name;
+		double speed;
+		char const* line; // null for a speed that is taken
+	} const cases[] = {
+		{"NaN", nan, "panCameraTo: the speed nan is no finite number"},
+		{"0/0", -nan, "panCameraTo: the speed -nan is no finite number"},
+		{"+inf", inf, "panCameraTo: the speed inf is no finite number"},
+		{"-inf", -inf, "panCameraTo: the speed -inf is no finite number"},
+		{"0", 0, nullptr},
+		{"-3", -3, nullptr},
+		{"the largest finite number", std::numeric_limits<double>::max(), nullptr},
+	};
+	Vector2d const start(100, 50), first(300, 50), second(97, 54);
+	for (Case const& c : cases)
+		for (bool const underWay : {false, true}) {
+			SCOPED_TRACE(std::string(c.name) + (underWay ? ", another pan under way" : ", standing"));
+			ResetDbgRepeats();
+			Camera camera(&window);
+			camera.setCameraTo(start.x, start.y);
+			if (underWay)
+				ASSERT_TRUE(camera.panCameraTo(first, 100, false));
+			std::vector<std::string> lines;
+			SetDbgSink([&](char const* line) { lines.push_back(line); });
+			bool const started = camera.panCameraTo(second, c.speed, false);
+			SetDbgSink(nullptr);
+			if (c.line) {
+				EXPECT_FALSE(started);
+				ASSERT_EQ(lines.size(), 1u);
+				EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+			} else {
+				EXPECT_EQ(started, !underWay) << "a second pan waits for the first";
+				EXPECT_TRUE(lines.empty());
+			}
+			runPan(camera);
+			EXPECT_FALSE(camera.isPanning());
+			EXPECT_EQ(camera.getPos(), underWay ? first : started ? second : start);
+		}
 }
 
 TEST_F(CameraTest, FollowingApproachesFasterWhenFarNeverPassesAndSettlesOnTheTarget)
