@@ -1,6 +1,7 @@
 #include "game/screens/optionswindow.h"
 
 #include "app/platform.h"
+#include "platform/bundle.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/screens/dialoglayout.h"
 #include "game/levels/options.h"
@@ -17,7 +18,6 @@
 #include "toolkit/widgets/textbox.h"
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/transition.h"
-#include "toolkit/files/utils.h"
 
 using OvGUI::Window;
 
@@ -113,10 +113,10 @@ OptionsWindow::OptionsWindow()
 	// Only the music follows its slider at once; the effect volume waits for OK.
 	musicVolumeSlider->setListener(this);
 
-	str version;
-	for (int number : {1, 1, 2, 0})
-		version = version + OvGUI::intToString(number) + str(".");
-	version = version + options->getCurrentKeyShortVersion();
+	// The program's one version (the build's, which its first log line names too), then the
+	// short tag.
+	str const version =
+		str(GetBundleVersion()) + str(".") + options->getCurrentKeyShortVersion();
 	versionLabel->setFont(OvGUI::Fonts::instance()->getFont(1));
 	versionLabel->setColour(OvGUI::Manager::textColourR, OvGUI::Manager::textColourG,
 		OvGUI::Manager::textColourB, OvGUI::Manager::textColourA * 0.5);

@@ -15,6 +15,7 @@
 #include "game/screens/mainmenu.h"
 #include "game/screens/optionswindow.h"
 #include "game/screens/pausewindow.h"
+#include "platform/bundle.h"
 #include "render/renderer.h"
 #include "toolkit/pictures/font.h"
 #include "toolkit/pictures/fonts.h"
@@ -269,6 +270,14 @@ TEST_F(DialogsTest, TitlesAndTheVersionLineStayClearOfTheFrame)
 	EXPECT_LE(versionBottom, options->getAbsPixPosY() + options->getPixHeight() - reach - 2);
 	OvGUI::TextButton* ok = options->getOkButton();
 	EXPECT_GE(versionTop, ok->getAbsPixPosY() + ok->getPixHeight()) << "under the OK button";
+}
+
+// The options' version line names the program's one version, the one its first log line
+// names, then the short tag.
+TEST_F(DialogsTest, TheVersionLineNamesTheProgramsVersion)
+{
+	EXPECT_STREQ(GetBundleVersion(), "1.1.2.0");
+	EXPECT_STREQ(options->getVersionLabel()->getText().c_str(), "Version 1.1.2.0.ov");
 }
 
 TEST_F(DialogsTest, TheResumeButtonAndTheResumeKeysLeadBackIntoTheGame)
