@@ -89,8 +89,8 @@ end
 
 -- ---- the comic upstairs ----
 
--- The demo comic, two pages: the road to the inn, then the letter and the road to Paris. Its
--- texts lie in the pictures' caption boxes; the second page has three hot spots, the seal
+-- The demo comic, two pages: the road to the inn, then the letter and the boat for England.
+-- Its texts lie in the pictures' caption boxes; the second page has three hot spots, the seal
 -- over the letter it is on. The game fades from black into it and back out through black.
 local function showDemoComic()
 	setComicFadeFrom(0, 0, 0)

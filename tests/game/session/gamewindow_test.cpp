@@ -259,7 +259,7 @@ TEST_F(GameWindowTest, TheFirstMissionMarksGurdaneInTheInnAndEndsWhenTheHeroReac
 	EXPECT_TRUE(missions->isMissionActive("missiontarbes1"));
 	EXPECT_TRUE(marker->getDoorRoute().empty());
 	EXPECT_STREQ(game->getMouseOverTag()->getText().c_str(),
-		"The inn of Tarbes. A warm fire, and news of the road to Paris.");
+		"The inn of Tarbes. A warm fire, and news from across the Channel.");
 	CharacterElement* gurdane = game->getCharacterManager()->getCharacter("gurdane");
 	ASSERT_NE(gurdane, nullptr);
 	OvGUI::Vector2d const by = gurdane->getPos() + OvGUI::Vector2d(60, 0);
