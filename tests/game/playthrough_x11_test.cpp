@@ -6,21 +6,22 @@
 // program's log, where Lua's print writes.
 //
 // The first start (no profile: full screen over the whole screen, the logo screens, straight
-// into the game) up to the hero's first level-up: a walk, Margaux's question answered, the
-// inn and Gurdane's letter, the comic upstairs, the fight with the three brigands, with
-// "Try Again" whenever the hero falls, and the level-up window closed with its OK; then the
-// inventory (his equipped sabre, pistol and boots), the city map and the world map, the shop
-// (a belt bought and sold again, his thanks each time), the ferry to the horse dealer (a horse
-// bought and mounted) and the boat back, the lever and the gangway to England (the watchman's
-// question, Marin's errand beside the letter's, the guards at Harlowe's door) and back; then
-// England again to the end: Marin's keg and the powder store's blast (its cut-scene skipped),
-// Marin paid, Harlowe's house (the letter, his question, the pay); there the player quits, and
-// the next start's Play goes on from the quay before Harlowe's door: in again, his chest and
-// the fine flintlock's Yes/No box, the guards' fight, Harlowe's boat home, Vastro and the last
-// title. Then a second start: the achievements screen with the letter's award, then the main menu's
-// Play goes on with the saved game, the view on the hero, and the inn's door takes him in and
-// out again; he dies, and after Try Again, his boots still on, the view follows him and the
-// inn's door takes him in. No start may log an error.
+// into the game) up to the hero's first level-up: a walk, Margaux's question answered, the inn
+// and Gurdane's letter, the comic upstairs, the fight with the three brigands, with "Try Again"
+// whenever the hero falls, and the level-up window closed with its OK; then the inventory (his
+// equipped sabre, pistol and boots), the city map and the world map. There the player quits,
+// and the next start's Play goes on with the hero whole: the shop (a belt bought and sold
+// again, his thanks each time), the ferry to the horse dealer (a horse bought and mounted) and
+// the boat back, the lever and the gangway to England (the watchman's question, Marin's errand
+// beside the letter's, the guards at Harlowe's door) and back; then England again to the end:
+// Marin's keg and the powder store's blast (its cut-scene skipped), Marin paid, Harlowe's house
+// (the letter, his question, the pay); there the player quits, and the next start's Play goes
+// on from the quay before Harlowe's door: in again, his chest and the fine flintlock's Yes/No
+// box, the guards' fight, Harlowe's boat home, Vastro and the last title. Then a last start:
+// the achievements screen with the letter's award, then the main menu's Play goes on with the
+// saved game, the view on the hero, and the inn's door takes him in and out again; he dies, and
+// after Try Again, his boots still on, the view follows him and the inn's door takes him in. No
+// start may log an error.
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define names such as None and Bool.
@@ -175,9 +176,13 @@ public:
 	}
 
 	// The game screen's health bar: red at its left end, where even a hero near death has some.
-	bool showsHealthBar() const
+	bool showsHealthBar() const { return healthBarRedAt({16, 20}); }
+	// The health bar full: red to under the ointment button's edge, where a bar a hair short
+	// of full shows its dark back.
+	bool showsFullHealthBar() const { return healthBarRedAt({16, 100, 196}); }
+	bool healthBarRedAt(std::initializer_list<int> xs) const
 	{
-		for (int x : {16, 20}) {
+		for (int x : xs) {
 			int rgb[3];
 			if (!pixel(x, 18, rgb) || rgb[0] < 130 || rgb[1] > 90 || rgb[2] > 80)
 				return false;
@@ -719,6 +724,18 @@ public:
 			goldentest::WritePng(std::filesystem::path(folder) / (name + ".png"), w, h, picture);
 	}
 
+	// The README's pictures are taken here: the picture, and what it shows of the hero as a
+	// player then has it, his health bar full (seen in the picture) and no ointment (none is
+	// bought or found on the way).
+	void shotAsThePlayerHasIt(std::string const& name)
+	{
+		bool const full = showsFullHealthBar();
+		shot(name);
+		EXPECT_TRUE(full) << "his health bar in " << name << ": "
+		                  << ask("getRatioHealth('corvellin')");
+		EXPECT_EQ(ask("numOfItemType('ointment')"), "0") << "his ointments in " << name;
+	}
+
 	// Asks the window to close as a window manager would, and waits for the program's end.
 	int quit()
 	{
@@ -986,7 +1003,7 @@ protected:
 				game.clickWorld(x, y - 30);
 			return false;
 		})) << "his question, the pointer on him";
-		game.shot("shopquestion");
+		game.shotAsThePlayerHasIt("shopquestion");
 		ASSERT_TRUE(game.talkUntil("shopkeeper", 0, "isBuyScreenShowing()", "true")) << "the buy screen";
 		// The box over the top left corner, then its OK.
 		ASSERT_TRUE(game.waitAnswer("hasActiveTutorialDialogue()", "true")) << "the buying box";
@@ -1085,7 +1102,7 @@ protected:
 		ASSERT_TRUE(game.waitAnswer("characterHasOpenBubble('watchman')", "true")) << "the watchman";
 		EXPECT_EQ(game.ask("isFrozenOrLocked()"), "true") << "the harbour holds still";
 		EXPECT_TRUE(PollFor([&] { return game.bubbleAnswers().size() >= 2; })) << "his question";
-		game.shot("watchman");
+		game.shotAsThePlayerHasIt("watchman");
 		ASSERT_TRUE(game.answerUntil(0, "isFrozenOrLocked()", "false")) << "answered";
 		ASSERT_TRUE(game.waitAnswer("isMissionActive('missionmarin1')", "true")) << "Marin's errand";
 		EXPECT_EQ(game.ask("isMissionActive('missionlondon1')"), "true");
@@ -1575,6 +1592,16 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		}
 
 		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
+		// The player stops after the fight, and the next start's Play goes on with the hero
+		// whole, as every saved game is loaded (it keeps no hit points): the road by the inn
+		// and the English harbour, where the README's pictures are taken, show him so.
+		quit(*game);
+		game = start(2);
+		ASSERT_TRUE(game->window) << game->log();
+		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
+		ASSERT_NO_FATAL_FAILURE(playFromTheMenu(*game));
+		EXPECT_EQ(game->level(), "france");
+		EXPECT_TRUE(game->heroShownAndFollowed());
 		ASSERT_NO_FATAL_FAILURE(shop(*game));
 		ASSERT_NO_FATAL_FAILURE(horse(*game));
 		ASSERT_NO_FATAL_FAILURE(england(*game));
@@ -1582,7 +1609,7 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		ASSERT_NO_FATAL_FAILURE(harlowesHouse(*game));
 		quit(*game);
 
-		game = start(2);
+		game = start(3);
 		ASSERT_TRUE(game->window) << game->log();
 		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
 		ASSERT_NO_FATAL_FAILURE(backInHarlowesHouse(*game));
@@ -1591,10 +1618,10 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 		quit(*game);
 	}
 
-	// The second start: the logos, then the main menu, whose Play goes on with the saved game,
+	// The last start: the logos, then the main menu, whose Play goes on with the saved game,
 	// the view on the hero; through the inn's door and out again, the view following him.
 	{
-		std::unique_ptr<Program> game = start(3);
+		std::unique_ptr<Program> game = start(4);
 		ASSERT_TRUE(game->window) << game->log();
 		ASSERT_TRUE(PollFor([&] { return game->showsMenu(); })) << "the main menu";
 		game->shot("menu");
