@@ -7,6 +7,7 @@
 #include "game/characters/charactergoals.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/combatengine.h"
+#include "game/characters/pathfinder.h"
 #include "game/characters/statedead.h"
 #include "game/characters/statefighting.h"
 #include "game/characters/stateidle.h"
@@ -733,8 +734,14 @@ void CharacterElement::keepOrder(int kind, double x, double y, void const* targe
 
 void CharacterElement::playerPathfindToPos(int x, int y)
 {
-	if (acceptsOrders())
-		pathfindToPos(x, y);
+	if (!acceptsOrders())
+		return;
+	// A click on the black beyond the ground's edge, or on something standing there, walks
+	// him to the nearest point he can reach, not as far as the first wall in the click's
+	// direction lets him.
+	OvGUI::Vector2d const goal = Pathfinder::nearestReachablePoint(level->getElementEngine(),
+		pos, OvGUI::Vector2d(x, y), getIntersectionPolys());
+	pathfindToPos(goal.x, goal.y);
 }
 
 void CharacterElement::pathfindToPos(double x, double y)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
@@ -36,6 +37,13 @@ constexpr size_t kKeepIndex = 6;
 constexpr size_t kJoinWindow = 5;
 // Tile collisions in more than this many of the recent frames end a walk.
 constexpr int kCollisionsToGiveUp = 2;
+// The nearest reachable point: the straight lines of the walker and of this many joined nodes
+// nearest the goal are followed; a line is followed to within this length of what stops it,
+// and its end is kept this far short of it, so that the walker stands clear there.
+constexpr size_t kReachLines = 8;
+constexpr double kReachPrecision = 0.5;
+constexpr double kReachBackOff = 1.0;
+constexpr double kReachFirstStep = 32.0;
 
 bool At(OvGUI::Vector2d a, OvGUI::Vector2d b)
 {
@@ -347,6 +355,139 @@ void Pathfinder::smoothOutBeginAndEnd(OvGUI::ConvexPolygons* shape)
 		path.erase(path.begin());
 	if (path.size() >= 2 && clear(end, path[path.size() - 2]->getPos(), shape))
 		path.pop_back();
+}
+
+// ---- reaching ----
+
+namespace {
+
+bool ClearFor(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
+	OvGUI::ConvexPolygons* shape)
+{
+	return engine->clearPathBetween(a, b, shape);
+}
+
+// The farthest point of the straight line from a towards b that the shape reaches from a, a
+// unit short of what stops it (a itself when that is nearer); false when the shape does not
+// fit at a.
+bool ReachTowards(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
+	OvGUI::ConvexPolygons* shape, OvGUI::Vector2d& out)
+{
+	if (!ClearFor(engine, a, a, shape))
+		return false;
+	// Clear up to lo, stopped by hi: a longer line sweeps all of a shorter one. Lines are
+	// tried twice as long each time first, so that a line stopped soon (most are, by the
+	// ground's edge) sweeps only a short way.
+	double const length = Dist(a, b);
+	double lo = 0;
+	double hi = 1;
+	for (double t = kReachFirstStep / length; t < 1; t *= 2) {
+		if (!ClearFor(engine, a, a + (b - a) * t, shape)) {
+			hi = t;
+			break;
+		}
+		lo = t;
+	}
+	if (hi == 1 && ClearFor(engine, a, b, shape)) {
+		out = b;
+		return true;
+	}
+	while ((hi - lo) * length > kReachPrecision) {
+		double const mid = (lo + hi) / 2;
+		if (ClearFor(engine, a, a + (b - a) * mid, shape))
+			lo = mid;
+		else
+			hi = mid;
+	}
+	out = a + (b - a) * std::max(0.0, lo - kReachBackOff / length);
+	return true;
+}
+
+} // namespace
+
+OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
+	OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape)
+{
+	if (!engine || !shape || !engine->getNodeQuadtree())
+		return to;
+	// The nodes joined to the walker: those he reaches in a straight line (failing that, as
+	// the route's start does, the nearest node with links), and every node their links lead
+	// to.
+	std::vector<Element*> near;
+	engine->getNodeQuadtree()->getElementsAt(from, kTermNodeFallbackReach, true, near);
+	std::vector<NodeElement*> joined;
+	std::unordered_set<NodeElement*> seen;
+	NodeElement* nearest = nullptr;
+	for (Element* e : near) {
+		NodeElement* n = AsSearchNode(e);
+		if (!n || !n->hasSiblings() || seen.count(n))
+			continue;
+		if (!nearest || Dist(n->getPos(), from) < Dist(nearest->getPos(), from))
+			nearest = n;
+		if (ClearFor(engine, from, n->getPos(), shape)) {
+			seen.insert(n);
+			joined.push_back(n);
+		}
+	}
+	if (joined.empty() && nearest) {
+		seen.insert(nearest);
+		joined.push_back(nearest);
+	}
+	for (size_t i = 0; i < joined.size(); ++i)
+		for (NodeElement* next : joined[i]->getSiblings())
+			if (seen.insert(next).second)
+				joined.push_back(next);
+	size_t const lines = std::min(kReachLines, joined.size());
+	std::partial_sort(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(lines),
+		joined.end(), [&](NodeElement* a, NodeElement* b) {
+			return Dist(a->getPos(), to) < Dist(b->getPos(), to);
+		});
+	joined.resize(lines);
+
+	// The goal itself, where the shape fits and gets to.
+	if (ClearFor(engine, to, to, shape)) {
+		if (ClearFor(engine, from, to, shape))
+			return to;
+		for (NodeElement* n : joined)
+			if (Dist(n->getPos(), to) <= NodeElement::getMaxSiblingDistance() &&
+				ClearFor(engine, n->getPos(), to, shape))
+				return to;
+	}
+
+	// Otherwise the end of the lines nearest the goal.
+	std::vector<OvGUI::Vector2d> starts{from};
+	for (NodeElement* n : joined)
+		starts.push_back(n->getPos());
+	bool found = false;
+	OvGUI::Vector2d best = to;
+	double bestDist = 0;
+	auto const consider = [&](OvGUI::Vector2d p) {
+		double const d = Dist(p, to);
+		if (!found || d < bestDist) {
+			found = true;
+			best = p;
+			bestDist = d;
+		}
+	};
+	for (OvGUI::Vector2d const a : starts) {
+		OvGUI::Vector2d stop(0, 0);
+		if (!ReachTowards(engine, a, to, shape, stop))
+			continue;
+		consider(stop);
+		// Along the edge that stopped it: one axis, then the other, both ways round.
+		for (bool const xFirst : {true, false}) {
+			OvGUI::Vector2d p = stop;
+			for (bool const alongX : {xFirst, !xFirst}) {
+				OvGUI::Vector2d const aim = alongX ? OvGUI::Vector2d(to.x, p.y)
+				                                   : OvGUI::Vector2d(p.x, to.y);
+				OvGUI::Vector2d slid(0, 0);
+				if (ReachTowards(engine, p, aim, shape, slid))
+					p = slid;
+				consider(p);
+			}
+		}
+	}
+	return best;
 }
 
 // ---- walking ----

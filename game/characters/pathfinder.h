@@ -84,6 +84,18 @@ public:
 	// Debug drawing of the route.
 	virtual void draw(OvGUI::Window* window);
 
+	// The point nearest to `to` that a walker of the shape standing at `from` can walk to:
+	// `to` itself when the shape fits there and gets there in a straight line, from `from` or
+	// from a path node within a link's length that the node links join to the walker. Past
+	// the ground's edge (the black beyond a room's floor, the sea beyond the shore) or on
+	// something standing there, it is the nearest such point: the straight lines from the
+	// walker and from the joined nodes nearest `to`, each followed towards `to` as far as the
+	// shape gets and then along each axis in turn, the end nearest `to` taken, a unit short of
+	// what stopped it. `to` again when nothing gets anywhere (no engine, no shape, a walker
+	// squeezed in).
+	static OvGUI::Vector2d nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
+		OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape);
+
 	// The nodes still to walk, the next one first; the macro nodes still closing a leg.
 	std::vector<NodeElement*> const& getPath() const { return path; }
 	std::vector<NodeElement*> const& getMacroPath() const { return macroPath; }

@@ -232,7 +232,8 @@ TEST_F(DemoDoorTest, TheInnsStairTakesThePlayerUpstairsAndBackDown)
 
 // Walked to from a little way off, at each frame time, every door of the demo lets the hero
 // in and out where it leads: he stands idle in its level, at the far door's front or at the
-// point it names. The story's locks and the scenes it plays on the way are out of the way.
+// point it names; the inn's door also from behind the inn and round both ends of its wall.
+// The story's locks and the scenes it plays on the way are out of the way.
 TEST_F(DemoDoorTest, EveryDoorIsWalkedToAndGoneThroughAtEveryFrameTime)
 {
 	struct Case {
@@ -242,6 +243,10 @@ TEST_F(DemoDoorTest, EveryDoorIsWalkedToAndGoneThroughAtEveryFrameTime)
 	};
 	Case const cases[] = {
 		{"france_inn_door", -9440, 17250, "tarbesinn"},
+		// From behind the inn: straight north of its door, and round either end of its wall.
+		{"france_inn_door", -9440, 16720, "tarbesinn"},
+		{"france_inn_door", -9720, 16900, "tarbesinn"},
+		{"france_inn_door", -9160, 16900, "tarbesinn"},
 		{"tarbesinn_exit", 0, 60, "france"},
 		{"tarbesinn_stairs", 0, 120, "tarbesinn_up"},
 		{"tarbesinn_up_stairs", 180, -100, "tarbesinn"},

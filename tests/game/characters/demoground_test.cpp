@@ -1,7 +1,9 @@
 // The ground of the demo's levels ends at a wall: a room's sides, a town's edge, the sea, a
 // pond. From a handful of points of each demo level, the hero clicks the ground at the edge of
 // the view towards each of eight directions (and far beyond it), as a player does when black
-// shows there; every walk stays on the ground and ends there, as far as the ground goes.
+// shows there; every walk stays on the ground and ends there, as far as the ground goes. A
+// click on the black beyond an edge takes him to the ground point nearest to it that he can
+// reach, not only as far as the first wall in the click's direction lets him.
 //
 // The levels are the committed demo levels, loaded as the game loads them, with the hero alone
 // in them: his walk, the route over the path nodes and the collision pass are the game's own,
@@ -90,6 +92,29 @@ struct Reach {
 	char const* name;
 };
 Reach const kReaches[] = {{380, 280, "at the view's edge"}, {4000, 4000, "far off"}};
+
+// Clicks beyond an edge of the ground, as a player gives them on a screen of 1024 x 768 (the
+// view 800 level units across, 1.28 pixels a unit, its centre 5 above the hero), each with the
+// ground point nearest to the click that the hero reaches: the floor's edge less the half of
+// his outline (10 across, 8.66 up and down), level with the click or at the corner.
+struct Beyond {
+	char const* level;
+	double x, y;             // where he stands
+	int screenX, screenY;    // the click
+	double endX, endY;       // where he stops
+	char const* where;
+};
+Beyond const kBeyond[] = {
+	{"harlowehouse", 0, 130, 1010, 300, 270, 59.4, "Harlowe's house, from his door, right of the floor"},
+	{"harlowehouse", 0, 40, 10, 300, -270, -30.6, "Harlowe's house, left of the floor"},
+	{"harlowehouse", 0, 40, 512, 10, 0, -191.3, "Harlowe's house, above the floor"},
+	{"harlowehouse", 0, 40, 512, 760, 0, 191.3, "Harlowe's house, below the floor"},
+	{"england", -950, 291, 10, 90, -950, 56.3, "England's west edge, up and to the left"},
+	{"france", -10860, 17440, 10, 90, -10870, 17205.3, "the road's west end, up and to the left"},
+	{"france", -8340, 17900, 1010, 760, -8330, 17910.3, "the start's south-east corner, into it"},
+};
+// How near his end is to the nearest point: the walk ends a unit short of the edge.
+constexpr double kBeyondTolerance = 3.0;
 
 // The floor cells of a level (40 x 40, on the lattice the floors are laid on), each with the
 // name of the floor drawn on top there.
@@ -279,6 +304,27 @@ TEST_F(DemoGroundTest, AWalkTowardsEachOfEightDirectionsEndsOnTheGround)
 				EXPECT_LT((to - w.end).getR(), (to - start).getR() - 10)
 					<< "he did not walk towards it; he stands at " << At(w.end);
 			}
+	}
+}
+
+TEST_F(DemoGroundTest, AClickBeyondAnEdgeWalksToTheNearestGroundPoint)
+{
+	for (Beyond const& row : kBeyond) {
+		Level* in = level(row.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(row.level);
+		Vector2d const start(row.x, row.y);
+		Vector2d const to = start + Vector2d((row.screenX - 512) / 1.28, (row.screenY - 384) / 1.28 - 5);
+		SCOPED_TRACE(std::string(row.level) + ": " + row.where + ", from " + At(start) +
+		             " to " + At(to));
+		ASSERT_TRUE(ground.feetOnGround(start));
+		ASSERT_TRUE(standAt(in, start)->isFreePosition(start));
+		ASSERT_FALSE(ground.ground(to)) << "a click beyond the edge";
+		Walked const w = walk(in, ground, start, to);
+		EXPECT_EQ(w.off, "") << "took the hero off the ground; he stopped at " << At(w.end);
+		EXPECT_TRUE(w.ended) << "he still walks, at " << At(w.end);
+		EXPECT_NEAR(w.end.x, row.endX, kBeyondTolerance) << At(w.end);
+		EXPECT_NEAR(w.end.y, row.endY, kBeyondTolerance) << At(w.end);
 	}
 }
 

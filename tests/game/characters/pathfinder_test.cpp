@@ -3,6 +3,7 @@
 // marks left cleared. Then the route planner over a real element engine with static walls:
 // the straight walk and its 400 bound, the node route and its 1500 bound, macro routes walked
 // leg by leg, the end smoothing by quality, shortcuts, and giving up after tile collisions.
+// Last, the goal a walker is sent to in place of one he cannot reach: the nearest point he can.
 #include "game/levels/testelement_testutil.h"
 #include "route_testutil.h"
 
@@ -534,6 +535,56 @@ TEST_F(RouteTest, ReportedPositionsPassTheNextNodeOrReachTheEnd)
 		p->skipPos(Route(*p).front()->getPos(), &walker);
 	EXPECT_TRUE(p->getNextPos(Vector2d(10, 10), next, &walker));
 	EXPECT_EQ(next, Vector2d(10, 10));
+}
+
+TEST_F(RouteTest, AGoalTheWalkerCannotReachGivesWayToTheNearestPointHeCan)
+{
+	// Two walled rooms side by side, 400 across inside (the walker, 10 across, gets to 195
+	// from a room's centre), each with a lattice of nodes that the walls keep apart; the
+	// walker stands in the left one.
+	auto const room = [&](int cx) {
+		for (int k = -220; k <= 220; k += 40) {
+			wall(cx + k, -220, 20);
+			wall(cx + k, 220, 20);
+			wall(cx - 220, k, 20);
+			wall(cx + 220, k, 20);
+		}
+	};
+	room(0);
+	room(700);
+	for (int x : {-150, -50, 50, 150})
+		for (int y : {-150, -50, 50, 150}) {
+			node(x, y);
+			node(700 + x, y);
+		}
+	linkAll();
+	Vector2d const from(-100, 0);
+	struct Case {
+		Vector2d goal;
+		Vector2d nearest;
+		char const* what;
+	};
+	// The walk ends a unit short of what stops it.
+	Case const cases[] = {
+		{{100, 30}, {100, 30}, "in the room: the goal itself"},
+		{{-180, 190}, {-180, 190}, "by a corner, still in the room"},
+		{{300, 30}, {194, 30}, "beyond the right wall, level with the goal"},
+		{{0, -300}, {0, -194}, "beyond the top wall"},
+		{{600, 30}, {194, 30}, "in the other room, with its own nodes round it"},
+		{{-4000, -4000}, {-194, -194}, "far beyond the corner"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		Vector2d const got =
+			Pathfinder::nearestReachablePoint(engine.get(), from, c.goal, &walker);
+		EXPECT_NEAR(got.x, c.nearest.x, 1.5) << got.x << ", " << got.y;
+		EXPECT_NEAR(got.y, c.nearest.y, 1.5) << got.x << ", " << got.y;
+	}
+	// Without an engine or a shape every goal stands.
+	EXPECT_EQ(Pathfinder::nearestReachablePoint(nullptr, from, Vector2d(300, 30), &walker),
+		Vector2d(300, 30));
+	EXPECT_EQ(Pathfinder::nearestReachablePoint(engine.get(), from, Vector2d(300, 30), nullptr),
+		Vector2d(300, 30));
 }
 
 TEST(RouteDrawing, EveryRouteNodeFilledGreenThenAYellowLineBetweenNeighbours)

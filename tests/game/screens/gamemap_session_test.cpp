@@ -3,18 +3,26 @@
 // player's marker pushes a marker off it the way it lies on the city map, a click on a marker
 // makes it the target, and M goes back to the game. In England the harbour's city map shows
 // the hero and the markers of both missions there, and the world map places them on the
-// English shore.
+// English shore. Wherever the hero walks in the demo, M shows a city map with his pin, and the
+// world map's picture holds both countries and the crossing between them whole.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/charactermanager.h"
 #include "game/characters/characterelement.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doormanager.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/vectormap.h"
 #include "game/screens/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
+#include "render/imagefile.h"
 #include "render/recordingrenderer.h"
 #include "render/renderer.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/pictures/chunkedimage.h"
+#include "toolkit/pictures/imagemap.h"
+#include "toolkit/pictures/imagemapdstpoints.h"
 #include "toolkit/widgets/togglebuttongroup.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +259,195 @@ TEST_F(GameMapSessionTest, InEnglandTheMapShowsTheHarbourWithTheHeroAndBothMissi
 		Vector2d const p = m->getWorldMapPos();
 		EXPECT_TRUE(m->getOnWorldMap() && onPicture(p) && p.y < 100) << p.x << "," << p.y;
 	}
+}
+
+// Whether the hero's pin, standing on the point, shows whole on the 800 x 600 picture, clear
+// of the parchment's and the world map's worn 10-pixel border: the pin is 16 x 24 pixels,
+// standing on its bottom centre.
+bool PinOnPicture(Vector2d p)
+{
+	return p.x - 8 >= 10 && p.x + 8 <= 790 && p.y - 24 >= 10 && p.y <= 590;
+}
+
+TEST_F(GameMapSessionTest, EveryPlaceTheHeroWalksShowsACityMapWithHisPin)
+{
+	// Points over every part of every demo level that the hero walks: the corners and the
+	// middle of each patch of ground, and the rooms, which show the map round their door.
+	struct Place {
+		char const* level;
+		int x, y;
+		char const* where;
+	};
+	Place const places[] = {
+		{"france", -9630, 17280, "the road by the inn"},
+		{"france", -10860, 16660, "the start's north-west corner"},
+		{"france", -8340, 16660, "the start's north-east corner"},
+		{"france", -10860, 17900, "the start's south-west corner"},
+		{"france", -8340, 17900, "the start's south-east corner"},
+		{"france", -9440, 16720, "north of the inn"},
+		{"france", 1751, 2839, "the square's load position"},
+		{"france", 660, 1940, "the square's north-west corner"},
+		{"france", 2540, 1940, "the square's north-east corner"},
+		{"france", 2540, 3820, "the square's south-east corner"},
+		{"france", 1300, 3820, "the square's south edge, east of the meadow"},
+		{"france", 1680, 3600, "the cobbled square"},
+		{"france", 2240, 2910, "the pond's south shore"},
+		{"france", 900, 3760, "where the ferry lands on the meadow"},
+		{"france", 20, 3620, "the meadow's north-west corner"},
+		{"france", 20, 4140, "the meadow's south-west corner"},
+		{"france", 1260, 4140, "the meadow's south-east corner"},
+		{"england", 0, 250, "the quay"},
+		{"england", -940, -620, "the harbour's north-west corner"},
+		{"england", 940, -620, "the harbour's north-east corner"},
+		{"england", -940, 300, "the shore's west end"},
+		{"england", 940, 300, "the shore's east end"},
+		{"harlowehouse", 0, 40, "Harlowe's house"},
+		{"tarbesinn", 0, 60, "the inn"},
+		{"tarbesinn_up", 40, 0, "the room upstairs"},
+	};
+	CharacterElement* hero = game->getPlayerCharacter();
+	ASSERT_NE(hero, nullptr);
+	for (Place const& place : places) {
+		SCOPED_TRACE(std::string(place.level) + ": " + place.where);
+		Level* level = game->getLevel(place.level);
+		ASSERT_NE(level, nullptr);
+		game->getCharacterManager()->placeCharacter(hero, level, place.x, place.y);
+		Frame(20);
+		key('M');
+		ASSERT_TRUE(mapShown());
+		EXPECT_NE(map->getCurrentVectorMap(), nullptr) << "no city map";
+		EXPECT_EQ(map->getMapState(), GameMapWindow::kCityMap);
+		EXPECT_TRUE(map->getZoomGroup()->isVisible());
+		Vector2d const city = map->getPlayerCityPos();
+		EXPECT_TRUE(PinOnPicture(city)) << "the pin at " << city.x << ", " << city.y;
+		Vector2d const world = map->getPlayerWorldPos();
+		EXPECT_TRUE(PinOnPicture(world)) << "the world map's pin at " << world.x << ", " << world.y;
+		key('M');
+		ASSERT_FALSE(mapShown());
+	}
+}
+
+// The world map's picture, pixel by pixel: land is the paler, warmer colour of the countries
+// (their fields, forests and hills), the sea and the rivers are blue.
+class WorldPicture {
+public:
+	WorldPicture()
+	{
+		OvGUI::ChunkedImage picture(OvGUI::Pathnames::instance()->getGraphics(), "bigmap");
+		width = picture.getWidth();
+		height = picture.getHeight();
+		rgb.assign(size_t(width) * height * 3, 0);
+		auto const& files = picture.getImageMaps();
+		for (size_t i = 0; i < files.size() && i < picture.getDstPoints().size(); ++i) {
+			// Every chunk of the picture is a whole chunk file drawn at its point.
+			OvGUI::ImageMapDstPoints::Point const at = picture.getDstPoints()[i]->at(0);
+			std::string const file =
+				"graphics/" + std::string(files[i]->getFileName().c_str()) + ".png";
+			unsigned char* texels = nullptr;
+			int w = 0, h = 0, side = 0;
+			if (!EzPngLoadImage(file.c_str(), &texels, &w, &h, &side, nullptr, nullptr)) {
+				ADD_FAILURE() << file;
+				continue;
+			}
+			for (int y = 0; y < h && at.y + y < height; ++y)
+				for (int x = 0; x < w && at.x + x < width; ++x) {
+					unsigned char const* t = texels + (size_t(y) * side + x) * 4;
+					unsigned char* out = &rgb[(size_t(at.y + y) * width + at.x + x) * 3];
+					out[0] = t[2];
+					out[1] = t[1];
+					out[2] = t[0];
+				}
+			EzPngFreeImage(texels);
+		}
+	}
+
+	bool land(int x, int y) const
+	{
+		if (x < 0 || y < 0 || x >= width || y >= height)
+			return false;
+		unsigned char const* p = &rgb[(size_t(y) * width + x) * 3];
+		return p[0] > p[2] + 20;
+	}
+
+	// The land joined to the point (across edges of pixels): its bounding box as left, top,
+	// right, bottom, or -1s when the point is not land.
+	struct Box {
+		int left = -1, top = -1, right = -1, bottom = -1;
+		bool holds(Vector2d p) const
+		{
+			return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+		}
+	};
+	Box landAround(Vector2d from) const
+	{
+		Box box;
+		int const x0 = int(from.x), y0 = int(from.y);
+		if (!land(x0, y0))
+			return box;
+		box = {x0, y0, x0, y0};
+		std::vector<bool> seen(size_t(width) * height, false);
+		std::vector<std::pair<int, int>> todo{{x0, y0}};
+		seen[size_t(y0) * width + x0] = true;
+		while (!todo.empty()) {
+			auto const [x, y] = todo.back();
+			todo.pop_back();
+			box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+				std::max(box.bottom, y)};
+			for (auto const& [nx, ny] : {std::pair{x + 1, y}, std::pair{x - 1, y},
+					 std::pair{x, y + 1}, std::pair{x, y - 1}})
+				if (land(nx, ny) && !seen[size_t(ny) * width + nx]) {
+					seen[size_t(ny) * width + nx] = true;
+					todo.emplace_back(nx, ny);
+				}
+		}
+		return box;
+	}
+
+	int width = 0;
+	int height = 0;
+
+private:
+	std::vector<unsigned char> rgb;
+};
+
+TEST_F(GameMapSessionTest, TheWorldMapShowsBothCountriesAndTheCrossingWhole)
+{
+	WorldPicture const picture;
+	ASSERT_EQ(picture.width, 800);
+	ASSERT_EQ(picture.height, 600);
+	// Each country is the land round one of its towns, apart from the other and whole inside
+	// the picture's worn border (8 pixels), with its towns by the strait on it: London,
+	// Windsor and Dover in England, Calais in France.
+	Vector2d const london(320, 39), amiens(414, 139);
+	auto const inside = [&](WorldPicture::Box const& box) {
+		return box.left >= 8 && box.top >= 8 && box.right <= picture.width - 8 &&
+		       box.bottom <= picture.height - 8;
+	};
+	WorldPicture::Box const england = picture.landAround(london);
+	WorldPicture::Box const france = picture.landAround(amiens);
+	ASSERT_GE(england.left, 0) << "London lies on land";
+	ASSERT_GE(france.left, 0) << "Amiens lies on land";
+	EXPECT_FALSE(england.holds(amiens)) << "two countries, a sea between";
+	EXPECT_FALSE(france.holds(london)) << "two countries, a sea between";
+	EXPECT_TRUE(inside(england)) << "England: " << england.left << ", " << england.top << " to "
+	                             << england.right << ", " << england.bottom;
+	EXPECT_TRUE(inside(france)) << "France: " << france.left << ", " << france.top << " to "
+	                            << france.right << ", " << france.bottom;
+	for (Vector2d const town : {Vector2d(289, 41), Vector2d(378, 62)})
+		EXPECT_TRUE(picture.land(int(town.x), int(town.y)) && england.holds(town))
+			<< town.x << ", " << town.y;
+	Vector2d const calais(398, 76);
+	EXPECT_TRUE(picture.land(int(calais.x), int(calais.y)) && france.holds(calais));
+	// The crossing: the boat from the road by the inn lands the hero at the English harbour;
+	// each end lies on its country's coast on the picture.
+	DoorElement* from = game->getDoorManager()->get("france_gangway");
+	DoorElement* to = game->getDoorManager()->get("england_gangway");
+	ASSERT_NE(from, nullptr);
+	ASSERT_NE(to, nullptr);
+	Vector2d const start = GameMapWindow::levelToWorldMapPos(from->getPos(), from->getLevel());
+	Vector2d const end = GameMapWindow::levelToWorldMapPos(to->getPos(), to->getLevel());
+	EXPECT_TRUE(france.holds(start)) << start.x << ", " << start.y;
+	EXPECT_TRUE(england.holds(end)) << end.x << ", " << end.y;
 }
 
 } // namespace
