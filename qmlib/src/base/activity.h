@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // What the main thread is busy with, in a few words ("start-up", "the main loop", "script
@@ -21,6 +23,20 @@ public:
 	// The words of the innermost open scope; empty when none is open.
 	static std::string Current();
 
+	// The main thread is still working and will finish what it does (a script's Lua code
+	// within its instruction budget, each time the budget is looked at): a watcher takes a
+	// count that moves as a sign that the program is not stuck. A load and a store of an
+	// atomic, cheap enough for a hook that runs every thousand instructions.
+	static void StillWorking()
+	{
+		sWork.store(sWork.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+	}
+	// The count StillWorking moves; any thread.
+	static uint64_t WorkCount() { return sWork.load(std::memory_order_relaxed); }
+
 private:
+	// Moved by the main thread only: no read-modify-write needed.
+	static inline std::atomic<uint64_t> sWork{0};
+
 	char mOuter[kMaxLength + 1];
 };

@@ -1,5 +1,14 @@
 #include "base/debug.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -65,16 +74,12 @@ bool IsControl(unsigned char c)
 	return c < 0x20 || c == 0x7F;
 }
 
-// The line with each control character written out as the two or four characters that name
+// The text with each control character written out as the two or four characters that name
 // it ("\n", "\x1b"), and the UTF-8 forms of the C1 controls likewise, so that a name taken
-// from a file or a script stays one line of plain text. The line feeds the format itself ends
-// with are its own and kept.
-std::string EscapedLine(char const* text, size_t length, char const* format)
+// from a file or a script stays one line of plain text. The last `keep` bytes (line feeds
+// that are the writer's own) are kept as they are.
+std::string Escaped(char const* text, size_t length, size_t keep)
 {
-	size_t keep = 0;
-	for (size_t end = std::strlen(format); keep < end && keep < length &&
-	     format[end - 1 - keep] == '\n' && text[length - 1 - keep] == '\n';)
-		++keep;
 	std::string out;
 	out.reserve(length + 16);
 	char const* const hex = "0123456789abcdef";
@@ -107,6 +112,17 @@ std::string EscapedLine(char const* text, size_t length, char const* format)
 	return out;
 }
 
+// The formatted line written out; the line feeds the format itself ends with are its own and
+// kept.
+std::string EscapedLine(char const* text, size_t length, char const* format)
+{
+	size_t keep = 0;
+	for (size_t end = std::strlen(format); keep < end && keep < length &&
+	     format[end - 1 - keep] == '\n' && text[length - 1 - keep] == '\n';)
+		++keep;
+	return Escaped(text, length, keep);
+}
+
 bool NeedsEscaping(char const* text, size_t length)
 {
 	for (size_t i = 0; i < length; ++i) {
@@ -115,6 +131,188 @@ bool NeedsEscaping(char const* text, size_t length)
 			return true;
 	}
 	return false;
+}
+
+// Standard error as the log writes it: the program never waits for a stream that takes
+// nothing (a pipe nobody reads, a terminal stopped by XOFF or whose window hangs). O_NONBLOCK
+// is not set on descriptor 2: its description is shared with the shell and the processes
+// started beside the program, which would find their terminal or pipe non-blocking too. Nor
+// is poll() enough: it says only that some room is free, and a terminal holds a writer whose
+// line is longer than that room. So a pipe or terminal is written through a description of
+// the program's own, opened anew through /proc with O_NONBLOCK; a socket (a service's log
+// collector) with MSG_DONTWAIT; a file or any other device as it is (neither holds a writer
+// for long). Where no description of its own can be opened (no /proc, or a pipe nobody
+// reads any more), a pipe or terminal is written in pieces of PIPE_BUF bytes, each once
+// poll() has found room (which a pipe then takes whole).
+class TErrStream {
+public:
+	TErrStream() = default;
+	~TErrStream() { Close(); }
+	TErrStream(TErrStream const&) = delete;
+	TErrStream& operator=(TErrStream const&) = delete;
+
+	// Writes what the stream takes now of the bytes, without waiting; how many it took.
+	size_t Write(char const* bytes, size_t length);
+
+private:
+	enum class EWay { kPlain, kOwn, kSocket, kPolled };
+
+	void Choose(struct stat const& now);
+	void Close();
+
+	// What descriptor 2 was at the last write: a test may point it elsewhere at any time.
+	dev_t mDevice = 0;
+	ino_t mNode = 0;
+	mode_t mType = 0;
+	EWay mWay = EWay::kPlain;
+	int mOwn = -1;
+};
+
+void TErrStream::Close()
+{
+	if (mOwn >= 0)
+		close(mOwn);
+	mOwn = -1;
+}
+
+void TErrStream::Choose(struct stat const& now)
+{
+	Close();
+	mDevice = now.st_dev;
+	mNode = now.st_ino;
+	mType = now.st_mode & S_IFMT;
+	mWay = EWay::kPlain;
+	if (S_ISSOCK(now.st_mode)) {
+		mWay = EWay::kSocket;
+	} else if (S_ISFIFO(now.st_mode) || (S_ISCHR(now.st_mode) && isatty(STDERR_FILENO))) {
+		mOwn = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+		mWay = mOwn >= 0 ? EWay::kOwn : EWay::kPolled;
+	}
+}
+
+size_t TErrStream::Write(char const* bytes, size_t length)
+{
+	struct stat now;
+	if (fstat(STDERR_FILENO, &now) != 0)
+		return 0;
+	if (mType == 0 || now.st_dev != mDevice || now.st_ino != mNode ||
+	    (now.st_mode & S_IFMT) != mType)
+		Choose(now);
+	// A pipe whose reader has gone raises SIGPIPE at a write, and its default action ends the
+	// program: the signal is held back during the write and taken away if the write raised
+	// it, so that a log nobody reads any more is only dropped.
+	sigset_t pipeSignal;
+	sigset_t before;
+	bool const hold = S_ISFIFO(mType);
+	if (hold) {
+		sigemptyset(&pipeSignal);
+		sigaddset(&pipeSignal, SIGPIPE);
+		pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+	}
+	bool broken = false;
+	size_t done = 0;
+	while (done < length) {
+		size_t const rest = length - done;
+		ssize_t written = -1;
+		switch (mWay) {
+		case EWay::kPlain:
+			written = write(STDERR_FILENO, bytes + done, rest);
+			break;
+		case EWay::kOwn:
+			written = write(mOwn, bytes + done, rest);
+			break;
+		case EWay::kSocket:
+			written = send(STDERR_FILENO, bytes + done, rest, MSG_DONTWAIT | MSG_NOSIGNAL);
+			break;
+		case EWay::kPolled: {
+			pollfd room{STDERR_FILENO, POLLOUT, 0};
+			if (poll(&room, 1, 0) == 1 && room.revents == POLLOUT)
+				written = write(STDERR_FILENO, bytes + done, std::min<size_t>(rest, PIPE_BUF));
+			else
+				errno = EAGAIN;
+			break;
+		}
+		}
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0) {
+			broken = written < 0 && errno == EPIPE;
+			break;
+		}
+		done += size_t(written);
+	}
+	if (hold) {
+		if (broken) {
+			timespec const now = {0, 0};
+			sigtimedwait(&pipeSignal, nullptr, &now);
+		}
+		pthread_sigmask(SIG_SETMASK, &before, nullptr);
+	}
+	return done;
+}
+
+// The log's lines on standard error, under the log's mutex. A line the stream takes nothing
+// of is dropped and counted, so that a stream nobody reads never holds the program; once the
+// stream takes lines again, one line first says how many were dropped. The end of a line the
+// stream took only in part is kept and goes first next time, so that lines stay whole.
+class TDbgOutput {
+public:
+	void WriteLine(char const* bytes, size_t length)
+	{
+		if (!SendRest()) {
+			++mDropped;
+			return;
+		}
+		if (mDropped > 0) {
+			char notice[160];
+			int const noticeLength = std::snprintf(notice, sizeof notice,
+				"warning: Debug log: %llu lines were left out: the standard error stream took "
+				"no more\n",
+				static_cast<unsigned long long>(mDropped));
+			if (noticeLength <= 0 || !Start(notice, size_t(noticeLength))) {
+				++mDropped;
+				return;
+			}
+			// The count is on its way; this line may still have to wait for its end.
+			mDropped = 0;
+			if (!SendRest()) {
+				++mDropped;
+				return;
+			}
+		}
+		if (!Start(bytes, length))
+			++mDropped;
+	}
+
+private:
+	// Writes what is left of the last line; true when nothing is left.
+	bool SendRest()
+	{
+		if (!mRest.empty())
+			mRest.erase(0, mStream.Write(mRest.data(), mRest.size()));
+		return mRest.empty();
+	}
+
+	// Writes a line; false when the stream took none of it.
+	bool Start(char const* bytes, size_t length)
+	{
+		size_t const taken = mStream.Write(bytes, length);
+		if (taken == 0)
+			return false;
+		mRest.assign(bytes + taken, length - taken);
+		return true;
+	}
+
+	TErrStream mStream;
+	std::string mRest;
+	uint64_t mDropped = 0;
+};
+
+// Made once and never destroyed: static objects may log as they are destroyed.
+TDbgOutput& DbgOutput()
+{
+	static TDbgOutput* output = new TDbgOutput;
+	return *output;
 }
 
 // once: a line whose level and text were written once before is only counted.
@@ -178,8 +376,7 @@ void WriteDbgLine(EDbgLevel level, char const* format, va_list args, bool once =
 		} else {
 			// Text and line end in one write, so lines from two threads never mix.
 			text[length] = '\n';
-			std::fwrite(line, 1, wordLength + size_t(length) + 1, stderr);
-			std::fflush(stderr);
+			DbgOutput().WriteLine(line, wordLength + size_t(length) + 1);
 		}
 	}
 	std::free(line);
@@ -209,6 +406,30 @@ void WriteDbgError(char const* format, ...)
 	va_start(args, format);
 	WriteDbgLine(EDbgLevel::kError, format, args);
 	va_end(args);
+}
+
+void WriteDbgErrorNow(char const* format, ...)
+{
+	if (!format)
+		return;
+	va_list args;
+	va_start(args, format);
+	char text[1024];
+	int const length = std::vsnprintf(text, sizeof text, format, args);
+	va_end(args);
+	if (length < 0)
+		return;
+	size_t const kept = std::min(size_t(length), sizeof text - 1);
+	std::string line = LevelWord(EDbgLevel::kError);
+	line += NeedsEscaping(text, kept) ? EscapedLine(text, kept, format) : std::string(text, kept);
+	line += '\n';
+	TErrStream stream;
+	stream.Write(line.data(), line.size());
+}
+
+std::string DbgEscaped(char const* text, size_t length)
+{
+	return NeedsEscaping(text, length) ? Escaped(text, length, 0) : std::string(text, length);
 }
 
 void WriteDbgWarningOnce(char const* format, ...)

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // The debug log: one printf-style message per line on the standard error stream. Every
-// message is written; data always goes in through "%s". Control characters in a message
-// (from a name a file or a script gave) are written out as "\n", "\t", "\x1b" and the like,
-// so that a message stays one line and sends the terminal no commands; only line feeds that
-// end the format itself are written as they are.
+// message is written, unless the stream takes nothing (below); data always goes in through
+// "%s". Control characters in a message (from a name a file or a script gave) are written
+// out as "\n", "\t", "\x1b" and the like, so that a message stays one line and sends the
+// terminal no commands; only line feeds that end the format itself are written as they are.
 //
 // Each line has a level. Information lines are written exactly as formatted; warnings and
 // errors carry their level word in front ("warning: ", "error: "), so a reader of the log,
@@ -23,6 +24,21 @@ enum class EDbgLevel { kInfo, kWarning, kError };
 void WriteDbg(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgWarning(char const* format, ...) __attribute__((format(printf, 1, 2)));
 void WriteDbgError(char const* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The log never holds the program: a line that standard error takes nothing of at once (a
+// pipe nobody reads, a stopped terminal) is dropped, and once the stream takes lines again a
+// warning says how many were dropped before the next line goes. A line the stream took only
+// in part is finished first, so that lines stay whole.
+
+// For a thread that must not wait (the close watch, just before it ends the program): writes
+// one error line straight to standard error, without the log's lock (which a thread stopped
+// inside the log may hold) and without waiting for the stream; a line the stream cannot take
+// is lost. Lines longer than 1 KiB are cut there. No sink or watcher sees it.
+void WriteDbgErrorNow(char const* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The text with its control characters written out as the log writes them ("\n", "\x1b"),
+// for another stream that shows text from files or scripts.
+std::string DbgEscaped(char const* text, size_t length);
 
 // For a fault that can happen over and over (a script function that fails each frame, a
 // picture that every frame asks for): the first line is written; a line of the same level

@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,15 +31,18 @@ namespace {
 constexpr int kTickMs = 100;
 constexpr auto kWindowLookInterval = std::chrono::milliseconds(250);
 
+// The signals that ask the program to close: a kill's default, the terminal's interrupt, and
+// the hang-up of the terminal the game was started from (or of the session, at log-out).
+constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 std::atomic<uint64_t> gPumped{0};
 std::atomic<uint64_t> gRequested{0};
 std::atomic<bool> gOutsideRequest{false};
 
-// The signal handlers write a byte here, which wakes the watch. A process SDL forks for a
-// message box keeps the handlers and the pipe, so a signal sent to it reaches the watch too.
+// The signal handlers write a byte here, which wakes the watch. The handlers and the pipe stay
+// from the first watch to the end of the process: a signal during the program's last steps,
+// once the watch has stopped, must not end a program that has saved with a signal's status.
 int gSignalPipe[2] = {-1, -1};
-struct sigaction gOldTerm;
-struct sigaction gOldInt;
 
 // The window whose close is looked for, and the atoms that name a close; under gWindowLock.
 std::mutex gWindowLock;
@@ -92,16 +97,72 @@ void EndChildren()
 	closedir(tasks);
 }
 
+// The line goes straight to standard error, never through the log's lock: what holds the main
+// thread may be the log itself, waiting for a stream nobody reads.
 [[noreturn]] void EndNow()
 {
 	std::string busy = TActivity::Current();
 	if (busy.empty())
 		busy = "start-up";
-	WriteDbgError("The program did not answer a request to close within %llu seconds (busy with "
-	              "%s); it ends now",
+	WriteDbgErrorNow("The program did not answer a request to close within %llu seconds (busy "
+	                 "with %s); it ends now",
 		static_cast<unsigned long long>(TCloseWatchdog::kPatienceMs / 1000), busy.c_str());
 	EndChildren();
 	std::_Exit(1);
+}
+
+// Whether the thread that forks is the main thread, whose end is the program's (the child
+// sees the forking thread's copy).
+thread_local bool tForkingFromMain = false;
+thread_local pid_t tForkingProcess = 0;
+
+void BeforeFork()
+{
+	tForkingProcess = getpid();
+	tForkingFromMain = gettid() == tForkingProcess;
+}
+
+// In a process the program forks (SDL shows a message box in one): the close signals take
+// their default action again, as the watch's handlers would only write to a pipe that nobody
+// reads there; and a child of the main thread ends when the program does, even by SIGKILL,
+// instead of staying on alone. Only calls that are safe after a fork.
+void InForkedChild()
+{
+	for (int signal : kCloseSignals) {
+		struct sigaction action = {};
+		action.sa_handler = SIG_DFL;
+		sigemptyset(&action.sa_mask);
+		sigaction(signal, &action, nullptr);
+	}
+	if (!tForkingFromMain)
+		return;
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	// The program may have ended before the line above.
+	if (getppid() != tForkingProcess)
+		_exit(1);
+}
+
+// Once for the process: the handlers, their pipe and the fork handlers. False when there is
+// no pipe, so that signals keep their default action.
+bool InstallHandlers()
+{
+	static bool const installed = [] {
+		if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+			WriteDbgWarning("The close watch cannot start (%s); a signal ends the program at once",
+				std::strerror(errno));
+			gSignalPipe[0] = gSignalPipe[1] = -1;
+			return false;
+		}
+		struct sigaction action = {};
+		action.sa_handler = OnSignal;
+		sigemptyset(&action.sa_mask);
+		action.sa_flags = SA_RESTART;
+		for (int signal : kCloseSignals)
+			sigaction(signal, &action, nullptr);
+		pthread_atfork(BeforeFork, nullptr, InForkedChild);
+		return true;
+	}();
+	return installed;
 }
 
 } // namespace
@@ -110,28 +171,20 @@ TCloseWatchdog::TCloseWatchdog()
 {
 	gRequested = 0;
 	gOutsideRequest = false;
-	if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-		WriteDbgWarning("The close watch cannot start (%s); a signal ends the program at once",
-			std::strerror(errno));
-		gSignalPipe[0] = gSignalPipe[1] = -1;
+	if (!InstallHandlers())
 		return;
+	// A signal that came after an earlier watch had stopped asked nothing of this one.
+	char bytes[64];
+	while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
 	}
-	struct sigaction action = {};
-	action.sa_handler = OnSignal;
-	sigemptyset(&action.sa_mask);
-	action.sa_flags = SA_RESTART;
-	sigaction(SIGTERM, &action, &gOldTerm);
-	sigaction(SIGINT, &action, &gOldInt);
 	mSignalWatch = std::thread([this] { WatchSignals(); });
 	mWindowWatch = std::thread([this] { LookForWindowClose(); });
 }
 
 TCloseWatchdog::~TCloseWatchdog()
 {
-	if (gSignalPipe[0] < 0)
+	if (!mSignalWatch.joinable())
 		return;
-	sigaction(SIGTERM, &gOldTerm, nullptr);
-	sigaction(SIGINT, &gOldInt, nullptr);
 	{
 		std::lock_guard<std::mutex> lock(gWindowLock);
 		mStop = true;
@@ -141,9 +194,6 @@ TCloseWatchdog::~TCloseWatchdog()
 	OnSignal(0);
 	mSignalWatch.join();
 	mWindowWatch.join();
-	close(gSignalPipe[0]);
-	close(gSignalPipe[1]);
-	gSignalPipe[0] = gSignalPipe[1] = -1;
 }
 
 void TCloseWatchdog::Pumped()
@@ -192,6 +242,9 @@ bool TCloseWatchdog::Overdue(uint64_t now, uint64_t requested, uint64_t pumped)
 
 void TCloseWatchdog::WatchSignals()
 {
+	// When the main thread's work count was last seen to move (TActivity::StillWorking).
+	uint64_t work = TActivity::WorkCount();
+	uint64_t worked = 0;
 	for (;;) {
 		pollfd wake{gSignalPipe[0], POLLIN, 0};
 		int const ready = poll(&wake, 1, kTickMs);
@@ -204,7 +257,12 @@ void TCloseWatchdog::WatchSignals()
 			Requested();
 			gOutsideRequest = true;
 		}
-		if (Overdue(Now(), gRequested.load(), gPumped.load()))
+		uint64_t const now = Now();
+		if (TActivity::WorkCount() != work) {
+			work = TActivity::WorkCount();
+			worked = now;
+		}
+		if (Overdue(now, gRequested.load(), std::max(gPumped.load(), worked)))
 			EndNow();
 	}
 }

@@ -11,19 +11,27 @@ struct SDL_Window;
 // called that runs for hours (a pattern match that backtracks, where no instruction budget
 // reaches), a file that blocks, a message box.
 //
-// A request is a SIGTERM or SIGINT (taken by the watch's own handlers, in place of SDL's), the
-// window's close or the system's quit as SDL reports them, or the window's close found by the
-// watch itself on the window's X connection while the main thread stays away from the event
-// pump (nothing reads that connection then). A request from outside the pump is handed to the
-// pump (TakeOutsideRequest), which reports it as a close-requested event.
+// A request is a SIGTERM, SIGINT or SIGHUP (taken by the watch's own handlers, in place of
+// SDL's), the window's close or the system's quit as SDL reports them, or the window's close
+// found by the watch itself on the window's X connection while the main thread stays away
+// from the event pump (nothing reads that connection then). A request from outside the pump
+// is handed to the pump (TakeOutsideRequest), which reports it as a close-requested event.
+// The handlers stay until the process ends: a signal after the watch has stopped, while the
+// program takes its last steps, asks for nothing more (the program saved and is ending).
 //
 // The main thread answers a request by deciding to end (TPlatform::Exit); until then it counts
-// as answering while it keeps coming back to the event pump: a long loading pumps between its
-// steps and acts on the request when it is done. When kPatienceMs pass after the request and
-// after the pump's last turn with neither, the program ends at once with exit code 1, after
-// one error line that says what the main thread was busy with (TActivity). Ending there writes
-// nothing half done: every save is written whole, to a file of its own, before it replaces
-// the old one. Processes the program made end with it (SDL shows a message box in one).
+// as answering while it keeps coming back to the event pump, or while a script runs Lua code
+// within its instruction budget (the budget's hook says so, TActivity::StillWorking; the
+// budget bounds how long that goes on, and a frame stopped half way would leave the story
+// half run): a long loading pumps between its steps and a long script frame finishes, and
+// the request is acted on then. When kPatienceMs pass after the request and after the last
+// sign of either with none, the program ends at once with exit code 1, after one error line
+// (written without waiting, straight to standard error) that says what the main thread was
+// busy with (TActivity): what neither reaches, such as C code a script called or a call that
+// blocks. Ending there writes nothing half done: every save is written whole, to a file of
+// its own, before it replaces the old one. Processes the program made end with it: a process
+// it forks (SDL shows a message box in one) takes the close signals' default action, and one
+// forked by the main thread ends when the program ends, however it ends.
 //
 // Pumped, Requested, Answered and TakeOutsideRequest only change a few atomic values; they
 // are cheap enough for every turn of the pump and work whether or not a watch runs.
@@ -33,8 +41,8 @@ public:
 	// The event pump away this long: the window's close is looked for on its X connection.
 	static constexpr uint64_t kAwayMs = 1000;
 
-	// Starts watching: the signal handlers and the watch's two threads. The destructor stops
-	// them and gives both signals their default handling back. One watch at a time.
+	// Starts watching: the signal handlers (the first watch of the process puts them in place)
+	// and the watch's two threads. The destructor stops the threads. One watch at a time.
 	TCloseWatchdog();
 	~TCloseWatchdog();
 	TCloseWatchdog(TCloseWatchdog const&) = delete;

@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -63,6 +64,38 @@ int Alert(lua_State* L)
 // The script-side debug channel is silent.
 int DebugOut(lua_State*)
 {
+	return 0;
+}
+
+// Writes the first count values of the stack, all strings, as one line of print: tab between
+// them. Kept apart from Print, whose calls may raise Lua errors, so that no C++ object is
+// alive there.
+void WritePrinted(lua_State* L, int count)
+{
+	std::string line;
+	for (int i = 1; i <= count; ++i) {
+		size_t length = 0;
+		char const* text = lua_tolstring(L, i, &length);
+		if (i > 1)
+			line += '\t';
+		line += DbgEscaped(text, length);
+	}
+	line += '\n';
+	std::fwrite(line.data(), 1, line.size(), stdout);
+	std::fflush(stdout);
+}
+
+// print(...): as the base library's, except that the control characters of the values are
+// written out as the debug log writes them ("\n", "\x1b"), so that a script's text neither
+// splits its line nor sends the terminal a command. The tabs and the line end are print's.
+int Print(lua_State* L)
+{
+	int const count = lua_gettop(L);
+	for (int i = 1; i <= count; ++i) {
+		luaL_tolstring(L, i, nullptr);
+		lua_replace(L, i);
+	}
+	WritePrinted(L, count);
 	return 0;
 }
 
@@ -374,6 +407,7 @@ void TScript::LuaInit()
 	lua_pushcclosure(L, SetMetatableHost, 1);
 	lua_setglobal(L, "setmetatable");
 
+	lua_register(L, "print", Print);
 	lua_register(L, "_ALERT", Alert);
 	lua_register(L, "DebugOut", DebugOut);
 	lua_register(L, "toparams", ParamsFromTable);

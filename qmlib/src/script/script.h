@@ -24,7 +24,8 @@ class TLuaThread;
 //
 // Files load as text through the framework's file layer ("dofile" and "loadfile" included);
 // "load" accepts text only. Compiled chunks are loaded only from the host's own cache
-// (TScriptCode).
+// (TScriptCode). "print" writes to the standard output as the base library's does, with the
+// control characters of what it prints written out as the debug log writes them.
 //
 // The state stays open while its opening script or any thread script made from it lives: a
 // thread script may outlive the script that opened its state, and the state is closed by
@@ -49,7 +50,7 @@ public:
 	~TScript() override;
 
 	// Opens the libraries and defines the host's globals ("_ALERT", "DebugOut", "toparams",
-	// "DumpTable" and its helpers, the file loaders, "setmetatable").
+	// "DumpTable" and its helpers, the file loaders, "setmetatable", "print").
 	void LuaInit();
 
 	// Runs a script file given by logical name; true when it was found, compiled and ran.

@@ -1,6 +1,7 @@
 #include "script/scriptlimits.h"
 
 #include "app/platform.h"
+#include "base/activity.h"
 #include "base/debug.h"
 
 #include <lua.hpp>
@@ -162,6 +163,10 @@ void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
 		if (self->mSpent > self->mInstructionBudget) {
 			lua_getinfo(L, "S", record);
 			self->Stop(EStop::kInstructions, record->short_src);
+		} else {
+			// Lua within its budget: the program will come back from this run, and acts on
+			// a close then (the close watch waits for it).
+			TActivity::StillWorking();
 		}
 	}
 	bool stopping = self->mDepth > 0 && self->mStop != EStop::kNone;

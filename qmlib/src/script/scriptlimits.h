@@ -21,6 +21,9 @@ struct lua_State;
 // stopped run unwinds, every Lua instruction it still reaches raises again, so that no
 // protected call inside the script can keep it going. (Lua runs finalizers with hooks off,
 // where the budget cannot reach them: so the host gives no table of a script a finalizer.)
+// Each look of the budget that finds the run within it says that the program is still
+// working (TActivity::StillWorking), for the close watch: a long frame of Lua finishes before
+// a close is acted on.
 //
 // Both limits are settings, read when the state opens and again at the start of each run;
 // a missing, zero or unreadable value gives the default, and a value past the range below its

@@ -5,7 +5,13 @@
 #include <gtest/gtest-spi.h>
 
 #include "support/logexpect.h"
+#include "support/poll.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,6 +74,97 @@ TEST(WriteDbg, ControlCharactersOfTheTextAreWrittenOut)
 	WriteDbgWarning("level %s", "x\ny");
 	SetDbgSink(nullptr);
 	EXPECT_EQ(lines, (std::vector<std::string>{"level x\\ny"}));
+}
+
+// Standard error on a pipe of one page that nobody reads for a while (a stalled terminal or
+// log collector): the log goes on without waiting and drops the lines the stream cannot take;
+// once it takes lines again, one line says how many were dropped before the next goes. A line
+// the stream took only in part is finished first, so that every line arrives whole.
+TEST(WriteDbg, AStreamThatTakesNothingDropsLinesAndThenSaysHowMany)
+{
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	fcntl(ends[1], F_SETPIPE_SZ, 4096);
+	int const capacity = fcntl(ends[1], F_GETPIPE_SZ);
+	ASSERT_GT(capacity, 0);
+	fcntl(ends[0], F_SETFL, O_NONBLOCK);
+	int const standardError = dup(STDERR_FILENO);
+	dup2(ends[1], STDERR_FILENO);
+	close(ends[1]);
+	auto const drain = [&] {
+		std::string got;
+		char bytes[8192];
+		for (ssize_t n; (n = read(ends[0], bytes, sizeof bytes)) > 0;)
+			got.append(bytes, size_t(n));
+		return got;
+	};
+	auto const dropped = [](size_t count) {
+		return "warning: Debug log: " + std::to_string(count) +
+		       " lines were left out: the standard error stream took no more\n";
+	};
+
+	// Far more than the pipe holds. A log that waited for the stream would not come back: the
+	// test reads the pipe then, so that it ends all the same.
+	int const kLines = 200;
+	std::string const filler(50, 'x');
+	std::future<void> writing = std::async(std::launch::async, [&] {
+		for (int i = 0; i < kLines; ++i)
+			WriteDbg("line %03d %s", i, filler.c_str());
+	});
+	bool const returned =
+		writing.wait_for(testpoll::kPatience) == std::future_status::ready;
+	std::string const taken = drain();
+	if (!returned)
+		testpoll::Poll([&] {
+			drain();
+			return writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+		});
+	EXPECT_TRUE(returned) << "the log waited for a stream that took nothing";
+	std::string expected;
+	size_t written = 0;
+	while (expected.size() < taken.size() && written < size_t(kLines)) {
+		char line[80];
+		std::snprintf(line, sizeof line, "line %03zu %s\n", written++, filler.c_str());
+		expected += line;
+	}
+	EXPECT_EQ(taken, expected);
+	ASSERT_LT(written, size_t(kLines));
+	WriteDbg("after");
+	EXPECT_EQ(drain(), dropped(size_t(kLines) - written) + "after\n");
+
+	// A line two and a half pipes long goes in three parts; a line that comes while the second
+	// part waits is dropped, and told of after the third.
+	std::string const longLine(size_t(capacity) * 5 / 2, 'l');
+	WriteDbg("%s", longLine.c_str());
+	std::string arrived = drain();
+	WriteDbg("dropped, as the long line is not out yet");
+	arrived += drain();
+	WriteDbg("last");
+	arrived += drain();
+	EXPECT_EQ(arrived, longLine + "\n" + dropped(1) + "last\n");
+
+	dup2(standardError, STDERR_FILENO);
+	close(standardError);
+	close(ends[0]);
+}
+
+// A pipe whose reader has gone (the end of "game | head", a log collector that quit) takes
+// nothing ever again: its lines are dropped, and the program goes on.
+TEST(WriteDbgDeathTest, AStreamWhoseReaderHasGoneDoesNotEndTheProgram)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			int ends[2];
+			if (pipe(ends) != 0)
+				std::_Exit(2);
+			close(ends[0]);
+			dup2(ends[1], STDERR_FILENO);
+			WriteDbg("nobody reads this");
+			WriteDbg("nor this");
+			std::_Exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 TEST(WriteDbg, ArgumentsAreFormatted)

@@ -1,7 +1,11 @@
 // The close watch: when a close request waits, how long the program is given to answer it,
-// and a program that never answers (its main thread held by something that does not return)
-// ended after that time with one line saying what held it.
+// a program that never answers (its main thread held by something that does not return, the
+// log itself included) ended after that time with one line saying what held it, and each
+// close signal taken as a request from the start to the very end of the process.
+#include "app/platform.h"
 #include "base/activity.h"
+#include "base/debug.h"
+#include "base/event.h"
 #include "platform/closewatchdog.h"
 #include "platform/exec.h"
 #include "support/poll.h"
@@ -10,6 +14,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +65,70 @@ TEST(CloseWatchdogDeathTest, AProgramThatDoesNotAnswerASignalEndsWithOneLine)
 		::testing::ExitedWithCode(1),
 		"did not answer a request to close within 5 seconds \\(busy with a stuck entry\\); it "
 		"ends now");
+}
+
+// Stands for a main thread held inside the log by a stream that takes nothing: the line the
+// watch writes as it ends the program must not wait for the log.
+void StuckInTheLog(TPlatform*, char const*)
+{
+	TActivity stuck("a line of the log");
+	SetDbgSink([](EDbgLevel, char const*) { testpoll::Poll([] { return false; }); });
+	kill(getpid(), SIGTERM);
+	WriteDbg("a line that never gets out");
+}
+
+TEST(CloseWatchdogDeathTest, AProgramHeldInsideTheLogStillEndsWithItsLine)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			// A watch that waited for the log would never end the program: the alarm does,
+			// with a status the test does not expect.
+			alarm(60);
+			char const* args[] = {"game"};
+			QuillmoorExec(1, args, StuckInTheLog, false);
+			std::_Exit(0);
+		},
+		::testing::ExitedWithCode(1),
+		"error: The program did not answer a request to close within 5 seconds \\(busy with a "
+		"line of the log\\); it ends now");
+}
+
+// The signal the entry below sends itself.
+int gCloseSignal = 0;
+
+// Asks to be closed by the signal, and answers the request as it comes through the pump.
+void SignalAndAnswer(TPlatform* platform, char const*)
+{
+	raise(gCloseSignal);
+	TEvent event{};
+	testpoll::Poll([&] {
+		platform->GetEvent(&event);
+		return event.mType == TEvent::kCloseRequested;
+	});
+	if (event.mType == TEvent::kCloseRequested)
+		platform->Exit(0);
+}
+
+// A close signal (a kill, the terminal's interrupt, the terminal's hang-up) is a request the
+// program answers: it ends as it chose, with status 0, however many more of the signal come
+// after, also once the watch has stopped and the program takes its last steps.
+TEST(CloseWatchdogDeathTest, EachCloseSignalIsARequestToTheVeryEnd)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+		SCOPED_TRACE(signal);
+		gCloseSignal = signal;
+		EXPECT_EXIT(
+			{
+				char const* args[] = {"game"};
+				QuillmoorExec(1, args, SignalAndAnswer, false);
+				for (int i = 0; i < 20; ++i)
+					raise(signal);
+				std::exit(0);
+			},
+			::testing::ExitedWithCode(0), "");
+	}
 }
 
 } // namespace

@@ -155,6 +155,20 @@ TEST_F(ScriptTest, DebugOutIsSilent)
 	EXPECT_TRUE(mDbg.empty());
 }
 
+// print writes to the standard output as the base library's does, but a script's text neither
+// splits its line nor sends the terminal a command: control characters are written out as the
+// log writes them. The tabs between the values and the line end are print's own; values other
+// than strings become text as tostring makes them.
+TEST_F(ScriptTest, PrintWritesControlCharactersOut)
+{
+	testing::internal::CaptureStdout();
+	mScript->DoLuaString("print('a\\27[31mred', 7, nil, 'two\\nlines\\tand\\0zero') print()"
+	                     "print(setmetatable({}, {__tostring = function() return 'me\\r' end}))");
+	EXPECT_EQ(testing::internal::GetCapturedStdout(),
+		"a\\x1b[31mred\t7\tnil\ttwo\\nlines\\tand\\x00zero\n\nme\\r\n");
+	EXPECT_TRUE(mDbg.empty());
+}
+
 // ---- the state coroutine ----
 
 TEST_F(ScriptTest, AReturnedFunctionRunsAsTheCoroutineUntilItFinishes)
