@@ -19,6 +19,9 @@ constexpr int kNameHashDigits = 7;
 char const* const kDefaultProfile = "Player 1";
 // The endings of a profile's four files, in the order an import copies them.
 char const* const kFileEndings[4] = {"pe.bin", "pe.xml", "pr.bin", "pr.xml"};
+// The profiles file and the completion records are a few lines for each profile; a file
+// larger than this is none of them, and is neither read nor written.
+constexpr uint32_t kMaxFileBytes = 1u << 20;
 
 str preferences()
 {
@@ -220,7 +223,7 @@ void Profiles::readXML()
 {
 	activeProfile = str();
 	profiles.clear();
-	OvGUI::XmlDocument doc(getPathname(), encryptFile);
+	OvGUI::XmlDocument doc(getPathname(), encryptFile, nullptr, kMaxFileBytes);
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -256,7 +259,7 @@ void Profiles::writeXML()
 	}
 	OvGUI::XmlDocument doc(encryptFile);
 	doc.setRoot(root);
-	doc.saveFile(getPathname());
+	doc.saveFile(getPathname(), kMaxFileBytes);
 }
 
 void Profiles::importCompletedPart1()
@@ -308,7 +311,7 @@ bool Profiles::addCompletedPart1Profile(str name, str filenamePrefix)
 
 void Profiles::readCompletedPart1()
 {
-	OvGUI::XmlDocument doc(completedPathname, false);
+	OvGUI::XmlDocument doc(completedPathname, false, nullptr, kMaxFileBytes);
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -347,7 +350,7 @@ void Profiles::writeCompletedPart1()
 	}
 	OvGUI::XmlDocument doc(false);
 	doc.setRoot(root);
-	doc.saveFile(completedPathname);
+	doc.saveFile(completedPathname, kMaxFileBytes);
 }
 
 void Profiles::clearCompletedPart1()

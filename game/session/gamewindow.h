@@ -100,8 +100,9 @@ public:
 	// Saved when the player is near no load position and in no override area.
 	static constexpr double kFallbackSaveX = 1751;
 	static constexpr double kFallbackSaveY = 2839;
-	// The largest XML half of a saved pair, written and read: the XML reader's own bound.
-	static constexpr uint32_t kMaxSaveDocumentBytes = 64u << 20;
+	// The largest XML half of a saved pair, written and read: room for all that the scripts
+	// may keep, and far below what the XML reader takes of any document.
+	static constexpr uint32_t kMaxSaveDocumentBytes = 8u << 20;
 
 	GameWindow();
 	~GameWindow() override;

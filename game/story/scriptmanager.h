@@ -172,7 +172,7 @@ public:
 	// progress file stays far below what its reader takes, whatever a script keeps (the demo
 	// keeps a few hundred bytes). A save file read in counts the same: what passes the bound
 	// is skipped and told in the file's line.
-	static constexpr uint64_t kMaxKeptBytes = uint64_t(4) << 20;
+	static constexpr uint64_t kMaxKeptBytes = uint64_t(1) << 20;
 	static constexpr uint64_t kKeptVariableBytes = 64;
 	uint64_t getKeptBytes() const { return keptBytes; }
 	// Test seam: another bound (the default is kMaxKeptBytes).

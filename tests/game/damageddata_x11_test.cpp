@@ -370,7 +370,7 @@ DamagedFile const kDamagedFiles[] = {
 	{"ProgressOfFourGibibytes", "user:887800210365pr.xml",
 		[](std::string const&) { return std::string("<progress/>\n"); }, "887800210365pr.xml",
 		"Progress file could not be read: user:887800210365pr.xml: too large (4294967296 bytes, "
-		"more than 67108864)", {}, Form::kGiant, {"<progress>", "<savevars>"}, {},
+		"more than 8388608)", {}, Form::kGiant, {"<progress>", "<savevars>"}, {},
 		{{"887800210365pe.xml", "<persistentstats/>\n"}}},
 	{"LevelBinaryOfFourGibibytes", "assets/levels/france.bin",
 		[](std::string const& bytes) { return bytes; }, "france.bin",
