@@ -19,9 +19,6 @@ constexpr int kNameHashDigits = 7;
 char const* const kDefaultProfile = "Player 1";
 // The endings of a profile's four files, in the order an import copies them.
 char const* const kFileEndings[4] = {"pe.bin", "pe.xml", "pr.bin", "pr.xml"};
-// The profiles file and the completion records are a few lines for each profile; a file
-// larger than this is none of them, and is neither read nor written.
-constexpr uint32_t kMaxFileBytes = 1u << 20;
 
 str preferences()
 {
@@ -223,7 +220,7 @@ void Profiles::readXML()
 {
 	activeProfile = str();
 	profiles.clear();
-	OvGUI::XmlDocument doc(getPathname(), encryptFile, nullptr, kMaxFileBytes);
+	OvGUI::XmlDocument doc(getPathname(), encryptFile);
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -259,7 +256,7 @@ void Profiles::writeXML()
 	}
 	OvGUI::XmlDocument doc(encryptFile);
 	doc.setRoot(root);
-	doc.saveFile(getPathname(), kMaxFileBytes);
+	doc.saveFile(getPathname());
 }
 
 void Profiles::importCompletedPart1()
@@ -311,7 +308,7 @@ bool Profiles::addCompletedPart1Profile(str name, str filenamePrefix)
 
 void Profiles::readCompletedPart1()
 {
-	OvGUI::XmlDocument doc(completedPathname, false, nullptr, kMaxFileBytes);
+	OvGUI::XmlDocument doc(completedPathname, false);
 	if (!doc.isLoadOkay())
 		return;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -350,7 +347,7 @@ void Profiles::writeCompletedPart1()
 	}
 	OvGUI::XmlDocument doc(false);
 	doc.setRoot(root);
-	doc.saveFile(completedPathname, kMaxFileBytes);
+	doc.saveFile(completedPathname);
 }
 
 void Profiles::clearCompletedPart1()
