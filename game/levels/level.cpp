@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/activity.h"
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "base/saturate.h"
@@ -56,6 +57,8 @@ Level::~Level()
 
 bool Level::load(bool editorMode, str name)
 {
+	// What a close that goes unanswered meanwhile is told the program was busy with.
+	TActivity loading(("loading the level " + name).c_str());
 	bool const xmlRead = readXML(name + ".xml");
 	bool const binaryRead = readBinary(editorMode, name + ".bin");
 	if (!xmlRead || !binaryRead) {
@@ -141,8 +144,10 @@ bool Level::readBinary(bool editorMode, str file)
 {
 	str const path = levelPath(file);
 	OvGUI::BinaryFile f;
-	if (!f.openReadFile(path)) {
-		TFile::ReportUnreadable("Level", path);
+	if (!f.openReadFile(path, OvGUI::BinaryFile::kMaxFileSize, "Level")) {
+		// One too large has been named already.
+		if (!f.wasTooLarge())
+			TFile::ReportUnreadable("Level", path);
 		return false;
 	}
 	// The records the layers skip are told in the file's one line.

@@ -34,6 +34,9 @@ str preferences()
 
 // The bytes "install.txt" may hold that are kept; more are not read.
 constexpr int kInstallTxtLimit = 4999;
+// The options file is a few hundred bytes; a larger one than this is no options file, and is
+// neither read nor written.
+constexpr uint32_t kMaxOptionsBytes = 1u << 20;
 
 } // namespace
 
@@ -60,7 +63,7 @@ bool Options::isValidInstallPrefix(str const& text)
 
 bool Options::readXML()
 {
-	OvGUI::XmlDocument doc(preferences() + filename, encryptFile);
+	OvGUI::XmlDocument doc(preferences() + filename, encryptFile, nullptr, kMaxOptionsBytes);
 	if (!doc.isLoadOkay())
 		return false;
 	OvGUI::XmlElement root = doc.getRoot();
@@ -121,7 +124,7 @@ void Options::writeXML()
 	root.insertEndChild(footprint);
 	OvGUI::XmlDocument doc(encryptFile);
 	doc.setRoot(root);
-	doc.saveFile(preferences() + filename);
+	doc.saveFile(preferences() + filename, kMaxOptionsBytes);
 }
 
 void Options::checkForInstallTxt()

@@ -1,5 +1,6 @@
 #include "game/session/gamewindow.h"
 
+#include "base/activity.h"
 #include "base/debug.h"
 #include "game/characters/combatengine.h"
 #include "game/characters/characterelement.h"
@@ -178,6 +179,9 @@ GameWindow::~GameWindow()
 
 void GameWindow::init(str profileName, str saveName)
 {
+	// What a close that goes unanswered meanwhile is told the program was busy with; the
+	// loads inside name themselves.
+	TActivity starting("starting the session");
 	// 1. The HUD of a running session.
 	initialized = true;
 	pauseButton->setVisible(true);

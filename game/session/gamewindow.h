@@ -10,6 +10,8 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace OvGUI {
@@ -98,6 +100,9 @@ public:
 	// Saved when the player is near no load position and in no override area.
 	static constexpr double kFallbackSaveX = 1751;
 	static constexpr double kFallbackSaveY = 2839;
+	// The largest XML half of a saved pair, written and read: room for all that the scripts
+	// may keep, and far below what the XML reader takes of any document.
+	static constexpr uint32_t kMaxSaveDocumentBytes = 8u << 20;
 
 	GameWindow();
 	~GameWindow() override;
@@ -343,6 +348,15 @@ public:
 	// The notice's text for the system's error number of the failed write: a full disk, a
 	// folder that cannot be written, or anything else.
 	static str saveFailureText(int systemError);
+	// What a pair's save came to: saved, or the step that failed with the system's error
+	// number of it (EFBIG for a file larger than its reader takes).
+	struct SaveOutcome {
+		enum Step { kSaved, kNotWritten, kNotReplaced, kBinaryNotReplaced } step;
+		int systemError;
+	};
+	// The largest XML half of a pair written and read: what the XML reader takes, unless a
+	// test gives a smaller bound.
+	uint32_t getSaveDocumentLimit() const { return saveDocumentLimit; }
 	// The stem below the preferences folder; with fullPath as it stands, which only the
 	// developer tools allow (else nothing is loaded).
 	void loadProgress(str stem, bool fullPath);
@@ -482,8 +496,9 @@ private:
 	void updateDebugLabels(int x, int y);
 
 	// ---- saving (private) ----
-	// What a pair's save came to: written, or failed with the system's error number.
-	void noteSaveOutcome(bool saved, int systemError);
+	// Takes what a pair's save came to: a failure is named in one line, once for each kind of
+	// failure (the pair, the step, the reason) until a save of that pair's kind succeeds.
+	void noteSaveOutcome(char const* what, str const& base, SaveOutcome outcome);
 	// The outcomes since the last frame: a failure shows the notice when it may be shown, a
 	// success alone lets the next failure be shown; the shown notice's time runs down.
 	void updateSaveNotice(double dt);
@@ -551,6 +566,9 @@ private:
 	bool saveFailedSinceFrame = false;
 	bool saveSucceededSinceFrame = false;
 	int saveFailureError = 0;
+	// The kinds of failed saves named in the log since a save of their kind last succeeded.
+	std::set<std::string> saveFailuresTold;
+	uint32_t saveDocumentLimit = kMaxSaveDocumentBytes;
 	int hudButtonX[4] = {10, 56, 102, 148};
 	std::unique_ptr<OvGUI::GraphicButton> pauseButton;
 	std::unique_ptr<OvGUI::GraphicButton> inventoryButton;

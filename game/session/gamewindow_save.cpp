@@ -25,6 +25,7 @@
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/xmlelement.h"
 
+#include "base/activity.h"
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "files/directorysearch.h"
@@ -37,7 +38,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The progress and persistent-statistics files of a session, in the preferences folder.
@@ -68,7 +71,19 @@
 // stopped) is finished or undone when the pair is next loaded, before it is read, and the
 // temporaries its file writes left are removed.
 
+static_assert(GameWindow::kMaxSaveDocumentBytes <= TXmlNode::kMaxFileSize,
+	"a saved document the XML reader takes");
+// The script variables are most of the progress document: each written as an element whose
+// name and value take at most kMaxEscapedLength bytes for each of theirs, its tags and a
+// number's text less than kMaxEscapedLength times kKeptVariableBytes. The other records (the
+// loot counters, the horses) are a few hundred bytes; a megabyte is left for them.
+static_assert(ScriptManager::kMaxKeptBytes * TXmlNode::kMaxEscapedLength + (1u << 20) <=
+		GameWindow::kMaxSaveDocumentBytes,
+	"the kept script variables always fit a progress document");
+
 namespace {
+
+using SaveOutcome = GameWindow::SaveOutcome;
 
 constexpr char const* kPendingSuffix = ".pending";
 // Names from a file are logged up to this length.
@@ -80,21 +95,25 @@ constexpr double kLoadPositionRadius = 2000;
 constexpr double kSaveNoticeX = 400;
 constexpr double kSaveNoticeY = 100;
 
-// Writes a document as plain text, with no line of its own when the file cannot be opened:
-// the caller says what was not saved, once.
-bool writeDocument(OvGUI::XmlElement& root, str const& path)
+// Writes a document as plain text, with no line of its own when the file cannot be written:
+// the caller says what was not saved, once. A text larger than maxBytes, which the reader of
+// the file would refuse, is not written (the system error EFBIG).
+bool writeDocument(OvGUI::XmlElement& root, str const& path, uint32_t maxBytes)
 {
 	OvGUI::XmlDocument document(false);
 	document.setRoot(root);
 	OvGUI::XmlElement written = document.getRoot();
 	if (!written.isValid() || !written.getNode())
 		return false;
-	str text = written.getNode()->AsString();
+	str text = written.getNode()->AsString(maxBytes);
+	if (text.length() == 0) {
+		TFile::NoteWriteError(EFBIG);
+		return false;
+	}
 	OvGUI::BinaryFile file;
 	if (!file.openWriteFile(path))
 		return false;
-	file.writeUCharArray(reinterpret_cast<unsigned char const*>(text.c_str()),
-		static_cast<int32_t>(text.length()));
+	file.writeBytes(text.c_str(), text.length());
 	return file.close();
 }
 
@@ -130,10 +149,12 @@ void checkPair(str const& base, char const* what)
 		TFile::ReportUnreadable(what, xml);
 }
 
-// Hands the root of the document to use; false, with nothing handed, when the file gave none.
-bool forRoot(str const& path, std::function<void(OvGUI::XmlElement&)> const& use)
+// Hands the root of the document to use; false, with nothing handed, when the file gave none
+// (a file larger than maxBytes is refused with one line naming it as what).
+bool forRoot(str const& path, char const* what, uint32_t maxBytes,
+	std::function<void(OvGUI::XmlElement&)> const& use)
 {
-	OvGUI::XmlDocument document(path, false);
+	OvGUI::XmlDocument document(path, false, what, maxBytes);
 	if (!document.isLoadOkay())
 		return false;
 	OvGUI::XmlElement root = document.getRoot();
@@ -149,6 +170,7 @@ bool forRoot(str const& path, std::function<void(OvGUI::XmlElement&)> const& use
 // there, or the file could not be read back: outside a session nothing is written.
 bool writeProgressXML(GameWindow& game, str const& path)
 {
+	uint32_t const maxBytes = game.getSaveDocumentLimit();
 	if (!game.isInitialized())
 		return false;
 	OvGUI::XmlElement root("progress");
@@ -162,7 +184,7 @@ bool writeProgressXML(GameWindow& game, str const& path)
 		if (ScriptManager* scripts = ScriptManager::getInstanceIfAny())
 			scripts->writeSaveVarsXML(e);
 	});
-	return writeDocument(root, path);
+	return writeDocument(root, path, maxBytes);
 }
 
 bool writeProgressBinary(GameWindow& game, str const& path)
@@ -190,6 +212,7 @@ bool writeProgressBinary(GameWindow& game, str const& path)
 
 bool writePersistentStatsXML(GameWindow& game, str const& path)
 {
+	uint32_t const maxBytes = game.getSaveDocumentLimit();
 	if (!game.isInitialized())
 		return false;
 	OvGUI::XmlElement root("persistentstats");
@@ -203,7 +226,7 @@ bool writePersistentStatsXML(GameWindow& game, str const& path)
 		if (BubbleManager* bubbles = game.getBubbleManager())
 			bubbles->writeXML(e);
 	});
-	return writeDocument(root, path);
+	return writeDocument(root, path, maxBytes);
 }
 
 bool writePersistentStatsBinary(GameWindow& game, str const& path)
@@ -310,47 +333,38 @@ void finishInterruptedSave(str const& base)
 }
 
 // Both halves of a pair to pending files, then both over their targets; what is left of a
-// failed attempt is removed. One line when the pair was not saved. False, with the system's
-// error number of the write that failed, when it was not.
-bool savePair(GameWindow& game, char const* what, str const& stem, HalfWriter writeXml,
-	HalfWriter writeBinary, int& systemError)
+// failed attempt is removed. The step that failed, and the system's error number of it, when
+// the pair was not saved; the caller says it. The writers below keep quiet meanwhile.
+SaveOutcome savePair(GameWindow& game, str const& base, HalfWriter writeXml, HalfWriter writeBinary)
 {
+	TFile::TCallerTellsWriteErrors quiet;
 	TFile::ClearLastWriteError();
-	str base = OvGUI::Pathnames::instance()->getPreferences() + stem;
 	str xml = base + ".xml";
 	str bin = base + ".bin";
 	str xmlPending = xml + kPendingSuffix;
 	str binPending = bin + kPendingSuffix;
 	bool written = writeXml(game, xmlPending) && writeBinary(game, binPending);
 	if (!written) {
-		systemError = TFile::LastWriteError();
+		int const error = TFile::LastWriteError();
 		discardPending(xmlPending, binPending);
-		WriteDbgError("GameWindow: the %s files %s could not be written; the previous ones are "
-					  "kept",
-			what, base.c_str());
-		return false;
+		return {SaveOutcome::kNotWritten, error};
 	}
 	// Both moves are checked before either is made: a target that is a folder or read-only
 	// stops the pair, not its second half.
 	if (!TFile::CanRenameFile(xmlPending, xml) || !TFile::CanRenameFile(binPending, bin) ||
 		!TFile::RenameFile(xmlPending, xml)) {
-		systemError = TFile::LastWriteError();
+		int const error = TFile::LastWriteError();
 		discardPending(xmlPending, binPending);
-		WriteDbgError("GameWindow: the %s files %s could not be replaced; the previous ones are "
-					  "kept",
-			what, base.c_str());
-		return false;
+		return {SaveOutcome::kNotReplaced, error};
 	}
 	// Two files cannot be replaced in one step; a failure here (after the checks and the
 	// first move in the same folder) is all but impossible, and said.
 	if (!TFile::RenameFile(binPending, bin)) {
-		systemError = TFile::LastWriteError();
+		int const error = TFile::LastWriteError();
 		TFile::DeleteFile(binPending);
-		WriteDbgError("GameWindow: the %s file %s could not be replaced; it is older than %s",
-			what, bin.c_str(), xml.c_str());
-		return false;
+		return {SaveOutcome::kBinaryNotReplaced, error};
 	}
-	return true;
+	return {SaveOutcome::kSaved, 0};
 }
 
 } // namespace
@@ -359,20 +373,19 @@ void GameWindow::saveProgress(str stem)
 {
 	if (!initialized)
 		return;
-	int error = 0;
-	bool const saved =
-		savePair(*this, "progress", stem, writeProgressXML, writeProgressBinary, error);
-	noteSaveOutcome(saved, error);
+	str const base = OvGUI::Pathnames::instance()->getPreferences() + stem;
+	TActivity saving(("saving the progress " + base).c_str());
+	noteSaveOutcome("progress", base, savePair(*this, base, writeProgressXML, writeProgressBinary));
 }
 
 void GameWindow::savePersistentStats(str stem)
 {
 	if (!initialized)
 		return;
-	int error = 0;
-	bool const saved = savePair(*this, "statistics", stem, writePersistentStatsXML,
-		writePersistentStatsBinary, error);
-	noteSaveOutcome(saved, error);
+	str const base = OvGUI::Pathnames::instance()->getPreferences() + stem;
+	TActivity saving(("saving the statistics " + base).c_str());
+	noteSaveOutcome("statistics", base,
+		savePair(*this, base, writePersistentStatsXML, writePersistentStatsBinary));
 }
 
 // ---- the save notice ----
@@ -396,15 +409,43 @@ str GameWindow::saveFailureText(int systemError)
 	return OvGUI::StringTable::instance()->getString(key);
 }
 
-void GameWindow::noteSaveOutcome(bool saved, int systemError)
+void GameWindow::noteSaveOutcome(char const* what, str const& base, SaveOutcome outcome)
 {
-	if (saved) {
+	std::string const kind = std::string(what) + "|" + std::to_string(int(outcome.step)) + "|" +
+		std::to_string(outcome.systemError);
+	if (outcome.step == SaveOutcome::kSaved) {
 		saveSucceededSinceFrame = true;
+		// A later failure of this kind of save is news again.
+		for (auto it = saveFailuresTold.begin(); it != saveFailuresTold.end();)
+			it = it->rfind(std::string(what) + "|", 0) == 0 ? saveFailuresTold.erase(it) : std::next(it);
 		return;
+	}
+	// One line for each kind of failure until a save of this kind succeeds: a story that saves
+	// every frame on a full disk names the failure once, not every frame.
+	if (saveFailuresTold.insert(kind).second) {
+		char const* const why = outcome.systemError != 0 ? std::strerror(outcome.systemError) :
+			"an error of its own";
+		switch (outcome.step) {
+		case SaveOutcome::kNotWritten:
+			WriteDbgError("GameWindow: the %s files %s could not be written (%s); the previous "
+						  "ones are kept",
+				what, base.c_str(), why);
+			break;
+		case SaveOutcome::kNotReplaced:
+			WriteDbgError("GameWindow: the %s files %s could not be replaced (%s); the previous "
+						  "ones are kept",
+				what, base.c_str(), why);
+			break;
+		default:
+			WriteDbgError("GameWindow: the %s file %s.bin could not be replaced (%s); it is older "
+						  "than %s.xml",
+				what, base.c_str(), why, base.c_str());
+			break;
+		}
 	}
 	// The first failure of the frame says why.
 	if (!saveFailedSinceFrame)
-		saveFailureError = systemError;
+		saveFailureError = outcome.systemError;
 	saveFailedSinceFrame = true;
 }
 
@@ -520,6 +561,7 @@ void GameWindow::loadProgress(str stem, bool fullPath)
 	if (fullPath && !fullPathLoadAllowed(stem))
 		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	TActivity loading(("loading the progress " + base).c_str());
 	finishInterruptedSave(base);
 	checkPair(base, "Progress file");
 	loadProgressXML(base + ".xml");
@@ -531,6 +573,7 @@ void GameWindow::loadPersistentStats(str stem, bool fullPath)
 	if (fullPath && !fullPathLoadAllowed(stem))
 		return;
 	str base = fullPath ? stem : OvGUI::Pathnames::instance()->getPreferences() + stem;
+	TActivity loading(("loading the statistics " + base).c_str());
 	finishInterruptedSave(base);
 	checkPair(base, "Statistics file");
 	loadPersistentStatsXML(base + ".xml");
@@ -557,7 +600,7 @@ void GameWindow::reportPartialSave(str progressStem, str statsStem)
 
 void GameWindow::loadProgressXML(str path)
 {
-	forRoot(path, [this](OvGUI::XmlElement& root) {
+	forRoot(path, "Progress file", saveDocumentLimit, [this](OvGUI::XmlElement& root) {
 		readChild(root, "lootcalculator",
 			[](OvGUI::XmlElement& e) { LootCalculator::instance()->readXML(e); });
 		readChild(root, "vehicleownership", [this](OvGUI::XmlElement& e) {
@@ -576,7 +619,7 @@ void GameWindow::loadProgressBinary(str path)
 	if (!missionManager || !mainInventory || !clickObjectElementManager)
 		return;
 	OvGUI::BinaryFile file;
-	if (!file.openReadFile(path))
+	if (!file.openReadFile(path, OvGUI::BinaryFile::kMaxFileSize, "Progress file"))
 		return;
 	int version = file.readInt();
 	double x = file.readDouble();
@@ -627,7 +670,7 @@ void GameWindow::loadProgressBinary(str path)
 
 void GameWindow::loadPersistentStatsXML(str path)
 {
-	forRoot(path, [this, &path](OvGUI::XmlElement& root) {
+	forRoot(path, "Statistics file", saveDocumentLimit, [this, &path](OvGUI::XmlElement& root) {
 		readChild(root, "persistentstats", [this](OvGUI::XmlElement& e) {
 			if (persistentStats)
 				persistentStats->readXML(e);
@@ -646,7 +689,7 @@ void GameWindow::loadPersistentStatsBinary(str path)
 	if (!missionManager)
 		return;
 	OvGUI::BinaryFile file;
-	if (!file.openReadFile(path))
+	if (!file.openReadFile(path, OvGUI::BinaryFile::kMaxFileSize, "Statistics file"))
 		return;
 	int version = file.readInt();
 	double time = file.readDouble();

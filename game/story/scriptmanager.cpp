@@ -1,5 +1,6 @@
 #include "game/story/scriptmanager.h"
 
+#include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "files/file.h"
 #include "toolkit/files/wholedata.h"
@@ -884,14 +885,64 @@ bool ScriptManager::getLuaBooleanVariableExists(str name) const
 	return booleans.count(name) != 0;
 }
 
+namespace {
+
+// Names are logged up to this length.
+constexpr int32_t kLoggedNameLength = 64;
+
+// The bytes a kept value counts for beside its variable's own (see kMaxKeptBytes).
+uint64_t keptValueBytes(str const& text)
+{
+	return text.length();
+}
+
+template <class Number>
+uint64_t keptValueBytes(Number)
+{
+	return 0;
+}
+
+} // namespace
+
+template <class Map, class Value>
+bool ScriptManager::keep(Map& map, str const& name, Value const& value, uint64_t valueBytes,
+	char const* setter, bool onlyIfMissing)
+{
+	auto const it = map.find(name);
+	if (onlyIfMissing && it != map.end())
+		return true;
+	auto const cost = [](str const& key, uint64_t bytes) {
+		return uint64_t(key.length()) + bytes + kKeptVariableBytes;
+	};
+	uint64_t const before = it == map.end() ? 0 : cost(name, keptValueBytes(it->second));
+	uint64_t const after = keptBytes - before + cost(name, valueBytes);
+	if (after > keptBytesLimit) {
+		if (!setter) {
+			TDbgFileReport::Note("the variable %s passes the %llu bytes the scripts may keep; "
+				"skipped", name.substr(0, kLoggedNameLength).c_str(),
+				static_cast<unsigned long long>(keptBytesLimit));
+		} else if (!keptRefusalTold) {
+			keptRefusalTold = true;
+			WriteDbgError("ScriptManager: %s(\"%s\") refused: what the scripts keep would pass "
+				"%llu bytes; the variable keeps its value (told once a session)", setter,
+				name.substr(0, kLoggedNameLength).c_str(),
+				static_cast<unsigned long long>(keptBytesLimit));
+		}
+		return false;
+	}
+	keptBytes = after;
+	map[name] = value;
+	return true;
+}
+
 void ScriptManager::setLuaBooleanVariable(str name, bool value)
 {
-	booleans[name] = value;
+	keep(booleans, name, value, 0, "setBoolean");
 }
 
 void ScriptManager::setLuaBooleanVariableIfNotExists(str name, bool value)
 {
-	booleans.emplace(name, value);
+	keep(booleans, name, value, 0, "setBoolean", true);
 }
 
 int ScriptManager::getLuaIntVariable(str name) const
@@ -907,12 +958,12 @@ bool ScriptManager::getLuaIntVariableExists(str name) const
 
 void ScriptManager::setLuaIntVariable(str name, int value)
 {
-	ints[name] = value;
+	keep(ints, name, value, 0, "setInt");
 }
 
 void ScriptManager::setLuaIntVariableIfNotExists(str name, int value)
 {
-	ints.emplace(name, value);
+	keep(ints, name, value, 0, "setInt", true);
 }
 
 float ScriptManager::getLuaFloatVariable(str name) const
@@ -928,7 +979,7 @@ bool ScriptManager::getLuaFloatVariableExists(str name) const
 
 void ScriptManager::setLuaFloatVariable(str name, float value)
 {
-	floats[name] = value;
+	keep(floats, name, value, 0, "setFloat");
 }
 
 str ScriptManager::getLuaStringVariable(str name) const
@@ -939,7 +990,7 @@ str ScriptManager::getLuaStringVariable(str name) const
 
 void ScriptManager::setLuaStringVariable(str name, str value)
 {
-	strings[name] = value;
+	keep(strings, name, value, value.length(), "setStringVar");
 }
 
 // ---- saved variables ----
@@ -1034,23 +1085,23 @@ void ScriptManager::readSaveVarsXML(OvGUI::XmlElement& element)
 	readGroup(element, "booleans", [this](str const& name, OvGUI::XmlElement& child) {
 		str value;
 		child.queryStringAttribute("value", value);
-		booleans[name] = value == str("true");
+		keep(booleans, name, value == str("true"), 0, nullptr);
 	});
 	readGroup(element, "ints", [this](str const& name, OvGUI::XmlElement& child) {
 		int value = 0;
 		child.queryIntAttribute("value", value);
-		ints[name] = value;
+		keep(ints, name, value, 0, nullptr);
 	});
 	readGroup(element, "floats", [this](str const& name, OvGUI::XmlElement& child) {
 		// A text that is no number is told in the file's line; 0 is used.
 		float value = 0.0f;
 		child.queryFloatAttribute("value", value);
-		floats[name] = value;
+		keep(floats, name, value, 0, nullptr);
 	});
 	readGroup(element, "strings", [this](str const& name, OvGUI::XmlElement& child) {
 		str value;
 		child.queryStringAttribute("value", value);
-		strings[name] = value;
+		keep(strings, name, value, value.length(), nullptr);
 	});
 }
 

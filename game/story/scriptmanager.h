@@ -164,7 +164,20 @@ public:
 	// manager; the console drops its thread and the hook when the manager goes.
 	void setConsolePrompt(OvGUI::ConsolePrompt* console);
 
-	// ---- variables for the game's own code ----
+	// ---- variables for the game's own code and the scripts ----
+	// What is kept here is saved with the progress, so it is bounded: each variable counts its
+	// name's bytes, a string its text's and every one kKeptVariableBytes more, and a set that
+	// would take the whole past the bound (kMaxKeptBytes) is refused, the variable keeping
+	// what it held, with one line for the session naming the first refused. Thus the
+	// progress file stays far below what its reader takes, whatever a script keeps (the demo
+	// keeps a few hundred bytes). A save file read in counts the same: what passes the bound
+	// is skipped and told in the file's line.
+	static constexpr uint64_t kMaxKeptBytes = uint64_t(1) << 20;
+	static constexpr uint64_t kKeptVariableBytes = 64;
+	uint64_t getKeptBytes() const { return keptBytes; }
+	// Test seam: another bound (the default is kMaxKeptBytes).
+	void setKeptBytesLimit(uint64_t limit) { keptBytesLimit = limit; }
+
 	bool getLuaBooleanVariable(str name) const override;
 	bool getLuaBooleanVariableExists(str name) const;
 	void setLuaBooleanVariable(str name, bool value) override;
@@ -238,6 +251,17 @@ private:
 	std::map<str, int> ints;
 	std::map<str, float> floats;
 	std::map<str, str> strings;
+	// The bytes the four maps count for (see kMaxKeptBytes), their bound, and whether a
+	// refusal has been told.
+	uint64_t keptBytes = 0;
+	uint64_t keptBytesLimit = kMaxKeptBytes;
+	bool keptRefusalTold = false;
+	// Sets map[name] = value (only when the name is missing, with onlyIfMissing) within the
+	// bound; false, the map as it was, when the bound refused it. setter names the function
+	// in the refusal's line; null for a save file, whose line takes the fault.
+	template <class Map, class Value>
+	bool keep(Map& map, str const& name, Value const& value, uint64_t valueBytes,
+		char const* setter, bool onlyIfMissing = false);
 	std::vector<str> registered;
 	// The session's objects given to the set functions; not owned.
 	ParticleEngine* particleEngine = nullptr;

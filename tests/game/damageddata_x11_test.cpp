@@ -66,10 +66,11 @@ constexpr bool kExitIsTimed = false;
 constexpr bool kExitIsTimed = true;
 #endif
 
-// The file's bytes; none for a folder or a missing file.
+// The file's bytes; none for a folder or a missing file, nor for one of gigabytes.
 std::string ReadWhole(fs::path const& path)
 {
-	if (!fs::is_regular_file(path))
+	std::error_code error;
+	if (!fs::is_regular_file(path) || fs::file_size(path, error) > (uint64_t(64) << 20))
 		return std::string();
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), {});
@@ -89,8 +90,10 @@ std::string WithImageMaps(std::string xml, std::string const& maps)
 }
 
 // How a row damages its file: the bytes its damage function gives, or the file (or folder)
-// taken away, or a folder of that name in its place.
-enum class Form { kBytes, kMissing, kFolder };
+// taken away, or a folder of that name in its place, or the bytes followed by zeros up to
+// kGiantSize (a sparse file: it takes no disk).
+enum class Form { kBytes, kMissing, kFolder, kGiant };
+constexpr uint64_t kGiantSize = uint64_t(4) << 30;
 
 struct DamagedFile {
 	char const* name; // of the test
@@ -362,6 +365,17 @@ DamagedFile const kDamagedFiles[] = {
 		{"musicvolume=\"1.000000\"", "effectvolume=\"0.000000\""}, {"2147483647", "-5"}},
 	// The profiles file of this installation (its name begins with the install prefix the
 	// demo's installation computes), cut short: the profile is still read from it.
+	// Files of gigabytes (sparse): each refused by its size before it is read, in one line,
+	// and the game goes on as for a damaged one; the progress is saved whole at the end.
+	{"ProgressOfFourGibibytes", "user:887800210365pr.xml",
+		[](std::string const&) { return std::string("<progress/>\n"); }, "887800210365pr.xml",
+		"Progress file could not be read: user:887800210365pr.xml: too large (4294967296 bytes, "
+		"more than 8388608)", {}, Form::kGiant, {"<progress>", "<savevars>"}, {},
+		{{"887800210365pe.xml", "<persistentstats/>\n"}}},
+	{"LevelBinaryOfFourGibibytes", "assets/levels/france.bin",
+		[](std::string const& bytes) { return bytes; }, "france.bin",
+		"Level could not be read: levels/france.bin: too large (4294967296 bytes, more than "
+		"268435456)", {}, Form::kGiant},
 	{"ProfilesCutShort", "user:88780p123.xml",
 		[](std::string const&) {
 			return std::string("<profiles active=\"Player 1\">\n<profile name=\"Player 1\">\n");
@@ -566,6 +580,10 @@ TEST_P(DamagedDataX11Test, OneLineNamesTheFileAndACloseEndsTheProgramWithinASeco
 	case Form::kFolder:
 		ASSERT_TRUE(fs::remove(damaged)) << row.file;
 		ASSERT_TRUE(fs::create_directory(damaged)) << row.file;
+		break;
+	case Form::kGiant:
+		WriteWhole(damaged, row.damage(original));
+		fs::resize_file(damaged, kGiantSize);
 		break;
 	}
 

@@ -1,5 +1,7 @@
 #include "toolkit/files/binaryfile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +21,7 @@ BinaryFile::~BinaryFile()
 	close();
 }
 
-bool BinaryFile::openReadFile(str path)
+bool BinaryFile::openReadFile(str path, int64_t maxBytes, char const* what)
 {
 	close();
 	file = std::make_unique<TFile>();
@@ -29,7 +31,9 @@ bool BinaryFile::openReadFile(str path)
 	damaged = false;
 	position = 0;
 	size = 0;
-	if (!file->Open(path, kFileReadBinary))
+	bool const opened = file->OpenToRead(path, kFileReadBinary, maxBytes, what);
+	tooLarge = file->RefusedAsTooLarge();
+	if (!opened)
 		return false;
 	size = file->Size();
 	if (size < 0)
@@ -37,7 +41,7 @@ bool BinaryFile::openReadFile(str path)
 	return true;
 }
 
-bool BinaryFile::openWriteFile(str path)
+bool BinaryFile::openWriteFile(str path, int64_t maxBytes)
 {
 	close();
 	file = std::make_unique<TFile>();
@@ -45,8 +49,10 @@ bool BinaryFile::openWriteFile(str path)
 	writing = true;
 	writeFailed = false;
 	damaged = false;
+	tooLarge = false;
 	position = 0;
 	size = 0;
+	limit = maxBytes;
 	if (!file->Open(path, kFileWriteBinary)) {
 		writing = false;
 		return false;
@@ -78,19 +84,51 @@ bool BinaryFile::close()
 {
 	if (!file || !file->IsValid())
 		return false;
-	bool ok = file->Close() && !writeFailed;
+	// A write that failed must never put what it has in place of the old file.
+	if (writing && writeFailed) {
+		file->Abandon();
+		writing = false;
+		return false;
+	}
+	bool ok = file->Close();
 	writing = false;
 	return ok;
 }
 
-void BinaryFile::write(void const* data, uint32_t count)
+bool BinaryFile::fits(uint64_t count)
 {
-	if (!writing || !file || !file->IsValid() || count == 0)
+	if (count <= uint64_t(limit - position))
+		return true;
+	// Past the bound the reader would refuse the file: nothing more is written, and the close
+	// fails, leaving the old file.
+	writeFailed = true;
+	TFile::NoteWriteError(EFBIG);
+	if (TFile::WriteErrorsLogged())
+		WriteDbgError("BinaryFile: %s would be larger than %lld bytes, more than can be read "
+			"back; not written", path.c_str(), static_cast<long long>(limit));
+	return false;
+}
+
+void BinaryFile::write(void const* data, size_t count)
+{
+	if (!writing || !file || !file->IsValid() || count == 0 || writeFailed)
 		return;
-	if (file->Write(data, count) != count) {
-		if (!writeFailed)
-			WriteDbgError("BinaryFile: a write failed: %s", path.c_str());
-		writeFailed = true;
+	if (!fits(count))
+		return;
+	// In pieces well below what one system call takes, each count checked.
+	constexpr size_t kPiece = size_t(1) << 30;
+	auto const* bytes = static_cast<char const*>(data);
+	for (size_t done = 0; done < count;) {
+		size_t const piece = std::min(count - done, kPiece);
+		size_t const written = file->Write(bytes + done, piece);
+		done += written;
+		position += int64_t(written);
+		if (written != piece) {
+			writeFailed = true;
+			if (TFile::WriteErrorsLogged())
+				WriteDbgError("BinaryFile: a write failed: %s", path.c_str());
+			return;
+		}
 	}
 }
 
@@ -184,6 +222,9 @@ void BinaryFile::writeBoolean(bool v)
 void BinaryFile::writeString(str v)
 {
 	uint32_t n = v.length();
+	// Checked whole first: a length the int cannot hold is past every file's bound.
+	if (!writing || writeFailed || !fits(uint64_t(n) + 5))
+		return;
 	writeInt(static_cast<int32_t>(n + 1));
 	write(v.c_str(), n);
 	writeChar(0);
@@ -194,6 +235,12 @@ void BinaryFile::writeUCharArray(unsigned char const* bytes, int32_t count)
 	if (!bytes || count <= 0)
 		return;
 	write(bytes, static_cast<uint32_t>(count));
+}
+
+void BinaryFile::writeBytes(void const* bytes, size_t count)
+{
+	if (bytes)
+		write(bytes, count);
 }
 
 int32_t BinaryFile::readInt()

@@ -30,16 +30,31 @@ namespace OvGUI {
 // Writes of whole files go to a temporary file of their own beside the target and replace
 // the target when the file is closed (see TFile::Open); close() reports whether everything
 // was written.
+//
+// A file is at most kMaxFileSize bytes, unless its owner gives a smaller bound: the reader
+// refuses a larger file by its size before reading anything (one line naming it, see
+// TFile::OpenToRead), and the writer refuses to write past the bound (so the old file stays),
+// so that every file written can be read back. The game's files are a few megabytes at most.
 class BinaryFile {
 public:
+	static constexpr int64_t kMaxFileSize = int64_t(256) << 20;
+	// A string's length is stored as an int with the terminator counted: any string a file
+	// of the bound can hold fits it.
+	static_assert(kMaxFileSize < INT32_MAX);
+
 	BinaryFile();
 	~BinaryFile();
 	BinaryFile(BinaryFile const&) = delete;
 	BinaryFile& operator=(BinaryFile const&) = delete;
 
-	bool openReadFile(str path);
+	// what names the file's kind in the line for a file too large ("Level"); null: "A file".
+	bool openReadFile(str path, int64_t maxBytes = kMaxFileSize, char const* what = nullptr);
+	// Whether the last openReadFile refused the file for its size (and said so): the caller
+	// goes on as for a damaged file, without a line of its own.
+	bool wasTooLarge() const { return tooLarge; }
 	// Creates or replaces the file; missing folders below the user and common folders are made.
-	bool openWriteFile(str path);
+	// Writing past maxBytes fails (see above).
+	bool openWriteFile(str path, int64_t maxBytes = kMaxFileSize);
 	// The same for a file only its owner may read or write (mode 0600).
 	bool openPrivateWriteFile(str path);
 	// True when a file was open and every write to it succeeded. A whole-file write that
@@ -55,6 +70,8 @@ public:
 	void writeBoolean(bool v);
 	void writeString(str v);
 	void writeUCharArray(unsigned char const* bytes, int32_t count);
+	// Any number of bytes (a text of gigabytes too: written in pieces, each count checked).
+	void writeBytes(void const* bytes, size_t count);
 
 	int32_t readInt();
 	float readFloat();
@@ -77,7 +94,9 @@ public:
 	static bool copyFile(str source, str destination);
 
 private:
-	void write(void const* data, uint32_t count);
+	void write(void const* data, size_t count);
+	// Whether count more bytes stay within the bound; if not, the write fails (one line).
+	bool fits(uint64_t count);
 	// Reads up to count bytes, zero-filling the rest; marks the file damaged when short.
 	void read(void* data, uint32_t count);
 	uint64_t readUnsigned(uint32_t bytes);
@@ -87,7 +106,9 @@ private:
 	bool writing = false;
 	bool writeFailed = false;
 	bool damaged = false;
+	bool tooLarge = false;
 	int64_t size = 0;
+	int64_t limit = kMaxFileSize; // writing
 	int64_t position = 0;
 };
 

@@ -1,7 +1,9 @@
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/wholedata.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <vector>
 
 #include "crypto/encrypt.h"
@@ -28,7 +30,7 @@ bool isWholeDataExpected()
 	return wholeDataExpected;
 }
 
-XmlDocument::XmlDocument(str path, bool encrypted, char const* what)
+XmlDocument::XmlDocument(str path, bool encrypted, char const* what, uint32_t maxBytes)
 	: documentNode(std::make_unique<TXmlNode>()), encrypted(encrypted),
 	  report(std::make_unique<TDbgFileReport>(what ? what : "XmlDocument", path,
 		  TDbgFileReport::kCurrent))
@@ -37,15 +39,21 @@ XmlDocument::XmlDocument(str path, bool encrypted, char const* what)
 	bool present = false;
 	bool tooLarge = false;
 	TXmlDamage damage;
+	char const* const named = what ? what : "XmlDocument";
+	if (encrypted)
+		maxBytes = std::min(maxBytes, kMaxEncryptedSize);
 	if (!encrypted) {
 		present = TFile::Exists(path);
-		documentNode->ParseFile(path.c_str(), &damage);
+		documentNode->ParseFile(path.c_str(), &damage, maxBytes, named);
+		tooLarge = damage.mTooLarge;
 	} else {
 		TFile file;
-		if (file.Open(path, kFileReadBinary)) {
-			present = true;
+		bool const opened = file.OpenToRead(path, kFileReadBinary, maxBytes, named);
+		tooLarge = file.RefusedAsTooLarge();
+		present = opened || tooLarge;
+		if (opened) {
 			int64_t size = file.Size();
-			if (size > 0 && size <= kMaxEncryptedSize) {
+			if (size > 0) {
 				std::vector<char> text(static_cast<size_t>(size) + 1, 0);
 				size_t got = file.Read(text.data(), static_cast<size_t>(size));
 				text[got] = 0;
@@ -54,16 +62,13 @@ XmlDocument::XmlDocument(str path, bool encrypted, char const* what)
 				str plain = cipher.DecryptStr(str(text.data()));
 				if (plain.length() > 0)
 					documentNode->ParseString(plain.c_str(), plain.length(), &damage);
-			} else if (size > kMaxEncryptedSize) {
-				WriteDbgError("XmlDocument: %s is too large to be an encrypted document", path.c_str());
-				present = true; // reported already: it gives no element
-				tooLarge = true;
 			}
 		}
 	}
 	loadOkay = documentNode->HasChildren();
 	damaged = damage.Found();
-	if (!present) {
+	// A file too large has been named already: it gives no element, as a damaged one.
+	if (!present && !tooLarge) {
 		// A file the game can do without may be missing, and so may one it needs while the
 		// program has not said that its whole data is meant to be there; a folder where it
 		// should be is never right.
@@ -132,32 +137,52 @@ void XmlDocument::setRoot(XmlElement& root)
 	documentNode->ResetChildren();
 }
 
-bool XmlDocument::saveFile(str path)
+bool XmlDocument::saveFile(str path, uint32_t maxBytes)
 {
+	if (encrypted)
+		maxBytes = std::min(maxBytes, kMaxEncryptedSize);
 	XmlElement root = getRoot();
 	if (!root.isValid()) {
 		WriteDbgWarning("XmlDocument: nothing to save in %s", path.c_str());
 		return false;
 	}
-	str text = root.getNode()->AsString();
+	bool const tell = TFile::WriteErrorsLogged();
+	// Never a file that a reader of the same bound would refuse: the old one stays.
+	auto refuse = [&] {
+		TFile::NoteWriteError(EFBIG);
+		if (tell)
+			WriteDbgError("XmlDocument: %s would be larger than %u bytes, more than can be read "
+				"back; not written", path.c_str(), unsigned(maxBytes));
+		return false;
+	};
+	str text = root.getNode()->AsString(maxBytes);
+	if (text.length() == 0)
+		return refuse();
 	if (encrypted) {
 		TEncrypt cipher(TEncrypt::GetConfiguredKeyText());
 		text = cipher.EncryptStr(text);
 		if (text.length() == 0) {
-			WriteDbgError("XmlDocument: %s could not be enciphered", path.c_str());
+			if (tell)
+				WriteDbgError("XmlDocument: %s could not be enciphered", path.c_str());
 			return false;
 		}
+		if (text.length() > maxBytes)
+			return refuse();
 	}
 	TFile file;
 	if (!file.Open(path, kFileWriteBinary)) {
-		WriteDbgError("XmlDocument: %s cannot be opened for writing", path.c_str());
+		if (tell)
+			WriteDbgError("XmlDocument: %s cannot be opened for writing", path.c_str());
 		return false;
 	}
-	bool written = file.Write(text.c_str(), text.length()) == text.length();
-	file.Close();
-	if (!written)
-		WriteDbgError("XmlDocument: %s was not written", path.c_str());
-	return written;
+	if (file.Write(text.c_str(), text.length()) != text.length()) {
+		file.Abandon();
+		if (tell)
+			WriteDbgError("XmlDocument: %s was not written", path.c_str());
+		return false;
+	}
+	// A file that cannot be completed is named by the file layer.
+	return file.Close();
 }
 
 bool XmlDocument::forEachRootChild(str path, bool encrypted, str name,

@@ -5,9 +5,9 @@
 
 #include "base/str.h"
 #include "toolkit/files/xmlelement.h"
+#include "xml/xmlnode.h"
 
 class TDbgFileReport;
-class TXmlNode;
 
 namespace OvGUI {
 
@@ -27,7 +27,12 @@ public:
 	// element it closes) is told in the file's one error line (see noteFault) with the line of
 	// the text where the damage starts; it still gives what could be read, and each reader
 	// keeps of it what it can.
-	XmlDocument(str path, bool encrypted, char const* what = nullptr);
+	//
+	// A file larger than maxBytes (for an encrypted file, also than kMaxEncryptedSize) is not
+	// read: one error line names it ("<what> could not be read: <path>: too large (...)", see
+	// TFile::OpenToRead) and the document is as for a damaged file, without an element.
+	XmlDocument(str path, bool encrypted, char const* what = nullptr,
+		uint32_t maxBytes = kMaxFileSize);
 	// An empty document for writing.
 	explicit XmlDocument(bool encrypted);
 	~XmlDocument();
@@ -53,8 +58,10 @@ public:
 	void setRoot(XmlElement& root);
 	// Writes the root element's text (enciphered when the document is), replacing the file
 	// only once it is completely written. False, with the old file kept, when there is no
-	// root or anything fails.
-	bool saveFile(str path);
+	// root, the file would be larger than maxBytes (for an encrypted document, also than
+	// kMaxEncryptedSize), which a reader of the same bound would refuse (the system error
+	// EFBIG, see TFile::LastWriteError), or anything fails.
+	bool saveFile(str path, uint32_t maxBytes = kMaxFileSize);
 
 	// Reads the file and hands visit each element child of its root, in document order: only
 	// those named name unless name is empty; comments and declarations are passed over. False
@@ -63,7 +70,10 @@ public:
 	static bool forEachRootChild(str path, bool encrypted, str name,
 		std::function<void(XmlElement&)> const& visit, char const* what = nullptr);
 
-	// The largest encrypted file read.
+	// The largest file read or written, plain or compressed (its text), unless the kind of
+	// document gives a smaller bound.
+	static constexpr uint32_t kMaxFileSize = TXmlNode::kMaxFileSize;
+	// The largest encrypted file read or written.
 	static constexpr uint32_t kMaxEncryptedSize = 64u * 1024u * 1024u;
 
 private:

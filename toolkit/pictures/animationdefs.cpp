@@ -85,10 +85,11 @@ AnimationDef* AnimationDefs::get(str name) const
 bool AnimationDefs::readBinary(str file, ImageMaps const& maps)
 {
 	BinaryFile in;
-	if (!in.openReadFile(file)) {
+	if (!in.openReadFile(file, BinaryFile::kMaxFileSize, "Animations")) {
 		// A program may run without animations (the game tells their absence at its start);
-		// a folder or an unreadable file in their place is never right.
-		if (TFile::WhyUnreadable(file) != str("missing"))
+		// a folder or an unreadable file in their place is never right, and one too large
+		// has been named.
+		if (!in.wasTooLarge() && TFile::WhyUnreadable(file) != str("missing"))
 			TFile::ReportUnreadable("Animations", file);
 		return false;
 	}

@@ -130,7 +130,9 @@ bool ImageMaps::readXML(str path)
 	}
 	TXmlNode doc;
 	TXmlDamage damage;
-	doc.ParseFile(path.c_str(), &damage);
+	doc.ParseFile(path.c_str(), &damage, TXmlNode::kMaxFileSize, "Image maps");
+	if (damage.mTooLarge)
+		return false; // said by the parser
 	TXmlNode* first = nullptr;
 	doc.ResetChildren();
 	for (TXmlNode* child = nullptr; doc.GetNextChild(nullptr, &child) && child;) {

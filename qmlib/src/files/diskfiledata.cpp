@@ -181,8 +181,9 @@ bool TDiskFileData::Commit()
 	if (error) {
 		TFile::NoteWriteError(error);
 		unlink(mTempPath.c_str());
-		WriteDbgError("TFile: could not write %s (%s); %s", mTargetPath.c_str(), strerror(error),
-			existsNow ? "the file on disk is left as it was" : "no file was made");
+		if (TFile::WriteErrorsLogged())
+			WriteDbgError("TFile: could not write %s (%s); %s", mTargetPath.c_str(),
+				strerror(error), existsNow ? "the file on disk is left as it was" : "no file was made");
 		return false;
 	}
 	if (replacedMeanwhile)
@@ -211,6 +212,18 @@ bool TDiskFileData::Close()
 	mTempPath = str();
 	mLastByte = -1;
 	return ok;
+}
+
+void TDiskFileData::Abandon()
+{
+	if (mFile && mTempPath.length() > 0) {
+		fclose(mFile);
+		mFile = nullptr;
+		unlink(mTempPath.c_str());
+		mTargetPath = str();
+		mTempPath = str();
+	}
+	Close();
 }
 
 bool TDiskFileData::MakePrivate()

@@ -21,6 +21,7 @@ public:
 
 	bool Open(TResourceEntry const& where, eFileMode mode) override;
 	bool Close() override;
+	void Abandon() override;
 	void Unget() override;
 	void Seek(int64_t offset, eFileSeek origin) override;
 	int64_t Size() override;

@@ -222,6 +222,7 @@ TFile::~TFile() = default;
 bool TFile::Open(str name, eFileMode mode)
 {
 	Close();
+	mTooLarge = false;
 	if (mode < kFileReadBinary || mode > kFileAppend)
 		return false;
 	bool reading = IsReadMode(mode);
@@ -259,11 +260,48 @@ bool TFile::Open(str name, eFileMode mode)
 	return true;
 }
 
+bool TFile::OpenToRead(str name, eFileMode mode, int64_t maxBytes, char const* what)
+{
+	if (!IsReadMode(mode) || !Open(name, mode))
+		return false;
+	int64_t const size = Size();
+	if (size <= maxBytes)
+		return true;
+	Close();
+	mTooLarge = true;
+	ReportTooLarge(what, name, size, maxBytes);
+	return false;
+}
+
+void TFile::ReportTooLarge(char const* what, str name, int64_t size, int64_t maxBytes)
+{
+	// Once: a file asked for again and again is one fault.
+	WriteDbgErrorOnce("%s could not be read: %s: too large (%lld bytes, more than %lld)",
+		what ? what : "A file", name.c_str(), static_cast<long long>(size),
+		static_cast<long long>(maxBytes));
+}
+
 namespace {
 
 thread_local int tLastWriteError = 0;
+thread_local int tCallersTelling = 0;
 
 } // namespace
+
+TFile::TCallerTellsWriteErrors::TCallerTellsWriteErrors()
+{
+	++tCallersTelling;
+}
+
+TFile::TCallerTellsWriteErrors::~TCallerTellsWriteErrors()
+{
+	--tCallersTelling;
+}
+
+bool TFile::WriteErrorsLogged()
+{
+	return tCallersTelling == 0;
+}
 
 int TFile::LastWriteError()
 {
@@ -296,7 +334,8 @@ bool TFile::MakeFoldersFor(TResourceEntry const& where)
 			continue;
 		if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
 			NoteWriteError(errno);
-			WriteDbgError("TFile: could not create the folder %s", folder.c_str());
+			if (WriteErrorsLogged())
+				WriteDbgError("TFile: could not create the folder %s", folder.c_str());
 			return false;
 		}
 	}
@@ -309,6 +348,13 @@ bool TFile::Close()
 	bool ok = mData->Close();
 	mData.reset();
 	return ok;
+}
+
+void TFile::Abandon()
+{
+	if (mData)
+		mData->Abandon();
+	mData.reset();
 }
 
 size_t TFile::Read(void* buffer, size_t count)

@@ -48,9 +48,25 @@ public:
 	// handles writing one name each put a whole version in place (the last close wins); the
 	// append modes write in place.
 	bool Open(str name, eFileMode mode);
+	// Opens the name for reading (mode: a read mode) when its file holds at most maxBytes.
+	// A larger file is not opened: it is named in one error line, "<what> could not be read:
+	// <name>: too large (<size> bytes, more than <maxBytes>)" (once for a file of that size),
+	// and RefusedAsTooLarge() is then true, so that the reader goes on as it does for a
+	// damaged file of its kind, without a line of its own. Each reader's bound lies far above
+	// what the program writes or ships of its kind: a file past it was made by nobody the
+	// game knows, and reading it whole would take the memory and the minutes it asks for.
+	bool OpenToRead(str name, eFileMode mode, int64_t maxBytes, char const* what);
+	// Whether the last OpenToRead refused the file for its size (and said so).
+	bool RefusedAsTooLarge() const { return mTooLarge; }
+	// That line, for a reader that learns a size from the bytes themselves (a compressed
+	// document's stated length).
+	static void ReportTooLarge(char const* what, str name, int64_t size, int64_t maxBytes);
 	// False when a write to the file could not be completed; true otherwise (also without
 	// an open file).
 	bool Close();
+	// Closes without finishing a write: a whole-file write leaves the old file as it was and
+	// its temporary file goes, without a line (for a writer that found it cannot complete).
+	void Abandon();
 	bool IsValid() const { return mData != nullptr; }
 
 	// 0 without an open file.
@@ -119,6 +135,18 @@ public:
 	static void ClearLastWriteError();
 	// Kept by the file implementations when a write fails.
 	static void NoteWriteError(int error);
+	// While one lives on a thread, a failed write there writes no line of its own (the error
+	// is still kept for LastWriteError): its caller names what could not be saved, and why,
+	// in one line, and says it once for a failure that repeats. Scopes nest.
+	class TCallerTellsWriteErrors {
+	public:
+		TCallerTellsWriteErrors();
+		~TCallerTellsWriteErrors();
+		TCallerTellsWriteErrors(TCallerTellsWriteErrors const&) = delete;
+		TCallerTellsWriteErrors& operator=(TCallerTellsWriteErrors const&) = delete;
+	};
+	// False inside such a scope: the writers below the caller then keep quiet.
+	static bool WriteErrorsLogged();
 	// Registers a block of memory (not copied, never owned) under a logical name; a null
 	// block removes the name.
 	static void AddMemoryFile(str name, void const* data, uint32_t size);
@@ -144,6 +172,7 @@ private:
 	static bool MakeFoldersFor(TResourceEntry const& where);
 
 	std::unique_ptr<TFileData> mData;
+	bool mTooLarge = false;
 };
 
 // Stream-style wrappers over TFile for decoders and loaders. Every function accepts a null

@@ -37,6 +37,9 @@ public:
 	virtual bool Open(TResourceEntry const& where, eFileMode mode) = 0;
 	// False when a write could not be completed (a whole-file write then leaves the old file).
 	virtual bool Close() = 0;
+	// Closes without finishing: a whole-file write leaves the old file as it was, without a
+	// line (its caller has said why it gives up). Other files just close.
+	virtual void Abandon() { Close(); }
 	// Steps back over the last byte read.
 	virtual void Unget() = 0;
 	virtual void Seek(int64_t offset, eFileSeek origin) = 0;

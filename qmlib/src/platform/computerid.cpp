@@ -3,6 +3,7 @@
 #include <nettle/hmac.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/random.h>
@@ -264,34 +265,61 @@ bool TransferWhole(size_t count, Transfer const& transfer)
 	return true;
 }
 
-// Reads the secret from an open file: a regular file of this user of exactly the secret's
-// size, made private when others may read it. The reason it is refused, or null.
-char const* ReadSecret(int descriptor, TComputerIdSecret& secret)
+// Why a secret file in place cannot serve, and whether a new one may take its place.
+struct TRefusal {
+	char const* mWhy = nullptr; // null: the secret was read
+	bool mReplace = false;
+	bool mMissing = false; // there is no file: a first start makes one
+};
+
+// Reads the secret from an open file: a regular file of this user, with no other name, of
+// exactly the secret's size, made private when others may read it. Nothing is changed in a
+// file with another name (a hard link made in its place leads to a file elsewhere, whose
+// mode must stay as it is).
+TRefusal ReadSecret(int descriptor, TComputerIdSecret& secret)
 {
 	struct stat info;
-	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
-		return "it is not a file";
+	if (fstat(descriptor, &info) != 0)
+		return {"it cannot be read", false};
+	if (!S_ISREG(info.st_mode))
+		return {"it is not a regular file", true};
+	if (info.st_nlink != 1)
+		return {"it is a file with other names (a hard link)", true};
 	if (info.st_uid != geteuid())
-		return "it belongs to another user";
+		return {"it belongs to another user", false};
 	if (info.st_size != kComputerIdSecretBytes)
-		return "it is damaged (not 32 bytes long)";
+		return {"it is damaged (not 32 bytes long)", true};
 	if ((info.st_mode & 077) != 0 && fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
-		return "others may read it, and it cannot be made private";
+		return {"others may read it, and it cannot be made private", false};
 	if (!TransferWhole(sizeof secret,
 			[&](size_t done) { return read(descriptor, secret + done, sizeof secret - done); }))
-		return "it cannot be read";
-	return nullptr;
+		return {"it cannot be read", false};
+	return {};
 }
 
-// Writes a new secret to a private file of its own in the folder and links it in as the
-// secret file; when another start linked one first, that one is read. The reason the folder
-// keeps no secret, or null.
-char const* MakeSecret(std::string const& folder, std::string const& file,
-	TComputerIdSecret& secret)
+// Opens the secret file without following a link and without waiting (a pipe in its place
+// would hold the start up) and reads it.
+TRefusal ReadSecretFile(std::string const& file, TComputerIdSecret& secret)
+{
+	int const descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (descriptor < 0) {
+		if (errno == ENOENT)
+			return {"it is missing", false, true};
+		return errno == ELOOP ? TRefusal{"it is a link", true} : TRefusal{"it cannot be read", false};
+	}
+	TRefusal const refusal = ReadSecret(descriptor, secret);
+	close(descriptor);
+	return refusal;
+}
+
+// Writes a new secret whole to a private file of its own in the folder ("<file>.XXXXXX");
+// its path, or the reason it could not be made.
+char const* WriteNewSecret(std::string const& folder, TComputerIdSecret& secret,
+	std::string& temporary)
 {
 	if (getrandom(secret, sizeof secret, 0) != ssize_t(sizeof secret))
 		return "no random bytes could be had";
-	std::string temporary = folder + "/" + kComputerIdSecretFile + ".XXXXXX";
+	temporary = folder + "/" + kComputerIdSecretFile + ".XXXXXX";
 	int const descriptor = mkstemp(temporary.data()); // 0600
 	if (descriptor < 0)
 		return "the folder cannot be written";
@@ -300,22 +328,69 @@ char const* MakeSecret(std::string const& folder, std::string const& file,
 	};
 	bool const whole = TransferWhole(sizeof secret, writeRest) && fsync(descriptor) == 0;
 	close(descriptor);
-	bool const linked = whole && link(temporary.c_str(), file.c_str()) == 0;
-	int const linkError = errno;
-	unlink(temporary.c_str());
-	if (!whole)
-		return "the folder cannot be written";
-	if (linked)
+	if (whole)
 		return nullptr;
+	unlink(temporary.c_str());
+	return "the folder cannot be written";
+}
+
+// Makes the rename or link of a new secret durable.
+void SyncFolder(std::string const& folder)
+{
+	int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (descriptor >= 0) {
+		fsync(descriptor);
+		close(descriptor);
+	}
+}
+
+// The first secret of an installation, moved into place only where there is none, so that two
+// first starts agree on one: when another start put one there first, that one is read. The
+// move keeps the secret a file of one name throughout (a link and an unlink would show it
+// with two for a moment, which a start reading it then would refuse). The reason the folder
+// keeps no secret, or null.
+char const* MakeSecret(std::string const& folder, std::string const& file,
+	TComputerIdSecret& secret)
+{
+	std::string temporary;
+	if (char const* failed = WriteNewSecret(folder, secret, temporary))
+		return failed;
+	bool const moved = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(),
+		RENAME_NOREPLACE) == 0;
+	bool linked = moved;
+	int linkError = errno;
+	// A file system that cannot move so: a link, then the temporary name goes.
+	if (!moved && (linkError == EINVAL || linkError == ENOSYS)) {
+		linked = link(temporary.c_str(), file.c_str()) == 0;
+		linkError = errno;
+	}
+	if (!moved)
+		unlink(temporary.c_str());
+	if (linked) {
+		SyncFolder(folder);
+		return nullptr;
+	}
 	if (linkError != EEXIST)
 		return "the folder cannot keep it";
 	// Another start made it meanwhile: its secret is the installation's.
-	int const other = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-	if (other < 0)
-		return "it cannot be read";
-	char const* refused = ReadSecret(other, secret);
-	close(other);
-	return refused;
+	return ReadSecretFile(file, secret).mWhy;
+}
+
+// A new secret in place of a file that cannot serve, moved over it in one step (a link or a
+// hard link in its place is replaced, never what it leads to). The reason it could not be
+// made, or null.
+char const* ReplaceSecret(std::string const& folder, std::string const& file,
+	TComputerIdSecret& secret)
+{
+	std::string temporary;
+	if (char const* failed = WriteNewSecret(folder, secret, temporary))
+		return failed;
+	if (rename(temporary.c_str(), file.c_str()) != 0) {
+		unlink(temporary.c_str());
+		return "it cannot be replaced";
+	}
+	SyncFolder(folder);
+	return nullptr;
 }
 
 } // namespace
@@ -327,17 +402,24 @@ bool qmLoadComputerIdSecret(str const& folder, TComputerIdSecret& secret)
 	char const* refused = nullptr;
 	if (base.empty() || base[0] != '/') {
 		refused = "there is no folder to keep it in";
+	} else if (TRefusal const kept = ReadSecretFile(file, secret); !kept.mWhy) {
+		return true;
+	} else if (kept.mMissing) {
+		refused = MakeSecret(base, file, secret);
+	} else if (!kept.mReplace) {
+		refused = kept.mWhy;
+	} else if (char const* failed = ReplaceSecret(base, file, secret)) {
+		std::memset(secret, 0, sizeof secret);
+		WriteDbgWarning("Computer id: the installation's secret %s cannot be kept: %s, and %s; "
+						"the common id is used",
+			file.c_str(), kept.mWhy, failed);
+		return false;
 	} else {
-		// Without waiting: a pipe in its place would hold the start up.
-		int const descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-		if (descriptor >= 0) {
-			refused = ReadSecret(descriptor, secret);
-			close(descriptor);
-		} else if (errno == ENOENT) {
-			refused = MakeSecret(base, file, secret);
-		} else {
-			refused = errno == ELOOP ? "it is a link" : "it cannot be read";
-		}
+		// An id that some service knew is gone for good: said, since it changes.
+		WriteDbgWarning("Computer id: the installation's secret %s was refused (%s); a new one "
+						"replaces it, so this installation's id changes",
+			file.c_str(), kept.mWhy);
+		return true;
 	}
 	if (!refused)
 		return true;

@@ -47,12 +47,16 @@ str qmGetComputerId(str const& secretFolder);
 bool GetHardwareFingerprint(int64_t& fingerprint);
 
 // The secret of the installation kept in folder: read, or made when the file does not exist
-// (written whole to a private file of its own, then linked into place, so that two first
-// starts agree on one secret and a start cut short leaves no half secret). False, with one
-// log line naming the file, when there is none to be had: the folder cannot be written, or
-// the file is not a regular file of exactly kComputerIdSecretBytes bytes owned by this user
-// (such a file is left alone: removing it has a new secret made). A secret file that others
-// may read is made private first.
+// (written whole to a private file of its own, then moved into place where there is none,
+// so that two first starts agree on one secret and a start cut short leaves no half secret).
+// The file is opened without following a link. One that cannot serve, being no regular file
+// (a link, a pipe), a file with other names (a hard link, which leads to a file elsewhere
+// whose mode is never touched) or damaged (not exactly kComputerIdSecretBytes bytes), is
+// replaced by a new secret (written whole, then renamed over it), with one line saying that
+// the installation's id changes: else it would keep the common id for good. False, with one
+// log line naming the file, when there is none to be had: the folder cannot be written, the
+// file cannot be replaced (a folder in its place) or belongs to another user (left alone).
+// A secret file that others may read is made private first.
 bool qmLoadComputerIdSecret(str const& folder, TComputerIdSecret& secret);
 
 // The fixed mapping from a fingerprint to the id: a keyed hash (HMAC-SHA-256 under the

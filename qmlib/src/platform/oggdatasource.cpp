@@ -256,10 +256,13 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	auto file = std::make_unique<TFile>();
 	// The name the file was found under, for the error lines.
 	str opened = name;
-	bool found = file->Open(opened, kFileReadBinary);
-	if (!found) {
+	// A file larger than any sound the game plays is refused by its size, before the decoder
+	// reads through it (one line, named by the file layer).
+	int64_t const bound = stream ? kMaxStreamBytes : kMaxImageBytes;
+	bool found = file->OpenToRead(opened, kFileReadBinary, bound, "OGG file");
+	if (!found && !file->RefusedAsTooLarge()) {
 		opened = name + ".ogg";
-		found = file->Open(opened, kFileReadBinary);
+		found = file->OpenToRead(opened, kFileReadBinary, bound, "OGG file");
 	}
 	if (!found) {
 		mVorbisFile.reset();
@@ -270,7 +273,7 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		qm_seek(file.get(), 0, kSeekEnd);
 		int64_t size = qm_tell(file.get());
 		qm_seek(file.get(), 0, kSeekStart);
-		if (size < 0 || size > kMaxImageBytes) {
+		if (size < 0) {
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			mVorbisFile.reset();
 			return false;

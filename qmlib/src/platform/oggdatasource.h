@@ -21,6 +21,9 @@ class TOggDataSource : public TSoundDataSource {
 public:
 	// The largest file read whole into memory.
 	static constexpr int64_t kMaxImageBytes = 256ll * 1024 * 1024;
+	// The largest file played as a stream (hours of music); a larger one is not opened, with
+	// one line naming it.
+	static constexpr int64_t kMaxStreamBytes = 1024ll * 1024 * 1024;
 	// The most channels a file may have: those with a defined speaker layout.
 	static constexpr int32_t kMaxChannels = 8;
 

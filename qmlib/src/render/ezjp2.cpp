@@ -237,6 +237,8 @@ bool EzJp2LoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file)
 		return tell("the file could not be opened");
+	if (std::string const tooLarge = ImageFileTooLarge(file->Size()); !tooLarge.empty())
+		return tell(tooLarge);
 	unsigned char magic[12] = {};
 	size_t got = qm_read(file.get(), magic, sizeof magic);
 	qm_seek(file.get(), 0, kSeekStart);

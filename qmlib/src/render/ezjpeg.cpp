@@ -121,6 +121,11 @@ bool EzJpegLoadImage(char const* name, unsigned char** pixels, int* width, int* 
 			*problem = "the file could not be opened";
 		return false;
 	}
+	if (std::string const tooLarge = ImageFileTooLarge(file->Size()); !tooLarge.empty()) {
+		if (problem)
+			*problem = tooLarge;
+		return false;
+	}
 	// Heap-allocated so that nothing on the stack changes between setjmp and longjmp.
 	auto* decoder = new jpeg_decompress_struct();
 	auto* error = new TJpegError();

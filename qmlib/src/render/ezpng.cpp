@@ -20,6 +20,13 @@ uint32_t ImagePowerOfTwo(uint32_t v)
 	return p;
 }
 
+std::string ImageFileTooLarge(int64_t size)
+{
+	if (size <= kMaxImageFileBytes)
+		return std::string();
+	return std::to_string(size) + " bytes, more than " + std::to_string(kMaxImageFileBytes);
+}
+
 unsigned char* AllocateImageBuffer(uint32_t side, bool clear)
 {
 	if (side == 0 || side > uint32_t(kAbsoluteMaxSide))
@@ -92,6 +99,10 @@ bool EzPngLoadImage(char const* name, unsigned char** pixels, int* width, int* h
 	TFileHandle file = qm_open(name, kFileReadBinary);
 	if (!file) {
 		Tell(problem, "the file could not be opened");
+		return false;
+	}
+	if (std::string const tooLarge = ImageFileTooLarge(file->Size()); !tooLarge.empty()) {
+		Tell(problem, tooLarge);
 		return false;
 	}
 	// The signature and the header chunk's length, type and sides.

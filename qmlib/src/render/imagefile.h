@@ -30,6 +30,12 @@ constexpr int32_t kMaxImageSide = 1024;
 // The largest side any image may have, slow or not (a 8192 x 8192 buffer is 256 MiB).
 constexpr int32_t kAbsoluteMaxSide = 8192;
 
+// The largest image file read, checked by its size before a byte of it is: the compressed
+// file of the largest picture is far smaller ("N bytes, more than M" otherwise).
+constexpr int64_t kMaxImageFileBytes = int64_t(256) << 20;
+// That reason for a file of size bytes; empty when it is within the bound.
+std::string ImageFileTooLarge(int64_t size);
+
 // The smallest power of two not below v (1 for v <= 1).
 uint32_t ImagePowerOfTwo(uint32_t v);
 

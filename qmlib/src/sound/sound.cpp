@@ -59,8 +59,10 @@ std::shared_ptr<TSound> TSound::Get(str name, bool inMemory, int32_t group)
 	std::shared_ptr<TSound> sound = InternalNew(key);
 	sound->mData->mName = name;
 	sound->mData->mGroup = group;
+	// A file that is there but damaged or too large is named by its reader: one line.
+	uint32_t const errorsBefore = DbgErrorCount();
 	sound->mData->mSource = TSoundDataSourceFactory::Create(name, !inMemory);
-	if (!sound->mData->mSource)
+	if (!sound->mData->mSource && DbgErrorCount() == errorsBefore)
 		WriteDbgError("TSound::Get: No valid sound file found: %s", name.c_str());
 	return sound;
 }

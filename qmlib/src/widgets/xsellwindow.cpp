@@ -162,14 +162,16 @@ str TXSellWindow::EntryMarkup(str description, str linkText, str colour, int32_t
 void TXSellWindow::SetupXSell()
 {
 	TXmlNode document;
-	document.ParseFile(mConfigFile.c_str());
+	TXmlDamage damage;
+	document.ParseFile(mConfigFile.c_str(), &damage, TXmlNode::kMaxFileSize, "TXSellWindow");
 	TXmlNode* root = document.GetChild("xsell");
 	// A missing file shows no games; one that was read but holds no list, or holds nothing at
-	// all, is a data error.
-	if (!root && (document.HasChildren() || document.GetContent().length() != 0))
+	// all, is a data error (one too large has been named by the parser).
+	bool const said = damage.mTooLarge;
+	if (!root && !said && (document.HasChildren() || document.GetContent().length() != 0))
 		WriteDbgError("TXSellWindow: %s has no <xsell> element; no games are shown",
 			mConfigFile.c_str());
-	else if (!root && IsBlankFile(mConfigFile))
+	else if (!root && !said && IsBlankFile(mConfigFile))
 		WriteDbgError("TXSellWindow: %s is empty; no games are shown", mConfigFile.c_str());
 
 	int32_t count = 0;

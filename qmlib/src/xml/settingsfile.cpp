@@ -11,6 +11,8 @@ namespace {
 
 // The start of a file looked at to tell whether it is XML at all.
 constexpr size_t kSniffBytes = 4096;
+// A settings file is a few lines that a person writes; one larger than this is none.
+constexpr uint32_t kMaxSettingsBytes = 1u << 20;
 
 // "<!-- ... -->", "<?xml ...?>" and "<!DOCTYPE ...>" stay in the tree as children.
 bool IsMarkupDeclaration(str const& name)
@@ -51,10 +53,11 @@ char const* NotXmlReason(unsigned char const* bytes, size_t count, bool wholeFil
 bool LoadSettingsFile(str name)
 {
 	{
-		TFileHandle file = qm_open(name.c_str(), kFileReadBinary);
-		if (!file) {
-			// A missing file is no error; a folder in its place is.
-			if (TFile::WhyUnreadable(name) != str("missing"))
+		auto file = std::make_unique<TFile>();
+		if (!file->OpenToRead(name, kFileReadBinary, kMaxSettingsBytes, "Settings file")) {
+			// A missing file is no error; a folder in its place is, and so is one too large
+			// (said already).
+			if (!file->RefusedAsTooLarge() && TFile::WhyUnreadable(name) != str("missing"))
 				TFile::ReportUnreadable("Settings file", name);
 			return false;
 		}
@@ -69,15 +72,15 @@ bool LoadSettingsFile(str name)
 	uint32_t const errorsBefore = DbgErrorCount();
 	TXmlNode document;
 	TXmlDamage damage;
-	document.ParseFile(name.c_str(), &damage);
+	document.ParseFile(name.c_str(), &damage, kMaxSettingsBytes, "Settings file");
 	TXmlNode* settings = document.GetChild("settings");
 	if (!settings) {
-		// A damaged compressed document has been reported by the parser, by name; anything
-		// else that is no settings document is reported here.
+		// A damaged compressed document or one too large has been reported by the parser, by
+		// name; anything else that is no settings document is reported here.
 		if (damage.Found())
 			WriteDbgError("Settings file %s is damaged from line %u: %s; not read, the defaults "
 				"stay", name.c_str(), unsigned(damage.mLine), damage.mWhat.c_str());
-		else if (DbgErrorCount() == errorsBefore)
+		else if (!damage.mTooLarge && DbgErrorCount() == errorsBefore)
 			WriteDbgError("Settings file %s has no <settings> element; not read, the defaults stay",
 				name.c_str());
 		return false;

@@ -641,14 +641,22 @@ constexpr TEscapeTable kEscape;
 
 // The writer's output: one growing byte buffer, turned into a str at the end. Every write
 // makes room for itself first and then stores bytes without further checks.
+//
+// Past its limit the writer keeps no more text: it is Over() and writes over the start of its
+// buffer from then on, so that a tree far too large to be a file costs no more memory than
+// the limit and one piece of room.
 class TXmlWriter {
 public:
-	explicit TXmlWriter(size_t sizeHint) { Grow(std::max<size_t>(sizeHint, 256)); }
+	TXmlWriter(size_t sizeHint, size_t limit) : mLimit(limit)
+	{
+		Grow(std::min(std::max<size_t>(sizeHint, 256), limit));
+	}
 	~TXmlWriter() { std::free(mBegin); }
 	TXmlWriter(TXmlWriter const&) = delete;
 	TXmlWriter& operator=(TXmlWriter const&) = delete;
 
 	size_t Size() const { return size_t(mCur - mBegin); }
+	bool Over() const { return mOver || Size() > mLimit; }
 	char const* Data() const { return mBegin; }
 
 	void Raw(char const* data, size_t count)
@@ -714,13 +722,22 @@ private:
 	void Room(size_t n)
 	{
 		if (size_t(mEnd - mCur) < n)
-			Grow(Size() + n);
+			Grow(n);
 	}
 
-	void Grow(size_t need)
+	// Room for n more bytes after the text (a writer asks for more than it may use: past
+	// the limit is only what was written).
+	void Grow(size_t n)
 	{
+		if (Size() > mLimit) {
+			mOver = true;
+			mCur = mBegin;
+			if (size_t(mEnd - mBegin) >= n)
+				return;
+		}
 		size_t const used = Size();
-		size_t capacity = std::max<size_t>(size_t(mEnd - mBegin) * 2, need);
+		size_t const need = used + n;
+		size_t capacity = std::max({std::min(size_t(mEnd - mBegin) * 2, mLimit), need, size_t(16)});
 		auto* bytes = static_cast<char*>(std::realloc(mBegin, capacity));
 		// Out of memory cannot be reported through the writer's result.
 		if (!bytes)
@@ -733,6 +750,8 @@ private:
 	char* mBegin = nullptr;
 	char* mCur = nullptr;
 	char* mEnd = nullptr;
+	size_t mLimit;
+	bool mOver = false;
 };
 
 // Copies n bytes; the words of a text are mostly short, and a call to memcpy would cost
@@ -1258,13 +1277,18 @@ bool TXmlNode::InflateZxml(char const* block, uint32_t size, std::vector<char>& 
 	return true;
 }
 
-void TXmlNode::ParseFile(char const* name, TXmlDamage* damage)
+void TXmlNode::ParseFile(char const* name, TXmlDamage* damage, uint32_t maxBytes, char const* what)
 {
 	if (!name)
 		return;
-	TFileHandle file = qm_open(name, kFileReadBinary);
-	if (!file)
+	if (!what)
+		what = "XML document";
+	auto file = std::make_unique<TFile>();
+	if (!file->OpenToRead(name, kFileReadBinary, maxBytes, what)) {
+		if (damage && file->RefusedAsTooLarge())
+			damage->mTooLarge = true;
 		return;
+	}
 	char header[kZxmlHeaderSize];
 	uint32_t got = uint32_t(qm_read(file.get(), header, 4));
 	if (got == 4 && HasZxmlMagic(header, 4)) {
@@ -1278,6 +1302,12 @@ void TXmlNode::ParseFile(char const* name, TXmlDamage* damage)
 			WriteDbgError("ZXML %s: compressed length reaches past the end of the file: damaged", name);
 			return;
 		}
+		if (uint32_t const inflated = LoadLE32(header + 8); inflated > maxBytes) {
+			TFile::ReportTooLarge(what, name, inflated, maxBytes);
+			if (damage)
+				damage->mTooLarge = true;
+			return;
+		}
 		std::vector<char> block(kZxmlHeaderSize + size_t(compressed));
 		std::memcpy(block.data(), header, kZxmlHeaderSize);
 		size_t read = kZxmlHeaderSize + qm_read(file.get(), block.data() + kZxmlHeaderSize, compressed);
@@ -1289,7 +1319,8 @@ void TXmlNode::ParseFile(char const* name, TXmlDamage* damage)
 	qm_seek(file.get(), 0, kSeekStart);
 	std::vector<char> text;
 	constexpr size_t kBlock = 64 * 1024;
-	for (size_t got = kBlock; got == kBlock;) {
+	// Up to the bound: a file that grew after its size was looked at is read no further.
+	for (size_t got = kBlock; got == kBlock && text.size() <= maxBytes;) {
 		size_t const at = text.size();
 		text.resize(at + kBlock);
 		got = qm_read(file.get(), text.data() + at, kBlock);
@@ -1299,10 +1330,12 @@ void TXmlNode::ParseFile(char const* name, TXmlDamage* damage)
 	ParseBlock(text.data(), text.size(), name, damage);
 }
 
-str TXmlNode::AsString()
+str TXmlNode::AsString(uint32_t maxBytes)
 {
-	TXmlWriter w(mSizeHint);
+	TXmlWriter w(mSizeHint, maxBytes);
 	WriteNode(w, 0);
+	if (w.Over())
+		return str();
 	size_t const pos = w.Size();
 	if (pos > mSizeHint)
 		mSizeHint = uint32_t(pos + 1);

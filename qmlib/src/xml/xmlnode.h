@@ -39,6 +39,8 @@ struct TXmlDamage {
 	uint32_t mLine = 0;     // counted from 1
 	str mWhat;              // in words, for a log line: "</b> closes <a>"
 	bool mCutShort = false; // an element was left open at the end of the text
+	// The file was larger than its reader's bound and was not read (said in its own line).
+	bool mTooLarge = false;
 
 	bool Found() const { return mLine != 0; }
 };
@@ -51,6 +53,13 @@ public:
 	static constexpr uint32_t kMaxDepth = 512;
 	// The largest inflated "ZXML" document accepted.
 	static constexpr uint32_t kMaxInflated = 256u * 1024u * 1024u;
+	// The largest document file read, and written (AsString): plain text, or the inflated
+	// text of a "ZXML" file. The game's own documents are kilobytes; a reader of a kind whose
+	// files are smaller still (a settings file) gives its own bound, and its writer the same.
+	static constexpr uint32_t kMaxFileSize = 64u * 1024u * 1024u;
+	// The most bytes the writer makes of one byte of a name, value or text ("&#255;",
+	// "&quot;"): what a caller that bounds its values multiplies them by.
+	static constexpr uint32_t kMaxEscapedLength = 6;
 	static constexpr uint32_t kZxmlHeaderSize = 12;
 
 	struct TAttribute {
@@ -86,8 +95,11 @@ public:
 
 	// Parses the file with that logical name (plain or "ZXML"); a missing file leaves the
 	// node as it was. With damage, the first fault of the text goes there (nesting past the
-	// cap included, which is then not logged).
-	void ParseFile(char const* name, TXmlDamage* damage = nullptr);
+	// cap included, which is then not logged). A file, or a "ZXML" file's stated text, larger
+	// than maxBytes is not read: one line names it with what ("XML document" when null; see
+	// TFile::OpenToRead), and damage says so (mTooLarge).
+	void ParseFile(char const* name, TXmlDamage* damage = nullptr, uint32_t maxBytes = kMaxFileSize,
+		char const* what = nullptr);
 	// Parses a zero-terminated text, or a "ZXML" block. A block handed in without its size
 	// is trusted to hold the bytes its header states; callers that know the size use the
 	// overload below.
@@ -110,8 +122,10 @@ public:
 	// byte untouched, when none starts there.
 	static size_t DecodeEntity(char const* p, char const* end, char* byte);
 
-	// The node and its subtree as indented text.
-	str AsString();
+	// The node and its subtree as indented text; the empty text when that would be longer
+	// than maxBytes (what the reader of such a file takes), so that nothing is ever written
+	// that cannot be read back. The writing stops growing its buffer at the bound.
+	str AsString(uint32_t maxBytes = kMaxFileSize);
 
 	str GetName() const { return mName; }
 	str GetContent() const { return mContent; }

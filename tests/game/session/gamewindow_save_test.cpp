@@ -5,7 +5,9 @@
 #include "../characters/characters_testutil.h"
 #include "toolkit/core/manager_testutil.h"
 
+#include "base/activity.h"
 #include "base/byteorder.h"
+#include "base/debug.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/persistentstats.h"
 #include "game/economy/inventory.h"
@@ -47,8 +49,11 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,6 +100,7 @@ struct GameWindowTestAccessFor<TestFileTag> {
 		g.initialized = false;
 	}
 	static void setGameTime(GameWindow& g, double t) { g.gameTime = t; }
+	static void setSaveDocumentLimit(GameWindow& g, uint32_t n) { g.saveDocumentLimit = n; }
 	static void setInDanger(GameWindow& g, bool danger) { g.playerInDanger = danger; }
 };
 using GameWindowTestAccess = GameWindowTestAccessFor<TestFileTag>;
@@ -601,6 +607,173 @@ TEST_F(SaveTest, APairIsReplacedWholeOrNotAtAll)
 		std::filesystem::remove_all(std::filesystem::path("user") / c.blocked);
 		game->saveProgress("pairpr");
 		EXPECT_EQ(userFile("pairpr.bin"), knownProgressBinary());
+	}
+}
+
+// A file larger than the bound of its reader, or a disk that takes no more, never replaces
+// the last whole pair: the save fails in one line naming the pair and why, said once until a
+// save of the pair succeeds, and nothing is left half written. Once the cause is gone, the
+// pair is saved and loads back.
+TEST_F(SaveTest, ASaveThatCannotBeWrittenWholeKeepsThePreviousPairInOneLine)
+{
+	// The known state's files are below this bound, and with the kept letter above it.
+	constexpr uint32_t kBound = 1200;
+	std::string const kept(1000, 'k');
+	// While a cause lives, the next save fails.
+	struct Cause {
+		virtual ~Cause() = default;
+	};
+	// The XML half would pass what its reader takes (a smaller bound than the real one, so
+	// that the test needs no gigabytes).
+	struct DocumentLimit : Cause {
+		GameWindow& game;
+		explicit DocumentLimit(GameWindow& g) : game(g)
+		{
+			GameWindowTestAccess::setSaveDocumentLimit(g, kBound);
+		}
+		~DocumentLimit() override
+		{
+			GameWindowTestAccess::setSaveDocumentLimit(game, GameWindow::kMaxSaveDocumentBytes);
+		}
+	};
+	// The disk takes no more than the bound of a file (as a full one would stop a write).
+	struct FileSizeLimit : Cause {
+		rlimit before{};
+		void (*handler)(int) = nullptr;
+		FileSizeLimit()
+		{
+			getrlimit(RLIMIT_FSIZE, &before);
+			handler = signal(SIGXFSZ, SIG_IGN);
+			rlimit small = before;
+			small.rlim_cur = kBound;
+			setrlimit(RLIMIT_FSIZE, &small);
+		}
+		~FileSizeLimit() override
+		{
+			setrlimit(RLIMIT_FSIZE, &before);
+			signal(SIGXFSZ, handler);
+		}
+	};
+	struct Case {
+		char const* what;
+		std::function<std::unique_ptr<Cause>(GameWindow&)> make;
+	} const cases[] = {
+		{"the XML half passes its reader's bound",
+			[](GameWindow& g) { return std::make_unique<DocumentLimit>(g); }},
+		{"the disk takes no more of a file",
+			[](GameWindow&) { return std::make_unique<FileSizeLimit>(); }},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		end();
+		forgetSingletons();
+		begin();
+		makeKnownState();
+		game->saveProgress("bigpr");
+		std::string const xml = userFile("bigpr.xml");
+		std::string const bin = userFile("bigpr.bin");
+		ASSERT_LT(xml.size(), kBound);
+		ScriptManager::instance()->setLuaStringVariable("letter", kept.c_str());
+		{
+			std::unique_ptr<Cause> cause = c.make(*game);
+			for (int attempt = 0; attempt < 3; ++attempt) {
+				TExpectLogErrors failed("GameWindow: the progress files user:bigpr could not be "
+										"written (File too large); the previous ones are kept",
+					attempt == 0 ? 1 : 0);
+				game->saveProgress("bigpr");
+			}
+		}
+		EXPECT_EQ(userFile("bigpr.xml"), xml);
+		EXPECT_EQ(userFile("bigpr.bin"), bin);
+		for (std::string const& name : Entries("user"))
+			EXPECT_TRUE(name == "levels" || name == "bigpr.xml" || name == "bigpr.bin") << name;
+
+		game->saveProgress("bigpr");
+		end();
+		forgetSingletons();
+		begin();
+		game->loadProgress("bigpr", false);
+		EXPECT_EQ(ScriptManager::instance()->getLuaStringVariable("letter"), str(kept.c_str()));
+		std::filesystem::remove("user/bigpr.xml");
+		std::filesystem::remove("user/bigpr.bin");
+	}
+}
+
+// All that the scripts may keep, of the bytes that the XML writer makes longest, is saved
+// and loads back whole: the real bounds of the kept values, the writer and the reader agree.
+TEST_F(SaveTest, ASaveOfAllThatTheScriptsMayKeepLoadsBack)
+{
+	begin();
+	ScriptManager* vars = ScriptManager::instance();
+	// Four strings that fill the bound to its last byte; each byte is written as six.
+	std::string const name = "s0";
+	uint64_t const each = ScriptManager::kMaxKeptBytes / 4;
+	ASSERT_EQ(each * 4, ScriptManager::kMaxKeptBytes);
+	std::string value;
+	for (uint64_t i = 0; i + name.size() + ScriptManager::kKeptVariableBytes < each; ++i)
+		value += "\"'\xFF"[i % 3];
+	for (char n = '0'; n < '4'; ++n) {
+		vars->setLuaStringVariable(str((std::string("s") + n).c_str()), str(value.c_str()));
+	}
+	ASSERT_EQ(vars->getKeptBytes(), ScriptManager::kMaxKeptBytes);
+	{
+		TExpectLogErrors full("setStringVar(\"one\") refused", 1);
+		vars->setLuaStringVariable("one", "x");
+	}
+	game->saveProgress("allpr");
+	EXPECT_GT(userFile("allpr.xml").size(), 6 * ScriptManager::kMaxKeptBytes - (1u << 20));
+
+	end();
+	forgetSingletons();
+	begin();
+	game->loadProgress("allpr", false);
+	vars = ScriptManager::instance();
+	EXPECT_EQ(vars->getKeptBytes(), ScriptManager::kMaxKeptBytes);
+	for (char n = '0'; n < '4'; ++n)
+		EXPECT_TRUE(vars->getLuaStringVariable(str((std::string("s") + n).c_str())) ==
+			str(value.c_str())) << n;
+}
+
+// While the program reads or writes a player's files or a level's, what it is busy with names
+// them, so that a close it cannot answer meanwhile is told what held it.
+TEST_F(SaveTest, LoadsAndSavesNameWhatTheProgramIsBusyWith)
+{
+	begin();
+	Put("user/busypr.xml", "<progress/>");
+	Put("user/busypr.bin", "cut");
+	Put("user/busype.xml", "<persistentstats/>");
+	Put("user/busype.bin", "cut");
+	std::filesystem::create_directory("user/busypr.xml.pending");
+	struct Case {
+		char const* what;
+		std::function<void()> run;
+		char const* line;     // a line written meanwhile
+		char const* activity; // what the program was busy with then
+	} const cases[] = {
+		{"loading the progress", [&] { game->loadProgress("busypr", false); },
+			"the progress file user:busypr.bin is damaged", "loading the progress user:busypr"},
+		{"loading the statistics", [&] { game->loadPersistentStats("busype", false); },
+			"the statistics file user:busype.bin is damaged", "loading the statistics user:busype"},
+		{"saving the progress", [&] { game->saveProgress("busypr"); },
+			"the progress files user:busypr could not be written",
+			"saving the progress user:busypr"},
+		{"loading a level", [&] { level()->load(false, "nolevel"); },
+			"Level could not be read: user:levels/nolevel.bin", "loading the level nolevel"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string during;
+		SetDbgSink([&](EDbgLevel, char const* line) {
+			if (std::string(line).find(c.line) != std::string::npos)
+				during = TActivity::Current();
+		});
+		{
+			TExpectLogErrors told("", TExpectLogErrors::kOneOrMore);
+			c.run();
+		}
+		SetDbgSink(nullptr);
+		EXPECT_EQ(during, c.activity);
+		EXPECT_EQ(TActivity::Current(), "") << "the scope has ended";
 	}
 }
 

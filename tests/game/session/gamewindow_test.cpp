@@ -615,8 +615,9 @@ TEST_F(GameWindowTest, TheEndWritesTheProfileFilesAndSkipsProgressForTheDead)
 }
 
 // A save that fails is told on the game screen, once; it is told again only after a later
-// save has succeeded. A save that succeeds shows nothing, and a failed one leaves the last
-// saved game as it was.
+// save has succeeded. In the log each pair's failure is one line, again only after a save of
+// the pair has succeeded (a story saving every frame on a full disk names it once). A save
+// that succeeds shows nothing, and a failed one leaves the last saved game as it was.
 TEST_F(GameWindowTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
 {
 	str const told("Your progress could not be saved: the folder of saved games cannot be "
@@ -627,9 +628,11 @@ TEST_F(GameWindowTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
 			bytes.push_back(read(p));
 		return bytes;
 	};
-	auto failingSave = [this](std::function<void()> const& save) {
+	// The progress pair and the statistics pair, a line each, or none when told already.
+	auto failingSave = [this](std::function<void()> const& save, int lines = 2) {
 		testsupport::TReadOnlyFolder readOnly(userDir);
-		TExpectLogErrors failed("could not be written", TExpectLogErrors::kOneOrMore);
+		TExpectLogErrors failed("could not be written (Permission denied); the previous ones "
+								"are kept", lines);
 		save();
 	};
 	auto untilGone = [this] {
@@ -656,8 +659,10 @@ TEST_F(GameWindowTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
 	EXPECT_TRUE(game->isSaveNoticeShown());
 	ASSERT_TRUE(untilGone());
 
-	// Failing again: nothing more, until a save has succeeded.
-	failingSave([this] { game->setPlayerInDanger(true); });
+	// Failing again, and again: nothing more, until a save has succeeded.
+	failingSave([this] { game->setPlayerInDanger(true); }, 0);
+	for (int i = 0; i < 3; ++i)
+		failingSave([this] { game->autosave(); }, 0);
 	game->setPlayerInDanger(false);
 	Frame();
 	EXPECT_FALSE(game->isSaveNoticeShown()) << "told once";

@@ -152,6 +152,72 @@ struct Parsed {
 	TXmlNode node;
 };
 
+// What the scripts hand the game to keep is saved with the progress, so it is bounded: each
+// variable counts its name, a string its text, and a fixed share. A set past the bound is
+// refused, the variable keeping its value, with one line for the session; a smaller value in
+// place of a larger one is always taken. A save file read in counts the same.
+TEST_F(StoryScriptTest, WhatTheScriptsKeepIsBoundedAndARefusalIsOneLine)
+{
+	uint64_t const share = ScriptManager::kKeptVariableBytes;
+	// Room for "a" with 100 bytes and "b" with 50, and not a byte more.
+	uint64_t const limit = 2 * share + (1 + 100) + (1 + 50);
+	SM()->setKeptBytesLimit(limit);
+	Run("setStringVar('a', string.rep('x', 100)) setStringVar('b', string.rep('y', 50))");
+	EXPECT_EQ(SM()->getKeptBytes(), limit);
+	struct Case {
+		char const* script;
+		int lines;          // refusal lines it gives
+		char const* name;   // the variable to look at, and what it holds after
+		char const* holds;
+	} const cases[] = {
+		{"setStringVar('b', string.rep('y', 51))", 1, "b", "50y"},
+		{"setInt('c', 1)", 0, "c", nullptr},
+		{"setBoolean('c', true) setFloat('c', 1)", 0, "c", nullptr},
+		{"setStringVar('a', 'short')", 0, "a", "short"},
+		{"setInt('c', 7)", 0, "c", "7"},
+		// 30 bytes are left: 31 more are too many, and told no more this session.
+		{"setStringVar('b', string.rep('y', 81))", 0, "b", "50y"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.script);
+		{
+			TExpectLogErrors refused("ScriptManager: setStringVar(\"b\") refused: what the "
+									 "scripts keep would pass",
+				c.lines);
+			Run(c.script);
+		}
+		EXPECT_LE(SM()->getKeptBytes(), limit);
+		std::string const name = c.name;
+		if (name == "c") {
+			EXPECT_EQ(SM()->getLuaIntVariableExists("c"), c.holds != nullptr);
+			EXPECT_FALSE(SM()->getLuaBooleanVariableExists("c"));
+			EXPECT_FALSE(SM()->getLuaFloatVariableExists("c"));
+			if (c.holds)
+				EXPECT_EQ(SM()->getLuaIntVariable("c"), std::atoi(c.holds));
+		} else {
+			std::string const expected = std::string(c.holds) == "50y" ? std::string(50, 'y') :
+				std::string(c.holds);
+			EXPECT_EQ(SM()->getLuaStringVariable(name.c_str()).c_str(), expected);
+		}
+	}
+
+	// A save file's variables count the same: one past the bound is skipped and told.
+	ScriptManager::deleteInstance();
+	SM()->setKeptBytesLimit(limit);
+	Parsed file("<progress><strings><string name=\"a\" value=\"" + std::string(100, 'x') +
+		"\"/><string name=\"big\" value=\"" + std::string(200, 'z') +
+		"\"/><string name=\"b\" value=\"" + std::string(50, 'y') + "\"/></strings></progress>");
+	OvGUI::XmlElement root = file.Root();
+	{
+		TExpectLogErrors skipped("the variable big passes the " + std::to_string(limit) +
+			" bytes the scripts may keep; skipped", 1);
+		SM()->readSaveVarsXML(root);
+	}
+	EXPECT_EQ(SM()->getLuaStringVariable("a").length(), 100u);
+	EXPECT_EQ(SM()->getLuaStringVariable("b").length(), 50u);
+	EXPECT_EQ(SM()->getLuaStringVariable("big").length(), 0u);
+}
+
 TEST_F(StoryScriptTest, SavedVariablesWriteTheGoldenFileAndReadItBack)
 {
 	SetGoldenVariables(SM());

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sched.h>
 #include <utility>
 #include <sys/mount.h>
@@ -321,22 +322,81 @@ TEST_F(FileHandleTest, TwoWritersOfOneNameEachPutAWholeVersionInPlace)
 
 // A whole-file write that cannot be put in place says so, leaves the target as it was and
 // removes its temporary file.
+// The file layer names the write that failed, unless its caller says it will (in one line of
+// its own for what it saves); the reason is kept either way.
 TEST_F(FileHandleTest, AWriteThatCannotBeCompletedRemovesItsTemporaryFile)
 {
-	Put("user/slot.dat", "old");
-	TFile::ScanForResources();
-	TFile file;
-	ASSERT_TRUE(file.Open("user:slot.dat", kFileWriteBinary));
-	EXPECT_EQ(file.Write("new", 3), 3u);
-	// The target turns into a folder with something in it: the rename cannot replace it.
-	std::filesystem::remove(mRoot / "user/slot.dat");
-	Put("user/slot.dat/inside.txt", "in");
-	{
-		TExpectLogErrors failed("could not write", 1);
-		EXPECT_FALSE(file.Close());
+	for (bool callerTells : {false, true}) {
+		SCOPED_TRACE(callerTells ? "the caller tells" : "the file layer tells");
+		std::filesystem::remove_all(mRoot / "user/slot.dat");
+		Put("user/slot.dat", "old");
+		TFile::ScanForResources();
+		TFile::ClearLastWriteError();
+		std::optional<TFile::TCallerTellsWriteErrors> quiet;
+		if (callerTells)
+			quiet.emplace();
+		TFile file;
+		ASSERT_TRUE(file.Open("user:slot.dat", kFileWriteBinary));
+		EXPECT_EQ(file.Write("new", 3), 3u);
+		// The target turns into a folder with something in it: the rename cannot replace it.
+		std::filesystem::remove(mRoot / "user/slot.dat");
+		Put("user/slot.dat/inside.txt", "in");
+		{
+			TExpectLogErrors failed("could not write", callerTells ? 0 : 1);
+			EXPECT_FALSE(file.Close());
+		}
+		EXPECT_NE(TFile::LastWriteError(), 0);
+		EXPECT_EQ(Entries("user"), std::vector<std::string>{"slot.dat"});
+		EXPECT_EQ(Disk("user/slot.dat/inside.txt"), "in");
 	}
-	EXPECT_EQ(Entries("user"), std::vector<std::string>{"slot.dat"});
-	EXPECT_EQ(Disk("user/slot.dat/inside.txt"), "in");
+	EXPECT_TRUE(TFile::WriteErrorsLogged()) << "the scope has ended";
+}
+
+// A reader gives the bound of its kind: a file up to it opens; a larger one (on disk, a sparse
+// one of gigabytes, a memory block) is not opened, by its size before a byte is read, and is
+// named in one line, once for a file of that size.
+TEST_F(FileHandleTest, AFileLargerThanItsReadersBoundIsRefusedByItsSizeInOneLine)
+{
+	Put("user/at.dat", std::string(100, 'a'));
+	Put("user/over.dat", std::string(101, 'o'));
+	{
+		std::ofstream(mRoot / "user/sparse.dat");
+		std::filesystem::resize_file(mRoot / "user/sparse.dat", uint64_t(4) << 30);
+	}
+	static char const kBlock[10] = {};
+	TFile::AddMemoryFile("block.dat", kBlock, sizeof kBlock);
+	struct Case {
+		char const* name;
+		int64_t bound;
+		char const* line; // null: opened (or missing) without a word
+	} const cases[] = {
+		{"user:at.dat", 100, nullptr},
+		{"user:over.dat", 100, "Test data could not be read: user:over.dat: too large (101 bytes, "
+			"more than 100)"},
+		{"user:sparse.dat", int64_t(1) << 30, "Test data could not be read: user:sparse.dat: too "
+			"large (4294967296 bytes, more than 1073741824)"},
+		{"block.dat", 9, "Test data could not be read: block.dat: too large (10 bytes, more "
+			"than 9)"},
+		{"block.dat", 10, nullptr},
+		{"user:missing.dat", 100, nullptr},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
+		bool const exists = std::string(c.name) != "user:missing.dat";
+		for (int ask = 0; ask < 2; ++ask) {
+			TExpectLogErrors told(c.line ? c.line : "", c.line && ask == 0 ? 1 : 0);
+			TFile file;
+			EXPECT_EQ(file.OpenToRead(c.name, kFileReadBinary, c.bound, "Test data"),
+				exists && !c.line);
+			EXPECT_EQ(file.RefusedAsTooLarge(), c.line != nullptr);
+			EXPECT_EQ(file.IsValid(), exists && !c.line);
+		}
+	}
+	TFile file;
+	EXPECT_FALSE(file.OpenToRead("user:at.dat", kFileWriteBinary, 100, "Test data"))
+		<< "reading only";
+	EXPECT_EQ(Disk("user/at.dat"), std::string(100, 'a'));
+	TFile::AddMemoryFile("block.dat", nullptr, 0);
 }
 
 // A write that fails keeps the system's reason for whoever tells a person what could not be

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -289,44 +291,91 @@ TEST_F(ComputerIdTest, EachInstallationKeysTheIdWithASecretOfItsOwn)
 	EXPECT_TRUE(mLog.empty()) << mLog.front();
 }
 
-// An installation that cannot keep its secret gets the common id, with one line naming the
-// file; a secret file that is there but cannot serve is left as it is.
-TEST_F(ComputerIdTest, WithoutASecretTheCommonIdIsUsed)
+// A secret file that cannot serve (no regular file, a file with other names, damaged) is
+// replaced by a new secret, written whole and moved over it, with one line saying that the id
+// changes: the installation gets an id of its own again instead of the common one for good.
+// What a link or a hard link led to is left exactly as it was (never made private).
+TEST_F(ComputerIdTest, ASecretThatCannotServeIsReplacedAndTheIdChanges)
 {
 	AddInterface("eth0", "00:1b:63:84:45:e6");
 	std::string const good(size_t(kComputerIdSecretBytes), 'k');
+	fs::path const outside = mRoot / "elsewhere";
 	struct Case {
 		char const* what;
 		std::function<void(fs::path const& file)> make;
 		char const* reason;
+		bool leadsOutside; // the file led to "elsewhere", which must stay as it was
 	} const cases[] = {
-		{"a folder in its place", [](fs::path const& f) { fs::create_directory(f); }, "not a file"},
-		{"a pipe in its place", [](fs::path const& f) { mkfifo(f.c_str(), 0600); }, "not a file"},
-		{"cut short", [&](fs::path const& f) { std::ofstream(f) << good.substr(1); }, "damaged"},
-		{"too long", [&](fs::path const& f) { std::ofstream(f) << good << 'k'; }, "damaged"},
-		{"empty", [](fs::path const& f) { std::ofstream{f}; }, "damaged"},
-		{"a link", [&](fs::path const& f) {
-			 std::ofstream(f.string() + ".real") << good;
-			 fs::create_symlink(f.string() + ".real", f);
-		 }, "a link"},
+		{"a pipe in its place", [](fs::path const& f) { mkfifo(f.c_str(), 0600); },
+			"not a regular file", false},
+		{"cut short", [&](fs::path const& f) { std::ofstream(f) << good.substr(1); }, "damaged",
+			false},
+		{"too long", [&](fs::path const& f) { std::ofstream(f) << good << 'k'; }, "damaged", false},
+		{"empty", [](fs::path const& f) { std::ofstream{f}; }, "damaged", false},
+		{"a symbolic link", [&](fs::path const& f) { fs::create_symlink(outside, f); }, "a link",
+			true},
+		{"a dangling symbolic link",
+			[&](fs::path const& f) { fs::create_symlink(mRoot / "nothing", f); }, "a link", false},
+		{"a hard link", [&](fs::path const& f) { fs::create_hard_link(outside, f); }, "hard link",
+			true},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
 		fs::remove_all(mRoot / "installation");
 		fs::create_directories(mRoot / "installation");
+		// Someone else's file of the right size, readable by all.
+		fs::remove(outside);
+		std::ofstream(outside) << good;
+		fs::permissions(outside, fs::perms(0644));
 		c.make(SecretFile());
-		auto const before = fs::symlink_status(SecretFile()).type();
 		mLog.clear();
-		EXPECT_EQ(Id(), qmCommonComputerId());
+		str const id = Id();
 		ASSERT_EQ(mLog.size(), 1u);
 		EXPECT_NE(mLog[0].find(SecretFile().string()), std::string::npos) << mLog[0];
 		EXPECT_NE(mLog[0].find(c.reason), std::string::npos) << mLog[0];
-		EXPECT_EQ(fs::symlink_status(SecretFile()).type(), before);
+		EXPECT_NE(mLog[0].find("id changes"), std::string::npos) << mLog[0];
+		EXPECT_NE(id, qmCommonComputerId());
+		EXPECT_TRUE(IsPrintableId(id));
+
+		// A new secret of its own: a private regular file with one name, kept from now on.
+		struct stat info;
+		ASSERT_EQ(lstat(SecretFile().c_str(), &info), 0);
+		EXPECT_TRUE(S_ISREG(info.st_mode));
+		EXPECT_EQ(info.st_nlink, 1u);
+		EXPECT_EQ(info.st_size, kComputerIdSecretBytes);
+		EXPECT_EQ(info.st_mode & 07777, 0600u);
+		mLog.clear();
+		EXPECT_EQ(Id(), id) << "the next start";
+		EXPECT_TRUE(mLog.empty()) << mLog.front();
+		// Nothing left beside it.
+		EXPECT_EQ(std::distance(fs::directory_iterator(mRoot / "installation"),
+			          fs::directory_iterator()), 1);
+
+		ASSERT_EQ(stat(outside.c_str(), &info), 0);
+		EXPECT_EQ(info.st_mode & 07777, 0644u) << "the file a link led to";
+		std::ifstream in(outside, std::ios::binary);
+		EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), good);
+		if (c.leadsOutside)
+			EXPECT_EQ(info.st_nlink, 1u);
 	}
+}
+
+// An installation that cannot keep a secret gets the common id, with one line naming the file.
+TEST_F(ComputerIdTest, WithoutASecretTheCommonIdIsUsed)
+{
+	AddInterface("eth0", "00:1b:63:84:45:e6");
+	// A folder in its place cannot be replaced, and is left as it is.
+	fs::create_directory(SecretFile());
+	mLog.clear();
+	EXPECT_EQ(Id(), qmCommonComputerId());
+	ASSERT_EQ(mLog.size(), 1u);
+	EXPECT_NE(mLog[0].find(SecretFile().string()), std::string::npos) << mLog[0];
+	EXPECT_NE(mLog[0].find("not a regular file"), std::string::npos) << mLog[0];
+	EXPECT_TRUE(fs::is_directory(SecretFile()));
 
 	// No folder to keep it in: none given, or one that cannot be made.
 	std::ofstream(mRoot / "a file") << "x";
-	for (str const folder : {str(), str((mRoot / "a file" / "below").c_str())}) {
+	for (str const& folder : {str(), str((mRoot / "a file" / "below").c_str())}) {
 		SCOPED_TRACE(folder.c_str());
 		mLog.clear();
 		EXPECT_EQ(qmGetComputerId(folder), qmCommonComputerId());

@@ -193,7 +193,9 @@ TEST_F(DamagedImageTest, EachDamagedPictureGivesOneLineNamingItAndWhatWasWrong)
 		Bytes bytes;
 		char const* why;
 		bool shown; // still decodes: a warning, and the texture is made
+		uint64_t sparseTo = 0; // the file then grown to this size with zeros (taking no disk)
 	};
+	uint64_t const giant = uint64_t(1) << 29;
 	Case const cases[] = {
 		{"empty.png", Bytes(), "empty", false},
 		{"signature.png", png.substr(0, 5), "cut short", false},
@@ -216,9 +218,16 @@ TEST_F(DamagedImageTest, EachDamagedPictureGivesOneLineNamingItAndWhatWasWrong)
 		{"huge.jp2", Jp2Claiming(23872, 56368), "23872 x 56368 pixels", false},
 		{"hugestream.jp2", J2kHeader(23872, 56368, 160, 160), "23872 x 56368 pixels", false},
 		{"unknown.tga", png, "not a PNG, JPEG or JPEG 2000 file name", false},
+		// Larger than any picture's file: refused by the size before a byte is read.
+		{"giant.png", png, "536870912 bytes, more than 268435456", false, giant},
+		{"giant.jpg", jpeg, "536870912 bytes, more than 268435456", false, giant},
+		{"giant.jp2", jp2, "536870912 bytes, more than 268435456", false, giant},
 	};
-	for (Case const& c : cases)
+	for (Case const& c : cases) {
 		Put(c.file, c.bytes);
+		if (c.sparseTo)
+			std::filesystem::resize_file(mFolder / c.file, c.sparseTo);
+	}
 	Scan();
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.file);

@@ -84,6 +84,17 @@ TEST_F(SoundTest, AMissingFileGivesOneSilentCachedSound)
 	EXPECT_EQ(mLog.size(), 1u);
 }
 
+// A file that is there but cannot be played is named by its reader, in the one line of it.
+TEST_F(SoundTest, ADamagedFileIsOneLine)
+{
+	Put("assets/sounds/noise.ogg", "this is not an ogg file at all");
+	TFile::ScanForResources();
+	TExpectLogErrors damaged("OGG file could not be opened: sounds/noise.ogg", 1);
+	std::shared_ptr<TSound> silent = TSound::Get("sounds/noise", true, 0);
+	ASSERT_NE(silent, nullptr);
+	EXPECT_EQ(mLog, std::vector<std::string>{"OGG file could not be opened: sounds/noise.ogg"});
+}
+
 TEST_F(SoundTest, PlayWithoutASoundManager)
 {
 	std::shared_ptr<TSound> beep = TSound::Get("sounds/beep", true, 0);

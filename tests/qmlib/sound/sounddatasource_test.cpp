@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -419,6 +421,18 @@ TEST_F(OggDataSourceTest, MissingAndBrokenFiles)
 		EXPECT_EQ(TSoundDataSourceFactory::Create("sounds/text", stream), nullptr);
 		EXPECT_TRUE(Logged("OGG file could not be opened: sounds/text.ogg"));
 	}
+	// A file larger than any sound (sparse: it takes no disk) is refused by its size before the
+	// decoder reads through it, in one line.
+	Put("assets/sounds/huge.ogg", "");
+	std::filesystem::resize_file(mRoot / "assets/sounds/huge.ogg", uint64_t(2) << 30);
+	TFile::ScanForResources();
+	for (bool stream : {true, false}) {
+		TExpectLogErrors tooLarge("OGG file could not be read: sounds/huge.ogg: too large "
+			"(2147483648 bytes, more than", 1);
+		EXPECT_EQ(TSoundDataSourceFactory::Create("sounds/huge", stream), nullptr);
+	}
+	std::filesystem::remove(mRoot / "assets/sounds/huge.ogg");
+	TFile::ScanForResources();
 	// A file cut short still opens as far as it goes, or fails cleanly.
 	std::string whole = mksound::EncodeOgg(mksound::Tone(440, 1.0, 8000, 1, 0.5), 0.3f);
 	Put("assets/sounds/cut.ogg", whole.substr(0, whole.size() / 2));

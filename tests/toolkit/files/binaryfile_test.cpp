@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <thread>
@@ -169,6 +172,47 @@ TEST_F(BinaryFileTest, WritingKeepsTheOldFileUntilClosed)
 	EXPECT_FALSE(outside.openWriteFile("assets/x.bin"));
 	outside.writeInt(1); // ignored
 	EXPECT_FALSE(OnDisk("assets/x.bin"));
+}
+
+// A file's bound holds both ways: the writer writes nothing past it and leaves the old file
+// as it was (close() fails, the reason EFBIG, one line), the reader refuses a larger file by
+// its size (one line naming it as what the caller reads). A file of exactly the bound is
+// written, and read back. The real bound leaves room for the longest string a file can hold.
+TEST_F(BinaryFileTest, NoFileAboveItsBoundIsWrittenOrRead)
+{
+	// An int, then a string of 7 bytes (its length, the bytes, the zero): 16 bytes.
+	constexpr int64_t kSize = 16;
+	auto write = [](BinaryFile& f) {
+		f.writeInt(1);
+		f.writeString("seventy");
+	};
+	for (int64_t bound : {kSize - 1, kSize}) {
+		SCOPED_TRACE(bound);
+		bool const fits = bound == kSize;
+		Put("user/kept.bin", "old");
+		TFile::ClearLastWriteError();
+		{
+			TExpectLogErrors refused("BinaryFile: user:kept.bin would be larger than " +
+				std::to_string(bound) + " bytes, more than can be read back; not written",
+				fits ? 0 : 1);
+			BinaryFile f;
+			ASSERT_TRUE(f.openWriteFile("user:kept.bin", bound));
+			write(f);
+			EXPECT_EQ(f.close(), fits);
+		}
+		EXPECT_EQ(TFile::LastWriteError(), fits ? 0 : EFBIG);
+		EXPECT_EQ(Disk("user/kept.bin").size(), fits ? size_t(kSize) : 3u);
+		EXPECT_EQ(Entries("user"), std::vector<std::string>{"kept.bin"});
+
+		Put("user/read.bin", std::string(size_t(kSize), 'r'));
+		TExpectLogErrors tooLarge("Test data could not be read: user:read.bin: too large (16 bytes, "
+			"more than 15)", fits ? 0 : 1);
+		BinaryFile in;
+		EXPECT_EQ(in.openReadFile("user:read.bin", bound, "Test data"), fits);
+		EXPECT_EQ(in.wasTooLarge(), !fits);
+		std::filesystem::remove(mRoot / "user/read.bin");
+	}
+	static_assert(BinaryFile::kMaxFileSize < INT32_MAX, "a string's stored length");
 }
 
 // Two saves of one file open at once each write a whole file: the last one closed is what

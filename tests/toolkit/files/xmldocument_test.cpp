@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "crypto/encrypt.h"
 #include "app/platform.h"
 #include "qmlib/files/file_testutil.h"
+#include "qmlib/xml/xml_testutil.h"
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/wholedata.h"
 #include "toolkit/files/xmlelement.h"
@@ -216,6 +219,69 @@ TEST_F(XmlDocumentTest, EachDamagedOrMissingFileGivesOneLineNamingIt)
 		else
 			EXPECT_TRUE(lines.empty());
 	}
+}
+
+// A document's bound holds both ways: the writer writes no file above it (the old one stays,
+// with the reason EFBIG, in one line), and the reader refuses one above it by its size before
+// reading (one line naming it, no second one saying that it holds no element). A file of
+// exactly the bound is written, and read back.
+TEST_F(XmlDocumentTest, NoFileAboveItsBoundIsWrittenOrRead)
+{
+	TPlatform::SetConfig(TPlatform::kEncryptionKey, "Ab3dE6gH9jK2");
+	for (bool encrypted : {false, true}) {
+		SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+		// The size of the tree's file, as the writer makes it.
+		XmlDocument probe(encrypted);
+		buildTree(probe);
+		ASSERT_TRUE(probe.saveFile("user:probe.xml"));
+		uint32_t const size = uint32_t(Disk("user/probe.xml").size());
+
+		Put("user/kept.xml", "<old/>");
+		for (uint32_t bound : {size - 1, size}) {
+			SCOPED_TRACE(bound);
+			bool const fits = bound == size;
+			XmlDocument out(encrypted);
+			buildTree(out);
+			TFile::ClearLastWriteError();
+			{
+				TExpectLogErrors refused("XmlDocument: user:kept.xml would be larger than " +
+					std::to_string(bound) + " bytes, more than can be read back; not written",
+					fits ? 0 : 1);
+				EXPECT_EQ(out.saveFile("user:kept.xml", bound), fits);
+			}
+			EXPECT_EQ(TFile::LastWriteError(), fits ? 0 : EFBIG);
+			EXPECT_EQ(Disk("user/kept.xml"), fits ? Disk("user/probe.xml") : "<old/>");
+			EXPECT_EQ(Entries("user"), (std::vector<std::string>{"kept.xml", "probe.xml"}));
+
+			std::vector<std::string> lines;
+			SetDbgSink([&](char const* line) { lines.push_back(line); });
+			{
+				TExpectLogErrors tooLarge("", fits ? 0 : 1);
+				XmlDocument in("user:probe.xml", encrypted, "Tests", bound);
+				if (fits)
+					checkTree(in);
+				else
+					EXPECT_FALSE(in.isLoadOkay());
+			}
+			SetDbgSink(nullptr);
+			if (!fits)
+				EXPECT_EQ(lines, std::vector<std::string>{"Tests could not be read: user:probe.xml: "
+					"too large (" + std::to_string(size) + " bytes, more than " +
+					std::to_string(bound) + ")"});
+			else
+				EXPECT_TRUE(lines.empty());
+		}
+		std::filesystem::remove(mRoot / "user/kept.xml");
+		std::filesystem::remove(mRoot / "user/probe.xml");
+	}
+
+	// A compressed file is held to the bound by the text it states it holds.
+	std::string const text(5000, ' ');
+	Put("user/packed.xml", xmltest::MakeZxml("<r>" + text + "</r>"));
+	TExpectLogErrors tooLarge("Tests could not be read: user:packed.xml: too large (5007 bytes, "
+		"more than 5000)", 1);
+	XmlDocument packed("user:packed.xml", false, "Tests", 5000);
+	EXPECT_FALSE(packed.isLoadOkay());
 }
 
 // A number the game can only use within bounds is held to them when read, and each value
