@@ -76,20 +76,14 @@ double clampTo(double v, double low, double high)
 	return v;
 }
 
-// The reading time a text needs before a click may close its bubble.
-double readingDelay(str const& text)
+// The characters of a text (UTF-8 continuation bytes belong to the character before them).
+int characterCount(str const& text)
 {
 	int characters = 0;
 	for (char const* c = text.c_str(); *c; ++c)
 		if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
 			++characters;
-	if (characters <= 15)
-		return 0;
-	if (characters <= 25)
-		return 0.1;
-	if (characters <= 35)
-		return 0.2;
-	return 0.4;
+	return characters;
 }
 
 // The smallest corners + n * step that is at least size.
@@ -102,6 +96,23 @@ int snapUp(int size, int corners, int step)
 }
 
 } // namespace
+
+double Bubble::readingDelay(str const& text)
+{
+	int const characters = characterCount(text);
+	if (characters <= 15)
+		return 0;
+	if (characters <= 25)
+		return 0.1;
+	if (characters <= 35)
+		return 0.2;
+	return 0.4;
+}
+
+double Bubble::readingTime(str const& text)
+{
+	return 2 + characterCount(text) / 10.0;
+}
 
 struct BubbleTextStyle {
 	TColor colour;

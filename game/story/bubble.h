@@ -93,6 +93,13 @@ public:
 	};
 	static ContentSize chooseContentWidth(std::function<ContentSize(int boxWidth)> const& measure);
 
+	// ---- reading, by the length of the text ----
+	// How long a clickable bubble of the text stays open before a click may close it.
+	static double readingDelay(str const& text);
+	// How long a passing note of the text (one nobody clicks away) stays to be read: two
+	// seconds to notice it and one for every ten characters.
+	static double readingTime(str const& text);
+
 	// ---- queries ----
 	bool isOpen() const { return open; }
 	bool isDone() const { return done; }
