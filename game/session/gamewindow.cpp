@@ -46,6 +46,7 @@
 #include "game/characters/camera.h"
 #include "game/story/colourfader.h"
 #include "game/story/activescripts.h"
+#include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/comicmanager.h"
 #include "game/story/heartmakermanager.h"
@@ -85,6 +86,8 @@ constexpr double kLevelUpDelay = 2.0;
 constexpr double kLevelUpEnemyRadius = 400;
 constexpr double kDeathDelay = 2.0;
 constexpr double kCalmTimeToLeaveDanger = 15.0;
+// The shortest time the quick information shows; a longer text stays as long as it takes to
+// read.
 constexpr double kQuickInfoTime = 2.5;
 
 // What the level code asks of the running session.
@@ -846,7 +849,7 @@ void GameWindow::setQuickInfoTag(str text)
 	mouseOverTag->setText(text);
 	mouseOverTag->setColour(0.85f, 0.85f, 0.85f, 1.0f);
 	mouseOverTag->setVisible(true);
-	quickInfoTime = kQuickInfoTime;
+	quickInfoTime = std::max(kQuickInfoTime, Bubble::readingTime(text));
 	updateQuickInfoTagPos();
 }
 

@@ -171,6 +171,7 @@ public:
 	OvGUI::GraphicButton* getRangedButton() const override;
 	WeaponToggle* getWeaponToggle() const { return weaponToggle.get(); }
 	PlayerHealthBar* getHealthBar() const { return healthBar.get(); }
+	void getBubbleArea(double& left, double& top, double& right, double& bottom) override;
 
 	// ---- state queries ----
 	double getGameTime() const override { return gameTime; }

@@ -33,6 +33,7 @@
 #include "toolkit/files/stringtable.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -166,6 +167,26 @@ void GameWindow::setWeaponToggleOverrideNotVisible(bool hidden)
 	weaponToggleHiddenByScript = hidden;
 	if (hidden)
 		weaponToggle->setVisible(false);
+}
+
+void GameWindow::getBubbleArea(double& left, double& top, double& right, double& bottom)
+{
+	// Each shown piece takes the row from its aligned edge to its far side, across the whole
+	// width: a bubble that keeps out of the rows keeps off every piece in them.
+	auto reach = [](std::initializer_list<OvGUI::Window*> pieces) {
+		int row = 0;
+		for (OvGUI::Window* piece : pieces)
+			if (piece && piece->isVisible())
+				row = std::max(row, piece->getPixAlPosY() + piece->getPixHeight());
+		return row;
+	};
+	int const topRow = reach({healthBar.get(), ointmentButton.get()});
+	int const bottomRow = reach({pauseButton.get(), inventoryButton.get(), mapButton.get(),
+		dismountButton.get(), weaponToggle.get()});
+	left = getSpriteLeft();
+	right = getSpriteRight();
+	top = getSpriteTop() + topRow;
+	bottom = getSpriteBottom() - bottomRow;
 }
 
 void GameWindow::updateOintmentCount()

@@ -67,26 +67,23 @@ TileSpec const kThoughtTiles[Bubble::kTileRoles] = {
 
 int max3(int a, int b, int c) { return std::max(a, std::max(b, c)); }
 
+// The name tab's pieces stand this far above the inner rectangle's top.
+constexpr int kTitleRaise = 12;
+
 double clampTo(double v, double low, double high)
 {
 	OvGUI::boundDouble(v, low, high);
 	return v;
 }
 
-// The reading time a text needs before a click may close its bubble.
-double readingDelay(str const& text)
+// The characters of a text (UTF-8 continuation bytes belong to the character before them).
+int characterCount(str const& text)
 {
 	int characters = 0;
 	for (char const* c = text.c_str(); *c; ++c)
 		if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80)
 			++characters;
-	if (characters <= 15)
-		return 0;
-	if (characters <= 25)
-		return 0.1;
-	if (characters <= 35)
-		return 0.2;
-	return 0.4;
+	return characters;
 }
 
 // The smallest corners + n * step that is at least size.
@@ -99,6 +96,23 @@ int snapUp(int size, int corners, int step)
 }
 
 } // namespace
+
+double Bubble::readingDelay(str const& text)
+{
+	int const characters = characterCount(text);
+	if (characters <= 15)
+		return 0;
+	if (characters <= 25)
+		return 0.1;
+	if (characters <= 35)
+		return 0.2;
+	return 0.4;
+}
+
+double Bubble::readingTime(str const& text)
+{
+	return 2 + characterCount(text) / 10.0;
+}
 
 struct BubbleTextStyle {
 	TColor colour;
@@ -394,16 +408,56 @@ void Bubble::getBubbleAreaSpriteFromPos(OvGUI::Vector2d local, double& x1, doubl
 	y2 = y1 + bubbleHeight;
 }
 
+void Bubble::getKeptArea(double& left, double& top, double& right, double& bottom) const
+{
+	left = top = right = bottom = 0;
+	if (gameWindow) {
+		gameWindow->getBubbleArea(left, top, right, bottom);
+	} else if (window) {
+		left = window->getSpriteLeft();
+		right = window->getSpriteRight();
+		top = window->getSpriteTop();
+		bottom = window->getSpriteBottom();
+	}
+	int overLeft = 0, overTop = 0, overRight = 0;
+	getTitleOverhang(overLeft, overTop, overRight);
+	left += overLeft;
+	top += overTop;
+	right -= overRight;
+}
+
+void Bubble::getTitleOverhang(int& left, int& top, int& right) const
+{
+	left = top = right = 0;
+	if (title.length() == 0 || !titleGraphic)
+		return;
+	int tx = 0, tw = 0;
+	titleTab(borderLeft, bubbleWidth - borderRight, tx, tw);
+	int const tabLeft = tx - (tiles[kTitleLeft].w - titleLeftOverlap);
+	int const tabRight = tx + tw - titleRightOverlap + tiles[kTitleRight].w;
+	left = std::max(0, -tabLeft);
+	top = std::max(0, kTitleRaise - borderTop);
+	right = std::max(0, tabRight - bubbleWidth);
+}
+
 void Bubble::calculateSpritePosFromLocalPos()
 {
 	sourcePoint = getBubbleSource();
-	if (!allowOffscreenBubble || !window) {
+	shownPos = bubblePos;
+	if (!window) {
 		spritePos = sourcePoint + bubblePos;
 		return;
 	}
-	double const left = window->getSpriteLeft(), right = window->getSpriteRight();
-	double const top = window->getSpriteTop(), bottom = window->getSpriteBottom();
+	double left = 0, top = 0, right = 0, bottom = 0;
+	getKeptArea(left, top, right, bottom);
 	clampedEdge = kNone;
+	bool const sourceInside = sourcePoint.x >= left && sourcePoint.x <= right &&
+	                          sourcePoint.y >= top && sourcePoint.y <= bottom;
+	if (!allowOffscreenBubble || sourceInside) {
+		keepWhole(left, top, right, bottom);
+		return;
+	}
+	// The source out of the area: the bubble goes along its edge, the source with it.
 	if (sourcePoint.x < left) {
 		sourcePoint.x = left;
 		clampedEdge = kLeft;
@@ -437,9 +491,50 @@ void Bubble::calculateSpritePosFromLocalPos()
 	sourcePoint = spritePos - bubblePos;
 }
 
+void Bubble::keepWhole(double left, double top, double right, double bottom)
+{
+	double const W = bubbleWidth, H = bubbleHeight;
+	OvGUI::Vector2d local = bubblePos;
+	double const x1 = sourcePoint.x + local.x, y1 = sourcePoint.y + local.y;
+	int side = kNone;
+	double dx = 0, dy = 0;
+	triagEdgeAt(local, side, dx, dy);
+	int xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+	// Turned: a bubble beside (above, below) its source that sticks out on its own side goes
+	// to the other side, where there is room for it.
+	if ((side == kLeft && x1 + W > right) || (side == kRight && x1 < left)) {
+		getBubbleRangeLocal(side == kLeft ? kLeftOf : kRightOf, xMin, xMax, yMin, yMax);
+		double const turned = sourcePoint.x + (xMin + xMax) / 2;
+		if (turned >= left && turned + W <= right)
+			local.x = (xMin + xMax) / 2;
+	} else if ((side == kBottom && y1 < top) || (side == kTop && y1 + H > bottom)) {
+		getBubbleRangeLocal(side == kBottom ? kBelow : kAbove, xMin, xMax, yMin, yMax);
+		double const turned = sourcePoint.y + (yMin + yMax) / 2;
+		if (turned >= top && turned + H <= bottom)
+			local.y = (yMin + yMax) / 2;
+	}
+	// Moved inward; in an area too small for it the bubble's start (its left and top) shows.
+	spritePos = sourcePoint + local;
+	if (spritePos.x + W > right)
+		spritePos.x = right - W;
+	if (spritePos.x < left)
+		spritePos.x = left;
+	if (spritePos.y + H > bottom)
+		spritePos.y = bottom - H;
+	if (spritePos.y < top)
+		spritePos.y = top;
+	if (spritePos != sourcePoint + bubblePos)
+		shownPos = spritePos - sourcePoint;
+}
+
 void Bubble::getBestTriagEdge(int& side, double& dx, double& dy) const
 {
-	double const bx = bubblePos.x, by = bubblePos.y;
+	triagEdgeAt(shownPos, side, dx, dy);
+}
+
+void Bubble::triagEdgeAt(OvGUI::Vector2d local, int& side, double& dx, double& dy) const
+{
+	double const bx = local.x, by = local.y;
 	double const W = bubbleWidth, H = bubbleHeight;
 	double const L = borderLeft, R = borderRight, T = borderTop, B = borderBottom;
 	Tile const& tl = tiles[kTopLeft];
@@ -733,6 +828,21 @@ void Bubble::drawContent()
 	}
 }
 
+void Bubble::titleTab(int x1, int x2, int& tx, int& tw) const
+{
+	tw = 20;
+	if (titleGraphic) {
+		TRect bounds;
+		titleGraphic->GetTextBounds(&bounds, 1.0f);
+		tw += bounds.right - bounds.left;
+	}
+	tx = x1 + 2;
+	// A tab nearly as wide as the bubble is centred; the halves are rounded down wherever the
+	// bubble stands.
+	if (x2 > x1 && double(tw) / double(x2 - x1) > 0.8)
+		tx = x1 + (x2 - x1) / 2 - tw / 2 - 1;
+}
+
 void Bubble::drawTitle()
 {
 	if (title.length() == 0 || !titleGraphic)
@@ -742,12 +852,8 @@ void Bubble::drawTitle()
 	int const y1 = Y + borderTop;
 	float t = opacity * 1.2f;
 	OvGUI::boundFloat(t, 0, 1);
-	TRect bounds;
-	titleGraphic->GetTextBounds(&bounds, 1.0f);
-	int const tw = bounds.right - bounds.left + 20;
-	int tx = x1 + 2;
-	if (x2 > x1 && double(tw) / double(x2 - x1) > 0.8)
-		tx = (x1 + x2) / 2 - tw / 2 - 1;
+	int tx = 0, tw = 0;
+	titleTab(x1, x2, tx, tw);
 
 	auto tintTitle = [&](TileRole role) {
 		Tile const& piece = tiles[role];
@@ -767,18 +873,19 @@ void Bubble::drawTitle()
 	Tile const& left = tiles[kTitleLeft];
 	Tile const& middle = tiles[kTitleMiddle];
 	int const rightX = tx + tw - titleRightOverlap;
-	blitPlain(kTitleLeft, tx - (left.w - titleLeftOverlap), y1 - 12);
+	blitPlain(kTitleLeft, tx - (left.w - titleLeftOverlap), y1 - kTitleRaise);
 	int const middleStart = tx + titleLeftOverlap;
 	if (middle.cell && middle.cell->getImageMap() && middle.w > 0 && rightX > middleStart) {
 		OvGUI::ImageMap* map = middle.cell->getImageMap();
 		int const count = (rightX - middleStart) / middle.w + 1;
-		map->setClip(true, window->spriteToScreenX(middleStart), window->spriteToScreenY(y1 - 12),
-			window->spriteToScreenX(rightX), window->spriteToScreenY(y1 - 12 + middle.h));
+		int const tabTop = y1 - kTitleRaise;
+		map->setClip(true, window->spriteToScreenX(middleStart), window->spriteToScreenY(tabTop),
+			window->spriteToScreenX(rightX), window->spriteToScreenY(tabTop + middle.h));
 		for (int i = 0; i < count; ++i)
-			blitPlain(kTitleMiddle, middleStart + i * middle.w, y1 - 12);
+			blitPlain(kTitleMiddle, middleStart + i * middle.w, y1 - kTitleRaise);
 		map->setClip(false, 0, 0, 0, 0);
 	}
-	blitPlain(kTitleRight, rightX, y1 - 12);
+	blitPlain(kTitleRight, rightX, y1 - kTitleRaise);
 	titleGraphic->Draw(TVec2(float(window->spriteToScreenX(tx + 10)),
 		                   float(window->spriteToScreenY(y1 - 7))),
 		1000, 1.0f, 0, t * 0.8f * float(fade));

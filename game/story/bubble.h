@@ -81,8 +81,8 @@ public:
 	void initButton();
 	// The content size (text plus options) and from it the bubble's size.
 	void setContentSize(int w, int h);
-	void setBubblePos(double x, double y) { bubblePos = OvGUI::Vector2d(x, y); }
-	void setBubbleDesiredPos(double x, double y) { bubblePos = OvGUI::Vector2d(x, y); }
+	void setBubblePos(double x, double y) { bubblePos = shownPos = OvGUI::Vector2d(x, y); }
+	void setBubbleDesiredPos(double x, double y) { bubblePos = shownPos = OvGUI::Vector2d(x, y); }
 
 	// The text box width the body text is finally laid out at (200, 300 or 400) and the content
 	// size there. measure(width) gives the content size (text plus options) laid out at that
@@ -92,6 +92,13 @@ public:
 		int w = 0, h = 0;
 	};
 	static ContentSize chooseContentWidth(std::function<ContentSize(int boxWidth)> const& measure);
+
+	// ---- reading, by the length of the text ----
+	// How long a clickable bubble of the text stays open before a click may close it.
+	static double readingDelay(str const& text);
+	// How long a passing note of the text (one nobody clicks away) stays to be read: two
+	// seconds to notice it and one for every ten characters.
+	static double readingTime(str const& text);
 
 	// ---- queries ----
 	bool isOpen() const { return open; }
@@ -118,6 +125,9 @@ public:
 	void getBubbleAreaSprite(double& x1, double& y1, double& x2, double& y2) const;
 	OvGUI::Vector2d getBubbleSource() const;
 	OvGUI::Vector2d getBubblePos() const { return bubblePos; }
+	// The top-left corner relative to the source point as drawn: bubblePos, unless the
+	// bubble had to turn or move to stay whole in the kept area.
+	OvGUI::Vector2d getShownPos() const { return shownPos; }
 	OvGUI::Vector2d getSpritePos() const { return spritePos; }
 	OvGUI::Vector2d getSourcePoint() const { return sourcePoint; }
 	int getClampedEdge() const { return clampedEdge; }
@@ -145,6 +155,18 @@ public:
 	// character bubble without a character.
 	void getBubbleAreaSpriteFromPos(OvGUI::Vector2d local, double& x1, double& y1, double& x2,
 		double& y2) const;
+	// Where the bubble's rectangle must lie to be seen whole, in sprite coordinates: the area
+	// the session's HUD leaves free (the window's visible area without a session), less what
+	// the name tab reaches beyond the rectangle.
+	void getKeptArea(double& left, double& top, double& right, double& bottom) const;
+	// How far the name tab reaches out of the bubble's rectangle to the left, above it and to
+	// the right; all 0 without a title.
+	void getTitleOverhang(int& left, int& top, int& right) const;
+	// The rectangle from the source point and bubblePos, whole in the kept area. A bubble that
+	// would stick out turns to the other side of its source when it sticks out on its own
+	// side and fits there, and then moves inward, its pointer still toward the source. A
+	// bubble kept on screen (allowOffscreenBubble) whose source has left the area instead
+	// goes along the area's edge with its offset, the source point with it (clampedEdge).
 	void calculateSpritePosFromLocalPos();
 	// The pointer's side (Side) and its tip relative to the source point.
 	void getBestTriagEdge(int& side, double& dx, double& dy) const;
@@ -167,6 +189,12 @@ private:
 	void drawBubble();
 	void drawContent();
 	void drawTitle();
+	// The name tab's left end and width for the inner rectangle's left and right x.
+	void titleTab(int x1, int x2, int& tx, int& tw) const;
+	// The pointer's side and tip for the top-left corner at local from the source point.
+	void triagEdgeAt(OvGUI::Vector2d local, int& side, double& dx, double& dy) const;
+	// The rectangle kept whole in the area (see calculateSpritePosFromLocalPos); shownPos.
+	void keepWhole(double left, double top, double right, double bottom);
 	void blit(TileRole role, double spriteX, double spriteY);
 	void drawTiled(TileRole role, int x1, int y1, int x2, int y2);
 	void drawEdge(TileRole edge, TileRole pointer, bool pointerHere, bool vertical, int across,
@@ -192,6 +220,7 @@ private:
 	OvGUI::Vector2d playerStartPos{0, 0};
 	OvGUI::Vector2d sourceStartPos{0, 0};
 	OvGUI::Vector2d bubblePos{0, 0};
+	OvGUI::Vector2d shownPos{0, 0};
 	OvGUI::Vector2d spritePos{0, 0};
 	int sourceKind = 0;
 	CharacterElement* character = nullptr; // not owned

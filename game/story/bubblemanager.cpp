@@ -283,10 +283,10 @@ bool BubbleManager::validBubblePos(Bubble* b, Rules const& rules, OvGUI::Vector2
 				return false;
 		}
 	}
-	if (rules.avoidScreenEdge && game) {
-		OvGUI::Window* w = game->getWindow();
-		if (x1 < w->getSpriteLeft() || x2 > w->getSpriteRight() || y1 < w->getSpriteTop() ||
-			y2 > w->getSpriteBottom())
+	if (rules.avoidScreenEdge) {
+		double left = 0, top = 0, right = 0, bottom = 0;
+		b->getKeptArea(left, top, right, bottom);
+		if (x1 < left || x2 > right || y1 < top || y2 > bottom)
 			return false;
 	}
 	return true;

@@ -30,8 +30,9 @@ struct WaitingTalk {
 
 // The keeper of the session's speech and thought bubbles: creates them for scripts and hands
 // back their ids (slots of its table; a freed slot is reused, lowest first), places every new
-// bubble beside its speaker clear of other bubbles, of characters and of the screen edge
-// (relaxing these rules step by step when no place is free), updates, closes, deletes and
+// bubble beside its speaker clear of other bubbles, of characters, of the screen edge and of
+// the HUD (relaxing these rules step by step when no place is free; a bubble placed anyhow
+// still keeps itself whole on the screen and off the HUD), updates, closes, deletes and
 // draws them, runs character chats on its one chat thread (the world freezes while a chat
 // runs), keeps the waiting talks scripts wait on, and counts the clickable bubbles shown, which
 // decides how soon the click tutorial comes (kept in the persistent statistics as the

@@ -45,6 +45,10 @@ public:
 	virtual void processSetActiveLevelMessage() = 0;
 
 	// ---- the HUD buttons ----
+	// The part of the view, in the game window's sprite coordinates, that the HUD leaves
+	// free: the visible area less the rows its shown pieces take along the top and the bottom
+	// edge. Speech bubbles keep inside it.
+	virtual void getBubbleArea(double& left, double& top, double& right, double& bottom) = 0;
 	virtual OvGUI::GraphicButton* getExitButton() const = 0;
 	virtual OvGUI::GraphicButton* getInventoryButton() const = 0;
 	virtual OvGUI::GraphicButton* getMapButton() const = 0;

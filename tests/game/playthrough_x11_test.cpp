@@ -37,6 +37,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +229,110 @@ public:
 		for (auto const& [x, y] : found)
 			answers.emplace_back(x / scale + 30, y / scale);
 		return answers;
+	}
+
+	// The patches of bubble paper on the picture, in the picture's own pixels (x1, y1, x2,
+	// y2): the pale, faintly yellow inside of a speech or thought bubble (or of a tag) over
+	// whatever lies behind it, round its dark letters. A picture pale all over (lightning)
+	// gives none.
+	std::vector<std::array<int, 4>> paperPatches() const
+	{
+		int const w = int(std::lround(kGameWidth * scale));
+		int const h = int(std::lround(kGameHeight * scale));
+		std::vector<uint32_t> const p =
+			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
+		if (p.size() != size_t(w) * size_t(h))
+			return {};
+		std::vector<char> paper(p.size());
+		size_t pale = 0;
+		for (size_t i = 0; i < p.size(); ++i) {
+			int const r = int(p[i] >> 16 & 0xFF), g = int(p[i] >> 8 & 0xFF), b = int(p[i] & 0xFF);
+			paper[i] = r >= 185 && g >= 185 && b >= 160 && std::abs(r - g) <= 16 && r - b >= 5 &&
+			           r - b <= 35;
+			pale += r > 170 && g > 170 && b > 170;
+		}
+		if (pale * 5 > p.size() * 2)
+			return {};
+		std::vector<std::array<int, 4>> patches;
+		std::vector<size_t> stack;
+		for (size_t start = 0; start < p.size(); ++start) {
+			if (paper[start] != 1)
+				continue;
+			std::array<int, 4> box = {w, h, -1, -1};
+			size_t area = 0;
+			paper[start] = 2;
+			stack.push_back(start);
+			while (!stack.empty()) {
+				size_t const i = stack.back();
+				stack.pop_back();
+				int const x = int(i % size_t(w)), y = int(i / size_t(w));
+				++area;
+				box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+				       std::max(box[3], y)};
+				for (auto [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1},
+				                      std::pair{x, y + 1}}) {
+					size_t const n = size_t(ny) * size_t(w) + size_t(nx);
+					if (nx >= 0 && nx < w && ny >= 0 && ny < h && paper[n] == 1) {
+						paper[n] = 2;
+						stack.push_back(n);
+					}
+				}
+			}
+			// Larger than the pointer's arrow.
+			if (double(area) >= 300 * scale * scale)
+				patches.push_back(box);
+		}
+		return patches;
+	}
+
+	// Where the character's mouth (54 above his feet) is on the picture.
+	bool mouthOnScreen(char const* name, double& x, double& y)
+	{
+		std::istringstream in(ask(std::string("(function() local x, y = getCharacterPos('") + name +
+		                          "') return x, y, getCameraPos() end)()"));
+		double px = 0, py = 0, cx = 0, cy = 0;
+		if (!(in >> px >> py >> cx >> cy))
+			return false;
+		x = kGameWidth / 2 + px - cx;
+		y = kGameHeight / 2 + py - 54 - cy;
+		return true;
+	}
+
+	// Looks at the bubbles until one shows within the reach of the point of the picture (a
+	// speaker's mouth) while ready() (asked before each look) holds: what was wrong with any
+	// bubble seen meanwhile (its paper at the picture's edge, where the bubble's frame would
+	// be cut off, or over a button of the HUD), or that none showed there; empty when all was
+	// well. The picture is taken under the name.
+	std::string bubblesWhole(std::string const& name, double x, double y, double reach,
+	                         std::function<bool()> const& ready)
+	{
+		// The HUD's buttons: pause, inventory, map and dismount along the bottom left, the
+		// weapons' at the bottom right, the ointment's at the top.
+		static constexpr int kButtons[][4] = {
+			{10, 549, 196, 597}, {707, 553, 796, 597}, {198, 3, 246, 51}};
+		std::string faults;
+		bool const seen = PollFor([&] {
+			bool near = false, counts = ready();
+			for (std::array<int, 4> const& b : paperPatches()) {
+				double const x1 = b[0] / scale, y1 = b[1] / scale, x2 = (b[2] + 1) / scale,
+				             y2 = (b[3] + 1) / scale;
+				std::string const at = " at " + std::to_string(int(x1)) + ", " +
+				                       std::to_string(int(y1)) + " - " + std::to_string(int(x2)) +
+				                       ", " + std::to_string(int(y2));
+				if (x1 < 3 || y1 < 3 || x2 > kGameWidth - 3 || y2 > kGameHeight - 3)
+					faults += "a bubble cut by the picture's edge" + at + "; ";
+				for (auto const& k : kButtons)
+					if (x1 < k[2] && k[0] < x2 && y1 < k[3] && k[1] < y2)
+						faults += "a bubble over a HUD button" + at + "; ";
+				near = near || (counts && std::hypot(std::clamp(x, x1, x2) - x,
+				                                     std::clamp(y, y1, y2) - y) < reach);
+			}
+			if (!faults.empty() || near)
+				shot(name);
+			return !faults.empty() || near;
+		});
+		return seen ? faults
+		            : "no bubble near " + std::to_string(int(x)) + ", " + std::to_string(int(y));
 	}
 
 	// Clicks the answer of a question bubble (0 the first) until the console's answer is the
@@ -1103,6 +1208,16 @@ protected:
 		EXPECT_EQ(game.ask("isFrozenOrLocked()"), "true") << "the harbour holds still";
 		EXPECT_TRUE(PollFor([&] { return game.bubbleAnswers().size() >= 2; })) << "his question";
 		game.shotAsThePlayerHasIt("watchman");
+		// Marin calls from his crate at the right end of the quay once the question has gone:
+		// every bubble whole on the picture and clear of the HUD's buttons.
+		double mx = 0, my = 0;
+		ASSERT_TRUE(game.mouthOnScreen("marin", mx, my));
+		EXPECT_EQ(game.bubblesWhole("marinscall", mx, my, 60, [&] {
+			std::vector<std::pair<double, double>> const answers = game.bubbleAnswers();
+			if (!answers.empty())
+				game.click(answers[0].first, answers[0].second);
+			return answers.empty();
+		}), "") << "Marin's call";
 		ASSERT_TRUE(game.answerUntil(0, "isFrozenOrLocked()", "false")) << "answered";
 		ASSERT_TRUE(game.waitAnswer("isMissionActive('missionmarin1')", "true")) << "Marin's errand";
 		EXPECT_EQ(game.ask("isMissionActive('missionlondon1')"), "true");
@@ -1193,6 +1308,10 @@ protected:
 		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
+		double mouthX = 0, mouthY = 0;
+		ASSERT_TRUE(game.mouthOnScreen("marin", mouthX, mouthY));
+		EXPECT_EQ(game.bubblesWhole("marinspay", mouthX, mouthY, 150, [] { return true; }), "")
+			<< "his thanks, whole and off the HUD";
 		EXPECT_GT(std::stoi(game.ask("getMoney()")), francs) << "Marin pays";
 		ASSERT_TRUE(game.waitAnswer("isMissionComplete('missionmarin1')", "true"));
 		EXPECT_FALSE(skipShows()) << "the Skip button gone";

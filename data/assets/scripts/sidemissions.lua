@@ -152,6 +152,17 @@ local function blowUpTheStore(name)
 	unlockPlayerInPlace()
 	setMarkersVisible(true)
 	addTriggerArea(name, "ruinTooHot", true, "england", {560, -330, 720, -180})
+	-- Marin comes up from his crate on the quay, out of the view that stays on the hero by the
+	-- ruin, to stand before him (for a few seconds at most: a way blocked keeps him where he
+	-- got to).
+	local hx, hy = getCharacterPos("corvellin")
+	addGoalGetToPoint("marin", hx - 80, hy + 70, "england", false)
+	local left = 6
+	while characterHasGoal("marin") and left > 0 do
+		coroutine.yield()
+		left = left - getDeltaT()
+	end
+	faceCharacter("marin", "corvellin")
 	-- Marin pays the hero what such an errand is worth and goes to dress for the voyage. The
 	-- errand is done once he has had his say: done, his change tracker dresses him anew and
 	-- places him by the boat, which would take his words away unread.

@@ -1,6 +1,7 @@
 // The HUD pieces in a session over the demo data: what the highlighted display shows for the
 // element under the pointer and the player's target, the health bar when the player is low or
-// dead and the ointment tutorial it starts, and the demo fight's throb and experience bar.
+// dead and the ointment tutorial it starts, the quick information's time by its text, and the
+// demo fight's throb and experience bar.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -10,6 +11,9 @@
 #include "game/economy/inventory.h"
 #include "game/economy/itemtypes.h"
 #include "game/economy/vehiclemanager.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doorlockmanager.h"
+#include "game/objects/doormanager.h"
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/highlighteddisplay.h"
 #include "game/story/mouseovertag.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +222,41 @@ TEST_F(HudSessionTest, ALowPlayerBeepsADeadOneStaysRedAndSilent)
 	EXPECT_EQ(bar->getScreenThrobAmount(), 0.0);
 	Frames(1000);
 	EXPECT_EQ(Plays("healthbeep"), beeps);
+}
+
+// The quick information beside the player stays long enough to read, the longer the longer
+// its text: the locked tower door's refusal on the square, and a script's longer note.
+TEST_F(HudSessionTest, TheQuickInformationStaysAsLongAsItsTextTakesToRead)
+{
+	DoorElement* tower = game->getDoorManager()->get("square_tower_door");
+	ASSERT_NE(tower, nullptr);
+	ASSERT_TRUE(tower->isPermanentlyLocked());
+	struct Row {
+		char const* what;
+		std::function<void()> show;
+		char const* text;
+		double least, most; // seconds it shows
+	} const rows[] = {
+		{"the tower door", [&] { game->getDoorLockManager()->attemptToUseDoor(tower, player); },
+			"It is locked.", 3, 4},
+		{"a script's note",
+			[&] { game->setQuickInfoTag("The inn of Tarbes. A warm fire, and a bed for the night."); },
+			"The inn of Tarbes. A warm fire, and a bed for the night.", 6, 9},
+	};
+	MouseOverTag* tag = game->getMouseOverTag();
+	for (Row const& r : rows) {
+		SCOPED_TRACE(r.what);
+		r.show();
+		ASSERT_TRUE(tag->isVisible());
+		EXPECT_EQ(tag->getText(), r.text);
+		double shown = 0;
+		while (tag->isVisible() && shown < 20) {
+			Frame(kFrameMs);
+			shown += kFrameMs / 1000.0;
+		}
+		EXPECT_GE(shown, r.least);
+		EXPECT_LE(shown, r.most);
+	}
 }
 
 // The first throb with an ointment at hand starts the ointment tutorial, once.

@@ -26,6 +26,7 @@
 #include "game/objects/doorelement.h"
 #include "game/objects/doormanager.h"
 #include "game/objects/triggerareamanager.h"
+#include "game/session/ointmentbutton.h"
 #include "game/characters/camera.h"
 #include "game/story/bubble.h"
 #include "game/story/bubblemanager.h"
@@ -40,6 +41,7 @@
 #include "game/story/scriptablewidgets.h"
 #include "toolkit/files/stringtable.h"
 #include "toolkit/widgets/button.h"
+#include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/widgets/label.h"
 #include "toolkit/widgets/textbutton.h"
 #include "toolkit/core/manager.h"
@@ -275,8 +277,33 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 	hero->playerPathfindToPos(640, -150);
 	bool frozen = Until([&] { return game->isGameFrozen(); });
 	ASSERT_TRUE(frozen);
-	// Marin thanks the hero and pays him before he goes to dress for the voyage.
+	// Marin thanks the hero and pays him before he goes to dress for the voyage: come up from
+	// his crate on the quay into the view, which stays on the hero by the ruin, his face above
+	// the HUD's buttons and his words whole on the screen and clear of them.
 	ASSERT_TRUE(Until([&] { return bubbleOf("marin") != nullptr; }, 20)) << "his thanks";
+	{
+		double const left = game->getSpriteLeft(), top = game->getSpriteTop();
+		auto inView = [&](double x, double y) {
+			return x >= left && x <= game->getSpriteRight() && y >= top && y <= game->getSpriteBottom();
+		};
+		double x1, y1, x2, y2;
+		bubbleOf("marin")->getBubbleAreaSprite(x1, y1, x2, y2);
+		EXPECT_TRUE(inView(x1, y1) && inView(x2, y2))
+			<< x1 << ", " << y1 << " - " << x2 << ", " << y2;
+		OvGUI::Vector2d const mouth = character("marin")->getMouthPos();
+		EXPECT_TRUE(inView(mouth.x, mouth.y)) << "Marin at " << mouth.x << ", " << mouth.y;
+		for (OvGUI::Window* button : {static_cast<OvGUI::Window*>(game->getExitButton()),
+				 static_cast<OvGUI::Window*>(game->getInventoryButton()),
+				 static_cast<OvGUI::Window*>(game->getMapButton()),
+				 static_cast<OvGUI::Window*>(game->getUseOintmentButton())}) {
+			double const bx = left + button->getAbsPixPosX(), by = top + button->getAbsPixPosY();
+			EXPECT_FALSE(x1 < bx + button->getPixWidth() && bx < x2 &&
+			             y1 < by + button->getPixHeight() && by < y2)
+				<< "over the button at " << bx << ", " << by;
+		}
+		EXPECT_LT(mouth.y, top + game->getExitButton()->getAbsPixPosY())
+			<< "Marin's face down among the HUD's buttons";
+	}
 	ASSERT_TRUE(Until([&] { return missionComplete("missionmarin1"); }, 20));
 	EXPECT_FALSE(game->isGameFrozen());
 	EXPECT_EQ(levelOf(hero), "england");

@@ -1,8 +1,9 @@
 // Speech and thought bubbles on fixture cells of fixed sizes: the frame's borders and the
 // smallest bubble, the size the content gives (thought bubbles in whole edge cells), the text
 // laid out again wider when it is tall, the side the pointer takes, the clamp to the visible
-// area, the placement ranges; and on the fake clock the fade, the reading delay, clicks,
-// options, a timed life and the opacity a bubble is drawn at.
+// area, a bubble by an edge kept whole and pointing at its speaker, the placement ranges; and
+// on the fake clock the fade, the reading delay, clicks, options, a timed life and the opacity
+// a bubble is drawn at.
 #include "bubble_testutil.h"
 
 #include "render/recordingrenderer.h"
@@ -170,8 +171,6 @@ TEST_F(BubbleTest, AnOffscreenSourceKeepsTheBubbleOnScreenWithThePointerTowardIt
 		{"off the left", {-50, 300}, true, {0, 203}, Bubble::kLeft, Bubble::kLeft},
 		{"off the top", {400, -30}, true, {333, 0}, Bubble::kTop, Bubble::kTop},
 		{"off the bottom", {400, 650}, true, {333, 503}, Bubble::kBottom, Bubble::kBottom},
-		{"off the right, not kept on screen", {900, 300}, false, {833, 203}, Bubble::kNone,
-			Bubble::kBottom},
 	};
 	for (Row const& r : rows) {
 		SCOPED_TRACE(r.what);
@@ -187,6 +186,84 @@ TEST_F(BubbleTest, AnOffscreenSourceKeepsTheBubbleOnScreenWithThePointerTowardIt
 		double dx = 0, dy = 0;
 		b->getBestTriagEdge(side, dx, dy);
 		EXPECT_EQ(side, r.pointerSide);
+	}
+}
+
+TEST_F(BubbleTest, ABubbleByAnEdgeTurnsOrMovesInwardAndPointsAtItsSpeaker)
+{
+	// A 134 x 77 speech bubble and a 140 x 92 thought bubble, placed on each side of a source
+	// by each edge and in each corner of the visible area (0, 0)-(800, 600), and beyond it.
+	struct Source {
+		char const* what;
+		Vector2d at;
+		bool inView;
+	};
+	Source const sources[] = {
+		{"left edge", {8, 300}, true}, {"right edge", {792, 300}, true},
+		{"top edge", {400, 6}, true}, {"bottom edge", {400, 594}, true},
+		{"top left", {5, 5}, true}, {"top right", {795, 5}, true},
+		{"bottom left", {5, 595}, true}, {"bottom right", {795, 595}, true},
+		{"below the view", {120, 680}, false}, {"right of the view", {950, 40}, false},
+	};
+	for (int type : {Bubble::kSpeech, Bubble::kThought}) {
+		for (Source const& s : sources) {
+			for (int placement : {Bubble::kAbove, Bubble::kBelow, Bubble::kRightOf, Bubble::kLeftOf}) {
+				SCOPED_TRACE(testing::Message() << "type " << type << ", " << s.what
+												<< ", placement " << placement);
+				auto b = Made(&window, type, 100, 40, s.at);
+				int xMin, xMax, yMin, yMax;
+				b->getBubbleRangeLocal(placement, xMin, xMax, yMin, yMax);
+				b->setBubblePos((xMin + xMax) / 2, (yMin + yMax) / 2);
+				b->calculateSpritePosFromLocalPos();
+				double x1, y1, x2, y2;
+				b->getBubbleAreaSprite(x1, y1, x2, y2);
+				EXPECT_GE(x1, 0);
+				EXPECT_LE(x2, 800);
+				EXPECT_GE(y1, 0);
+				EXPECT_LE(y2, 600);
+				EXPECT_EQ(b->getSourcePoint(), s.at) << "the speaker stays where he is";
+				// The pointer on the side that faces the speaker, its tip near him when he is
+				// in view.
+				int side = -2;
+				double dx = 0, dy = 0;
+				b->getBestTriagEdge(side, dx, dy);
+				switch (side) {
+				case Bubble::kLeft: EXPECT_LT(s.at.x, x1 + b->getBorderLeft()); break;
+				case Bubble::kRight: EXPECT_GT(s.at.x, x2 - b->getBorderRight()); break;
+				case Bubble::kTop: EXPECT_LT(s.at.y, y1 + b->getBorderTop()); break;
+				case Bubble::kBottom: EXPECT_GT(s.at.y, y2 - b->getBorderBottom()); break;
+				default: ADD_FAILURE() << "side " << side;
+				}
+				if (s.inView)
+					EXPECT_LE(std::hypot(dx, dy), 45);
+			}
+		}
+	}
+	// Turned rather than moved over the speaker: beside the right edge a bubble to his right
+	// goes to his left, and one above him by the top edge goes below him.
+	struct Turn {
+		Vector2d source;
+		int placement, turnedTo;
+	};
+	for (Turn const& t : {Turn{{760, 300}, Bubble::kRightOf, Bubble::kLeftOf},
+			 Turn{{40, 300}, Bubble::kLeftOf, Bubble::kRightOf},
+			 Turn{{400, 40}, Bubble::kAbove, Bubble::kBelow},
+			 Turn{{400, 560}, Bubble::kBelow, Bubble::kAbove}}) {
+		SCOPED_TRACE(t.placement);
+		auto b = Made(&window, Bubble::kSpeech, 100, 40, t.source);
+		int xMin, xMax, yMin, yMax;
+		b->getBubbleRangeLocal(t.placement, xMin, xMax, yMin, yMax);
+		Vector2d const desired((xMin + xMax) / 2, (yMin + yMax) / 2);
+		b->setBubblePos(desired.x, desired.y);
+		b->calculateSpritePosFromLocalPos();
+		b->getBubbleRangeLocal(t.turnedTo, xMin, xMax, yMin, yMax);
+		bool const across = t.placement == Bubble::kRightOf || t.placement == Bubble::kLeftOf;
+		EXPECT_EQ(b->getShownPos(), across ? Vector2d((xMin + xMax) / 2, desired.y)
+		                                   : Vector2d(desired.x, (yMin + yMax) / 2));
+		EXPECT_EQ(b->getBubblePos(), desired) << "where it would rather be, once there is room";
+		b->setPositioningInvMouth(Vector2d(400, 300), "");
+		b->calculateSpritePosFromLocalPos();
+		EXPECT_EQ(b->getShownPos(), desired);
 	}
 }
 

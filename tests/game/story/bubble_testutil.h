@@ -1,9 +1,9 @@
 #pragma once
 
 // Shared fixture of the bubble tests: the character fixture's files and fake clock, an image
-// map of bubble cells with fixed sizes (never loaded: nothing is drawn from them), the
-// "bubbleout" effect heard through the sound system's listener, and a plain window whose
-// visible sprite area is (0, 0)-(800, 600).
+// map of bubble and HUD button cells with fixed sizes (never loaded: nothing is drawn from
+// them), the "bubbleout" effect heard through the sound system's listener, and a plain window
+// whose visible sprite area is (0, 0)-(800, 600).
 
 #include "game/characters/characters_testutil.h"
 
@@ -62,6 +62,12 @@ inline std::vector<CellSize> const& FixtureCells()
 		{"tile_thought_bubble_dot_bottom", 20, 19},
 		{"tile_thought_bubble_dot_top", 20, 19},
 		{"bubble_bullet", 8, 8},
+		// the HUD's buttons, as the demo draws them
+		{"gui_pause_up", 48, 48},
+		{"gui_inventory_up", 48, 48},
+		{"gui_map_up", 48, 48},
+		{"gui_dismount_up", 48, 48},
+		{"gui_ointment_up", 48, 48},
 	};
 	return cells;
 }

@@ -2,6 +2,7 @@
 // by the script functions in the lowest free slot, a speaker's second bubble closing its
 // first, the answers for free slots and unknown names, options, the bubble a click closes,
 // the click-tutorial delays, placement clear of bubbles and characters with its fallback,
+// every bubble whole on the screen and off the HUD wherever its speaker stands,
 // chats and their thread, waiting talks, and what a character that leaves takes with it.
 #include "bubble_testutil.h"
 
@@ -9,12 +10,15 @@
 #include "game/session/gamewindow.h"
 #include "game/story/bubblemanager.h"
 #include "game/story/scriptmanager.h"
+#include "game/session/playerhealthbar.h"
+#include "toolkit/widgets/graphicbutton.h"
 #include "toolkit/widgets/textlink.h"
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +370,111 @@ TEST_F(BubbleManagerTest, WithNoPlaceFreeTheBubbleGoesAboveItsSpeaker)
 	int xMin, xMax, yMin, yMax;
 	b->getBubbleRangeLocal(Bubble::kAbove, xMin, xMax, yMin, yMax);
 	EXPECT_EQ(b->getBubblePos(), Vector2d((xMin + xMax) / 2, (yMin + yMax) / 2));
+}
+
+TEST_F(BubbleManagerTest, EveryBubbleIsWholeOnTheScreenAndClearOfTheHud)
+{
+	CharacterElement* anne = person("anne", 0, 0);
+	Vector2d const mouth = anne->getMouthPos() - anne->getPos();
+	struct View {
+		int w, h;
+	};
+	// The picture the game draws, and a bigger one.
+	for (View const view : {View{800, 600}, View{1024, 768}}) {
+		SCOPED_TRACE(testing::Message() << view.w << " x " << view.h);
+		int const left = -300, top = 200;
+		auto show = [&](int x, int y) {
+			game->setSpriteLeft(x);
+			game->setSpriteTop(y);
+			game->setSpriteRight(x + view.w);
+			game->setSpriteBottom(y + view.h);
+		};
+		show(left, top);
+		// The HUD laid out in a window of the picture's size; the rectangles of its pieces.
+		game->setPixSize(view.w, view.h);
+		struct Rect {
+			double x1, y1, x2, y2;
+		};
+		std::vector<Rect> hud;
+		for (OvGUI::Window* piece : std::initializer_list<OvGUI::Window*>{game->getExitButton(),
+				 game->getInventoryButton(), game->getMapButton(), game->getUseOintmentButton(),
+				 game->getHealthBar()}) {
+			piece->updateSelf();
+			double const x = left + piece->getPixPosX(), y = top + piece->getPixPosY();
+			hud.push_back({x, y, x + piece->getPixWidth(), y + piece->getPixHeight()});
+		}
+		ASSERT_GT(hud[0].y1, top + view.h / 2) << "the buttons along the bottom";
+
+		// The bubble's rectangle with its name tab inside the picture, clear of every piece of
+		// the HUD, its pointer on the side that faces the speaker's mouth.
+		auto whole = [&](Bubble* b, Vector2d speaker) {
+			double x1, y1, x2, y2;
+			b->getBubbleAreaSprite(x1, y1, x2, y2);
+			int tabLeft, tabTop, tabRight;
+			b->getTitleOverhang(tabLeft, tabTop, tabRight);
+			x1 -= tabLeft;
+			y1 -= tabTop;
+			x2 += tabRight;
+			EXPECT_GE(x1, game->getSpriteLeft());
+			EXPECT_LE(x2, game->getSpriteRight());
+			EXPECT_GE(y1, game->getSpriteTop());
+			EXPECT_LE(y2, game->getSpriteBottom());
+			double const shiftX = game->getSpriteLeft() - left, shiftY = game->getSpriteTop() - top;
+			for (Rect const& r : hud)
+				EXPECT_FALSE(x1 < r.x2 + shiftX && r.x1 + shiftX < x2 && y1 < r.y2 + shiftY &&
+				             r.y1 + shiftY < y2)
+					<< "over the HUD piece at " << r.x1 << ", " << r.y1;
+			int side = -2;
+			double dx, dy;
+			b->getBestTriagEdge(side, dx, dy);
+			Vector2d const at = speaker + mouth;
+			switch (side) {
+			case Bubble::kLeft: EXPECT_LT(at.x, x1 + tabLeft + b->getBorderLeft()); break;
+			case Bubble::kRight: EXPECT_GT(at.x, x2 - tabRight - b->getBorderRight()); break;
+			case Bubble::kTop: EXPECT_LT(at.y, y1 + tabTop + b->getBorderTop()); break;
+			case Bubble::kBottom: EXPECT_GT(at.y, y2 - b->getBorderBottom()); break;
+			default: ADD_FAILURE() << "side " << side;
+			}
+		};
+
+		// Speakers whose mouths are by each edge and in each corner, in the HUD's rows,
+		// below the picture and right of it: each bubble made there is whole; and one made
+		// while she stood in the middle of the picture stays whole when the view moves so
+		// that she stands there. Timed bubbles, and those that wait for a click (which stay on
+		// the screen however far their speakers go).
+		struct Speaker {
+			char const* what;
+			double x, y; // her mouth, from the picture's top left corner
+		};
+		Speaker const speakers[] = {
+			{"left edge", 6, view.h / 2.0}, {"right edge", view.w - 6.0, view.h / 2.0},
+			{"top edge", view.w / 2.0, 4}, {"bottom edge", view.w / 2.0, view.h - 4.0},
+			{"top left", 6, 4}, {"top right", view.w - 6.0, 4},
+			{"bottom left", 6, view.h - 4.0}, {"bottom right", view.w - 6.0, view.h - 4.0},
+			{"over the buttons", 120, view.h - 30.0}, {"below the picture", 120, view.h + 40.0},
+			{"right of the picture", view.w + 60.0, 150},
+		};
+		for (char const* say : {"characterSay('anne', false, 8, 0, false, 'A fine evening.')",
+				 "characterSay('anne', true, 0, 0, false, 'A fine evening for it, sir.')"}) {
+			for (Speaker const& sp : speakers) {
+				SCOPED_TRACE(testing::Message() << say << ", " << sp.what);
+				show(left, top);
+				Vector2d const there = Vector2d(left + sp.x, top + sp.y) - mouth;
+				anne->setPos(there);
+				int id = number(say);
+				whole(bubbles->getBubble(id), there);
+				run("deleteBubble(" + std::to_string(id) + ")");
+
+				Vector2d const middle(left + view.w / 2.0, top + view.h / 2.0);
+				anne->setPos(middle - mouth);
+				id = number(say);
+				show(int(left + view.w / 2.0 - sp.x), int(top + view.h / 2.0 - sp.y));
+				updates(1);
+				whole(bubbles->getBubble(id), middle - mouth);
+				run("deleteBubble(" + std::to_string(id) + ")");
+			}
+		}
+	}
 }
 
 TEST_F(BubbleManagerTest, ChatsRunOneAtATimeOnTheChatThread)
