@@ -191,16 +191,27 @@ public:
 		return true;
 	}
 
+	// The game's picture as the screen shows it (0xRRGGBB, row by row) and its size; empty
+	// when it could not be read whole.
+	std::vector<uint32_t> picture(int& w, int& h) const
+	{
+		w = int(std::lround(kGameWidth * scale));
+		h = int(std::lround(kGameHeight * scale));
+		std::vector<uint32_t> p =
+			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
+		if (p.size() != size_t(w) * size_t(h))
+			p.clear();
+		return p;
+	}
+
 	// The answers of the question bubbles on the screen, top to bottom: each a point of the
 	// picture on its line, right of its round bullet (an orange-brown dot ringed in dark brown
 	// on the bubble's pale paper).
 	std::vector<std::pair<double, double>> bubbleAnswers() const
 	{
-		int const w = int(std::lround(kGameWidth * scale));
-		int const h = int(std::lround(kGameHeight * scale));
-		std::vector<uint32_t> const p =
-			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
-		if (p.size() != size_t(w) * size_t(h))
+		int w = 0, h = 0;
+		std::vector<uint32_t> const p = picture(w, h);
+		if (p.empty())
 			return {};
 		auto channel = [&](int x, int y, int c) {
 			return int((p[size_t(y) * w + x] >> (16 - 8 * c)) & 0xFF);
@@ -237,11 +248,9 @@ public:
 	// gives none.
 	std::vector<std::array<int, 4>> paperPatches() const
 	{
-		int const w = int(std::lround(kGameWidth * scale));
-		int const h = int(std::lround(kGameHeight * scale));
-		std::vector<uint32_t> const p =
-			gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h);
-		if (p.size() != size_t(w) * size_t(h))
+		int w = 0, h = 0;
+		std::vector<uint32_t> const p = picture(w, h);
+		if (p.empty())
 			return {};
 		std::vector<char> paper(p.size());
 		size_t pale = 0;
@@ -820,13 +829,12 @@ public:
 		char const* folder = std::getenv("QM_PLAYTHROUGH_SHOTS");
 		if (!folder)
 			return;
-		int const w = int(std::lround(kGameWidth * scale));
-		int const h = int(std::lround(kGameHeight * scale));
-		std::vector<TColor32> picture;
-		for (uint32_t rgb : gametest::GrabArea(display, DefaultRootWindow(display), left, top, w, h))
-			picture.emplace_back(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
-		if (picture.size() == size_t(w) * size_t(h))
-			goldentest::WritePng(std::filesystem::path(folder) / (name + ".png"), w, h, picture);
+		int w = 0, h = 0;
+		std::vector<TColor32> pixels;
+		for (uint32_t rgb : picture(w, h))
+			pixels.emplace_back(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+		if (!pixels.empty())
+			goldentest::WritePng(std::filesystem::path(folder) / (name + ".png"), w, h, pixels);
 	}
 
 	// The README's pictures are taken here: the picture, and what it shows of the hero as a
@@ -1709,6 +1717,22 @@ TEST_F(PlayThroughX11Test, TheWholeDemoFromItsFirstStartThenASecondStartAndADeat
 			game->shot("diedlast");
 			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
 		}
+		// A fall after the last brigand puts back, with Try Again, those not beaten at the last
+		// save: he beats them again before he stops, as a player would, or the next start finds
+		// them on his road west.
+		for (int round = 1; round <= 4; ++round) {
+			SCOPED_TRACE("fight again " + std::to_string(round));
+			Fought const fought = fight(*game, {"brigand1", "brigand2", "pistoleer"}, false);
+			ASSERT_NE(fought, Fought::kUnfinished);
+			if (fought == Fought::kWon && game->ask("isCharacterAlive(\"corvellin\")") == "true")
+				break;
+			if (game->ask("isCharacterAlive(\"corvellin\")") == "true")
+				continue;
+			game->shot("diedagain" + std::to_string(round));
+			ASSERT_NO_FATAL_FAILURE(tryAgain(*game));
+			ASSERT_TRUE(game->walkTo(-9650, 17250, false));
+		}
+		ASSERT_EQ(game->ask("isCharacterAlive(\"corvellin\")"), "true");
 
 		ASSERT_NO_FATAL_FAILURE(inventoryAndMaps(*game));
 		// The player stops after the fight, and the next start's Play goes on with the hero
