@@ -361,19 +361,13 @@ void Pathfinder::smoothOutBeginAndEnd(OvGUI::ConvexPolygons* shape)
 
 namespace {
 
-bool ClearFor(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
-	OvGUI::ConvexPolygons* shape)
-{
-	return engine->clearPathBetween(a, b, shape);
-}
-
 // The farthest point of the straight line from a towards b that the shape reaches from a, a
 // unit short of what stops it (a itself when that is nearer); false when the shape does not
 // fit at a.
 bool ReachTowards(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
 	OvGUI::ConvexPolygons* shape, OvGUI::Vector2d& out)
 {
-	if (!ClearFor(engine, a, a, shape))
+	if (!engine->clearPathBetween(a, a, shape))
 		return false;
 	// Clear up to lo, stopped by hi: a longer line sweeps all of a shorter one. Lines are
 	// tried twice as long each time first, so that a line stopped soon (most are, by the
@@ -382,19 +376,19 @@ bool ReachTowards(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
 	double lo = 0;
 	double hi = 1;
 	for (double t = kReachFirstStep / length; t < 1; t *= 2) {
-		if (!ClearFor(engine, a, a + (b - a) * t, shape)) {
+		if (!engine->clearPathBetween(a, a + (b - a) * t, shape)) {
 			hi = t;
 			break;
 		}
 		lo = t;
 	}
-	if (hi == 1 && ClearFor(engine, a, b, shape)) {
+	if (hi == 1 && engine->clearPathBetween(a, b, shape)) {
 		out = b;
 		return true;
 	}
 	while ((hi - lo) * length > kReachPrecision) {
 		double const mid = (lo + hi) / 2;
-		if (ClearFor(engine, a, a + (b - a) * mid, shape))
+		if (engine->clearPathBetween(a, a + (b - a) * mid, shape))
 			lo = mid;
 		else
 			hi = mid;
@@ -410,6 +404,10 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 {
 	if (!engine || !shape || !engine->getNodeQuadtree())
 		return to;
+	// The goal itself, where the shape fits and gets to in a straight line.
+	bool const goalFits = engine->clearPathBetween(to, to, shape);
+	if (goalFits && engine->clearPathBetween(from, to, shape))
+		return to;
 	// The nodes joined to the walker: those he reaches in a straight line (failing that, as
 	// the route's start does, the nearest node with links), and every node their links lead
 	// to.
@@ -424,7 +422,7 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 			continue;
 		if (!nearest || Dist(n->getPos(), from) < Dist(nearest->getPos(), from))
 			nearest = n;
-		if (ClearFor(engine, from, n->getPos(), shape)) {
+		if (engine->clearPathBetween(from, n->getPos(), shape)) {
 			seen.insert(n);
 			joined.push_back(n);
 		}
@@ -444,13 +442,11 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 		});
 	joined.resize(lines);
 
-	// The goal itself, where the shape fits and gets to.
-	if (ClearFor(engine, to, to, shape)) {
-		if (ClearFor(engine, from, to, shape))
-			return to;
+	// The goal, where the shape fits and gets to from a node near it.
+	if (goalFits) {
 		for (NodeElement* n : joined)
 			if (Dist(n->getPos(), to) <= NodeElement::getMaxSiblingDistance() &&
-				ClearFor(engine, n->getPos(), to, shape))
+				engine->clearPathBetween(n->getPos(), to, shape))
 				return to;
 	}
 
