@@ -68,8 +68,8 @@ int OnDisplayLost(Display*)
 // The player's folder for this game alone: false, once the player has been told, when
 // another running game has it, or when a folder stands in the lock file's place (the lock
 // could never be held there, so two games would share the folder); nothing has been written
-// then. A folder that cannot be locked at all (none, or read-only) does not stop the game: it
-// could not save there either.
+// then. A folder that cannot be locked at all (there is none, or the game may not read it)
+// does not stop the game: it could not keep its saves there either.
 bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 {
 	char const* title = "The game is already running";

@@ -4,16 +4,19 @@
 
 // One running game per player folder. Two games on one folder would save over each other's
 // files (a save is a pair of files written as one; a second writer tears the pair), so the
-// start-up holds an advisory lock on the file "instance.lock" in the folder for as long as the
-// game runs: an exclusive flock, never waited for. The kernel drops it when the process ends,
-// however it ends, so a game that was killed leaves nothing to clean up. The descriptor is
-// closed on exec: a program the game starts (the browser) never inherits the lock.
+// start-up holds advisory locks for as long as the game runs: exclusive flocks, never waited
+// for. The first is on the folder itself, which no one can delete or swap under a running
+// game the way a file can be; the second on the file "instance.lock" in it, which an older
+// game holds alone. The kernel drops both when the process ends, however it ends, so a game
+// that was killed leaves nothing to clean up. The descriptors are closed on exec: a program
+// the game starts (the browser) never inherits the locks.
 class TFolderLock {
 public:
 	enum class EResult {
 		kHeld,        // this object holds the lock
 		kInUse,       // another holder has it (another game, or another lock of this one)
-		kUnavailable, // no lock file can be had (no folder, no permission): nothing is held
+		kUnavailable, // no lock can be had (no folder, or the lock file cannot be had where
+		              // the folder itself cannot be locked): nothing is held
 		kFolderInPlace, // a folder stands where the lock file goes: nothing is held, and the
 		                // folder cannot be kept to one game (refuse it as one in use)
 	};
@@ -33,6 +36,10 @@ public:
 	str const& GetPath() const { return mPath; }
 
 private:
+	EResult LockFileOfHeldFolder();
+	EResult LockFileAlone();
+
+	int mFolderDescriptor = -1;
 	int mDescriptor = -1;
 	str mPath;
 };
