@@ -349,8 +349,9 @@ public:
 	// The notice's text for the system's error number of the failed write: a full disk, a
 	// folder that cannot be written, or anything else.
 	static str saveFailureText(int systemError);
-	// What a pair's save came to: saved, or the step that failed with the system's error
-	// number of it (EFBIG for a file larger than its reader takes).
+	// What a pair's save came to: saved, or the step that failed with the reason of it, the
+	// system's error number or the file layer's own (TFile::LastWriteError; EFBIG for a file
+	// larger than its reader takes).
 	struct SaveOutcome {
 		enum Step { kSaved, kNotWritten, kNotReplaced, kBinaryNotReplaced } step;
 		int systemError;
@@ -498,7 +499,7 @@ private:
 
 	// ---- saving (private) ----
 	// Takes what a pair's save came to: a failure is named in one line, once for each kind of
-	// failure (the pair, the step, the reason) until a save of that pair's kind succeeds.
+	// failure (the pair, the step, the reason) until a save of that pair succeeds.
 	void noteSaveOutcome(char const* what, str const& base, SaveOutcome outcome);
 	// The outcomes since the last frame: a failure shows the notice when it may be shown, a
 	// success alone lets the next failure be shown; the shown notice's time runs down.
@@ -567,7 +568,7 @@ private:
 	bool saveFailedSinceFrame = false;
 	bool saveSucceededSinceFrame = false;
 	int saveFailureError = 0;
-	// The kinds of failed saves named in the log since a save of their kind last succeeded.
+	// The kinds of failed saves named in the log since a save of their pair last succeeded.
 	std::set<std::string> saveFailuresTold;
 	uint32_t saveDocumentLimit = kMaxSaveDocumentBytes;
 	int hudButtonX[4] = {10, 56, 102, 148};

@@ -38,7 +38,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -411,20 +410,22 @@ str GameWindow::saveFailureText(int systemError)
 
 void GameWindow::noteSaveOutcome(char const* what, str const& base, SaveOutcome outcome)
 {
-	std::string const kind = std::string(what) + "|" + std::to_string(int(outcome.step)) + "|" +
+	std::string const pair = std::string(what) + "|" + base.c_str() + "|";
+	std::string const kind = pair + std::to_string(int(outcome.step)) + "|" +
 		std::to_string(outcome.systemError);
 	if (outcome.step == SaveOutcome::kSaved) {
 		saveSucceededSinceFrame = true;
-		// A later failure of this kind of save is news again.
+		// A later failure of this pair's save is news again.
 		for (auto it = saveFailuresTold.begin(); it != saveFailuresTold.end();)
-			it = it->rfind(std::string(what) + "|", 0) == 0 ? saveFailuresTold.erase(it) : std::next(it);
+			it = it->rfind(pair, 0) == 0 ? saveFailuresTold.erase(it) : std::next(it);
 		return;
 	}
-	// One line for each kind of failure until a save of this kind succeeds: a story that saves
-	// every frame on a full disk names the failure once, not every frame.
+	// One line for each kind of failure until a save of the pair succeeds: a story that saves
+	// every frame on a full disk names the failure once, not every frame, even while it saves
+	// another pair that succeeds between.
 	if (saveFailuresTold.insert(kind).second) {
-		char const* const why = outcome.systemError != 0 ? std::strerror(outcome.systemError) :
-			"an error of its own";
+		char const* const why = outcome.systemError != 0 ?
+			TFile::WriteErrorText(outcome.systemError) : "an error of its own";
 		switch (outcome.step) {
 		case SaveOutcome::kNotWritten:
 			WriteDbgError("GameWindow: the %s files %s could not be written (%s); the previous "

@@ -979,6 +979,17 @@ bool ScriptManager::getLuaFloatVariableExists(str name) const
 
 void ScriptManager::setLuaFloatVariable(str name, float value)
 {
+	// A save writes the number's decimal text: "nan" or "inf" would read back as no number,
+	// and the game would call its own save damaged.
+	if (!std::isfinite(value)) {
+		if (!nonFiniteRefusalTold) {
+			nonFiniteRefusalTold = true;
+			WriteDbgWarning("ScriptManager: setFloat(\"%s\") refused: the value is no finite "
+				"number; the variable keeps its value (told once a session)",
+				name.substr(0, kLoggedNameLength).c_str());
+		}
+		return;
+	}
 	keep(floats, name, value, 0, "setFloat");
 }
 
@@ -1173,6 +1184,18 @@ int ScriptManager::luaGetString(lua_State* L)
 
 int ScriptManager::luaSetString(lua_State* L)
 {
+	// The text is handed on, and saved, up to its first zero byte: the variable would give back
+	// less than was set, so such a text is not kept.
+	size_t length = 0;
+	if (lua_type(L, 2) == LUA_TSTRING && std::strlen(lua_tolstring(L, 2, &length)) != length) {
+		if (!zeroByteRefusalTold) {
+			zeroByteRefusalTold = true;
+			WriteDbgWarning("ScriptManager: setStringVar(\"%s\") refused: the text holds a zero "
+				"byte; the variable keeps its value (told once a session)",
+				LuaBind::GetString(L, 1).substr(0, kLoggedNameLength).c_str());
+		}
+		return 0;
+	}
 	setLuaStringVariable(LuaBind::GetString(L, 1), LuaBind::GetString(L, 2));
 	return 0;
 }

@@ -171,7 +171,10 @@ public:
 	// what it held, with one line for the session naming the first refused. Thus the
 	// progress file stays far below what its reader takes, whatever a script keeps (the demo
 	// keeps a few hundred bytes). A save file read in counts the same: what passes the bound
-	// is skipped and told in the file's line.
+	// is skipped and told in the file's line. A value that a save would not give back as it
+	// was is refused in the same way, in one line for the session: a float that is no finite
+	// number (its text would read back as no number at all), and from a script a text that
+	// holds a zero byte (it would come back cut short there).
 	static constexpr uint64_t kMaxKeptBytes = uint64_t(1) << 20;
 	static constexpr uint64_t kKeptVariableBytes = 64;
 	uint64_t getKeptBytes() const { return keptBytes; }
@@ -256,6 +259,10 @@ private:
 	uint64_t keptBytes = 0;
 	uint64_t keptBytesLimit = kMaxKeptBytes;
 	bool keptRefusalTold = false;
+	// Whether a value no save can hold has been refused and told: a float that is no finite
+	// number, a text with a zero byte (each told once a session).
+	bool nonFiniteRefusalTold = false;
+	bool zeroByteRefusalTold = false;
 	// Sets map[name] = value (only when the name is missing, with onlyIfMissing) within the
 	// bound; false, the map as it was, when the bound refused it. setter names the function
 	// in the refusal's line; null for a save file, whose line takes the fault.

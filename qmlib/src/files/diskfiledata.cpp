@@ -124,7 +124,7 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 		bool exists = stat(where.mPath.c_str(), &target) == 0;
 		// Replacing by rename would get past a file the user made read-only.
 		if (exists && !S_ISREG(target.st_mode)) {
-			TFile::NoteWriteError(EISDIR);
+			TFile::NoteWriteError(S_ISDIR(target.st_mode) ? EISDIR : TFile::kNotARegularFile);
 			return false;
 		}
 		if (exists && access(where.mPath.c_str(), W_OK) != 0) {

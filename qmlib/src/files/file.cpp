@@ -121,12 +121,16 @@ str ResolveCase(str const& root, str const& rest)
 	return path;
 }
 
-// The path with every link resolved; empty when something on it does not exist.
-str RealPath(str const& path)
+// The path with every link resolved; empty when something on it does not exist, with the
+// system's error number in *error when one is given.
+str RealPath(str const& path, int* error = nullptr)
 {
 	char* real = realpath(path.length() > 0 ? path.c_str() : ".", nullptr);
-	if (!real)
+	if (!real) {
+		if (error)
+			*error = errno;
 		return str();
+	}
 	str out(real);
 	std::free(real);
 	return out;
@@ -142,36 +146,59 @@ bool IsBelowRoot(str const& real, str const& root)
 	return real.find(root) == 0 && (real.length() == length || real[length] == '/');
 }
 
-// True when the path (the root followed by a contained rest, or a relative rest when the
-// root is empty: the resources folder) still leads below the root once every link on it is
-// followed. A path that does not exist yet is judged by the deepest part of it that does;
-// something that exists but cannot be resolved (a link to nowhere) is refused, since a write
-// or an append through it would make a file wherever it points.
-bool StaysBelow(str const& root, str const& path)
+// Why a link makes a path unusable, from what resolving it gave: the real path (empty when
+// it could not be resolved, with the system's error number) and the real root it must stay
+// below; 0 when it stays below.
+int LinkRefusal(str const& real, int error, str const& realRoot)
+{
+	if (real.length() == 0)
+		return error == ELOOP ? ELOOP : TFile::kLinkLeadsNowhere;
+	return IsBelowRoot(real, realRoot) ? 0 : TFile::kLinkLeadsOutside;
+}
+
+// 0 when the path (the root followed by a contained rest, or a relative rest when the root is
+// empty: the resources folder) still leads below the root once every link on it is followed;
+// otherwise why not (TFile::LastWriteError's reasons). A path that does not exist yet is
+// judged by the deepest part of it that does; something that exists but cannot be resolved
+// (a link to nowhere, or round in a loop) is refused, since a write or an append through it
+// would make a file wherever it points.
+int WhyNotBelow(str const& root, str const& path)
 {
 	str probe = path;
 	for (;;) {
 		if (probe == root)
-			return true; // nothing below the root exists yet: no link to follow
+			return 0; // nothing below the root exists yet: no link to follow
 		struct stat info;
 		if (lstat(probe.c_str(), &info) == 0)
 			break;
 		if (errno != ENOENT && errno != ENOTDIR)
-			return false;
+			return errno;
 		uint32_t slash = probe.find('/', str::kReverse);
 		probe = slash == str::kNotFound ? root : probe.substr(0, static_cast<int32_t>(slash));
 	}
-	str realRoot = RealPath(root);
-	str real = RealPath(probe);
-	return realRoot.length() > 0 && real.length() > 0 && IsBelowRoot(real, realRoot);
+	int rootError = 0;
+	str realRoot = RealPath(root, &rootError);
+	if (realRoot.length() == 0)
+		return rootError != 0 ? rootError : ENOENT;
+	int error = 0;
+	str real = RealPath(probe, &error);
+	return LinkRefusal(real, error, realRoot);
 }
 
-// StaysBelow, with a warning line when the name is refused for it.
-bool CheckStaysBelow(str const& root, str const& path, str const& name)
+// Whether the path stays below the root (WhyNotBelow); a name refused for it is told in a
+// warning line, unless a caller on this thread tells what it could not save (a story that
+// saves every frame would name it every frame): the reason is then kept for that caller, as
+// it is for a write.
+bool CheckStaysBelow(str const& root, str const& path, str const& name, bool writing)
 {
-	if (StaysBelow(root, path))
+	int const why = WhyNotBelow(root, path);
+	if (why == 0)
 		return true;
-	WriteDbgWarning("TFile: %s leads outside its folder through a link; refused", name.c_str());
+	bool const told = TFile::WriteErrorsLogged();
+	if (writing || !told)
+		TFile::NoteWriteError(why);
+	if (told)
+		WriteDbgWarning("TFile: %s: %s; refused", name.c_str(), TFile::WriteErrorText(why));
 	return false;
 }
 
@@ -316,6 +343,16 @@ void TFile::ClearLastWriteError()
 void TFile::NoteWriteError(int error)
 {
 	tLastWriteError = error != 0 ? error : EIO;
+}
+
+char const* TFile::WriteErrorText(int error)
+{
+	switch (error) {
+	case kNotARegularFile: return "not a regular file";
+	case kLinkLeadsOutside: return "a link leads outside its folder";
+	case kLinkLeadsNowhere: return "a link leads to nothing";
+	default: return std::strerror(error);
+	}
 }
 
 bool TFile::MakeFoldersFor(TResourceEntry const& where)
@@ -485,10 +522,11 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 		bool const found = lstat(path.c_str(), &info) == 0;
 		bool const link = found && S_ISLNK(info.st_mode);
 		if (link) {
-			str real = RealPath(path);
-			if (real.length() == 0 || !IsBelowRoot(real, realRoot)) {
-				WriteDbgWarning("TFile: %s is a link that leads outside %s; not scanned", path.c_str(),
-					realRoot.c_str());
+			int error = 0;
+			str real = RealPath(path, &error);
+			if (int const why = LinkRefusal(real, error, realRoot)) {
+				WriteDbgWarning("TFile: %s is not scanned: %s (below %s)", path.c_str(),
+					WriteErrorText(why), realRoot.c_str());
 				continue;
 			}
 		}
@@ -544,7 +582,8 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 			return TResourceEntry();
 		// The user, common and desktop folders change while the program runs: a file may
 		// have become a link since it was registered.
-		if (entry.IsWritableRoot() && !CheckStaysBelow(RootFolder(entry.mRoot), entry.mPath, name))
+		if (entry.IsWritableRoot() &&
+			!CheckStaysBelow(RootFolder(entry.mRoot), entry.mPath, name, !mustExist))
 			return TResourceEntry();
 		return entry;
 	}
@@ -556,7 +595,7 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 		str path = ResolveCase(str(), rest);
 		if (!IsRegularFile(path) || access(path.c_str(), R_OK) != 0)
 			return TResourceEntry();
-		if (!CheckStaysBelow(str(), path, name))
+		if (!CheckStaysBelow(str(), path, name, false))
 			return TResourceEntry();
 		return TResourceEntry::DiskFile(path, TResourceEntry::kResources);
 	}
@@ -582,7 +621,7 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 		str path = ResolveCase(folder, rest);
 		if (mustExist && (!IsRegularFile(path) || access(path.c_str(), R_OK | W_OK) != 0))
 			return TResourceEntry();
-		if (!CheckStaysBelow(folder, path, name))
+		if (!CheckStaysBelow(folder, path, name, !mustExist))
 			return TResourceEntry();
 		TResourceEntry entry = TResourceEntry::DiskFile(path, form.mRoot);
 		mResourceMap[lower] = entry;
@@ -721,7 +760,7 @@ bool TFile::CanRenameFile(str from, str to)
 	struct stat existing;
 	if (stat(target.mPath.c_str(), &existing) == 0) {
 		if (!S_ISREG(existing.st_mode)) {
-			NoteWriteError(EISDIR);
+			NoteWriteError(S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
 			return false;
 		}
 		if (access(target.mPath.c_str(), W_OK) != 0) {

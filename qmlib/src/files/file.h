@@ -129,15 +129,26 @@ public:
 	// Why the latest write on this thread that failed did: the system's error number of the
 	// whole-file write, the folder made for it or the move (ENOSPC or EDQUOT for a full disk,
 	// EACCES, EPERM or EROFS for a folder that cannot be written, EISDIR for a folder in the
-	// file's place); 0 when none failed since ClearLastWriteError. A caller that tells a
-	// person what could not be saved clears it first and asks after a failure.
+	// file's place, ELOOP for links that lead round in a loop), or one of the reasons below;
+	// 0 when none failed since ClearLastWriteError. A caller that tells a person what could
+	// not be saved clears it first and asks after a failure.
 	static int LastWriteError();
 	static void ClearLastWriteError();
+	// Reasons of the file layer's own, which no system error number says (those are all
+	// positive): something that is neither a file nor a folder stands in the file's place (a
+	// FIFO, a device, a socket); a link on the name's way leads out of its folder; or to
+	// nothing that exists.
+	static constexpr int kNotARegularFile = -1;
+	static constexpr int kLinkLeadsOutside = -2;
+	static constexpr int kLinkLeadsNowhere = -3;
+	// A reason in a few words for a log line: the system's text for its error numbers.
+	static char const* WriteErrorText(int error);
 	// Kept by the file implementations when a write fails.
 	static void NoteWriteError(int error);
-	// While one lives on a thread, a failed write there writes no line of its own (the error
-	// is still kept for LastWriteError): its caller names what could not be saved, and why,
-	// in one line, and says it once for a failure that repeats. Scopes nest.
+	// While one lives on a thread, a failed write there writes no line of its own, nor does a
+	// name refused for a link on its way (the reason is still kept for LastWriteError): its
+	// caller names what could not be saved, and why, in one line, and says it once for a
+	// failure that repeats. Scopes nest.
 	class TCallerTellsWriteErrors {
 	public:
 		TCallerTellsWriteErrors();

@@ -54,6 +54,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -696,6 +697,69 @@ TEST_F(SaveTest, ASaveThatCannotBeWrittenWholeKeepsThePreviousPairInOneLine)
 		EXPECT_EQ(ScriptManager::instance()->getLuaStringVariable("letter"), str(kept.c_str()));
 		std::filesystem::remove("user/bigpr.xml");
 		std::filesystem::remove("user/bigpr.bin");
+	}
+}
+
+// Something other than a file in the place of a saved file (a link to itself, out of the
+// folder or to nothing, a FIFO) stops the save as a folder there does: the pair on disk, and
+// whatever a link leads to, stay as they were. A story that saves every frame hears of it in
+// one line naming the pair and what stands in the way, even while another pair is saved
+// between, until a save of that pair succeeds again; the file layer adds no line of its own.
+TEST_F(SaveTest, SomethingElseInASavedFilesPlaceIsToldOnceForWhatItIs)
+{
+	namespace fs = std::filesystem;
+	Put("outside.xml", "outside");
+	struct Case {
+		char const* what;
+		std::function<void()> place; // puts it in the place of user/linkpr.xml
+		char const* why;
+	} const cases[] = {
+		{"a link to itself", [] { fs::create_symlink("linkpr.xml", "user/linkpr.xml"); },
+			"Too many levels of symbolic links"},
+		{"a link out of the folder",
+			[this] { fs::create_symlink(mRoot / "outside.xml", "user/linkpr.xml"); },
+			"a link leads outside its folder"},
+		{"a link to nothing", [] { fs::create_symlink("nothing.xml", "user/linkpr.xml"); },
+			"a link leads to nothing"},
+		{"a FIFO", [] { ASSERT_EQ(mkfifo("user/linkpr.xml", 0600), 0); }, "not a regular file"},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		begin();
+		makeKnownState();
+		for (std::string const& name : Entries("user"))
+			if (name.find("linkpr") == 0)
+				fs::remove(fs::path("user") / name);
+		Put("user/linkpr.bin", "old bin");
+		c.place();
+		std::string const line = std::string("GameWindow: the progress files user:linkpr could "
+			"not be replaced (") + c.why + "); the previous ones are kept";
+		std::vector<std::string> lines;
+		SetDbgSink([&](EDbgLevel, char const* text) { lines.push_back(text); });
+		{
+			TExpectLogErrors told(line, 1);
+			for (int frame = 0; frame < 3; ++frame) {
+				game->saveProgress("linkpr");
+				game->saveProgress("otherpr");
+			}
+		}
+		SetDbgSink(nullptr);
+		EXPECT_EQ(lines, std::vector<std::string>{line});
+		EXPECT_EQ(userFile("linkpr.bin"), "old bin");
+		EXPECT_EQ(Disk("outside.xml"), "outside");
+		EXPECT_TRUE(OnDisk("user/linkpr.xml"));
+		for (std::string const& name : Entries("user"))
+			EXPECT_TRUE(name.find(".pending") == std::string::npos &&
+				name.find(".tmp") == std::string::npos) << name;
+
+		// Once the pair is saved, the same failure is news again.
+		fs::remove("user/linkpr.xml");
+		game->saveProgress("linkpr");
+		EXPECT_EQ(userFile("linkpr.bin"), knownProgressBinary());
+		fs::remove("user/linkpr.xml");
+		c.place();
+		TExpectLogErrors again(line, 1);
+		game->saveProgress("linkpr");
 	}
 }
 

@@ -218,6 +218,56 @@ TEST_F(StoryScriptTest, WhatTheScriptsKeepIsBoundedAndARefusalIsOneLine)
 	EXPECT_EQ(SM()->getLuaStringVariable("big").length(), 0u);
 }
 
+// A value that a save would not give back as it was is refused at its setter, the variable
+// keeping its value, with one line for the session: a float that is no finite number (its text
+// reads back as no number at all) and a text with a zero byte (it comes back cut short there).
+// What the scripts keep is then saved and read back as it was, without a word about the file.
+TEST_F(StoryScriptTest, AValueASaveWouldNotGiveBackIsRefusedAtItsSetterInOneLine)
+{
+	Run("setFloat('f', 2.5) setStringVar('s', 'kept')");
+	struct Case {
+		char const* script;
+		char const* line; // the refusal's line; null when it was told already this session
+	} const cases[] = {
+		{"setFloat('f', 0/0)", "ScriptManager: setFloat(\"f\") refused: the value is no finite "
+			"number; the variable keeps its value (told once a session)"},
+		{"setFloat('f', 1/0)", nullptr},
+		{"setFloat('f', -1/0)", nullptr},
+		{"setFloat('new', 1e39)", nullptr}, // beyond what a float holds
+		{"setStringVar('s', 'cut\\0short')", "ScriptManager: setStringVar(\"s\") refused: the "
+			"text holds a zero byte; the variable keeps its value (told once a session)"},
+		{"setStringVar('new', '\\0')", nullptr},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.script);
+		mDbg.clear();
+		Run(c.script);
+		EXPECT_EQ(mDbg, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+	}
+	// The game's own setter holds to the same.
+	SM()->setLuaFloatVariable("f", std::nanf(""));
+	SM()->setLuaFloatVariable("f", -HUGE_VALF);
+	EXPECT_EQ(SM()->getLuaFloatVariable("f"), 2.5f);
+	EXPECT_STREQ(SM()->getLuaStringVariable("s").c_str(), "kept");
+	EXPECT_FALSE(SM()->getLuaFloatVariableExists("new"));
+
+	// A fresh session reads the saved variables back as they were, without a line.
+	std::string const written = Written(*SM());
+	EXPECT_EQ(written.find("\"new\""), std::string::npos) << written;
+	ScriptManager::deleteInstance();
+	SM();
+	mDbg.clear();
+	Parsed parsed(written);
+	OvGUI::XmlElement root = parsed.Root();
+	SM()->readSaveVarsXML(root);
+	EXPECT_EQ(mDbg, std::vector<std::string>{});
+	EXPECT_EQ(Written(*SM()), written);
+	EXPECT_EQ(SM()->getLuaFloatVariable("f"), 2.5f);
+	// The new session tells a refusal again.
+	Run("setFloat('f', 0/0)");
+	EXPECT_EQ(mDbg.size(), 1u);
+}
+
 TEST_F(StoryScriptTest, SavedVariablesWriteTheGoldenFileAndReadItBack)
 {
 	SetGoldenVariables(SM());

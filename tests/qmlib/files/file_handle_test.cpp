@@ -399,10 +399,21 @@ TEST_F(FileHandleTest, AFileLargerThanItsReadersBoundIsRefusedByItsSizeInOneLine
 	TFile::AddMemoryFile("block.dat", nullptr, 0);
 }
 
-// A write that fails keeps the system's reason for whoever tells a person what could not be
-// saved; it stays until it is cleared, whatever succeeds after it.
+// A write that fails keeps its reason for whoever tells a person what could not be saved:
+// the system's, or the file layer's own where no system error says what stands in the way (a
+// FIFO is no folder, a link to itself leads nowhere outside). It stays until it is cleared,
+// whatever succeeds after it.
 TEST_F(FileHandleTest, AFailedWriteKeepsItsReason)
 {
+	namespace fs = std::filesystem;
+	// Writes user:slot.dat with something else in its place, and takes that away again.
+	auto writeOver = [&](std::function<void()> const& place) {
+		place();
+		bool const written = WriteLogical("user:slot.dat", "new");
+		fs::remove(mRoot / "user/slot.dat");
+		return written;
+	};
+	Put("outside.dat", "outside");
 	struct Case {
 		char const* what;
 		std::function<bool()> write; // false when the write failed
@@ -433,6 +444,38 @@ TEST_F(FileHandleTest, AFailedWriteKeepsItsReason)
 				return moved;
 			},
 			EISDIR},
+		{"a FIFO in the file's place",
+			[&] { return writeOver([&] { mkfifo((mRoot / "user/slot.dat").c_str(), 0600); }); },
+			TFile::kNotARegularFile},
+		{"a move onto a FIFO",
+			[&] {
+				Put("user/moved.dat", "moved");
+				mkfifo((mRoot / "user/slot.dat").c_str(), 0600);
+				TFile::ScanForResources();
+				bool const moved = TFile::RenameFile("user:moved.dat", "user:slot.dat");
+				fs::remove(mRoot / "user/slot.dat");
+				fs::remove(mRoot / "user/moved.dat");
+				return moved;
+			},
+			TFile::kNotARegularFile},
+		{"a link to itself in the file's place",
+			[&] {
+				return writeOver([&] { fs::create_symlink("slot.dat", mRoot / "user/slot.dat"); });
+			},
+			ELOOP},
+		{"a link out of the folder in the file's place",
+			[&] {
+				return writeOver(
+					[&] { fs::create_symlink(mRoot / "outside.dat", mRoot / "user/slot.dat"); });
+			},
+			TFile::kLinkLeadsOutside},
+		{"a link to nothing in the file's place",
+			[&] {
+				return writeOver([&] {
+					fs::create_symlink(mRoot / "user/nothing.dat", mRoot / "user/slot.dat");
+				});
+			},
+			TFile::kLinkLeadsNowhere},
 	};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -445,6 +488,7 @@ TEST_F(FileHandleTest, AFailedWriteKeepsItsReason)
 		EXPECT_TRUE(WriteLogical("user:other.dat", "fine again"));
 		EXPECT_EQ(TFile::LastWriteError(), c.reason) << "kept until cleared";
 	}
+	EXPECT_EQ(Disk("outside.dat"), "outside");
 }
 
 // A full disk: a small file system of its own over the user folder, filled to the last
