@@ -1403,10 +1403,13 @@ protected:
 	{
 		ASSERT_TRUE(game.clickWorldUntil(0, 160, "getCharacterLevel(\"corvellin\")", "england"))
 			<< "out of the house";
-		// They come back from the ruin to the quay before Harlowe's door.
+		// They come back from the ruin, into sight at the edge of the picture, and run up to him
+		// before Harlowe's door.
 		ASSERT_TRUE(PollFor([&] {
-			double x = 0, y = 0;
-			return game.askPoint("getCharacterPos('cardguard1')", x, y) && x < -400 && y > 150;
+			double distance = 0, unused = 0;
+			return game.askPoint("distanceBetweenCharacters('cardguard1', 'corvellin'), 0",
+			                     distance, unused) &&
+			       distance < 150;
 		})) << "the guards attack";
 		bool won = false;
 		for (int round = 1; round <= 8 && !won; ++round) {

@@ -357,14 +357,40 @@ function finePistolPickedUp()
 	setDialogueScript("finepistol", 0)
 end
 
--- The guards come back for the hero once he leaves Harlowe's house, and fall on him.
+-- The guards come back from the ruin for the hero once he is out of Harlowe's house. They
+-- come into sight at the edge of the picture, on the grass above the quay, stop to call out
+-- and then run at him: the player sees them coming and has some seconds before the first
+-- blow, also when a load puts the hero before Harlowe's door or a Try Again in the middle of
+-- the quay.
 local kGuards = {"cardguard1", "cardguard2"}
+-- How far from the hero they come into sight (the picture reaches 400 either side of him), on
+-- the side of the lane while there is room there, and how far apart. They stand on the open
+-- grass between Harlowe's house and the quay's crates, which runs from the house's east
+-- corner to the level's east end.
+local kGuardsComeFrom = 360
+local kGuardsApart = 60
+local kGuardsRowY = {80, 130}
+local kGuardsWestmost, kGuardsEastmost = -240, 820
+-- The seconds they stand calling out before they run.
+local kGuardsCallOut = 1
+
 local function guardsAttack()
+	local hx = getCharacterPos("corvellin")
+	local side = 1
+	if hx + kGuardsComeFrom + kGuardsApart > kGuardsEastmost then
+		side = -1
+	end
+	local x = math.max(kGuardsWestmost, hx + side * kGuardsComeFrom)
 	for i, guard in ipairs(kGuards) do
-		placeCharacter(guard, "england", -610 + (i - 1) * 100, 240)
-		makeEnemies(guard, "corvellin")
+		clearGoals(guard)
+		placeCharacter(guard, "england", x + side * (i - 1) * kGuardsApart, kGuardsRowY[i])
+		faceCharacter(guard, "corvellin")
 	end
 	sayFor("cardguard1", 4, getString("demo_guard_attack"))
+	wait(kGuardsCallOut)
+	for _, guard in ipairs(kGuards) do
+		makeEnemies(guard, "corvellin")
+	end
 end
 
 local function guardsBeaten()

@@ -3,16 +3,20 @@
 // the tutorial boxes' buttons clicked through the toolkit's manager. Gurdane gives the letter
 // (and the click-bubble tutorial comes while his bubble waits), the lever lowers the palisade,
 // the cardinal's guards keep Harlowe's door, Marin's errand blows up the powder store, Harlowe
-// takes the letter (an award's mission), his chest, the guards' return and the way home. The
-// horse dealer pays for a horse traded in, but nothing for the mare Harlowe gave away.
+// takes the letter (an award's mission), his chest, the guards' return and the way home. After
+// a load or a Try Again no enemy fights the hero in the first seconds. The horse dealer pays
+// for a horse traded in, but nothing for the mare Harlowe gave away.
 #include "game/session/session_testutil.h"
 
+#include "game/screens/profiles.h"
 #include "game/screens/sabrgamehooks.h"
+#include "game/screens/screenconventions.h"
 #include "toolkit/core/gamehooks.h"
 
 #include "game/characters/characterelement.h"
 #include "game/characters/charactermanager.h"
 #include "game/characters/statefighting.h"
+#include "game/characters/statemessages.h"
 #include "game/characters/statesitting.h"
 #include "game/characters/characterstate.h"
 #include "game/economy/itemelement.h"
@@ -197,6 +201,47 @@ protected:
 		return Until([&] { return levelOf(hero) == into; });
 	}
 
+	// The story once Harlowe has had the letter and the hero has opened his chest: the guards'
+	// fight is to come as he goes out.
+	void openHarlowesChest()
+	{
+		MissionManager* missions = game->getMissionManager();
+		for (char const* done : {"missiontarbes1", "missionmarin1", "missionlondon1"})
+			missions->completeMission(done);
+		missions->activateMission("missiontarbes6");
+		ClickObjectElement* chest =
+			game->getClickObjectElementManager()->getClickObjectFromName("harlowe_chest");
+		ASSERT_NE(chest, nullptr);
+		game->getCharacterManager()->placeCharacter(hero, chest->getLevel(),
+			int(chest->getPos().x), int(chest->getPos().y) + 80);
+		// The view follows him into the house before the click.
+		Read();
+		game->mousePressedOnElement(chest, 0, 0);
+		ASSERT_TRUE(Until([&] { return chest->getTileState() == 2; }, 20));
+	}
+	// The session of the active profile ends and starts again, as a start after a quit or a
+	// Try Again has it, and the game comes in as the screens bring it: fading in from black
+	// over the longest of their fades. Once that is over the player has the picture and the
+	// controls.
+	void startAgain()
+	{
+		game->finish();
+		game->init(Profiles::instance()->getActiveProfile(), "");
+		game->setAlwaysActive(true);
+		hero = game->getPlayerCharacter();
+		ASSERT_NE(hero, nullptr);
+		game->setTransition(screens::makeTransition(6, 0, 0, 0.5));
+		ASSERT_TRUE(Until([&] { return game->getTransition() == nullptr; }, 5));
+	}
+	// The hero falls to the enemies who have come near him (which saved the game).
+	void fallInTheFight()
+	{
+		ASSERT_TRUE(Until([&] { return game->isPlayerInDanger(); }, 20));
+		StateMessages::instance()->die(hero);
+		StateMessages::instance()->processMessages();
+		ASSERT_TRUE(game->playerIsDead());
+	}
+
 	SabrGameHooks gameHooks;
 	// An item of that type lying within 150 of the point in the hero's level.
 	ItemElement* itemNear(OvGUI::Vector2d p, char const* type)
@@ -379,6 +424,84 @@ TEST_F(DemoStoryTest, TheLetterGoesToHarloweAcrossTheChannelAndTheHeroComesHome)
 		return titleShown();
 	}, 15)) << "the last title";
 	EXPECT_FALSE(together) << "the title over his words";
+}
+
+// No enemy strikes in the first seconds the player has the picture and the controls after a
+// load or a Try Again: the cardinal's guards, who wait outside for a hero saved in Harlowe's
+// house after his chest, come from a distance, and the brigands west of the start wait until
+// he comes near them. The guards' fight comes all the same.
+TEST_F(DemoStoryTest, NoEnemyStrikesInTheFirstSecondsAfterALoadOrATryAgain)
+{
+	struct Case {
+		char const* what;
+		std::function<void()> play; // from a new game to the session's end
+		bool guards;                // their fight is to come
+	};
+	Case const cases[] = {
+		{"a game saved in Harlowe's house after his chest", [this] { openHarlowesChest(); }, true},
+		{"a Try Again after the guards felled the hero",
+			[this] {
+				openHarlowesChest();
+				ASSERT_FALSE(HasFatalFailure());
+				startAgain();
+				ASSERT_FALSE(HasFatalFailure());
+				fallInTheFight();
+			},
+			true},
+		{"a game saved close to the brigands",
+			[this] {
+				game->getCharacterManager()->placeCharacter(hero, game->getLevel("france"), -9680,
+					17220);
+				for (int f = 0; f < 40; ++f)
+					Tick();
+				ASSERT_FALSE(game->isPlayerInDanger());
+			},
+			false},
+		{"a Try Again after the brigands felled the hero",
+			[this] {
+				game->getCharacterManager()->placeCharacter(hero, game->getLevel("france"), -9800,
+					17220);
+				fallInTheFight();
+			},
+			false},
+	};
+	int profile = 0;
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string const name = "Case " + std::to_string(++profile);
+		Profiles::instance()->addProfile(name.c_str());
+		Profiles::instance()->setActiveProfile(name.c_str());
+		game->setAlwaysActive(true);
+		hero = game->getPlayerCharacter();
+		ASSERT_NE(hero, nullptr);
+		c.play();
+		ASSERT_FALSE(HasFatalFailure());
+		startAgain();
+		ASSERT_FALSE(HasFatalFailure());
+		ASSERT_FALSE(game->playerIsDead());
+		// For 3 s no enemy fences with him, and his health stays full.
+		double engaged = -1;
+		for (double t = 0; t < 3 && engaged < 0; t += kFrameMs / 1000.0) {
+			Tick();
+			if (hero->getStateFighting() || hero->getHitPoints() < hero->getMaxHitPoints())
+				engaged = t;
+		}
+		EXPECT_LT(engaged, 0) << "a fight " << engaged << " s after the fade, at ("
+		                      << hero->getPos().x << ", " << hero->getPos().y << ") in "
+		                      << levelOf(hero) << ", health " << hero->getHitPointsRatioFull();
+		if (!c.guards)
+			continue;
+		// Both guards come and fence with him.
+		bool fought[2] = {false, false};
+		EXPECT_TRUE(Until([&] {
+			for (int i = 0; i < 2; ++i) {
+				CharacterElement* guard = character(i == 0 ? "cardguard1" : "cardguard2");
+				fought[i] = fought[i] ||
+					(guard && hero->isEnemy(guard) && guard->getStateFighting() != nullptr);
+			}
+			return fought[0] && fought[1];
+		}, 30)) << "the guards' fight: " << fought[0] << ", " << fought[1];
+	}
 }
 
 // A click on the shopkeeper walks the hero up to him, and his question comes while the
