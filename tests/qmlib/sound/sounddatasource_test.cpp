@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/debug.h"
@@ -494,6 +497,129 @@ TEST_F(OggDataSourceTest, AFileCutShortIsNamedOnceAndPlaysWhatItHolds)
 	ResetDbgRepeats();
 }
 
+// Bytes this process has read from files and pipes so far: what a reader costs, whatever the
+// machine's speed.
+uint64_t BytesReadSoFar()
+{
+	std::ifstream io("/proc/self/io");
+	std::string key;
+	uint64_t value = 0;
+	while (io >> key >> value) {
+		if (key == "rchar:")
+			return value;
+	}
+	ADD_FAILURE() << "the bytes read are not counted in /proc/self/io";
+	return 0;
+}
+
+// Every byte a source plays from its start, read as the spooler reads it.
+std::vector<uint8_t> PlayWhole(TSoundDataSource& source)
+{
+	std::vector<uint8_t> played;
+	std::vector<uint8_t> buffer(4096);
+	for (uint32_t got; (got = source.Read(buffer.data(), uint32_t(played.size()), 4096)) > 0;)
+		played.insert(played.end(), buffer.begin(), buffer.begin() + got);
+	return played;
+}
+
+// A copy padded with zeros (up to the largest sound file of its kind, and less) opens at
+// once and plays as the stream alone, named in one line. The decoder, looking for the last
+// page, went back through the zeros a chunk at a time and read each chunk to the end of the
+// file again: minutes of reading without a frame. A reader that reads through them again
+// would take that long on the larger cases, so each one stops the test.
+TEST_F(OggDataSourceTest, ZerosAfterTheStreamAreLeftOutWithoutBeingReadThrough)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 3.0, 8000, 1, 0.5), 0.3f);
+	ASSERT_FALSE(whole.empty());
+	int64_t const length = int64_t(whole.size());
+	constexpr int64_t kMiB = 1024 * 1024;
+	struct TCase {
+		int64_t size;
+		bool stream;
+	} const cases[] = {
+		{length + 200000, true}, {length + 200000, false}, {kMiB, true}, {kMiB, false},
+		{64 * kMiB, true}, {64 * kMiB, false},
+		{TOggDataSource::kMaxImageBytes, false}, {TOggDataSource::kMaxStreamBytes, true},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.size << (c.stream ? " bytes, streamed" : " bytes, in memory"));
+		Put("assets/sounds/alone.ogg", whole);
+		Put("assets/sounds/padded.ogg", whole);
+		std::filesystem::resize_file(mRoot / "assets/sounds/padded.ogg", uint64_t(c.size));
+		TFile::ScanForResources();
+		std::shared_ptr<TSoundDataSource> alone = TSoundDataSourceFactory::Create("sounds/alone", c.stream);
+		ASSERT_NE(alone, nullptr);
+		std::vector<uint8_t> const expected = PlayWhole(*alone);
+		ResetDbgRepeats();
+		TExpectLogErrors named("OGG file holds " + std::to_string(c.size - length) +
+			" bytes after the end of its stream (no page in them); they are left out: "
+			"sounds/padded.ogg", 1);
+		uint64_t const before = BytesReadSoFar();
+		std::shared_ptr<TSoundDataSource> padded = TSoundDataSourceFactory::Create("sounds/padded", c.stream);
+		ASSERT_NE(padded, nullptr);
+		std::vector<uint8_t> const played = PlayWhole(*padded);
+		uint64_t const read = BytesReadSoFar() - before;
+		ASSERT_LT(read, uint64_t(4 * kMiB)) << "bytes read to open and play it";
+		EXPECT_EQ(padded->GetRawLength(), alone->GetRawLength());
+		EXPECT_TRUE(played == expected) << "it plays as the stream alone";
+	}
+	ResetDbgRepeats();
+}
+
+// Zeros between two pages: while a page begins within the stretch the reader looks across
+// (twice the largest page) after the last one began, the file plays whole. Longer (the file
+// overwritten there), they end what plays, named in one line, streamed or in memory: the
+// decoder no longer reads through them, on opening or when playing reaches them.
+TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForAStretch)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 40.0, 8000, 1, 0.5), 0.3f);
+	size_t const half = whole.find("OggS", whole.size() / 2);
+	ASSERT_NE(half, std::string::npos);
+	size_t const pageBefore = whole.rfind("OggS", half - 1);
+	// The zeros that put the next page just within the stretch after the one before it.
+	uint64_t const within = pageBefore + uint64_t(oggfile::kPageStretch) - 1 - half;
+	Put("assets/sounds/whole.ogg", whole);
+	TFile::ScanForResources();
+	std::shared_ptr<TSoundDataSource> wholeSource = TSoundDataSourceFactory::Create("sounds/whole", true);
+	ASSERT_NE(wholeSource, nullptr);
+	std::vector<uint8_t> const expected = PlayWhole(*wholeSource);
+	struct TCase {
+		char const* what;
+		uint64_t zeros;
+		bool plays; // whole; else up to the zeros
+	} const cases[] = {
+		{"just within the stretch", within, true},
+		{"just past it", within + 1, false},
+		{"64 MiB", 64u << 20, false},
+	};
+	for (TCase const& c : cases) {
+		Put("assets/sounds/holed.ogg", whole.substr(0, half));
+		std::filesystem::resize_file(mRoot / "assets/sounds/holed.ogg", half + c.zeros);
+		std::ofstream(mRoot / "assets/sounds/holed.ogg", std::ios::binary | std::ios::app) << whole.substr(half);
+		TFile::ScanForResources();
+		for (bool stream : {true, false}) {
+			SCOPED_TRACE(testing::Message() << c.what << (stream ? ", streamed" : ", in memory"));
+			ResetDbgRepeats();
+			TExpectLogErrors named("OGG file is damaged (it holds 131072 bytes or more without a "
+				"page); it plays up to them: sounds/holed.ogg", c.plays ? 0 : 1);
+			uint64_t const before = BytesReadSoFar();
+			std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("sounds/holed", stream);
+			ASSERT_NE(source, nullptr);
+			std::vector<uint8_t> const played = PlayWhole(*source);
+			EXPECT_LT(BytesReadSoFar() - before, 4u << 20) << "bytes read to open and play it";
+			if (c.plays) {
+				EXPECT_TRUE(played == expected);
+			} else {
+				// 16-bit mono at 8000 Hz: the half before the zeros plays, nothing after them.
+				EXPECT_GT(played.size(), 15u * 16000u);
+				EXPECT_LT(played.size(), 25u * 16000u);
+				EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));
+			}
+		}
+	}
+	ResetDbgRepeats();
+}
+
 // Fuzzed clicks whose setup headers survive the decoder's own checks: one codebook's codeword
 // lengths claim more, or less, than the whole code space. Decoding their audio made the
 // decoder divide by zero; such files are refused when they are opened instead.
@@ -552,16 +678,17 @@ TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
 	for (char const* name : {"sounds/bytes.bin", "sounds/memory.bin"}) {
 		TFileHandle file = qm_open(name, kFileReadBinary);
 		ASSERT_NE(file, nullptr) << name;
+		oggfile::TSource source(std::move(file), 100, name);
 		for (TCase const& c : cases) {
 			SCOPED_TRACE(testing::Message() << name << ": " << c.whence << " " << c.offset);
-			ASSERT_EQ(oggfile::qm_seek_func(file.get(), 10, SEEK_SET), 0);
-			EXPECT_EQ(oggfile::qm_seek_func(file.get(), c.offset, c.whence), c.result);
+			ASSERT_EQ(oggfile::qm_seek_func(&source, 10, SEEK_SET), 0);
+			EXPECT_EQ(oggfile::qm_seek_func(&source, c.offset, c.whence), c.result);
 			if (c.position >= 0)
-				EXPECT_EQ(oggfile::qm_tell_func(file.get()), c.position);
+				EXPECT_EQ(oggfile::qm_tell_func(&source), c.position);
 		}
 	}
 	// A file that is not open cannot seek at all.
-	TFile closed;
+	oggfile::TSource closed(std::make_unique<TFile>(), 0, "closed");
 	EXPECT_EQ(oggfile::qm_seek_func(&closed, 0, SEEK_SET), -1);
 	EXPECT_EQ(oggfile::qm_seek_func(nullptr, 0, SEEK_CUR), -1);
 }
