@@ -333,7 +333,10 @@ int qm_seek_func(void* datasource, int64_t offset, int whence)
 	case SEEK_END: base = source->mEnd; break;
 	default: return -1;
 	}
-	if (offset < -base || (offset > 0 && offset > INT64_MAX - base))
+	// Nor past the end of the stream: told that it got there, the decoder's seek, which can
+	// aim at a wild position in a file whose pages give times out of order, looks for a page
+	// there and steps back a chunk at a time, towards a start that may lie exabytes away.
+	if (offset < -base || offset > source->mEnd - base)
 		return -1;
 	int64_t target = base + offset;
 	// The file layer keeps quiet about a seek that failed: where the file ended up tells.

@@ -122,8 +122,8 @@ struct TSource {
 // of a partial item are given back to the file.
 size_t qm_read_func(void* ptr, size_t size, size_t nmemb, void* source);
 // 0 when the file is now at the asked position; -1 when it is not (a position before the
-// start, one the file could not move to, an unknown origin, or no open file). SEEK_END
-// counts from the end of the stream.
+// start or past the end of the stream, one the file could not move to, an unknown origin,
+// or no open file). SEEK_END counts from the end of the stream.
 int qm_seek_func(void* source, int64_t offset, int whence);
 // Closes the file and frees the source; returns 0.
 int qm_close_func(void* source);

@@ -542,12 +542,13 @@ TEST_F(OggDataSourceTest, ZerosAfterTheStreamAreLeftOutWithoutBeingReadThrough)
 		{TOggDataSource::kMaxImageBytes, false}, {TOggDataSource::kMaxStreamBytes, true},
 	};
 	for (TCase const& c : cases) {
-		SCOPED_TRACE(testing::Message() << c.size << (c.stream ? " bytes, streamed" : " bytes, in memory"));
+		SCOPED_TRACE(testing::Message() << c.size
+			<< (c.stream ? " bytes, streamed" : " bytes, in memory"));
 		Put("assets/sounds/alone.ogg", whole);
 		Put("assets/sounds/padded.ogg", whole);
 		std::filesystem::resize_file(mRoot / "assets/sounds/padded.ogg", uint64_t(c.size));
 		TFile::ScanForResources();
-		std::shared_ptr<TSoundDataSource> alone = TSoundDataSourceFactory::Create("sounds/alone", c.stream);
+		auto alone = TSoundDataSourceFactory::Create("sounds/alone", c.stream);
 		ASSERT_NE(alone, nullptr);
 		std::vector<uint8_t> const expected = PlayWhole(*alone);
 		ResetDbgRepeats();
@@ -555,7 +556,7 @@ TEST_F(OggDataSourceTest, ZerosAfterTheStreamAreLeftOutWithoutBeingReadThrough)
 			" bytes after the end of its stream (no page in them); they are left out: "
 			"sounds/padded.ogg", 1);
 		uint64_t const before = BytesReadSoFar();
-		std::shared_ptr<TSoundDataSource> padded = TSoundDataSourceFactory::Create("sounds/padded", c.stream);
+		auto padded = TSoundDataSourceFactory::Create("sounds/padded", c.stream);
 		ASSERT_NE(padded, nullptr);
 		std::vector<uint8_t> const played = PlayWhole(*padded);
 		uint64_t const read = BytesReadSoFar() - before;
@@ -580,7 +581,7 @@ TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForASt
 	uint64_t const within = pageBefore + uint64_t(oggfile::kPageStretch) - 1 - half;
 	Put("assets/sounds/whole.ogg", whole);
 	TFile::ScanForResources();
-	std::shared_ptr<TSoundDataSource> wholeSource = TSoundDataSourceFactory::Create("sounds/whole", true);
+	auto wholeSource = TSoundDataSourceFactory::Create("sounds/whole", true);
 	ASSERT_NE(wholeSource, nullptr);
 	std::vector<uint8_t> const expected = PlayWhole(*wholeSource);
 	struct TCase {
@@ -595,7 +596,8 @@ TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForASt
 	for (TCase const& c : cases) {
 		Put("assets/sounds/holed.ogg", whole.substr(0, half));
 		std::filesystem::resize_file(mRoot / "assets/sounds/holed.ogg", half + c.zeros);
-		std::ofstream(mRoot / "assets/sounds/holed.ogg", std::ios::binary | std::ios::app) << whole.substr(half);
+		std::ofstream(mRoot / "assets/sounds/holed.ogg", std::ios::binary | std::ios::app)
+			<< whole.substr(half);
 		TFile::ScanForResources();
 		for (bool stream : {true, false}) {
 			SCOPED_TRACE(testing::Message() << c.what << (stream ? ", streamed" : ", in memory"));
@@ -603,7 +605,7 @@ TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForASt
 			TExpectLogErrors named("OGG file is damaged (it holds 131072 bytes or more without a "
 				"page); it plays up to them: sounds/holed.ogg", c.plays ? 0 : 1);
 			uint64_t const before = BytesReadSoFar();
-			std::shared_ptr<TSoundDataSource> source = TSoundDataSourceFactory::Create("sounds/holed", stream);
+			auto source = TSoundDataSourceFactory::Create("sounds/holed", stream);
 			ASSERT_NE(source, nullptr);
 			std::vector<uint8_t> const played = PlayWhole(*source);
 			EXPECT_LT(BytesReadSoFar() - before, 4u << 20) << "bytes read to open and play it";
@@ -618,6 +620,43 @@ TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForASt
 		}
 	}
 	ResetDbgRepeats();
+}
+
+// A file whose last page gives an earlier time than its audio (a mutated copy: the headers
+// again, a stretch after the first audio page) made the decoder's seek to the start aim far
+// past the end of the file; told that it got there, the decoder stepped back from there a
+// chunk at a time, for longer than anyone waits. It opens and plays what it can at once.
+TEST_F(OggDataSourceTest, AFileWhoseLastPageGoesBackInTimeOpensAndPlaysAtOnce)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 3.0, 8000, 1, 0.5), 0.3f);
+	// The header pages, then the first page with a time.
+	size_t headers = 0, firstAudio = 0;
+	for (size_t at = 0; at + 27 <= whole.size() && firstAudio == 0;) {
+		auto const* page = reinterpret_cast<uint8_t const*>(whole.data() + at);
+		size_t length = 27 + page[26];
+		for (size_t i = 0; i < page[26]; ++i)
+			length += page[27 + i];
+		int64_t granule = 0;
+		std::memcpy(&granule, page + 6, sizeof granule);
+		if (granule > 0)
+			firstAudio = at + length;
+		else
+			headers = at + length;
+		at += length;
+	}
+	ASSERT_GT(firstAudio, headers);
+	Put("assets/sounds/backwards.ogg",
+		whole.substr(0, firstAudio) + std::string(70000, '\0') + whole.substr(0, headers));
+	TFile::ScanForResources();
+	TExpectLogErrors named("sounds/backwards.ogg", TExpectLogErrors::kAnyNumber);
+	for (bool stream : {true, false}) {
+		SCOPED_TRACE(stream ? "streamed" : "in memory");
+		uint64_t const before = BytesReadSoFar();
+		auto source = TSoundDataSourceFactory::Create("sounds/backwards", stream);
+		if (source)
+			PlayWhole(*source);
+		EXPECT_LT(BytesReadSoFar() - before, 4u << 20) << "bytes read to open and play it";
+	}
 }
 
 // Fuzzed clicks whose setup headers survive the decoder's own checks: one codebook's codeword
@@ -659,7 +698,8 @@ TEST_F(OggDataSourceTest, SetupHeadersTheDecoderWouldDivideByZeroOnAreRefused)
 
 TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
 {
-	// The decoder relies on the answer: -1 tells it the position is not where it asked.
+	// The decoder relies on the answer: -1 tells it the position is not where it asked, or is
+	// past the end of the stream.
 	std::string bytes(100, 'x');
 	Put("assets/sounds/bytes.bin", bytes);
 	TFile::ScanForResources();
@@ -670,15 +710,16 @@ TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
 		int result;
 		int64_t position; // from 10; where a failed seek starts too
 	} const cases[] = {
-		{SEEK_SET, 40, 0, 40}, {SEEK_CUR, 5, 0, 15}, {SEEK_CUR, -10, 0, 0}, {SEEK_END, -1, 0, 99},
-		{SEEK_END, 0, 0, 100}, {SEEK_SET, -1, -1, 10}, {SEEK_CUR, -11, -1, 10},
-		{SEEK_END, -101, -1, 10}, {SEEK_CUR, INT64_MIN, -1, 10}, {SEEK_CUR, INT64_MAX, -1, -1},
-		{77, 0, -1, 10},
+		{SEEK_SET, 40, 0, 40}, {SEEK_CUR, 5, 0, 15}, {SEEK_CUR, -10, 0, 0}, {SEEK_END, -1, 0, 89},
+		{SEEK_END, 0, 0, 90}, {SEEK_SET, -1, -1, 10}, {SEEK_CUR, -11, -1, 10},
+		{SEEK_END, -91, -1, 10}, {SEEK_CUR, INT64_MIN, -1, 10}, {SEEK_CUR, INT64_MAX, -1, 10},
+		{SEEK_SET, 91, -1, 10}, {SEEK_END, 1, -1, 10}, {77, 0, -1, 10},
 	};
 	for (char const* name : {"sounds/bytes.bin", "sounds/memory.bin"}) {
 		TFileHandle file = qm_open(name, kFileReadBinary);
 		ASSERT_NE(file, nullptr) << name;
-		oggfile::TSource source(std::move(file), 100, name);
+		// The stream ends before the file does: the seeks stay within the stream.
+		oggfile::TSource source(std::move(file), 90, name);
 		for (TCase const& c : cases) {
 			SCOPED_TRACE(testing::Message() << name << ": " << c.whence << " " << c.offset);
 			ASSERT_EQ(oggfile::qm_seek_func(&source, 10, SEEK_SET), 0);
@@ -708,11 +749,15 @@ TEST(OggMemTest, CallbacksStayWithinTheImage)
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 7);
 	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 2, SEEK_CUR), 0);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 100, SEEK_SET), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MIN, SEEK_CUR), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MAX, SEEK_END), 0);
+	// A place outside the image is refused, not clamped: the decoder would look for pages
+	// there.
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 11, SEEK_SET), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MIN, SEEK_CUR), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MAX, SEEK_END), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 0, SEEK_END), 0);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
 	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 1, 77), -1);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
