@@ -175,29 +175,153 @@ bool EndsWhole(OggVorbis_File* vf)
 	return whole;
 }
 
+// The end of the last whole page that lies between from and to in the file; -1 when none
+// does.
+int64_t LastPageEnd(TFile* file, int64_t from, int64_t to)
+{
+	qm_seek(file, from, kSeekStart);
+	if (qm_tell(file) != from)
+		return -1;
+	ogg_sync_state sync;
+	ogg_sync_init(&sync);
+	int64_t synced = from; // the file position of the sync state's next byte
+	int64_t read = from;
+	int64_t last = -1;
+	for (;;) {
+		ogg_page page;
+		long const got = ogg_sync_pageseek(&sync, &page);
+		if (got != 0) {
+			synced += got > 0 ? got : -got;
+			if (got > 0)
+				last = synced;
+			continue;
+		}
+		long const want = long(std::min<int64_t>(to - read, 16384));
+		char* buffer = want > 0 ? ogg_sync_buffer(&sync, want) : nullptr;
+		size_t const n = buffer ? qm_read(file, buffer, size_t(want)) : 0;
+		if (n == 0)
+			break;
+		ogg_sync_wrote(&sync, long(n));
+		read += int64_t(n);
+	}
+	ogg_sync_clear(&sync);
+	return last;
+}
+
+// Where the stream in a file of size bytes ends. When no page lies in the file's last stretch
+// of kPageStretch bytes, the file holds more after its stream (a copy padded it with zeros):
+// the decoder, looking for the last page, would walk back from the end a chunk at a time and
+// read from each chunk to the end again, for a time that grows with the square of what
+// follows the stream. The end is found by halving instead: where a stretch holds a page the
+// stream goes on, where it holds none it has ended. A few stretches are read, however large
+// the file.
+int64_t StreamEnd(TFile* file, int64_t size)
+{
+	using oggfile::kPageStretch;
+	if (size <= kPageStretch || LastPageEnd(file, size - kPageStretch, size) >= 0)
+		return size;
+	// Without a page at its start the decoder refuses the file before it looks for its end.
+	if (LastPageEnd(file, 0, kPageStretch) < 0)
+		return size;
+	int64_t holds = 0;                   // a stretch from here holds a page
+	int64_t none = size - kPageStretch;  // none from here does
+	while (none - holds > kPageStretch) {
+		int64_t const middle = holds + (none - holds) / 2;
+		if (LastPageEnd(file, middle, middle + kPageStretch) >= 0)
+			holds = middle;
+		else
+			none = middle;
+	}
+	return LastPageEnd(file, holds, none + kPageStretch);
+}
+
 } // namespace
 
 // --- The decoder's callbacks over an open framework file ---
 
 namespace oggfile {
 
+size_t TPageWatch::Admit(int64_t at, uint8_t const* bytes, size_t n, size_t unit)
+{
+	if (at != mAt) {
+		mAt = at;
+		mReach = at + kPageStretch;
+		mCarried = 0;
+	}
+	static constexpr char kMark[4] = {'O', 'g', 'g', 'S'};
+	// A page mark that begins in the bytes carried from the last read and ends in these.
+	for (size_t c = 0; c < mCarried; ++c) {
+		size_t const carried = mCarried - c;
+		if (carried + n < 4)
+			break;
+		bool mark = true;
+		for (size_t i = 0; i < 4 && mark; ++i)
+			mark = (i < carried ? mCarry[c + i] : bytes[i - carried]) == uint8_t(kMark[i]);
+		if (mark)
+			mReach = mAt - int64_t(carried) + kPageStretch;
+	}
+	// The marks that begin in these bytes, each before the reach of the one before it.
+	for (size_t i = 0; i + 4 <= n;) {
+		int64_t const left = mReach - (mAt + int64_t(i));
+		if (left <= 0)
+			break;
+		size_t const span = size_t(std::min<int64_t>(int64_t(n - 3 - i), left));
+		auto const* o = static_cast<uint8_t const*>(std::memchr(bytes + i, kMark[0], span));
+		if (!o)
+			break;
+		i = size_t(o - bytes);
+		if (std::memcmp(o, kMark, 4) == 0)
+			mReach = mAt + int64_t(i) + kPageStretch;
+		++i;
+	}
+	size_t handed = size_t(std::clamp<int64_t>(mReach - mAt, 0, int64_t(n)));
+	if (handed < n)
+		mStopped = true;
+	handed -= handed % unit;
+	// The last bytes handed on, the carried ones included.
+	size_t const total = mCarried + handed;
+	size_t const keep = std::min<size_t>(3, total);
+	uint8_t carry[3] = {};
+	for (size_t k = 0; k < keep; ++k) {
+		size_t const index = total - keep + k;
+		carry[k] = index < mCarried ? mCarry[index] : bytes[index - mCarried];
+	}
+	std::memcpy(mCarry, carry, sizeof carry);
+	mCarried = keep;
+	mAt += int64_t(handed);
+	return handed;
+}
+
 size_t qm_read_func(void* ptr, size_t size, size_t nmemb, void* datasource)
 {
-	TFile* file = static_cast<TFile*>(datasource);
-	if (size == 0 || nmemb == 0)
+	TSource* source = static_cast<TSource*>(datasource);
+	if (!source || size == 0 || nmemb == 0)
+		return 0;
+	TFile* file = source->mFile.get();
+	int64_t const at = qm_tell(file);
+	if (at < 0 || at >= source->mEnd)
 		return 0;
 	size_t bytes = (nmemb > SIZE_MAX / size) ? (SIZE_MAX / size) * size : size * nmemb;
-	size_t got = qm_read(file, ptr, bytes);
-	size_t partial = got % size;
-	// Only whole items count; the bytes of a partial one are read again next time.
-	if (partial > 0)
-		qm_seek(file, -int64_t(partial), kSeekCurrent);
-	return got / size;
+	bytes = size_t(std::min<uint64_t>(bytes, uint64_t(source->mEnd - at)));
+	size_t const got = qm_read(file, ptr, bytes);
+	bool const stopped = source->mWatch.Stopped();
+	size_t const handed = source->mWatch.Admit(at, static_cast<uint8_t const*>(ptr), got, size);
+	if (!stopped && source->mWatch.Stopped())
+		WriteDbgErrorOnce("OGG file is damaged (it holds %lld bytes or more without a page); it "
+			"plays up to them: %s", (long long)kPageStretch, source->mName.c_str());
+	// Only whole items before such a stretch count; the bytes of a partial item are read again
+	// next time.
+	if (handed < got)
+		qm_seek(file, -int64_t(got - handed), kSeekCurrent);
+	return handed / size;
 }
 
 int qm_seek_func(void* datasource, int64_t offset, int whence)
 {
-	TFile* file = static_cast<TFile*>(datasource);
+	TSource* source = static_cast<TSource*>(datasource);
+	if (!source)
+		return -1;
+	TFile* file = source->mFile.get();
 	int64_t here = qm_tell(file);
 	// The decoder takes -1 for a source it cannot seek in and reads it straight through.
 	if (here < 0)
@@ -206,10 +330,13 @@ int qm_seek_func(void* datasource, int64_t offset, int whence)
 	switch (whence) {
 	case SEEK_SET: base = 0; break;
 	case SEEK_CUR: base = here; break;
-	case SEEK_END: base = file->Size(); break;
+	case SEEK_END: base = source->mEnd; break;
 	default: return -1;
 	}
-	if (offset < -base || (offset > 0 && offset > INT64_MAX - base))
+	// Nor past the end of the stream: told that it got there, the decoder's seek, which can
+	// aim at a wild position in a file whose pages give times out of order, looks for a page
+	// there and steps back a chunk at a time, towards a start that may lie exabytes away.
+	if (offset < -base || offset > source->mEnd - base)
 		return -1;
 	int64_t target = base + offset;
 	// The file layer keeps quiet about a seek that failed: where the file ended up tells.
@@ -219,14 +346,15 @@ int qm_seek_func(void* datasource, int64_t offset, int whence)
 
 int qm_close_func(void* datasource)
 {
-	// The decoder hands the file back here; the handle closes it.
-	TFileHandle closing(static_cast<TFile*>(datasource));
+	// The decoder hands the source back here; it closes the file.
+	std::unique_ptr<TSource> closing(static_cast<TSource*>(datasource));
 	return 0;
 }
 
 long qm_tell_func(void* datasource)
 {
-	return long(qm_tell(static_cast<TFile*>(datasource)));
+	TSource* source = static_cast<TSource*>(datasource);
+	return long(source ? qm_tell(source->mFile.get()) : -1);
 }
 
 } // namespace oggfile
@@ -269,19 +397,39 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		return false;
 	}
 
+	qm_seek(file.get(), 0, kSeekEnd);
+	int64_t const size = qm_tell(file.get());
+	if (size < 0) {
+		WriteDbgError("OGG file could not be opened: %s", opened.c_str());
+		mVorbisFile.reset();
+		return false;
+	}
+	int64_t const end = StreamEnd(file.get(), size);
+	qm_seek(file.get(), 0, kSeekStart);
+	if (end < size)
+		WriteDbgErrorOnce("OGG file holds %lld bytes after the end of its stream (no page in them); "
+			"they are left out: %s", (long long)(size - end), opened.c_str());
+	auto source = std::make_unique<oggfile::TSource>(std::move(file), end, opened);
+	// A stretch without a page that ends what plays is named when it is met; a file that
+	// seems cut short there is not named again for that.
+	bool damagedWithin = false;
+	oggfile::TSource const* streamed = nullptr;
 	if (!stream) {
-		qm_seek(file.get(), 0, kSeekEnd);
-		int64_t size = qm_tell(file.get());
-		qm_seek(file.get(), 0, kSeekStart);
-		if (size < 0) {
-			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
-			mVorbisFile.reset();
-			return false;
-		}
+		// The stream as far as it plays: up to its end, or to a stretch without a page (read
+		// a stretch at a time, so that little of what follows that one is read).
 		auto image = std::make_unique<TOggMem>();
-		image->mData = std::make_unique<uint8_t[]>(size_t(size > 0 ? size : 1));
-		image->mSize = int64_t(qm_read(file.get(), image->mData.get(), size_t(size)));
-		file.reset();
+		image->mData = std::make_unique_for_overwrite<uint8_t[]>(size_t(end > 0 ? end : 1));
+		int64_t held = 0;
+		while (held < end) {
+			size_t const got = oggfile::qm_read_func(image->mData.get() + held, 1,
+				size_t(std::min(end - held, oggfile::kPageStretch)), source.get());
+			if (got == 0)
+				break;
+			held += int64_t(got);
+		}
+		image->mSize = held;
+		damagedWithin = source->mWatch.Stopped();
+		source.reset();
 		ov_callbacks callbacks = {TOggMem::ogg_mem_read, TOggMem::ogg_mem_seek,
 			TOggMem::ogg_mem_close, TOggMem::ogg_mem_tell};
 		// On failure the decoder leaves its data source to the caller; on success it owns
@@ -295,13 +443,13 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 	} else {
 		ov_callbacks callbacks = {oggfile::qm_read_func, oggfile::qm_seek_func,
 			oggfile::qm_close_func, oggfile::qm_tell_func};
-		// As above: the decoder owns the file once it opened it.
-		if (ov_open_callbacks(file.get(), mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
+		// As above: the decoder owns the source once it opened it.
+		if (ov_open_callbacks(source.get(), mVorbisFile.get(), nullptr, 0, callbacks) != 0) {
 			WriteDbgError("OGG file could not be opened: %s", opened.c_str());
 			mVorbisFile.reset();
 			return false;
 		}
-		file.release();
+		streamed = source.release();
 	}
 	mOpen = true;
 
@@ -329,7 +477,9 @@ bool TOggDataSource::InitFromFile(str name, bool stream)
 		return false;
 	}
 	// What there is still plays.
-	if (!EndsWhole(mVorbisFile.get()))
+	if (streamed)
+		damagedWithin = streamed->mWatch.Stopped();
+	if (!EndsWhole(mVorbisFile.get()) && !damagedWithin)
 		WriteDbgErrorOnce("OGG file is cut short (it ends before the end of its stream): %s",
 			opened.c_str());
 	mRate = int32_t(std::min<long>(info->rate, 0x7FFFFFFF));

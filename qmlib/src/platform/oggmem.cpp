@@ -30,13 +30,13 @@ int TOggMem::ogg_mem_seek(void* image, int64_t offset, int whence)
 	case SEEK_END: base = mem->mSize; break;
 	default: return -1;
 	}
-	// Clamped before adding, so that no offset can overflow.
-	int64_t position = base;
-	if (offset < 0)
-		position = offset < -base ? 0 : base + offset;
-	else
-		position = offset > mem->mSize - base ? mem->mSize : base + offset;
-	mem->mPosition = std::clamp<int64_t>(position, 0, mem->mSize);
+	// Compared before adding, so that no offset can overflow. A position outside the image
+	// is refused rather than clamped: told that it got there, the decoder's seek, which can
+	// aim at a wild position in a file whose pages give times out of order, looks for a page
+	// there and steps back a chunk at a time, towards a start that may lie exabytes away.
+	if (offset < -base || offset > mem->mSize - base)
+		return -1;
+	mem->mPosition = base + offset;
 	return 0;
 }
 

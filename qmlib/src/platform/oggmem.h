@@ -13,8 +13,9 @@ struct TOggMem {
 
 	// Copies size * nmemb bytes (cut at the end) and advances; returns the bytes copied.
 	static size_t ogg_mem_read(void* ptr, size_t size, size_t nmemb, void* image);
-	// Origins SEEK_SET, SEEK_CUR and SEEK_END; the position is clamped to the image. Any
-	// other origin returns -1 and changes nothing; otherwise 0.
+	// Origins SEEK_SET, SEEK_CUR and SEEK_END; 0 when the position is within the image
+	// (its end included). A position outside it, or any other origin, returns -1 and changes
+	// nothing.
 	static int ogg_mem_seek(void* image, int64_t offset, int whence);
 	// Frees the image; returns 0.
 	static int ogg_mem_close(void* image);

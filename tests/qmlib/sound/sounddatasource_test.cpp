@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/debug.h"
@@ -494,6 +497,168 @@ TEST_F(OggDataSourceTest, AFileCutShortIsNamedOnceAndPlaysWhatItHolds)
 	ResetDbgRepeats();
 }
 
+// Bytes this process has read from files and pipes so far: what a reader costs, whatever the
+// machine's speed.
+uint64_t BytesReadSoFar()
+{
+	std::ifstream io("/proc/self/io");
+	std::string key;
+	uint64_t value = 0;
+	while (io >> key >> value) {
+		if (key == "rchar:")
+			return value;
+	}
+	ADD_FAILURE() << "the bytes read are not counted in /proc/self/io";
+	return 0;
+}
+
+// Every byte a source plays from its start, read as the spooler reads it.
+std::vector<uint8_t> PlayWhole(TSoundDataSource& source)
+{
+	std::vector<uint8_t> played;
+	std::vector<uint8_t> buffer(4096);
+	for (uint32_t got; (got = source.Read(buffer.data(), uint32_t(played.size()), 4096)) > 0;)
+		played.insert(played.end(), buffer.begin(), buffer.begin() + got);
+	return played;
+}
+
+// A copy padded with zeros (up to the largest sound file of its kind, and less) opens at
+// once and plays as the stream alone, named in one line. The decoder, looking for the last
+// page, went back through the zeros a chunk at a time and read each chunk to the end of the
+// file again: minutes of reading without a frame. A reader that reads through them again
+// would take that long on the larger cases, so each one stops the test.
+TEST_F(OggDataSourceTest, ZerosAfterTheStreamAreLeftOutWithoutBeingReadThrough)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 3.0, 8000, 1, 0.5), 0.3f);
+	ASSERT_FALSE(whole.empty());
+	int64_t const length = int64_t(whole.size());
+	constexpr int64_t kMiB = 1024 * 1024;
+	struct TCase {
+		int64_t size;
+		bool stream;
+	} const cases[] = {
+		{length + 200000, true}, {length + 200000, false}, {kMiB, true}, {kMiB, false},
+		{64 * kMiB, true}, {64 * kMiB, false},
+		{TOggDataSource::kMaxImageBytes, false}, {TOggDataSource::kMaxStreamBytes, true},
+	};
+	for (TCase const& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.size
+			<< (c.stream ? " bytes, streamed" : " bytes, in memory"));
+		Put("assets/sounds/alone.ogg", whole);
+		Put("assets/sounds/padded.ogg", whole);
+		std::filesystem::resize_file(mRoot / "assets/sounds/padded.ogg", uint64_t(c.size));
+		TFile::ScanForResources();
+		auto alone = TSoundDataSourceFactory::Create("sounds/alone", c.stream);
+		ASSERT_NE(alone, nullptr);
+		std::vector<uint8_t> const expected = PlayWhole(*alone);
+		ResetDbgRepeats();
+		TExpectLogErrors named("OGG file holds " + std::to_string(c.size - length) +
+			" bytes after the end of its stream (no page in them); they are left out: "
+			"sounds/padded.ogg", 1);
+		uint64_t const before = BytesReadSoFar();
+		auto padded = TSoundDataSourceFactory::Create("sounds/padded", c.stream);
+		ASSERT_NE(padded, nullptr);
+		std::vector<uint8_t> const played = PlayWhole(*padded);
+		uint64_t const read = BytesReadSoFar() - before;
+		ASSERT_LT(read, uint64_t(4 * kMiB)) << "bytes read to open and play it";
+		EXPECT_EQ(padded->GetRawLength(), alone->GetRawLength());
+		EXPECT_TRUE(played == expected) << "it plays as the stream alone";
+	}
+	ResetDbgRepeats();
+}
+
+// Zeros between two pages: while a page begins within the stretch the reader looks across
+// (twice the largest page) after the last one began, the file plays whole. Longer (the file
+// overwritten there), they end what plays, named in one line, streamed or in memory: the
+// decoder no longer reads through them, on opening or when playing reaches them.
+TEST_F(OggDataSourceTest, ZerosInsideTheStreamEndWhatPlaysOnceNoPageBeginsForAStretch)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 40.0, 8000, 1, 0.5), 0.3f);
+	size_t const half = whole.find("OggS", whole.size() / 2);
+	ASSERT_NE(half, std::string::npos);
+	size_t const pageBefore = whole.rfind("OggS", half - 1);
+	// The zeros that put the next page just within the stretch after the one before it.
+	uint64_t const within = pageBefore + uint64_t(oggfile::kPageStretch) - 1 - half;
+	Put("assets/sounds/whole.ogg", whole);
+	TFile::ScanForResources();
+	auto wholeSource = TSoundDataSourceFactory::Create("sounds/whole", true);
+	ASSERT_NE(wholeSource, nullptr);
+	std::vector<uint8_t> const expected = PlayWhole(*wholeSource);
+	struct TCase {
+		char const* what;
+		uint64_t zeros;
+		bool plays; // whole; else up to the zeros
+	} const cases[] = {
+		{"just within the stretch", within, true},
+		{"just past it", within + 1, false},
+		{"64 MiB", 64u << 20, false},
+	};
+	for (TCase const& c : cases) {
+		Put("assets/sounds/holed.ogg", whole.substr(0, half));
+		std::filesystem::resize_file(mRoot / "assets/sounds/holed.ogg", half + c.zeros);
+		std::ofstream(mRoot / "assets/sounds/holed.ogg", std::ios::binary | std::ios::app)
+			<< whole.substr(half);
+		TFile::ScanForResources();
+		for (bool stream : {true, false}) {
+			SCOPED_TRACE(testing::Message() << c.what << (stream ? ", streamed" : ", in memory"));
+			ResetDbgRepeats();
+			TExpectLogErrors named("OGG file is damaged (it holds 131072 bytes or more without a "
+				"page); it plays up to them: sounds/holed.ogg", c.plays ? 0 : 1);
+			uint64_t const before = BytesReadSoFar();
+			auto source = TSoundDataSourceFactory::Create("sounds/holed", stream);
+			ASSERT_NE(source, nullptr);
+			std::vector<uint8_t> const played = PlayWhole(*source);
+			EXPECT_LT(BytesReadSoFar() - before, 4u << 20) << "bytes read to open and play it";
+			if (c.plays) {
+				EXPECT_TRUE(played == expected);
+			} else {
+				// 16-bit mono at 8000 Hz: the half before the zeros plays, nothing after them.
+				EXPECT_GT(played.size(), 15u * 16000u);
+				EXPECT_LT(played.size(), 25u * 16000u);
+				EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));
+			}
+		}
+	}
+	ResetDbgRepeats();
+}
+
+// A file whose last page gives an earlier time than its audio (a mutated copy: the headers
+// again, a stretch after the first audio page) made the decoder's seek to the start aim far
+// past the end of the file; told that it got there, the decoder stepped back from there a
+// chunk at a time, for longer than anyone waits. It opens and plays what it can at once.
+TEST_F(OggDataSourceTest, AFileWhoseLastPageGoesBackInTimeOpensAndPlaysAtOnce)
+{
+	std::string const whole = mksound::EncodeOgg(mksound::Tone(440, 3.0, 8000, 1, 0.5), 0.3f);
+	// The header pages, then the first page with a time.
+	size_t headers = 0, firstAudio = 0;
+	for (size_t at = 0; at + 27 <= whole.size() && firstAudio == 0;) {
+		auto const* page = reinterpret_cast<uint8_t const*>(whole.data() + at);
+		size_t length = 27 + page[26];
+		for (size_t i = 0; i < page[26]; ++i)
+			length += page[27 + i];
+		int64_t granule = 0;
+		std::memcpy(&granule, page + 6, sizeof granule);
+		if (granule > 0)
+			firstAudio = at + length;
+		else
+			headers = at + length;
+		at += length;
+	}
+	ASSERT_GT(firstAudio, headers);
+	Put("assets/sounds/backwards.ogg",
+		whole.substr(0, firstAudio) + std::string(70000, '\0') + whole.substr(0, headers));
+	TFile::ScanForResources();
+	TExpectLogErrors named("sounds/backwards.ogg", TExpectLogErrors::kAnyNumber);
+	for (bool stream : {true, false}) {
+		SCOPED_TRACE(stream ? "streamed" : "in memory");
+		uint64_t const before = BytesReadSoFar();
+		auto source = TSoundDataSourceFactory::Create("sounds/backwards", stream);
+		if (source)
+			PlayWhole(*source);
+		EXPECT_LT(BytesReadSoFar() - before, 4u << 20) << "bytes read to open and play it";
+	}
+}
+
 // Fuzzed clicks whose setup headers survive the decoder's own checks: one codebook's codeword
 // lengths claim more, or less, than the whole code space. Decoding their audio made the
 // decoder divide by zero; such files are refused when they are opened instead.
@@ -533,7 +698,8 @@ TEST_F(OggDataSourceTest, SetupHeadersTheDecoderWouldDivideByZeroOnAreRefused)
 
 TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
 {
-	// The decoder relies on the answer: -1 tells it the position is not where it asked.
+	// The decoder relies on the answer: -1 tells it the position is not where it asked, or is
+	// past the end of the stream.
 	std::string bytes(100, 'x');
 	Put("assets/sounds/bytes.bin", bytes);
 	TFile::ScanForResources();
@@ -544,24 +710,26 @@ TEST_F(OggDataSourceTest, TheFileSeekCallbackReportsWhetherTheFileGotThere)
 		int result;
 		int64_t position; // from 10; where a failed seek starts too
 	} const cases[] = {
-		{SEEK_SET, 40, 0, 40}, {SEEK_CUR, 5, 0, 15}, {SEEK_CUR, -10, 0, 0}, {SEEK_END, -1, 0, 99},
-		{SEEK_END, 0, 0, 100}, {SEEK_SET, -1, -1, 10}, {SEEK_CUR, -11, -1, 10},
-		{SEEK_END, -101, -1, 10}, {SEEK_CUR, INT64_MIN, -1, 10}, {SEEK_CUR, INT64_MAX, -1, -1},
-		{77, 0, -1, 10},
+		{SEEK_SET, 40, 0, 40}, {SEEK_CUR, 5, 0, 15}, {SEEK_CUR, -10, 0, 0}, {SEEK_END, -1, 0, 89},
+		{SEEK_END, 0, 0, 90}, {SEEK_SET, -1, -1, 10}, {SEEK_CUR, -11, -1, 10},
+		{SEEK_END, -91, -1, 10}, {SEEK_CUR, INT64_MIN, -1, 10}, {SEEK_CUR, INT64_MAX, -1, 10},
+		{SEEK_SET, 91, -1, 10}, {SEEK_END, 1, -1, 10}, {77, 0, -1, 10},
 	};
 	for (char const* name : {"sounds/bytes.bin", "sounds/memory.bin"}) {
 		TFileHandle file = qm_open(name, kFileReadBinary);
 		ASSERT_NE(file, nullptr) << name;
+		// The stream ends before the file does: the seeks stay within the stream.
+		oggfile::TSource source(std::move(file), 90, name);
 		for (TCase const& c : cases) {
 			SCOPED_TRACE(testing::Message() << name << ": " << c.whence << " " << c.offset);
-			ASSERT_EQ(oggfile::qm_seek_func(file.get(), 10, SEEK_SET), 0);
-			EXPECT_EQ(oggfile::qm_seek_func(file.get(), c.offset, c.whence), c.result);
+			ASSERT_EQ(oggfile::qm_seek_func(&source, 10, SEEK_SET), 0);
+			EXPECT_EQ(oggfile::qm_seek_func(&source, c.offset, c.whence), c.result);
 			if (c.position >= 0)
-				EXPECT_EQ(oggfile::qm_tell_func(file.get()), c.position);
+				EXPECT_EQ(oggfile::qm_tell_func(&source), c.position);
 		}
 	}
 	// A file that is not open cannot seek at all.
-	TFile closed;
+	oggfile::TSource closed(std::make_unique<TFile>(), 0, "closed");
 	EXPECT_EQ(oggfile::qm_seek_func(&closed, 0, SEEK_SET), -1);
 	EXPECT_EQ(oggfile::qm_seek_func(nullptr, 0, SEEK_CUR), -1);
 }
@@ -581,11 +749,15 @@ TEST(OggMemTest, CallbacksStayWithinTheImage)
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 7);
 	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 2, SEEK_CUR), 0);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 100, SEEK_SET), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MIN, SEEK_CUR), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 0);
-	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MAX, SEEK_END), 0);
+	// A place outside the image is refused, not clamped: the decoder would look for pages
+	// there.
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 11, SEEK_SET), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MIN, SEEK_CUR), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, INT64_MAX, SEEK_END), -1);
+	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 9);
+	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 0, SEEK_END), 0);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
 	EXPECT_EQ(TOggMem::ogg_mem_seek(mem, 1, 77), -1);
 	EXPECT_EQ(TOggMem::ogg_mem_tell(mem), 10);
