@@ -3,7 +3,8 @@
 // the view towards each of eight directions (and far beyond it), as a player does when black
 // shows there; every walk stays on the ground and ends there, as far as the ground goes. A
 // click on the black beyond an edge takes him to the ground point nearest to it that he can
-// reach, not only as far as the first wall in the click's direction lets him.
+// reach, not only as far as the first wall in the click's direction lets him; a click on ground
+// that the route search's own walk gets him to takes him there, wherever it lies.
 //
 // The levels are the committed demo levels, loaded as the game loads them, with the hero alone
 // in them: his walk, the route over the path nodes and the collision pass are the game's own,
@@ -13,6 +14,7 @@
 #include "base/timesource.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/characterstate.h"
+#include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -115,6 +117,24 @@ Beyond const kBeyond[] = {
 };
 // How near his end is to the nearest point: the walk ends a unit short of the edge.
 constexpr double kBeyondTolerance = 3.0;
+
+// Clicks on the ground that the route search's walk gets him to, though no path node near them
+// sees them in a straight line: beside the crates on England's quay, where his walk along the
+// nodes comes to a point from which the click lies straight ahead. Far clicks, as a held
+// button or a script gives them.
+struct Reached {
+	char const* level;
+	double x, y;     // where he stands
+	double toX, toY; // the click
+	char const* where;
+};
+Reached const kReached[] = {
+	{"england", 900, 280, -260, 260, "the quay east of quay_crate3, from the shore's east end"},
+	{"england", -900, -590, -260, 230, "the quay east of quay_crate3, from the north-west corner"},
+	{"england", -900, 280, -180, 260, "the quay west of quay_crate1, from the shore's west end"},
+};
+// How near his end is to the click: the walk stops within half a unit of its end.
+constexpr double kReachedTolerance = 1.0;
 
 // The floor cells of a level (40 x 40, on the lattice the floors are laid on), each with the
 // name of the floor drawn on top there.
@@ -254,11 +274,16 @@ protected:
 	};
 
 	// The hero, alone at the point of the level, ordered to walk to the target as a click on
-	// the ground orders him, followed frame by frame until he stands again.
-	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to)
+	// the ground orders him (or, with click false, as a script orders a walk: along the route
+	// the route search plans to the target itself), followed frame by frame until he stands
+	// again.
+	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to, bool click = true)
 	{
 		standAt(in, from);
-		hero->playerPathfindToPos(int(to.x), int(to.y));
+		if (click)
+			hero->playerPathfindToPos(int(to.x), int(to.y));
+		else
+			hero->pathfindToPos(to.x, to.y);
 		Walked out;
 		for (int i = 0; i < kMostFrames && !out.ended; ++i) {
 			clock.AdvanceMs(40);
@@ -326,6 +351,65 @@ TEST_F(DemoGroundTest, AClickBeyondAnEdgeWalksToTheNearestGroundPoint)
 		EXPECT_NEAR(w.end.x, row.endX, kBeyondTolerance) << At(w.end);
 		EXPECT_NEAR(w.end.y, row.endY, kBeyondTolerance) << At(w.end);
 	}
+}
+
+TEST_F(DemoGroundTest, AClickOnGroundHisWalkGetsToTakesHimThere)
+{
+	for (Reached const& row : kReached) {
+		Level* in = level(row.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(row.level);
+		Vector2d const start(row.x, row.y);
+		Vector2d const to(row.toX, row.toY);
+		SCOPED_TRACE(std::string(row.level) + ": " + row.where + ", from " + At(start) +
+		             " to " + At(to));
+		ASSERT_TRUE(ground.feetOnGround(to));
+		ASSERT_TRUE(standAt(in, start)->isFreePosition(to));
+		ASSERT_LT((walk(in, ground, start, to, false).end - to).getR(), kReachedTolerance)
+			<< "the route search's own walk gets there";
+		Walked const w = walk(in, ground, start, to);
+		EXPECT_TRUE(w.ended) << "he still walks, at " << At(w.end);
+		EXPECT_LT((w.end - to).getR(), kReachedTolerance) << "he stopped at " << At(w.end);
+	}
+}
+
+TEST_F(DemoGroundTest, AClickIsMovedOnlyWhereTheRouteSearchDoesNotTakeHim)
+{
+	// From each start point, a click on every point of the 40 x 40 lattice within 1200 (a
+	// small level whole, a large one's patch round it) where his feet are on the ground and
+	// he fits: the click orders a walk to the point itself, or the walk the route search
+	// makes to the point (as a script orders it) does not get there either. Only the few
+	// moved clicks are walked.
+	constexpr double kAround = 1200;
+	int goals = 0;
+	for (From const& from : kFrom) {
+		Level* in = level(from.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(from.level);
+		Vector2d const start(from.x, from.y);
+		CharacterElement* clicker = standAt(in, start);
+		for (double x = std::floor((start.x - kAround) / 40) * 40 + 20; x <= start.x + kAround;
+			 x += 40)
+			for (double y = std::floor((start.y - kAround) / 40) * 40 + 20;
+				 y <= start.y + kAround; y += 40) {
+				Vector2d const to(x, y);
+				if (!ground.feetOnGround(to) || !clicker->isFreePosition(to))
+					continue;
+				++goals;
+				clicker->playerPathfindToPos(int(x), int(y));
+				CharacterElement::Order const order = clicker->getLastOrder();
+				StateMessages::instance()->removeAllReferencesForCharacter(clicker);
+				if (order.x == x && order.y == y)
+					continue;
+				Walked const w = walk(in, ground, start, to, false);
+				EXPECT_GE((w.end - to).getR(), kReachedTolerance)
+					<< from.level << ": from " << from.where << " " << At(start)
+					<< ", a click on " << At(to) << " orders a walk to "
+					<< At(Vector2d(order.x, order.y)) << ", though the route search gets him there";
+				clicker = standAt(in, start);
+			}
+	}
+	EXPECT_GT(goals, 10000) << "ground points tried";
 }
 
 } // namespace
