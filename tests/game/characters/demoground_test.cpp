@@ -22,6 +22,8 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridnode.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doortype.h"
 #include "game/session/gamewindow.h"
 #include "game/singletons_testutil.h"
 #include "support/sourcedir.h"
@@ -114,6 +116,7 @@ Beyond const kBeyond[] = {
 	{"england", -950, 291, 10, 90, -950, 56.3, "England's west edge, up and to the left"},
 	{"france", -10860, 17440, 10, 90, -10870, 17205.3, "the road's west end, up and to the left"},
 	{"france", -8340, 17900, 1010, 760, -8330, 17910.3, "the start's south-east corner, into it"},
+	{"tarbesinn", 69, -75, 1002, 579, 309, 72, "the inn, north of the stair, right of the floor"},
 };
 // How near his end is to the nearest point: the walk ends a unit short of the edge.
 constexpr double kBeyondTolerance = 3.0;
@@ -191,6 +194,24 @@ private:
 
 	std::map<std::pair<int, int>, std::string> top;
 };
+
+// The feet of the stairs standing in a level: the doors of that kind.
+std::vector<DoorElement*> StairFeet(Level& level)
+{
+	constexpr int kFar = 1000000;
+	std::vector<DoorElement*> out;
+	ElementEngine* engine = level.getElementEngine();
+	for (int i = 0; i < engine->getNumLayers(); ++i) {
+		std::vector<Element*> solid;
+		engine->getLayer(i)->getQuadtree(kIntersectStatic)->getUnsortedElements(-kFar, -kFar,
+			kFar, kFar, solid);
+		for (Element* e : solid)
+			if (e->getElementType() == kElementDoor &&
+				static_cast<DoorElement*>(e)->getDoorType()->getType() == DoorType::kStairsBottom)
+				out.push_back(static_cast<DoorElement*>(e));
+	}
+	return out;
+}
 
 std::string At(Vector2d p)
 {
@@ -351,6 +372,32 @@ TEST_F(DemoGroundTest, AClickBeyondAnEdgeWalksToTheNearestGroundPoint)
 		EXPECT_NEAR(w.end.x, row.endX, kBeyondTolerance) << At(w.end);
 		EXPECT_NEAR(w.end.y, row.endY, kBeyondTolerance) << At(w.end);
 	}
+}
+
+TEST_F(DemoGroundTest, NoOneStandsAmongTheRailsOfAStair)
+{
+	// The body of a stair's foot as it is drawn: its steps rise 80 over 80 from the foot's
+	// end, between two rails, the upper one from 11 below the door's point there; under them
+	// its side wall goes down to its own outline, 30 below the door's point. The hero fits at
+	// no point between the upper rail and that outline, and still where a walk up it starts.
+	int stairs = 0;
+	for (char const* name : {"france", "england", "harlowehouse", "tarbesinn", "tarbesinn_up"}) {
+		Level* in = level(name);
+		ASSERT_NE(in, nullptr);
+		for (DoorElement* foot : StairFeet(*in)) {
+			++stairs;
+			Vector2d const at = foot->getPos();
+			SCOPED_TRACE(std::string(name) + ": the stair's foot at " + At(at));
+			CharacterElement* h = standAt(in, foot->getAccessPointOut(nullptr));
+			EXPECT_TRUE(h->isFreePosition(h->getPos())) << "where a walk up it starts";
+			for (double x = -30; x <= 30; x += 15)
+				for (double y = -29 - x + 4; y <= 26; y += 6) {
+					Vector2d const p = at + Vector2d(x * foot->getFlipMult(), y);
+					EXPECT_FALSE(h->isFreePosition(p)) << "he fits among its rails at " << At(p);
+				}
+		}
+	}
+	EXPECT_GT(stairs, 0);
 }
 
 TEST_F(DemoGroundTest, AClickOnGroundHisWalkGetsToTakesHimThere)
