@@ -44,6 +44,13 @@ constexpr size_t kReachLines = 8;
 constexpr double kReachPrecision = 0.5;
 constexpr double kReachBackOff = 1.0;
 constexpr double kReachFirstStep = 32.0;
+// A goal that the ends of the lines come this near stands: they stop short of what they only
+// touch.
+constexpr double kReachSlack = 3.0;
+// A walk followed to see whether it gets to its goal advances this far at a time (less than
+// a walker's step in a frame), for at most this many steps.
+constexpr double kFollowStep = 4.0;
+constexpr int kFollowSteps = 20000;
 
 bool At(OvGUI::Vector2d a, OvGUI::Vector2d b)
 {
@@ -168,6 +175,11 @@ void Pathfinder::setFactory(Factory factory)
 
 Pathfinder::Pathfinder(ElementEngine* engine, int quality)
 	: elementEngine(engine), quality(quality), recheckTime(OvGUI::randomDouble(0.2, 0.5))
+{
+}
+
+Pathfinder::Pathfinder(ElementEngine* engine, PlanOnly)
+	: elementEngine(engine), quality(0), recheckTime(0)
 {
 }
 
@@ -399,14 +411,39 @@ bool ReachTowards(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
 
 } // namespace
 
+bool Pathfinder::walkGetsTo(ElementEngine* engine, OvGUI::Vector2d from, OvGUI::Vector2d to,
+	OvGUI::ConvexPolygons* shape)
+{
+	if (!engine->clearPathBetween(to, to, shape))
+		return false;
+	// The player's route: a clear line walked straight, or the nodes to the end node that
+	// sees the goal.
+	Pathfinder route(engine, PlanOnly{});
+	route.findPath(from, to, shape);
+	if (!route.getCouldntGetToTermNodes())
+		return true;
+	// No end node sees the goal: the walk follows the route to the node nearest it, taking
+	// each shortcut it comes to on the way, and heads straight for the goal from where the
+	// route lets go of him; the goal is his when that last line is clear.
+	OvGUI::Vector2d at = from;
+	for (int step = 0; step < kFollowSteps; ++step) {
+		OvGUI::Vector2d next = at;
+		if (route.getNextPos(at, next, shape))
+			return At(at, to);
+		if (route.getPath().empty())
+			return engine->clearPathBetween(at, to, shape);
+		double const d = Dist(at, next);
+		at = d <= kFollowStep ? next : at + (next - at) * (kFollowStep / d);
+	}
+	return false;
+}
+
 OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
 	OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape)
 {
 	if (!engine || !shape || !engine->getNodeQuadtree())
 		return to;
-	// The goal itself, where the shape fits and gets to in a straight line.
-	bool const goalFits = engine->clearPathBetween(to, to, shape);
-	if (goalFits && engine->clearPathBetween(from, to, shape))
+	if (walkGetsTo(engine, from, to, shape))
 		return to;
 	// The nodes joined to the walker: those he reaches in a straight line (failing that, as
 	// the route's start does, the nearest node with links), and every node their links lead
@@ -442,34 +479,16 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 		});
 	joined.resize(lines);
 
-	// The goal, where the shape fits and gets to from a node near it.
-	if (goalFits) {
-		for (NodeElement* n : joined)
-			if (Dist(n->getPos(), to) <= NodeElement::getMaxSiblingDistance() &&
-				engine->clearPathBetween(n->getPos(), to, shape))
-				return to;
-	}
-
-	// Otherwise the end of the lines nearest the goal.
+	// The ends of the lines from the walker and from those nodes.
 	std::vector<OvGUI::Vector2d> starts{from};
 	for (NodeElement* n : joined)
 		starts.push_back(n->getPos());
-	bool found = false;
-	OvGUI::Vector2d best = to;
-	double bestDist = 0;
-	auto const consider = [&](OvGUI::Vector2d p) {
-		double const d = Dist(p, to);
-		if (!found || d < bestDist) {
-			found = true;
-			best = p;
-			bestDist = d;
-		}
-	};
+	std::vector<OvGUI::Vector2d> ends;
 	for (OvGUI::Vector2d const a : starts) {
 		OvGUI::Vector2d stop(0, 0);
 		if (!ReachTowards(engine, a, to, shape, stop))
 			continue;
-		consider(stop);
+		ends.push_back(stop);
 		// Along the edge that stopped it: one axis, then the other, both ways round.
 		for (bool const xFirst : {true, false}) {
 			OvGUI::Vector2d p = stop;
@@ -479,11 +498,26 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 				OvGUI::Vector2d slid(0, 0);
 				if (ReachTowards(engine, p, aim, shape, slid))
 					p = slid;
-				consider(p);
+				ends.push_back(p);
 			}
 		}
 	}
-	return best;
+	if (ends.empty())
+		return to;
+	std::stable_sort(ends.begin(), ends.end(), [&](OvGUI::Vector2d a, OvGUI::Vector2d b) {
+		return Dist(a, to) < Dist(b, to);
+	});
+	ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+	// A goal he fits on that a line gets to, sliding along what stops it, or all but (the
+	// ends stop short of what they touch) is his: his walk slides past what it brushes.
+	if (Dist(ends.front(), to) <= kReachSlack && engine->clearPathBetween(to, to, shape))
+		return to;
+	// Otherwise the end nearest the goal that his walk gets to; the nearest of all when his
+	// walk gets to none.
+	for (OvGUI::Vector2d const p : ends)
+		if (walkGetsTo(engine, from, p, shape))
+			return p;
+	return ends.front();
 }
 
 // ---- walking ----

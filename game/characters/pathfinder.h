@@ -84,15 +84,16 @@ public:
 	// Debug drawing of the route.
 	virtual void draw(OvGUI::Window* window);
 
-	// The point nearest to `to` that a walker of the shape standing at `from` can walk to:
-	// `to` itself when the shape fits there and gets there in a straight line, from `from` or
-	// from a path node within a link's length that the node links join to the walker. Past
-	// the ground's edge (the black beyond a room's floor, the sea beyond the shore) or on
-	// something standing there, it is the nearest such point: the straight lines from the
-	// walker and from the joined nodes nearest `to`, each followed towards `to` as far as the
-	// shape gets and then along each axis in turn, the end nearest `to` taken, a unit short of
-	// what stopped it. `to` again when nothing gets anywhere (no engine, no shape, a walker
-	// squeezed in).
+	// The point that a click on `to` sends a walker of the shape standing at `from` to: `to`
+	// itself when his walk gets there (walkGetsTo). Otherwise the straight lines from the
+	// walker and from the path nodes joined to him nearest `to` are followed towards `to` as
+	// far as the shape gets, then along each axis in turn, each ending a unit short of what
+	// stopped it. When he fits at `to` and one of them ends there or all but, it is still `to`
+	// (his walk slides past what it only brushes); else the end nearest `to` that his walk
+	// gets to (the nearest end at all when it gets to none): past the ground's edge (the black
+	// beyond a room's floor, the sea beyond the shore) or on something standing there, the
+	// nearest ground point he reaches. `to` again when nothing gets anywhere (no engine, no
+	// shape, a walker squeezed in).
 	static OvGUI::Vector2d nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
 		OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape);
 
@@ -121,9 +122,22 @@ protected:
 	std::array<bool, kCollisionFrames> tileCollisionFrames{}; // newest first
 
 private:
+	// A pathfinder for a look ahead at a player's route: it plans and follows the route as the
+	// player's does, but draws no recheck time from the random source (it never rechecks),
+	// so that a click's look ahead at a near route leaves the game's random course as it was.
+	struct PlanOnly {};
+	Pathfinder(ElementEngine* engine, PlanOnly);
+
 	// Whether the walker's shape slides from a to b without touching anything solid; every
 	// line is clear without an engine.
 	bool clear(OvGUI::Vector2d a, OvGUI::Vector2d b, OvGUI::ConvexPolygons* shape);
 	// The path nodes around p from the engine's node tree, none without an engine.
 	void nodesNear(OvGUI::Vector2d p, double r, bool exact, std::vector<Element*>& out);
+	// Whether the walk of a player's walker of the shape from `from` to `to` gets there: he
+	// fits at `to`, and the route search plans a straight walk or nodes to an end node that
+	// sees `to`, or, following its route with the shortcuts he takes, he comes to a point
+	// from which `to` lies clear ahead (a goal beside something in the way, which no node
+	// near it sees).
+	static bool walkGetsTo(ElementEngine* engine, OvGUI::Vector2d from, OvGUI::Vector2d to,
+		OvGUI::ConvexPolygons* shape);
 };

@@ -3,7 +3,8 @@
 // the view towards each of eight directions (and far beyond it), as a player does when black
 // shows there; every walk stays on the ground and ends there, as far as the ground goes. A
 // click on the black beyond an edge takes him to the ground point nearest to it that he can
-// reach, not only as far as the first wall in the click's direction lets him.
+// reach, not only as far as the first wall in the click's direction lets him; a click on ground
+// that the route search's own walk gets him to takes him there, wherever it lies.
 //
 // The levels are the committed demo levels, loaded as the game loads them, with the hero alone
 // in them: his walk, the route over the path nodes and the collision pass are the game's own,
@@ -13,6 +14,7 @@
 #include "base/timesource.h"
 #include "game/characters/characterelement.h"
 #include "game/characters/characterstate.h"
+#include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
@@ -20,6 +22,8 @@
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tilegridnode.h"
+#include "game/objects/doorelement.h"
+#include "game/objects/doortype.h"
 #include "game/session/gamewindow.h"
 #include "game/singletons_testutil.h"
 #include "support/sourcedir.h"
@@ -112,9 +116,28 @@ Beyond const kBeyond[] = {
 	{"england", -950, 291, 10, 90, -950, 56.3, "England's west edge, up and to the left"},
 	{"france", -10860, 17440, 10, 90, -10870, 17205.3, "the road's west end, up and to the left"},
 	{"france", -8340, 17900, 1010, 760, -8330, 17910.3, "the start's south-east corner, into it"},
+	{"tarbesinn", 69, -75, 1002, 579, 309, 72, "the inn, north of the stair, right of the floor"},
 };
 // How near his end is to the nearest point: the walk ends a unit short of the edge.
 constexpr double kBeyondTolerance = 3.0;
+
+// Clicks on the ground that the route search's walk gets him to, though no path node near them
+// sees them in a straight line: beside the crates on England's quay, where his walk along the
+// nodes comes to a point from which the click lies straight ahead. Far clicks, as a held
+// button or a script gives them.
+struct Reached {
+	char const* level;
+	double x, y;     // where he stands
+	double toX, toY; // the click
+	char const* where;
+};
+Reached const kReached[] = {
+	{"england", 900, 280, -260, 260, "the quay east of quay_crate3, from the shore's east end"},
+	{"england", -900, -590, -260, 230, "the quay east of quay_crate3, from the north-west corner"},
+	{"england", -900, 280, -180, 260, "the quay west of quay_crate1, from the shore's west end"},
+};
+// How near his end is to the click: the walk stops within half a unit of its end.
+constexpr double kReachedTolerance = 1.0;
 
 // The floor cells of a level (40 x 40, on the lattice the floors are laid on), each with the
 // name of the floor drawn on top there.
@@ -171,6 +194,24 @@ private:
 
 	std::map<std::pair<int, int>, std::string> top;
 };
+
+// The feet of the stairs standing in a level: the doors of that kind.
+std::vector<DoorElement*> StairFeet(Level& level)
+{
+	constexpr int kFar = 1000000;
+	std::vector<DoorElement*> out;
+	ElementEngine* engine = level.getElementEngine();
+	for (int i = 0; i < engine->getNumLayers(); ++i) {
+		std::vector<Element*> solid;
+		engine->getLayer(i)->getQuadtree(kIntersectStatic)->getUnsortedElements(-kFar, -kFar,
+			kFar, kFar, solid);
+		for (Element* e : solid)
+			if (e->getElementType() == kElementDoor &&
+				static_cast<DoorElement*>(e)->getDoorType()->getType() == DoorType::kStairsBottom)
+				out.push_back(static_cast<DoorElement*>(e));
+	}
+	return out;
+}
 
 std::string At(Vector2d p)
 {
@@ -254,11 +295,16 @@ protected:
 	};
 
 	// The hero, alone at the point of the level, ordered to walk to the target as a click on
-	// the ground orders him, followed frame by frame until he stands again.
-	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to)
+	// the ground orders him (or, with click false, as a script orders a walk: along the route
+	// the route search plans to the target itself), followed frame by frame until he stands
+	// again.
+	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to, bool click = true)
 	{
 		standAt(in, from);
-		hero->playerPathfindToPos(int(to.x), int(to.y));
+		if (click)
+			hero->playerPathfindToPos(int(to.x), int(to.y));
+		else
+			hero->pathfindToPos(to.x, to.y);
 		Walked out;
 		for (int i = 0; i < kMostFrames && !out.ended; ++i) {
 			clock.AdvanceMs(40);
@@ -326,6 +372,91 @@ TEST_F(DemoGroundTest, AClickBeyondAnEdgeWalksToTheNearestGroundPoint)
 		EXPECT_NEAR(w.end.x, row.endX, kBeyondTolerance) << At(w.end);
 		EXPECT_NEAR(w.end.y, row.endY, kBeyondTolerance) << At(w.end);
 	}
+}
+
+TEST_F(DemoGroundTest, NoOneStandsAmongTheRailsOfAStair)
+{
+	// The body of a stair's foot as it is drawn: its steps rise 80 over 80 from the foot's
+	// end, between two rails, the upper one from 11 below the door's point there; under them
+	// its side wall goes down to its own outline, 30 below the door's point. The hero fits at
+	// no point between the upper rail and that outline, and still where a walk up it starts.
+	int stairs = 0;
+	for (char const* name : {"france", "england", "harlowehouse", "tarbesinn", "tarbesinn_up"}) {
+		Level* in = level(name);
+		ASSERT_NE(in, nullptr);
+		for (DoorElement* foot : StairFeet(*in)) {
+			++stairs;
+			Vector2d const at = foot->getPos();
+			SCOPED_TRACE(std::string(name) + ": the stair's foot at " + At(at));
+			CharacterElement* h = standAt(in, foot->getAccessPointOut(nullptr));
+			EXPECT_TRUE(h->isFreePosition(h->getPos())) << "where a walk up it starts";
+			for (double x = -30; x <= 30; x += 15)
+				for (double y = -29 - x + 4; y <= 26; y += 6) {
+					Vector2d const p = at + Vector2d(x * foot->getFlipMult(), y);
+					EXPECT_FALSE(h->isFreePosition(p)) << "he fits among its rails at " << At(p);
+				}
+		}
+	}
+	EXPECT_GT(stairs, 0);
+}
+
+TEST_F(DemoGroundTest, AClickOnGroundHisWalkGetsToTakesHimThere)
+{
+	for (Reached const& row : kReached) {
+		Level* in = level(row.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(row.level);
+		Vector2d const start(row.x, row.y);
+		Vector2d const to(row.toX, row.toY);
+		SCOPED_TRACE(std::string(row.level) + ": " + row.where + ", from " + At(start) +
+		             " to " + At(to));
+		ASSERT_TRUE(ground.feetOnGround(to));
+		ASSERT_TRUE(standAt(in, start)->isFreePosition(to));
+		ASSERT_LT((walk(in, ground, start, to, false).end - to).getR(), kReachedTolerance)
+			<< "the route search's own walk gets there";
+		Walked const w = walk(in, ground, start, to);
+		EXPECT_TRUE(w.ended) << "he still walks, at " << At(w.end);
+		EXPECT_LT((w.end - to).getR(), kReachedTolerance) << "he stopped at " << At(w.end);
+	}
+}
+
+TEST_F(DemoGroundTest, AClickIsMovedOnlyWhereTheRouteSearchDoesNotTakeHim)
+{
+	// From each start point, a click on every point of the 40 x 40 lattice within 1200 (a
+	// small level whole, a large one's patch round it) where his feet are on the ground and
+	// he fits: the click orders a walk to the point itself, or the walk the route search
+	// makes to the point (as a script orders it) does not get there either. Only the few
+	// moved clicks are walked.
+	constexpr double kAround = 1200;
+	int goals = 0;
+	for (From const& from : kFrom) {
+		Level* in = level(from.level);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(from.level);
+		Vector2d const start(from.x, from.y);
+		CharacterElement* clicker = standAt(in, start);
+		for (double x = std::floor((start.x - kAround) / 40) * 40 + 20; x <= start.x + kAround;
+			 x += 40)
+			for (double y = std::floor((start.y - kAround) / 40) * 40 + 20;
+				 y <= start.y + kAround; y += 40) {
+				Vector2d const to(x, y);
+				if (!ground.feetOnGround(to) || !clicker->isFreePosition(to))
+					continue;
+				++goals;
+				clicker->playerPathfindToPos(int(x), int(y));
+				CharacterElement::Order const order = clicker->getLastOrder();
+				StateMessages::instance()->removeAllReferencesForCharacter(clicker);
+				if (order.x == x && order.y == y)
+					continue;
+				Walked const w = walk(in, ground, start, to, false);
+				EXPECT_GE((w.end - to).getR(), kReachedTolerance)
+					<< from.level << ": from " << from.where << " " << At(start)
+					<< ", a click on " << At(to) << " orders a walk to "
+					<< At(Vector2d(order.x, order.y)) << ", though the route search gets him there";
+				clicker = standAt(in, start);
+			}
+	}
+	EXPECT_GT(goals, 10000) << "ground points tried";
 }
 
 } // namespace
