@@ -4,9 +4,11 @@
 // before, a message box, or a standard error stream full), then asked to close in the ways
 // its row names: SIGTERM, SIGHUP, the window's close (WM_DELETE_WINDOW, as a window manager
 // sends it) or, for a game that shows a message box, SIGKILL. Each way it ends within ten
-// seconds, with its exit code and its line in the log: a line naming what it refused, or the
-// close watch's line naming what held it; no process it made stays behind; and where the
-// case says so, the session's saves are there and whole.
+// seconds (a story frame that the program has to stop first, within fifteen), with its exit
+// code and its line in the log: a line naming what it refused or stopped, or the close
+// watch's line naming what held it; no process it made stays behind; and where the case says
+// so, the session's saves are there and whole. A start with a standard stream closed plays
+// and ends in the same way.
 //
 // In the sanitizer build the leak checker is left out of these runs: its scan at the exit
 // takes as long as the machine is slow, and the other tests of the program run it.
@@ -50,6 +52,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kReadyDeadline = std::chrono::seconds(120);
 // How long it has to end once asked to close.
 constexpr auto kEndDeadline = std::chrono::seconds(10);
+// How long, when a script frame runs on after the close until the program stops it.
+constexpr auto kStoppedFrameEndDeadline = std::chrono::seconds(15);
 // How long the processes it made may outlive it.
 constexpr auto kChildrenDeadline = std::chrono::seconds(5);
 
@@ -100,6 +104,9 @@ struct Hang {
 	// The script frame the case holds goes on until scripts/release.lua returns true, which
 	// the test makes it do once the close watch's patience has passed after the close.
 	bool releasedAfterPatience = false;
+	std::chrono::seconds endDeadline = kEndDeadline;
+	// The standard stream (0, 1 or 2) the program is started with closed; -1: none.
+	int closedStream = -1;
 };
 
 // The demo's first start-up script ends with the text.
@@ -177,6 +184,31 @@ Hang const kHangs[] = {
 				"end)")(data, player);
 		},
 		Ready::kPrinted, nullptr, 0, 0, {Closing::kSigterm}, true, false, true, true},
+	// A story frame that loops over C calls of a millisecond each: the instruction budget
+	// would let it run for hours. Once the close has waited a few seconds it is stopped as a
+	// failed script, and the program saves and ends.
+	{"LoopOverShortCCalls",
+		StartUpScriptEndingWith(std::string("onSessionStart(function()\n"
+			"  local s = string.rep(\"a\", 131072)\n"
+			"  print(\"") + kReached + "\")\n"
+			"  while true do string.find(s, \"[b]\") end\n"
+			"end)"),
+		Ready::kPrinted,
+		"Script scripts/utilities.lua stopped: it was still running 8 seconds after the "
+		"program was asked to close",
+		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
+		kStoppedFrameEndDeadline},
+	// The same with calls that write files: the story saving over and over.
+	{"LoopOverSaves",
+		StartUpScriptEndingWith(std::string("onSessionStart(function()\n"
+			"  print(\"") + kReached + "\")\n"
+			"  while true do save(\"again\") end\n"
+			"end)"),
+		Ready::kPrinted,
+		"Script scripts/utilities.lua stopped: it was still running 8 seconds after the "
+		"program was asked to close",
+		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
+		kStoppedFrameEndDeadline},
 };
 
 // Releases the frame of a case that holds one until the test says so.
@@ -307,6 +339,8 @@ public:
 		} else {
 			posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 		}
+		if (hang.closedStream >= 0)
+			posix_spawn_file_actions_addclose(&actions, hang.closedStream);
 		char const* path = ::qmtest::gameProgram();
 		char demo[] = "--demoscreen";
 		char* argv[] = {const_cast<char*>(path), demo, nullptr};
@@ -404,15 +438,9 @@ void PrintTo(Closing closing, std::ostream* out)
 	*out << NameOf(closing);
 }
 
-class HangX11Test : public ::testing::TestWithParam<std::tuple<Hang, Closing>> {};
-
-TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
+// Starts the case, closes it in the way given and checks how it ended.
+void CloseAndCheck(Hang const& hang, Closing closing)
 {
-	if (!std::getenv("DISPLAY"))
-		GTEST_SKIP() << "needs an X server (DISPLAY)";
-	Hang const& hang = std::get<0>(GetParam());
-	Closing const closing = std::get<1>(GetParam());
-
 	ProgramRun run;
 	ASSERT_FALSE(run.Root().empty());
 	fs::copy(std::string(QM_SOURCE_DIR) + "/data", run.Data(), fs::copy_options::recursive);
@@ -473,7 +501,7 @@ TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
 		Release(run.Data());
 	}
 	bool const ended =
-		gametest::PollUntil(asked + kEndDeadline, [&] { return run.Poll() != -1; });
+		gametest::PollUntil(asked + hang.endDeadline, [&] { return run.Poll() != -1; });
 	bool const childrenEnded = gametest::PollUntil(Clock::now() + kChildrenDeadline, [&] {
 		return std::all_of(children.begin(), children.end(), Ended);
 	});
@@ -486,7 +514,8 @@ TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
 		close(lock);
 
 	std::string const log = run.Log();
-	ASSERT_TRUE(ended) << "the program did not end within ten seconds; its log:\n" << log;
+	ASSERT_TRUE(ended) << "the program did not end within " << hang.endDeadline.count()
+	                   << " seconds; its log:\n" << log;
 	EXPECT_TRUE(childrenEnded) << "a process the program made outlived it by five seconds";
 	int const expected = closing == Closing::kSigkill ? 128 + SIGKILL
 		: closing == Closing::kWindowClose           ? hang.codeAfterClose
@@ -501,6 +530,32 @@ TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
 		EXPECT_EQ(log.find(report), std::string::npos) << log;
 	if (hang.saves)
 		EXPECT_TRUE(SessionSavedWhole(run.Player()));
+}
+
+class HangX11Test : public ::testing::TestWithParam<std::tuple<Hang, Closing>> {};
+
+TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
+{
+	if (!std::getenv("DISPLAY"))
+		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	CloseAndCheck(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+// A launcher may start the game with standard input, output or error closed: it plays (no
+// descriptor the program opens may take a closed stream's number: the close watch's pipe in
+// place of standard error took the log's first line for a request to close), and ends on
+// SIGTERM with its session saved.
+TEST(ClosedStandardStreamX11Test, AStartWithAStandardStreamClosedPlaysAndEndsSaved)
+{
+	if (!std::getenv("DISPLAY"))
+		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+		SCOPED_TRACE(stream);
+		Hang hang{"StandardStreamClosed", {}, Ready::kFirstFrame, nullptr, 0, 0,
+			{Closing::kSigterm}, true};
+		hang.closedStream = stream;
+		CloseAndCheck(hang, Closing::kSigterm);
+	}
 }
 
 // Each case with each of its ways of closing.

@@ -133,23 +133,24 @@ bool NeedsEscaping(char const* text, size_t length)
 	return false;
 }
 
-// Standard error as the log writes it: the program never waits for a stream that takes
-// nothing (a pipe nobody reads, a terminal stopped by XOFF or whose window hangs). O_NONBLOCK
-// is not set on descriptor 2: its description is shared with the shell and the processes
-// started beside the program, which would find their terminal or pipe non-blocking too. Nor
-// is poll() enough: it says only that some room is free, and a terminal holds a writer whose
-// line is longer than that room. So a pipe or terminal is written through a description of
-// the program's own, opened anew through /proc with O_NONBLOCK; a socket (a service's log
-// collector) with MSG_DONTWAIT; a file or any other device as it is (neither holds a writer
-// for long). Where no description of its own can be opened (no /proc, or a pipe nobody
-// reads any more), a pipe or terminal is written in pieces of PIPE_BUF bytes, each once
-// poll() has found room (which a pipe then takes whole).
-class TErrStream {
+// A standard stream (standard error for the log, standard output for what scripts print) as
+// the log writes it: the program never waits for a stream that takes nothing (a pipe nobody
+// reads, a terminal stopped by XOFF or whose window hangs). O_NONBLOCK is not set on the
+// descriptor: its description is shared with the shell and the processes started beside the
+// program, which would find their terminal or pipe non-blocking too. Nor is poll() enough: it
+// says only that some room is free, and a terminal holds a writer whose line is longer than
+// that room. So a pipe or terminal is written through a description of the program's own,
+// opened anew through /proc with O_NONBLOCK; a socket (a service's log collector) with
+// MSG_DONTWAIT; a file or any other device as it is (neither holds a writer for long). Where
+// no description of its own can be opened (no /proc, or a pipe nobody reads any more), a pipe
+// or terminal is written in pieces of PIPE_BUF bytes, each once poll() has found room (which a
+// pipe then takes whole).
+class TStandardStream {
 public:
-	TErrStream() = default;
-	~TErrStream() { Close(); }
-	TErrStream(TErrStream const&) = delete;
-	TErrStream& operator=(TErrStream const&) = delete;
+	explicit TStandardStream(int descriptor) : mDescriptor(descriptor) {}
+	~TStandardStream() { Close(); }
+	TStandardStream(TStandardStream const&) = delete;
+	TStandardStream& operator=(TStandardStream const&) = delete;
 
 	// Writes what the stream takes now of the bytes, without waiting; how many it took.
 	size_t Write(char const* bytes, size_t length);
@@ -160,7 +161,8 @@ private:
 	void Choose(struct stat const& now);
 	void Close();
 
-	// What descriptor 2 was at the last write: a test may point it elsewhere at any time.
+	int const mDescriptor;
+	// What the descriptor was at the last write: a test may point it elsewhere at any time.
 	dev_t mDevice = 0;
 	ino_t mNode = 0;
 	mode_t mType = 0;
@@ -168,14 +170,14 @@ private:
 	int mOwn = -1;
 };
 
-void TErrStream::Close()
+void TStandardStream::Close()
 {
 	if (mOwn >= 0)
 		close(mOwn);
 	mOwn = -1;
 }
 
-void TErrStream::Choose(struct stat const& now)
+void TStandardStream::Choose(struct stat const& now)
 {
 	Close();
 	mDevice = now.st_dev;
@@ -184,23 +186,25 @@ void TErrStream::Choose(struct stat const& now)
 	mWay = EWay::kPlain;
 	if (S_ISSOCK(now.st_mode)) {
 		mWay = EWay::kSocket;
-	} else if (S_ISFIFO(now.st_mode) || (S_ISCHR(now.st_mode) && isatty(STDERR_FILENO))) {
-		mOwn = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	} else if (S_ISFIFO(now.st_mode) || (S_ISCHR(now.st_mode) && isatty(mDescriptor))) {
+		char path[32];
+		std::snprintf(path, sizeof path, "/proc/self/fd/%d", mDescriptor);
+		mOwn = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 		mWay = mOwn >= 0 ? EWay::kOwn : EWay::kPolled;
 	}
 }
 
-size_t TErrStream::Write(char const* bytes, size_t length)
+size_t TStandardStream::Write(char const* bytes, size_t length)
 {
 	struct stat now;
-	if (fstat(STDERR_FILENO, &now) != 0)
+	if (fstat(mDescriptor, &now) != 0)
 		return 0;
 	if (mType == 0 || now.st_dev != mDevice || now.st_ino != mNode ||
 	    (now.st_mode & S_IFMT) != mType)
 		Choose(now);
 	// A pipe whose reader has gone raises SIGPIPE at a write, and its default action ends the
 	// program: the signal is held back during the write and taken away if the write raised
-	// it, so that a log nobody reads any more is only dropped.
+	// it, so that a stream nobody reads any more is only dropped.
 	sigset_t pipeSignal;
 	sigset_t before;
 	bool const hold = S_ISFIFO(mType);
@@ -216,18 +220,18 @@ size_t TErrStream::Write(char const* bytes, size_t length)
 		ssize_t written = -1;
 		switch (mWay) {
 		case EWay::kPlain:
-			written = write(STDERR_FILENO, bytes + done, rest);
+			written = write(mDescriptor, bytes + done, rest);
 			break;
 		case EWay::kOwn:
 			written = write(mOwn, bytes + done, rest);
 			break;
 		case EWay::kSocket:
-			written = send(STDERR_FILENO, bytes + done, rest, MSG_DONTWAIT | MSG_NOSIGNAL);
+			written = send(mDescriptor, bytes + done, rest, MSG_DONTWAIT | MSG_NOSIGNAL);
 			break;
 		case EWay::kPolled: {
-			pollfd room{STDERR_FILENO, POLLOUT, 0};
+			pollfd room{mDescriptor, POLLOUT, 0};
 			if (poll(&room, 1, 0) == 1 && room.revents == POLLOUT)
-				written = write(STDERR_FILENO, bytes + done, std::min<size_t>(rest, PIPE_BUF));
+				written = write(mDescriptor, bytes + done, std::min<size_t>(rest, PIPE_BUF));
 			else
 				errno = EAGAIN;
 			break;
@@ -251,19 +255,28 @@ size_t TErrStream::Write(char const* bytes, size_t length)
 	return done;
 }
 
-// The log's lines on standard error, under the log's mutex. A line the stream takes nothing
+// Lines on a standard stream, under a mutex of the caller's. A line the stream takes nothing
 // of is dropped and counted, so that a stream nobody reads never holds the program; once the
-// stream takes lines again, one line first says how many were dropped. The end of a line the
-// stream took only in part is kept and goes first next time, so that lines stay whole.
-class TDbgOutput {
+// stream takes lines again, one line says how many were dropped: in the stream itself, before
+// the next line, for the log's standard error; in the log, once the next line has gone, for
+// what scripts print on standard output (whose reader may be a program that reads only what
+// the scripts wrote). The end of a line the stream took only in part is kept and goes first
+// next time, so that lines stay whole.
+class TLineOutput {
 public:
+	// toldInStream: the count of dropped lines is told in the stream itself.
+	TLineOutput(int descriptor, bool toldInStream)
+		: mStream(descriptor), mToldInStream(toldInStream)
+	{
+	}
+
 	void WriteLine(char const* bytes, size_t length)
 	{
 		if (!SendRest()) {
 			++mDropped;
 			return;
 		}
-		if (mDropped > 0) {
+		if (mDropped > 0 && mToldInStream) {
 			char notice[160];
 			int const noticeLength = std::snprintf(notice, sizeof notice,
 				"warning: Debug log: %llu lines were left out: the standard error stream took "
@@ -280,8 +293,17 @@ public:
 				return;
 			}
 		}
-		if (!Start(bytes, length))
+		if (!Start(bytes, length)) {
 			++mDropped;
+			return;
+		}
+		if (mDropped > 0) {
+			uint64_t const dropped = mDropped;
+			mDropped = 0;
+			WriteDbgWarning("Script output: %llu printed lines were left out: the standard "
+			                "output took no more",
+				static_cast<unsigned long long>(dropped));
+		}
 	}
 
 private:
@@ -303,15 +325,16 @@ private:
 		return true;
 	}
 
-	TErrStream mStream;
+	TStandardStream mStream;
+	bool const mToldInStream;
 	std::string mRest;
 	uint64_t mDropped = 0;
 };
 
 // Made once and never destroyed: static objects may log as they are destroyed.
-TDbgOutput& DbgOutput()
+TLineOutput& DbgOutput()
 {
-	static TDbgOutput* output = new TDbgOutput;
+	static TLineOutput* output = new TLineOutput(STDERR_FILENO, true);
 	return *output;
 }
 
@@ -423,8 +446,17 @@ void WriteDbgErrorNow(char const* format, ...)
 	std::string line = LevelWord(EDbgLevel::kError);
 	line += NeedsEscaping(text, kept) ? EscapedLine(text, kept, format) : std::string(text, kept);
 	line += '\n';
-	TErrStream stream;
+	TStandardStream stream(STDERR_FILENO);
 	stream.Write(line.data(), line.size());
+}
+
+void WritePrintedLine(char const* bytes, size_t length)
+{
+	// Its own lock: the log's may be held by a thread that waits for nothing of this.
+	static std::mutex* const lock = new std::mutex;
+	static TLineOutput* const output = new TLineOutput(STDOUT_FILENO, false);
+	std::lock_guard<std::mutex> held(*lock);
+	output->WriteLine(bytes, length);
 }
 
 std::string DbgEscaped(char const* text, size_t length)

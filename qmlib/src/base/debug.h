@@ -40,6 +40,12 @@ void WriteDbgErrorNow(char const* format, ...) __attribute__((format(printf, 1, 
 // for another stream that shows text from files or scripts.
 std::string DbgEscaped(char const* text, size_t length);
 
+// What a script prints: whole lines (their line ends included) on standard output, written as
+// the log writes standard error. The program never waits for a stream that takes nothing and
+// is never ended by one whose reader has gone: a line the stream cannot take is dropped, and
+// once it takes lines again a warning in the log says how many were.
+void WritePrintedLine(char const* bytes, size_t length);
+
 // For a fault that can happen over and over (a script function that fails each frame, a
 // picture that every frame asks for): the first line is written; a line of the same level
 // and text after it is only counted, so the log names the fault once instead of flooding.

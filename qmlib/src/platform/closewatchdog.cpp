@@ -1,6 +1,7 @@
 #include "platform/closewatchdog.h"
 
 #include "base/activity.h"
+#include "base/closerequest.h"
 #include "base/debug.h"
 
 #include <SDL.h>
@@ -20,7 +21,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -36,7 +36,6 @@ constexpr auto kWindowLookInterval = std::chrono::milliseconds(250);
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<uint64_t> gPumped{0};
-std::atomic<uint64_t> gRequested{0};
 std::atomic<bool> gOutsideRequest{false};
 
 // The signal handlers write a byte here, which wakes the watch. The handlers and the pipe stay
@@ -53,12 +52,14 @@ Atom gDeleteWindow = 0;
 // Wakes the window watch when the watch stops.
 std::condition_variable gWindowWake;
 
+// A script is stopped after its grace, and the watch's patience runs from its last sign of
+// work before that: the program is ended within 15 seconds of a request whatever runs.
+static_assert(TCloseRequest::kScriptGraceMs > TCloseWatchdog::kPatienceMs &&
+	TCloseRequest::kScriptGraceMs + TCloseWatchdog::kPatienceMs <= 15000);
+
 uint64_t Now()
 {
-	timespec t{};
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	// Never 0, which stands for "none".
-	return uint64_t(t.tv_sec) * 1000u + uint64_t(t.tv_nsec) / 1000000u + 1u;
+	return TCloseRequest::Now();
 }
 
 void OnSignal(int)
@@ -169,7 +170,7 @@ bool InstallHandlers()
 
 TCloseWatchdog::TCloseWatchdog()
 {
-	gRequested = 0;
+	TCloseRequest::Answered();
 	gOutsideRequest = false;
 	if (!InstallHandlers())
 		return;
@@ -203,13 +204,12 @@ void TCloseWatchdog::Pumped()
 
 void TCloseWatchdog::Requested()
 {
-	uint64_t none = 0;
-	gRequested.compare_exchange_strong(none, Now());
+	TCloseRequest::Came();
 }
 
 void TCloseWatchdog::Answered()
 {
-	gRequested = 0;
+	TCloseRequest::Answered();
 }
 
 bool TCloseWatchdog::TakeOutsideRequest()
@@ -262,7 +262,7 @@ void TCloseWatchdog::WatchSignals()
 			work = TActivity::WorkCount();
 			worked = now;
 		}
-		if (Overdue(now, gRequested.load(), std::max(gPumped.load(), worked)))
+		if (Overdue(now, TCloseRequest::Time(), std::max(gPumped.load(), worked)))
 			EndNow();
 	}
 }

@@ -224,9 +224,18 @@ bool TPlatform::OpenBrowser(char const* url)
 		return false;
 	}
 	char const* argv[] = {"xdg-open", url, nullptr};
+	// The program ignores SIGPIPE; the browser and its helpers take it as usual.
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attributes, &defaults);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 	pid_t pid = 0;
-	int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-	                         environ);
+	int error = posix_spawnp(&pid, "xdg-open", nullptr, &attributes,
+	                         const_cast<char* const*>(argv), environ);
+	posix_spawnattr_destroy(&attributes);
 	if (error != 0) {
 		WriteDbgError("OpenBrowser: xdg-open could not be started: %s", std::strerror(error));
 		return false;

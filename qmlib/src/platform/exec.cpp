@@ -12,11 +12,34 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 namespace {
+
+// A launcher may start the program with a standard stream closed ("game 2>&-"). The next
+// descriptor opened would take its number, and whatever writes to the stream would write
+// into that (the log into the close watch's pipe, which takes the line as a request to
+// close): each closed one is opened on /dev/null first, before the program opens anything.
+void OpenClosedStandardStreams()
+{
+	for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+		if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		int const opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+		// Descriptors are opened at the lowest free number: this one, as those below are open.
+		if (opened >= 0 && opened != descriptor) {
+			dup2(opened, descriptor);
+			close(opened);
+		}
+	}
+}
 
 std::unique_ptr<TRenderBackEnd> MakeStandInBackEnd()
 {
@@ -109,6 +132,12 @@ bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 
 void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool flag)
 {
+	OpenClosedStandardStreams();
+	// A write to a pipe or socket whose reader has gone (standard output piped into a
+	// program that quit, a server that closed its connection) fails with EPIPE where it is
+	// made, rather than ending the program with SIGPIPE before it has saved. Processes the
+	// program starts get the signal's default back (TPlatform::OpenBrowser).
+	signal(SIGPIPE, SIG_IGN);
 	try {
 		// Another thread looks at the window's X connection while the game does not (the
 		// close watch); SDL asks for this too, before any other Xlib call.

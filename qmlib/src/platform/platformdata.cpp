@@ -13,6 +13,7 @@
 #include "window/windowmanager.h"
 #include "platform/bundle.h"
 #include "base/debug.h"
+#include "platform/closewatchdog.h"
 #include "platform/folders.h"
 #include "platform/platformsteps.h"
 
@@ -93,6 +94,9 @@ TPlatformData::~TPlatformData()
 		TAssetManager::SetInstance(nullptr);
 	delete mAssetManager;
 	mAssetManager = nullptr;
+	// A request to close that this platform's main loop did not answer has nobody left to
+	// answer it: it does not stop the scripts of a platform made after this one.
+	TCloseWatchdog::Answered();
 	PlatformStep("platform data");
 }
 

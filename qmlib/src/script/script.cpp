@@ -12,7 +12,6 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,8 +80,7 @@ void WritePrinted(lua_State* L, int count)
 		line += DbgEscaped(text, length);
 	}
 	line += '\n';
-	std::fwrite(line.data(), 1, line.size(), stdout);
-	std::fflush(stdout);
+	WritePrintedLine(line.data(), line.size());
 }
 
 // print(...): as the base library's, except that the control characters of the values are

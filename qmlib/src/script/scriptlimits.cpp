@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "base/activity.h"
+#include "base/closerequest.h"
 #include "base/debug.h"
 
 #include <lua.hpp>
@@ -62,6 +63,24 @@ int Panic(lua_State* L)
 // Scripts' warnings are not shown.
 void IgnoreWarning(void*, char const*, int) {}
 
+// The hook is called every kHookInterval instructions and at every call.
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
+
+// The script a thread runs: the chunk of its innermost Lua function (the hook may look during
+// a call of a C function).
+std::string RunningScript(lua_State* thread)
+{
+	lua_Debug record;
+	for (int level = 0; lua_getstack(thread, level, &record); ++level)
+		if (lua_getinfo(thread, "S", &record) && record.what[0] != 'C')
+			return record.short_src;
+	return "?";
+}
+
+// The close request whose stop has been told (when it came; 0: none): the runs stopped after
+// the first while it waits only make way for the close, and are not told again.
+uint64_t gCloseTold = 0;
+
 } // namespace
 
 TScriptLimits::TScriptLimits()
@@ -104,7 +123,7 @@ void TScriptLimits::Attach(lua_State* L)
 void TScriptLimits::Watch(lua_State* thread)
 {
 	if (!lua_gethook(thread))
-		lua_sethook(thread, Hook, LUA_MASKCOUNT, kHookInterval);
+		lua_sethook(thread, Hook, kHookMask, kHookInterval);
 }
 
 TScriptLimits* TScriptLimits::Get(lua_State* L)
@@ -154,15 +173,25 @@ void* TScriptLimits::Allocate(void* data, void* block, size_t oldSize, size_t ne
 
 void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
 {
+	// A call is a look only while a close request waits, and costs an atomic load otherwise.
+	uint64_t request = 0;
+	uint64_t waited = 0;
+	bool const closing = TCloseRequest::Waiting(&request, &waited);
+	bool const counted = record->event == LUA_HOOKCOUNT;
+	if (!counted && !closing)
+		return;
 	TScriptLimits* self = Get(L);
 	if (!self)
 		return;
 	int count = lua_gethookcount(L);
 	if (self->mDepth > 0 && self->mStop == EStop::kNone) {
-		self->mSpent += uint64_t(count);
+		if (counted)
+			self->mSpent += uint64_t(count);
 		if (self->mSpent > self->mInstructionBudget) {
-			lua_getinfo(L, "S", record);
-			self->Stop(EStop::kInstructions, record->short_src);
+			self->Stop(EStop::kInstructions, RunningScript(L).c_str());
+		} else if (closing && waited >= TCloseRequest::kScriptGraceMs) {
+			self->mCloseRequest = request;
+			self->Stop(EStop::kClose, RunningScript(L).c_str());
 		} else {
 			// Lua within its budget: the program will come back from this run, and acts on
 			// a close then (the close watch waits for it).
@@ -174,8 +203,8 @@ void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
 	// call in the script cannot catch the stop and loop on. A thread left looking at every
 	// instruction goes back to the usual interval at its next look.
 	int wanted = stopping ? 1 : kHookInterval;
-	if (count != wanted)
-		lua_sethook(L, Hook, LUA_MASKCOUNT, wanted);
+	if (count != wanted || lua_gethookmask(L) != kHookMask)
+		lua_sethook(L, Hook, kHookMask, wanted);
 	if (stopping) {
 		lua_pushstring(L, kStoppedMessage);
 		lua_error(L);
@@ -200,12 +229,15 @@ void TScriptLimits::Begin()
 {
 	if (mDepth++ > 0)
 		return;
+	if (TCloseRequest::Time() == 0)
+		gCloseTold = 0;
 	ReadSettings();
 	mSpent = 0;
 	mStop = EStop::kNone;
 	mReported = false;
 	mRefused = false;
 	mStopName.clear();
+	mCloseRequest = 0;
 }
 
 void TScriptLimits::End()
@@ -218,9 +250,16 @@ void TScriptLimits::End()
 		              "(setting \"%s\")",
 		              mStopName.c_str(), static_cast<unsigned long long>(mInstructionBudget),
 		              kInstructionBudgetKey);
-	else
+	else if (mStop == EStop::kMemory)
 		WriteDbgError("Script %s stopped: it needed more than %llu bytes of memory (setting \"%s\")",
 		              mStopName.c_str(), static_cast<unsigned long long>(mMemoryLimit), kMemoryLimitKey);
+	else if (gCloseTold != mCloseRequest) {
+		gCloseTold = mCloseRequest;
+		WriteDbgError("Script %s stopped: it was still running %llu seconds after the program "
+		              "was asked to close",
+		              mStopName.c_str(),
+		              static_cast<unsigned long long>(TCloseRequest::kScriptGraceMs / 1000));
+	}
 }
 
 void TScriptLimits::Stop(EStop stop, char const* scriptName)

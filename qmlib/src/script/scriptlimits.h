@@ -23,7 +23,13 @@ struct lua_State;
 // where the budget cannot reach them: so the host gives no table of a script a finalizer.)
 // Each look of the budget that finds the run within it says that the program is still
 // working (TActivity::StillWorking), for the close watch: a long frame of Lua finishes before
-// a close is acted on.
+// a close is acted on, unless it is still running TCloseRequest::kScriptGraceMs after the
+// request. Then it is stopped as a script past a limit is (one line for the request, naming
+// the script), and so is every run into the state while the request waits, at its first look,
+// so that the program comes back to answer. While a request waits every call a script makes
+// is a look too (the hook is called at each; it returns at once while none waits): a loop
+// over C calls that each take long is looked at between two of them, not only every
+// kHookInterval instructions.
 //
 // Both limits are settings, read when the state opens and again at the start of each run;
 // a missing, zero or unreadable value gives the default, and a value past the range below its
@@ -85,7 +91,7 @@ public:
 	uint64_t GetMemoryUsed() const { return mUsed; }
 
 private:
-	enum class EStop { kNone, kInstructions, kMemory };
+	enum class EStop { kNone, kInstructions, kMemory, kClose };
 
 	static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize);
 	static void Hook(lua_State* L, lua_Debug* record);
@@ -108,4 +114,6 @@ private:
 	// Set when the allocator refused something during the current run.
 	bool mRefused = false;
 	std::string mStopName;
+	// The close request that stopped the run (when it came, TCloseRequest::Time).
+	uint64_t mCloseRequest = 0;
 };

@@ -9,6 +9,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -146,6 +151,56 @@ INSTANTIATE_TEST_SUITE_P(Modes, TextModeTest, ::testing::Values(
 	TModeCase{"BothIsFullUnicode", "1", "1", {{TEvent::kUnicodeChar, 233}}}),
 	[](auto const& info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---- standard streams and signals ----
+
+// The standard streams the test closes, as a mask of descriptors 0, 1 and 2.
+int gClosedStreams = 0;
+
+// Whether each closed stream is /dev/null now, open for reading (0) or writing (1 and 2), and
+// whether a write to a pipe whose reader has gone would end the program.
+bool gStreamsAsExpected = false;
+
+void LookAtStreamsEntry(TPlatform*, char const*)
+{
+	struct stat null;
+	bool fine = stat("/dev/null", &null) == 0;
+	for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+		if (!(gClosedStreams & (1 << descriptor)))
+			continue;
+		struct stat now;
+		int const flags = fcntl(descriptor, F_GETFL);
+		fine = fine && fstat(descriptor, &now) == 0 && S_ISCHR(now.st_mode) &&
+		       now.st_rdev == null.st_rdev && flags != -1 &&
+		       (flags & O_ACCMODE) == (descriptor == 0 ? O_RDONLY : O_WRONLY);
+	}
+	struct sigaction pipeAction = {};
+	sigaction(SIGPIPE, nullptr, &pipeAction);
+	gStreamsAsExpected = fine && pipeAction.sa_handler == SIG_IGN;
+}
+
+// A launcher may start the program with a standard stream closed ("game 2>&-"): by the time
+// the game runs, each closed one is open on /dev/null, so that nothing the program opened
+// took its number (the close watch's pipe there took the log's lines for requests to close).
+// And no write to a pipe whose reader has gone ends the program with SIGPIPE.
+TEST(QuillmoorExecDeathTest, ClosedStandardStreamsAreOpenOnDevNullAndSigpipeIsIgnored)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	for (int closed : {1 << 0, 1 << 1, 1 << 2, 7}) {
+		SCOPED_TRACE(closed);
+		gClosedStreams = closed;
+		EXPECT_EXIT(
+			{
+				signal(SIGPIPE, SIG_DFL);
+				for (int descriptor = 0; descriptor <= 2; ++descriptor)
+					if (closed & (1 << descriptor))
+						close(descriptor);
+				RunExec({}, LookAtStreamsEntry);
+				std::_Exit(gStreamsAsExpected ? 0 : 1);
+			},
+			::testing::ExitedWithCode(0), "");
+	}
+}
 
 // ---- exception guard ----
 

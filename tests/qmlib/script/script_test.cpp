@@ -8,8 +8,16 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
 #include <memory>
 #include "support/logexpect.h"
+#include "support/poll.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -167,6 +175,81 @@ TEST_F(ScriptTest, PrintWritesControlCharactersOut)
 	EXPECT_EQ(testing::internal::GetCapturedStdout(),
 		"a\\x1b[31mred\t7\tnil\ttwo\\nlines\\tand\\x00zero\n\nme\\r\n");
 	EXPECT_TRUE(mDbg.empty());
+}
+
+// A standard output that takes nothing for a while (a pipe whose reader stalls): print never
+// waits for it. The lines it cannot take are dropped, the lines it takes arrive whole, and once
+// it takes lines again the log says how many were dropped.
+TEST_F(ScriptTest, PrintNeverWaitsForAStandardOutputThatTakesNothing)
+{
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	fcntl(ends[1], F_SETPIPE_SZ, 4096);
+	fcntl(ends[0], F_SETFL, O_NONBLOCK);
+	std::fflush(stdout);
+	int const standardOutput = dup(STDOUT_FILENO);
+	dup2(ends[1], STDOUT_FILENO);
+	close(ends[1]);
+	auto const drain = [&] {
+		std::string got;
+		char bytes[8192];
+		for (ssize_t n; (n = read(ends[0], bytes, sizeof bytes)) > 0;)
+			got.append(bytes, size_t(n));
+		return got;
+	};
+
+	// Far more than the pipe holds. A print that waited would not come back: the test reads
+	// the pipe then, so that it ends all the same.
+	int const kLines = 200;
+	std::future<void> printing = std::async(std::launch::async, [&] {
+		mScript->DoLuaString("for i = 1, 200 do print(string.format('line %03d', i), "
+		                     "string.rep('x', 50)) end");
+	});
+	bool const returned = printing.wait_for(testpoll::kPatience) == std::future_status::ready;
+	std::string const taken = drain();
+	if (!returned)
+		testpoll::Poll([&] {
+			drain();
+			return printing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+		});
+	EXPECT_TRUE(returned) << "print waited for a standard output that took nothing";
+	size_t const arrived = size_t(std::count(taken.begin(), taken.end(), '\n'));
+	ASSERT_LT(arrived, size_t(kLines));
+	EXPECT_EQ(taken.substr(0, 9), "line 001\t");
+	EXPECT_EQ(taken.back(), '\n');
+	EXPECT_TRUE(mDbg.empty());
+
+	mScript->DoLuaString("print('after')");
+	EXPECT_EQ(drain(), "after\n");
+	EXPECT_THAT(mDbg, ElementsAre("Script output: " + std::to_string(size_t(kLines) - arrived) +
+		" printed lines were left out: the standard output took no more"));
+
+	dup2(standardOutput, STDOUT_FILENO);
+	close(standardOutput);
+	close(ends[0]);
+}
+
+// A standard output whose reader has gone ("game | head" once head has its lines) takes
+// nothing ever again: what the scripts print is dropped, and the program goes on to its end
+// instead of being ended by SIGPIPE before it has saved.
+using ScriptDeathTest = ScriptTest;
+
+TEST_F(ScriptDeathTest, PrintToAStandardOutputWhoseReaderHasGoneDoesNotEndTheProgram)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			// As a program that did not ignore the signal.
+			signal(SIGPIPE, SIG_DFL);
+			int ends[2];
+			if (pipe(ends) != 0)
+				std::_Exit(2);
+			close(ends[0]);
+			dup2(ends[1], STDOUT_FILENO);
+			mScript->DoLuaString("print('nobody reads this') print('nor this')");
+			std::_Exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 // ---- the state coroutine ----

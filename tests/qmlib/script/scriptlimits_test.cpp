@@ -3,8 +3,10 @@
 // or resumed it, and the host goes on working; the settings change both limits.
 #include "qmlib/script/script_testutil.h"
 
+#include "base/closerequest.h"
 #include "script/scriptlimits.h"
 #include "support/logexpect.h"
+#include "support/poll.h"
 
 #include <gmock/gmock.h>
 
@@ -154,6 +156,94 @@ TEST_F(ScriptLimitsTest, ThreadScriptsShareTheirStatesLimits)
 	thread->DoLuaString("fromThread = true");
 	EXPECT_EQ(G("fromThread"), "true");
 	EXPECT_EQ(TScriptLimits::Get(thread->GetState()), TScriptLimits::Get(L));
+}
+
+// A request to close waits while the story runs a loop of C calls that each take a while (a
+// pattern search over a long string), far within its budget: the loop goes on while the
+// request is young, so that a long frame ends as written, but once the request has waited
+// the grace the script is stopped at its hook, with one line naming it, and every run after it
+// stops at its first call, with no line of its own, so that the program comes back to answer.
+// Once the request is answered, scripts run as before.
+class ScriptLimitsCloseTest : public ScriptLimitsTest {
+protected:
+	void SetUp() override
+	{
+		ScriptLimitsTest::SetUp();
+		// Ends a loop that nothing else ends: a host that never stopped it fails the test
+		// after the usual patience instead of hanging.
+		lua_register(L, "notYet", [](lua_State* L) {
+			lua_pushboolean(L, testpoll::Clock::now() < sGiveUp);
+			return 1;
+		});
+		sGiveUp = testpoll::Clock::now() + testpoll::kPatience;
+	}
+	void TearDown() override
+	{
+		TCloseRequest::Answered();
+		ScriptLimitsTest::TearDown();
+	}
+
+	static inline testpoll::Clock::time_point sGiveUp;
+	// A budget the loops never reach.
+	TScopedSetting mLargeBudget{TScriptLimits::kInstructionBudgetKey, "1000000000"};
+};
+
+constexpr char kSlowCalls[] = "local s = string.rep('a', 131072) "
+                              "while notYet() do string.find(s, '[b]') end looped = true";
+constexpr char kCloseLine[] =
+	"Script loop.lua stopped: it was still running 8 seconds after the program was asked to close";
+
+TEST_F(ScriptLimitsCloseTest, AScriptStillRunningAfterTheGraceIsStoppedAndSoIsEveryRunAfterIt)
+{
+	struct Case {
+		char const* name;
+		char const* text;
+		bool resumed;
+	} const cases[] = {
+		{"called", kSlowCalls, false},
+		{"resumed", "return function() coroutine.yield() %s end", true},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		mDbg.clear();
+		std::string text = c.text;
+		if (c.resumed)
+			text.replace(text.find("%s"), 2, kSlowCalls);
+		AddFile("loop.lua", text);
+		// A request that came just now lets a frame of calls finish.
+		TCloseRequest::CameAgo(0);
+		mScript->DoLuaString("for i = 1, 3000 do string.len('x') end young = true");
+		EXPECT_EQ(G("young"), "true");
+		EXPECT_TRUE(mDbg.empty());
+
+		// The grace runs out while the loop runs.
+		TCloseRequest::CameAgo(TCloseRequest::kScriptGraceMs - 100);
+		{
+			TExpectLogErrors stopped(kCloseLine, 1);
+			if (c.resumed) {
+				EXPECT_TRUE(mScript->RunScript("loop.lua"));
+				EXPECT_NE(mScript->Resume(0), 0);
+			} else {
+				EXPECT_FALSE(mScript->RunScript("loop.lua"));
+			}
+		}
+		EXPECT_EQ(G("looped"), "nil");
+		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
+
+		// Later runs while the request waits: nothing of them runs, and nothing is told.
+		mScript->DoLuaString("ran = true");
+		EXPECT_EQ(G("ran"), "nil");
+		std::unique_ptr<TScript> thread = mScript->NewThread();
+		thread->DoLuaString("return function() ranOnThread = true end");
+		EXPECT_EQ(G("ranOnThread"), "nil");
+		EXPECT_EQ(mDbg.size(), 1u);
+		EXPECT_EQ(lua_gettop(L), 0);
+
+		TCloseRequest::Answered();
+		ExpectHostUsable();
+		EXPECT_EQ(mDbg.size(), 1u);
+		mFiles.Clear();
+	}
 }
 
 // Lua runs finalizers with its hooks off, outside every budget: a script's __gc that loops
