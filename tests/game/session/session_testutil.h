@@ -27,6 +27,7 @@
 #include "support/sourcedir.h"
 #include "toolkit/pictures/animationdefs.h"
 #include "toolkit/pictures/imagemaps.h"
+#include "toolkit/files/random.h"
 #include "app/platform.h"
 #include "files/file.h"
 #include "platform/platformdata.h"
@@ -73,6 +74,7 @@ inline ::testing::AssertionResult ShowsTheHero(GameWindow& game)
 class DemoSessionTest : public tktest::ToolkitTest {
 protected:
 	static constexpr char const* kProfile = "Player 1";
+	static constexpr uint32_t kRandomSeed = 20261218;
 
 	void SetUp() override
 	{
@@ -98,6 +100,10 @@ protected:
 		platform->GetPlatformData()->mSoundManager = soundManager;
 		userDir = TFile::mUserDir.c_str();
 		ASSERT_EQ(userDir.string().find(prefs.string()), 0u) << "saves stay in the test's folder";
+		// The game's random source would seed itself from the clock on first use, so that what
+		// a session sets going at its start (the surf's waves, the dresser, the characters'
+		// first steps) would differ from run to run.
+		OvGUI::Random::instance()->seed(kRandomSeed);
 		game = Add(std::make_unique<GameWindow>());
 		Profiles::instance()->addProfile(kProfile);
 		Profiles::instance()->forceActiveProfile();

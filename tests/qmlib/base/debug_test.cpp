@@ -6,6 +6,7 @@
 
 #include "support/logexpect.h"
 #include "support/poll.h"
+#include "support/stalledstream.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,43 +83,24 @@ TEST(WriteDbg, ControlCharactersOfTheTextAreWrittenOut)
 // the stream took only in part is finished first, so that every line arrives whole.
 TEST(WriteDbg, AStreamThatTakesNothingDropsLinesAndThenSaysHowMany)
 {
-	int ends[2];
-	ASSERT_EQ(pipe(ends), 0);
-	fcntl(ends[1], F_SETPIPE_SZ, 4096);
-	int const capacity = fcntl(ends[1], F_GETPIPE_SZ);
-	ASSERT_GT(capacity, 0);
-	fcntl(ends[0], F_SETFL, O_NONBLOCK);
-	int const standardError = dup(STDERR_FILENO);
-	dup2(ends[1], STDERR_FILENO);
-	close(ends[1]);
-	auto const drain = [&] {
-		std::string got;
-		char bytes[8192];
-		for (ssize_t n; (n = read(ends[0], bytes, sizeof bytes)) > 0;)
-			got.append(bytes, size_t(n));
-		return got;
-	};
+	teststream::TStalledStream error(STDERR_FILENO);
+	ASSERT_TRUE(error.Ready());
+	int const capacity = error.Capacity();
+	auto const drain = [&] { return error.Drain(); };
 	auto const dropped = [](size_t count) {
 		return "warning: Debug log: " + std::to_string(count) +
 		       " lines were left out: the standard error stream took no more\n";
 	};
 
-	// Far more than the pipe holds. A log that waited for the stream would not come back: the
-	// test reads the pipe then, so that it ends all the same.
+	// Far more than the pipe holds.
 	int const kLines = 200;
 	std::string const filler(50, 'x');
 	std::future<void> writing = std::async(std::launch::async, [&] {
 		for (int i = 0; i < kLines; ++i)
 			WriteDbg("line %03d %s", i, filler.c_str());
 	});
-	bool const returned =
-		writing.wait_for(testpoll::kPatience) == std::future_status::ready;
-	std::string const taken = drain();
-	if (!returned)
-		testpoll::Poll([&] {
-			drain();
-			return writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-		});
+	bool returned = false;
+	std::string const taken = error.DrainAfter(writing, returned);
 	EXPECT_TRUE(returned) << "the log waited for a stream that took nothing";
 	std::string expected;
 	size_t written = 0;
@@ -142,10 +124,6 @@ TEST(WriteDbg, AStreamThatTakesNothingDropsLinesAndThenSaysHowMany)
 	WriteDbg("last");
 	arrived += drain();
 	EXPECT_EQ(arrived, longLine + "\n" + dropped(1) + "last\n");
-
-	dup2(standardError, STDERR_FILENO);
-	close(standardError);
-	close(ends[0]);
 }
 
 // A pipe whose reader has gone (the end of "game | head", a log collector that quit) takes

@@ -18,6 +18,7 @@
 #include <memory>
 #include "support/logexpect.h"
 #include "support/poll.h"
+#include "support/stalledstream.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -182,36 +183,18 @@ TEST_F(ScriptTest, PrintWritesControlCharactersOut)
 // it takes lines again the log says how many were dropped.
 TEST_F(ScriptTest, PrintNeverWaitsForAStandardOutputThatTakesNothing)
 {
-	int ends[2];
-	ASSERT_EQ(pipe(ends), 0);
-	fcntl(ends[1], F_SETPIPE_SZ, 4096);
-	fcntl(ends[0], F_SETFL, O_NONBLOCK);
 	std::fflush(stdout);
-	int const standardOutput = dup(STDOUT_FILENO);
-	dup2(ends[1], STDOUT_FILENO);
-	close(ends[1]);
-	auto const drain = [&] {
-		std::string got;
-		char bytes[8192];
-		for (ssize_t n; (n = read(ends[0], bytes, sizeof bytes)) > 0;)
-			got.append(bytes, size_t(n));
-		return got;
-	};
+	teststream::TStalledStream output(STDOUT_FILENO);
+	ASSERT_TRUE(output.Ready());
 
-	// Far more than the pipe holds. A print that waited would not come back: the test reads
-	// the pipe then, so that it ends all the same.
+	// Far more than the pipe holds.
 	int const kLines = 200;
 	std::future<void> printing = std::async(std::launch::async, [&] {
 		mScript->DoLuaString("for i = 1, 200 do print(string.format('line %03d', i), "
 		                     "string.rep('x', 50)) end");
 	});
-	bool const returned = printing.wait_for(testpoll::kPatience) == std::future_status::ready;
-	std::string const taken = drain();
-	if (!returned)
-		testpoll::Poll([&] {
-			drain();
-			return printing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-		});
+	bool returned = false;
+	std::string const taken = output.DrainAfter(printing, returned);
 	EXPECT_TRUE(returned) << "print waited for a standard output that took nothing";
 	size_t const arrived = size_t(std::count(taken.begin(), taken.end(), '\n'));
 	ASSERT_LT(arrived, size_t(kLines));
@@ -220,13 +203,9 @@ TEST_F(ScriptTest, PrintNeverWaitsForAStandardOutputThatTakesNothing)
 	EXPECT_TRUE(mDbg.empty());
 
 	mScript->DoLuaString("print('after')");
-	EXPECT_EQ(drain(), "after\n");
+	EXPECT_EQ(output.Drain(), "after\n");
 	EXPECT_THAT(mDbg, ElementsAre("Script output: " + std::to_string(size_t(kLines) - arrived) +
 		" printed lines were left out: the standard output took no more"));
-
-	dup2(standardOutput, STDOUT_FILENO);
-	close(standardOutput);
-	close(ends[0]);
 }
 
 // A standard output whose reader has gone ("game | head" once head has its lines) takes
