@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "qmlib/platform/tempfolders.h"
 #include "support/logexpect.h"
 
 namespace {
@@ -120,6 +121,19 @@ TEST(OvGUImainX11Test, AFirstStartGoesFromTheLogosIntoTheGameAndLeavesItsFilesAt
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "needs an X server (DISPLAY)";
+	// Empty folders of the test's own: the program's are not empty once a start has written
+	// its settings and profiles there, and then a start is no longer the first.
+	platformtest::TTempFolders const folders;
+	// The samples and the loading state stay as the start left them until the test has
+	// checked them; then they go back, so that a later start in this program loads afresh.
+	struct TRestore {
+		~TRestore()
+		{
+			gSamples = Samples();
+			OvGUI::Manager::finishedLoading = false;
+			OvGUI::Manager::loadedChunks = 0;
+		}
+	} const restore;
 	std::vector<std::string> steps;
 	std::vector<bool> managerThere;
 	setShutDownObserver([&](char const* step) {

@@ -178,6 +178,7 @@ TPlatform::~TPlatform()
 	ClearConfig();
 	PlatformStep("~configuration");
 	TFile::ShutDownFileSystem();
+	TStringTable::ForgetDamagedFiles();
 	TFile::SetRegisterFilesHook(nullptr);
 	mTextureRefreshListeners.DestroyAll();
 	PlatformStep("~file system");

@@ -185,6 +185,11 @@ bool TStringTable::MergeStringTable(str name)
 	return true;
 }
 
+void TStringTable::ForgetDamagedFiles()
+{
+	KnownDamaged().clear();
+}
+
 void TStringTable::ReportMissing(str const& label) const
 {
 	if (!mQuietMissing)

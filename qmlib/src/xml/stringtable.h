@@ -52,6 +52,10 @@ public:
 	// damaged file is reported in one error line naming it and what is wrong, once however
 	// many tables read it.
 	bool MergeStringTable(str name);
+	// Forgets the damaged files reported so far, so that the next read of one reports it
+	// again. The platform calls it as it shuts the file system down: a platform made after it
+	// starts afresh.
+	static void ForgetDamagedFiles();
 
 	// The text of the label with the markers substituted; count parameters in params (null
 	// when count is 0). With the configuration value "stringtest" non-zero, every byte of a

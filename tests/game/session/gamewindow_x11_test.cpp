@@ -34,8 +34,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -188,22 +189,33 @@ TEST_F(GameWindowX11Test, AFailedSaveIsShownOnTheGameScreen)
 	ASSERT_NO_FATAL_FAILURE(startResting({"gui_pause_up", "tile_mouse_over_tag_b_topleft",
 		"tile_mouse_over_tag_b_top", "tile_mouse_over_tag_b_bottomright"}));
 	// The saves go to the player folder that all the tests of the program share: the session
-	// ends with the test, and every file it wrote goes with it.
+	// ends with the test, every file it wrote goes with it, and one that was there before
+	// (another test's save of the same player) gets its bytes back.
 	fs::path const folder(TFile::mUserDir.c_str());
-	auto names = [&folder] {
-		std::set<std::string> found;
-		for (auto const& entry : fs::directory_iterator(folder))
-			found.insert(entry.path().filename().string());
+	auto files = [&folder] {
+		std::map<std::string, std::string> found;
+		for (auto const& entry : fs::directory_iterator(folder)) {
+			if (!entry.is_regular_file())
+				continue;
+			std::ifstream in(entry.path(), std::ios::binary);
+			found[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+		}
 		return found;
 	};
 	struct AtTheEnd {
 		std::function<void()> run;
 		~AtTheEnd() { run(); }
-	} const cleanUp{[&, before = names()] {
+	} const cleanUp{[&, before = files()] {
 		page->finish();
-		for (std::string const& name : names())
-			if (!before.count(name))
-				TFile::DeleteFile(str("user:") + name.c_str());
+		std::map<std::string, std::string> const after = files();
+		for (auto const& entry : after)
+			if (!before.count(entry.first))
+				TFile::DeleteFile(str("user:") + entry.first.c_str());
+		for (auto const& [name, bytes] : before) {
+			auto const now = after.find(name);
+			if (now == after.end() || now->second != bytes)
+				std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+		}
 		Profiles::deleteInstance();
 	}};
 	Profiles::instance()->addProfile("Player 1");

@@ -248,6 +248,24 @@ TEST_F(PlatformTest, DamagedSettingsAndStringsAreOneLineEachAndStartUpGoesOn)
 	EXPECT_FALSE(script->IsStringTableEnabled());
 }
 
+// A platform made after another (the game started again in the same process) reports the
+// damaged string table again: the first platform's memory of it went with its file system.
+TEST_F(PlatformTest, DamagedStringsAreReportedAgainByTheNextPlatform)
+{
+	platformtest::TTempFolders::Put(Assets() / "strings.xml", "HELLO\tHello\n");
+	for (int start = 0; start < 2; ++start) {
+		SCOPED_TRACE(start == 0 ? "first start" : "second start");
+		mLog.clear();
+		{
+			TExpectLogErrors strings("strings.xml", 1);
+			Start();
+		}
+		EXPECT_TRUE(Logged("TStringTable: strings.xml is not a string table (no <Row> with a "
+						   "<Data> cell in it); not read"));
+		mPlatform.reset();
+	}
+}
+
 TEST_F(PlatformTest, BuiltInCursorResolvesUnlessTheAssetsHaveOne)
 {
 	Start();

@@ -60,6 +60,8 @@ protected:
 	{
 		SetDbgSink({});
 		TConfig::mConfigMap.clear();
+		// The files this test damaged are reported again by the next test that reads them.
+		TStringTable::ForgetDamagedFiles();
 		TFileLayerTest::TearDown();
 	}
 
