@@ -76,6 +76,10 @@ void AppendTo(fs::path const& path, std::string const& text)
 
 // What the program prints once a start-up script has reached its hostile line.
 constexpr char kReached[] = "the hostile line comes next";
+// What the log says of a story frame still running long after the close.
+constexpr char kScriptStoppedAfterClose[] =
+	"Script scripts/utilities.lua stopped: it was still running 8 seconds after the program was "
+	"asked to close";
 
 // Where the case holds the program when it is asked to close.
 enum class Ready { kFirstFrame, kPrinted, kMessageBox, kStandardErrorFull };
@@ -194,8 +198,7 @@ Hang const kHangs[] = {
 			"  while true do string.find(s, \"[b]\") end\n"
 			"end)"),
 		Ready::kPrinted,
-		"Script scripts/utilities.lua stopped: it was still running 8 seconds after the "
-		"program was asked to close",
+		kScriptStoppedAfterClose,
 		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
 		kStoppedFrameEndDeadline},
 	// The same with calls that write files: the story saving over and over.
@@ -205,8 +208,7 @@ Hang const kHangs[] = {
 			"  while true do save(\"again\") end\n"
 			"end)"),
 		Ready::kPrinted,
-		"Script scripts/utilities.lua stopped: it was still running 8 seconds after the "
-		"program was asked to close",
+		kScriptStoppedAfterClose,
 		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
 		kStoppedFrameEndDeadline},
 };
@@ -534,7 +536,7 @@ void CloseAndCheck(Hang const& hang, Closing closing)
 
 class HangX11Test : public ::testing::TestWithParam<std::tuple<Hang, Closing>> {};
 
-TEST_P(HangX11Test, ACloseEndsTheProgramWithinTenSecondsWithItsLine)
+TEST_P(HangX11Test, ACloseEndsTheProgramWithinItsDeadlineWithItsLine)
 {
 	if (!std::getenv("DISPLAY"))
 		GTEST_SKIP() << "needs an X server (DISPLAY)";
