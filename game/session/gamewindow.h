@@ -346,8 +346,9 @@ public:
 	static constexpr double kSaveNoticeTime = 10.0;
 	bool isSaveNoticeShown() const { return saveNoticeTime > 0; }
 	str getSaveNoticeText() const;
-	// The notice's text for the system's error number of the failed write: a full disk, a
-	// folder that cannot be written, or anything else.
+	// The notice's text for the reason of the failed write (TFile::LastWriteError): a full
+	// disk, a folder that cannot be written, a player folder removed while the game ran, or
+	// anything else.
 	static str saveFailureText(int systemError);
 	// What a pair's save came to: saved, or the step that failed with the reason of it, the
 	// system's error number or the file layer's own (TFile::LastWriteError; EFBIG for a file

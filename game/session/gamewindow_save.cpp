@@ -280,7 +280,7 @@ void removeStaleTemporaries(str const& base)
 	str const files[] = {stem + ".xml", stem + ".bin", stem + ".xml" + kPendingSuffix,
 		stem + ".bin" + kPendingSuffix};
 	std::vector<str> stale;
-	TDirectorySearch search(TFile::mUserDir.c_str());
+	TDirectorySearch search(TFile::DiskPath(TFile::mUserDir).c_str());
 	for (str name; search.GetNextFile(&name, nullptr);)
 		for (str const& file : files)
 			if (isTemporaryOf(name, file))
@@ -401,6 +401,9 @@ str GameWindow::saveFailureText(int systemError)
 	case EPERM:
 	case EROFS:
 		key = "savefailedreadonly";
+		break;
+	case TFile::kUserFolderRemoved:
+		key = "savefailedfolderremoved";
 		break;
 	default:
 		break;

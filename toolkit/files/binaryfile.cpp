@@ -68,8 +68,8 @@ bool BinaryFile::openPrivateWriteFile(str path)
 	if (where.IsValid() && where.mKind == TResourceEntry::kDiskFile && where.IsWritableRoot()) {
 		// Never waits on a FIFO in the file's place (with nothing reading it the open fails),
 		// nor changes anything but a regular file.
-		int fd = ::open(where.mPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-			0600);
+		int fd = ::open(TFile::DiskPath(where.mPath).c_str(),
+			O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
 		if (fd >= 0) {
 			struct stat info;
 			if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))

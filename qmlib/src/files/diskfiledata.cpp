@@ -44,7 +44,8 @@ str RandomSuffix()
 }
 
 // Creates "<target>.XXXXXX.tmp" exclusively (never an existing file or link), with the
-// permissions a new file gets; the open descriptor, or -1 with errno set.
+// permissions a new file gets; the open descriptor, or -1 with errno set. The target is the
+// path on disk (TFile::DiskPath), and so is the temporary file's.
 int CreateTempFile(str const& target, str* tempPath)
 {
 	for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
@@ -112,29 +113,30 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 	switch (mode) {
 	case kFileReadBinary:
 	case kFileRead:
-		mFile = OpenRegular(where.mPath, "r");
+		mFile = OpenRegular(TFile::DiskPath(where.mPath), "r");
 		break;
 	case kFileAppendBinary:
 	case kFileAppend:
-		mFile = OpenRegular(where.mPath, "a");
+		mFile = OpenRegular(TFile::DiskPath(where.mPath), "a");
 		break;
 	case kFileWriteBinary:
 	case kFileWrite: {
+		str const disk = TFile::DiskPath(where.mPath);
 		struct stat target;
-		bool exists = stat(where.mPath.c_str(), &target) == 0;
+		bool exists = stat(disk.c_str(), &target) == 0;
 		// Replacing by rename would get past a file the user made read-only.
 		if (exists && !S_ISREG(target.st_mode)) {
 			TFile::NoteWriteError(S_ISDIR(target.st_mode) ? EISDIR : TFile::kNotARegularFile);
 			return false;
 		}
-		if (exists && access(where.mPath.c_str(), W_OK) != 0) {
-			TFile::NoteWriteError(errno);
+		if (exists && access(disk.c_str(), W_OK) != 0) {
+			TFile::NoteWriteError(errno, where.mPath);
 			return false;
 		}
 		str temp;
-		int fd = CreateTempFile(where.mPath, &temp);
+		int fd = CreateTempFile(disk, &temp);
 		if (fd < 0) {
-			TFile::NoteWriteError(errno);
+			TFile::NoteWriteError(errno, where.mPath);
 			return false; // the caller says what could not be written
 		}
 		if (exists)
@@ -147,10 +149,11 @@ bool TDiskFileData::Open(TResourceEntry const& where, eFileMode mode)
 			return false;
 		}
 		struct stat link;
-		mTargetExisted = lstat(where.mPath.c_str(), &link) == 0;
+		mTargetExisted = lstat(disk.c_str(), &link) == 0;
 		mTargetDevice = mTargetExisted ? uint64_t(link.st_dev) : 0;
 		mTargetInode = mTargetExisted ? uint64_t(link.st_ino) : 0;
 		mTargetPath = where.mPath;
+		mTargetDiskPath = disk;
 		mTempPath = temp;
 		mWriteError = 0;
 		break;
@@ -173,13 +176,13 @@ bool TDiskFileData::Commit()
 	// Another handle may have put its version in place while this one was open: this close
 	// replaces it, and says so, since that version is lost.
 	struct stat now;
-	bool existsNow = lstat(mTargetPath.c_str(), &now) == 0;
+	bool existsNow = lstat(mTargetDiskPath.c_str(), &now) == 0;
 	bool replacedMeanwhile = existsNow && (!mTargetExisted || uint64_t(now.st_dev) != mTargetDevice ||
 		uint64_t(now.st_ino) != mTargetInode);
-	if (!error && rename(mTempPath.c_str(), mTargetPath.c_str()) != 0)
+	if (!error && rename(mTempPath.c_str(), mTargetDiskPath.c_str()) != 0)
 		error = errno ? errno : EIO;
 	if (error) {
-		TFile::NoteWriteError(error);
+		TFile::NoteWriteError(error, mTargetPath);
 		unlink(mTempPath.c_str());
 		if (TFile::WriteErrorsLogged())
 			WriteDbgError("TFile: could not write %s (%s); %s", mTargetPath.c_str(),
@@ -190,7 +193,7 @@ bool TDiskFileData::Commit()
 		WriteDbgWarning("TFile: %s was replaced by another write while this handle had it open; "
 			"this later write replaces that version", mTargetPath.c_str());
 	// Make the rename itself durable.
-	int folder = open(FolderOf(mTargetPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	int folder = open(FolderOf(mTargetDiskPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (folder >= 0) {
 		fsync(folder);
 		close(folder);
@@ -209,6 +212,7 @@ bool TDiskFileData::Close()
 		ok = fclose(mFile) == 0;
 	mFile = nullptr;
 	mTargetPath = str();
+	mTargetDiskPath = str();
 	mTempPath = str();
 	mLastByte = -1;
 	return ok;
@@ -221,6 +225,7 @@ void TDiskFileData::Abandon()
 		mFile = nullptr;
 		unlink(mTempPath.c_str());
 		mTargetPath = str();
+		mTargetDiskPath = str();
 		mTempPath = str();
 	}
 	Close();

@@ -39,7 +39,9 @@ private:
 	FILE* mFile = nullptr;
 	int mLastByte = -1;    // the last byte read, for Unget; -1 when none
 	str mTargetPath;       // whole-file writes: the file the temporary one replaces
-	str mTempPath;         // whole-file writes: this handle's "<target>.XXXXXX.tmp"
+	str mTargetDiskPath;   // whole-file writes: the path the disk is reached by for it
+	                       // (TFile::DiskPath), which its temporary file's begins with
+	str mTempPath;         // whole-file writes: this handle's "<target>.XXXXXX.tmp", on disk
 	int mWriteError = 0;    // the system's error number of the first write that failed
 	// Whole-file writes: the target as it was when the handle opened, so the close can
 	// tell whether another write replaced it in the meantime.

@@ -26,6 +26,15 @@ constexpr int32_t kMaxScanDepth = 32;
 
 void (*gRegisterFilesHook)() = nullptr;
 
+// The user folder held open (TFile::HoldUserFolder): the path the names give it, its
+// descriptor, and the path through the descriptor by which the disk is reached below it.
+struct THeldFolder {
+	str mFolder;
+	int mDescriptor = -1;
+	str mThrough;
+};
+THeldFolder gHeld;
+
 str Lower(str text)
 {
 	text.downcase();
@@ -71,13 +80,37 @@ bool IsContainedRest(str const& rest)
 bool IsRegularFile(str const& path)
 {
 	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+	return stat(TFile::DiskPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool IsFolder(str const& path)
 {
 	struct stat info;
-	return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+	return stat(TFile::DiskPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the path on disk allows access's modes (R_OK, W_OK, X_OK).
+bool MayUse(str const& path, int modes)
+{
+	return access(TFile::DiskPath(path).c_str(), modes) == 0;
+}
+
+// Whether the path is the held user folder's own or lies below it.
+bool IsBelowHeldFolder(str const& path)
+{
+	if (gHeld.mDescriptor < 0)
+		return false;
+	uint32_t const length = gHeld.mFolder.length();
+	return BeginsWith(path, gHeld.mFolder.c_str()) &&
+		(path.length() == length || path[length] == '/');
+}
+
+// Whether the held folder has been removed (it has no name left, though the descriptor still
+// holds it).
+bool HeldFolderRemoved()
+{
+	struct stat info;
+	return gHeld.mDescriptor >= 0 && fstat(gHeld.mDescriptor, &info) == 0 && info.st_nlink == 0;
 }
 
 // Joins root and rest ("" is the resources folder, the current folder), taking for each
@@ -97,10 +130,10 @@ str ResolveCase(str const& root, str const& rest)
 		if (segment.length() > 0) {
 			str candidate = path.length() > 0 ? path + "/" + segment : segment;
 			struct stat info;
-			if (lookUp && lstat(candidate.c_str(), &info) != 0) {
+			if (lookUp && lstat(TFile::DiskPath(candidate).c_str(), &info) != 0) {
 				str wanted = Lower(segment);
 				str best;
-				TDirectorySearch search(path.length() > 0 ? path.c_str() : ".");
+				TDirectorySearch search(path.length() > 0 ? TFile::DiskPath(path).c_str() : ".");
 				str name;
 				bool folder;
 				while (search.GetNextFile(&name, &folder)) {
@@ -125,7 +158,7 @@ str ResolveCase(str const& root, str const& rest)
 // system's error number in *error when one is given.
 str RealPath(str const& path, int* error = nullptr)
 {
-	char* real = realpath(path.length() > 0 ? path.c_str() : ".", nullptr);
+	char* real = realpath(path.length() > 0 ? TFile::DiskPath(path).c_str() : ".", nullptr);
 	if (!real) {
 		if (error)
 			*error = errno;
@@ -164,12 +197,14 @@ int LinkRefusal(str const& real, int error, str const& realRoot)
 // would make a file wherever it points.
 int WhyNotBelow(str const& root, str const& path)
 {
+	if (IsBelowHeldFolder(root) && HeldFolderRemoved())
+		return TFile::kUserFolderRemoved;
 	str probe = path;
 	for (;;) {
 		if (probe == root)
 			return 0; // nothing below the root exists yet: no link to follow
 		struct stat info;
-		if (lstat(probe.c_str(), &info) == 0)
+		if (lstat(TFile::DiskPath(probe).c_str(), &info) == 0)
 			break;
 		if (errno != ENOENT && errno != ENOTDIR)
 			return errno;
@@ -229,7 +264,7 @@ bool StillExists(TResourceEntry const& entry)
 {
 	if (!entry.IsWritableRoot())
 		return true;
-	return IsRegularFile(entry.mPath) && access(entry.mPath.c_str(), R_OK) == 0;
+	return IsRegularFile(entry.mPath) && MayUse(entry.mPath, R_OK);
 }
 
 struct TFolderEntry {
@@ -345,12 +380,18 @@ void TFile::NoteWriteError(int error)
 	tLastWriteError = error != 0 ? error : EIO;
 }
 
+void TFile::NoteWriteError(int error, str const& path)
+{
+	NoteWriteError(IsBelowHeldFolder(path) && HeldFolderRemoved() ? kUserFolderRemoved : error);
+}
+
 char const* TFile::WriteErrorText(int error)
 {
 	switch (error) {
 	case kNotARegularFile: return "not a regular file";
 	case kLinkLeadsOutside: return "a link leads outside its folder";
 	case kLinkLeadsNowhere: return "a link leads to nothing";
+	case kUserFolderRemoved: return "the user folder was removed while the program ran";
 	default: return std::strerror(error);
 	}
 }
@@ -367,10 +408,10 @@ bool TFile::MakeFoldersFor(TResourceEntry const& where)
 			return true;
 		str folder = where.mPath.substr(0, static_cast<int32_t>(slash));
 		start = slash + 1;
-		if (IsFolder(folder) && access(folder.c_str(), R_OK | W_OK | X_OK) == 0)
+		if (IsFolder(folder) && MayUse(folder, R_OK | W_OK | X_OK))
 			continue;
-		if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-			NoteWriteError(errno);
+		if (mkdir(DiskPath(folder).c_str(), 0755) != 0 && errno != EEXIST) {
+			NoteWriteError(errno, folder);
 			if (WriteErrorsLogged())
 				WriteDbgError("TFile: could not create the folder %s", folder.c_str());
 			return false;
@@ -443,6 +484,39 @@ void TFile::SetRegisterFilesHook(void (*hook)())
 	gRegisterFilesHook = hook;
 }
 
+// Not everything done here with a path has a form that takes a folder's descriptor (resolving
+// the links on the way has none), but every call takes a path through the descriptor's entry
+// in /proc: the kernel starts such a path at the folder the descriptor holds, as the "at"
+// calls do, wherever that folder is now, and finds nothing in it once it is removed. One way
+// for every call, so that no read or write below the folder takes its path by mistake.
+bool TFile::HoldUserFolder(str folder, int descriptor)
+{
+	gHeld = THeldFolder();
+	if (descriptor < 0 || folder.length() == 0)
+		return false;
+	str const through = str::getFormatted("/proc/self/fd/%d", descriptor);
+	struct stat held;
+	struct stat reached;
+	if (fstat(descriptor, &held) != 0 || stat(through.c_str(), &reached) != 0 ||
+		held.st_dev != reached.st_dev || held.st_ino != reached.st_ino || !S_ISDIR(held.st_mode)) {
+		WriteDbgWarning("TFile: the user folder %s is reached by its path alone (%s does not "
+						"lead to the folder held)",
+			folder.c_str(), through.c_str());
+		return false;
+	}
+	gHeld.mFolder = folder;
+	gHeld.mDescriptor = descriptor;
+	gHeld.mThrough = through;
+	return true;
+}
+
+str TFile::DiskPath(str const& path)
+{
+	if (!IsBelowHeldFolder(path))
+		return path;
+	return gHeld.mThrough + path.substr(gHeld.mFolder.length());
+}
+
 void TFile::ScanForResources()
 {
 	if (gRegisterFilesHook)
@@ -504,7 +578,7 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 	// the file system.
 	std::vector<TFolderEntry> entries;
 	{
-		TDirectorySearch search(folder.c_str());
+		TDirectorySearch search(DiskPath(folder).c_str());
 		TFolderEntry entry;
 		while (search.GetNextFile(&entry.mName, &entry.mIsFolder))
 			entries.push_back(entry);
@@ -519,7 +593,7 @@ void TFile::ScanFolder(str folder, str prefix, str const& realRoot, int32_t dept
 		str path = folder + "/" + entry.mName;
 		// A link is followed only while it stays inside the tree being scanned.
 		struct stat info;
-		bool const found = lstat(path.c_str(), &info) == 0;
+		bool const found = lstat(DiskPath(path).c_str(), &info) == 0;
 		bool const link = found && S_ISLNK(info.st_mode);
 		if (link) {
 			int error = 0;
@@ -619,7 +693,7 @@ TResourceEntry TFile::TranslateResource(str name, bool mustExist)
 		if (folder.length() == 0 || !IsContainedRest(rest))
 			return TResourceEntry();
 		str path = ResolveCase(folder, rest);
-		if (mustExist && (!IsRegularFile(path) || access(path.c_str(), R_OK | W_OK) != 0))
+		if (mustExist && (!IsRegularFile(path) || !MayUse(path, R_OK | W_OK)))
 			return TResourceEntry();
 		if (!CheckStaysBelow(folder, path, name, !mustExist))
 			return TResourceEntry();
@@ -676,7 +750,7 @@ str TFile::WhyUnreadable(str name)
 			path = ResolveCase(str(), str("assets/") + name);
 	}
 	struct stat info;
-	if (path.length() == 0 || stat(path.c_str(), &info) != 0)
+	if (path.length() == 0 || stat(DiskPath(path).c_str(), &info) != 0)
 		return "missing";
 	if (S_ISDIR(info.st_mode))
 		return "a folder stands in its place";
@@ -728,7 +802,7 @@ bool TFile::DeleteFile(str name)
 		return false;
 	if (where.mRoot != TResourceEntry::kUser && where.mRoot != TResourceEntry::kCommon)
 		return false;
-	if (unlink(where.mPath.c_str()) != 0)
+	if (unlink(DiskPath(where.mPath).c_str()) != 0)
 		return false;
 	mResourceMap.erase(lower);
 	return true;
@@ -758,13 +832,13 @@ bool TFile::CanRenameFile(str from, str to)
 		return false;
 	// As a whole-file write would: never past a folder or a file the user made read-only.
 	struct stat existing;
-	if (stat(target.mPath.c_str(), &existing) == 0) {
+	if (stat(DiskPath(target.mPath).c_str(), &existing) == 0) {
 		if (!S_ISREG(existing.st_mode)) {
 			NoteWriteError(S_ISDIR(existing.st_mode) ? EISDIR : kNotARegularFile);
 			return false;
 		}
-		if (access(target.mPath.c_str(), W_OK) != 0) {
-			NoteWriteError(errno);
+		if (!MayUse(target.mPath, W_OK)) {
+			NoteWriteError(errno, target.mPath);
 			return false;
 		}
 	}
@@ -777,8 +851,8 @@ bool TFile::RenameFile(str from, str to)
 		return false;
 	TResourceEntry source = TranslateResource(from, true);
 	TResourceEntry target = TranslateResource(to, false);
-	if (rename(source.mPath.c_str(), target.mPath.c_str()) != 0) {
-		NoteWriteError(errno);
+	if (rename(DiskPath(source.mPath).c_str(), DiskPath(target.mPath).c_str()) != 0) {
+		NoteWriteError(errno, target.mPath);
 		return false;
 	}
 	// Make the rename itself durable.
@@ -786,7 +860,7 @@ bool TFile::RenameFile(str from, str to)
 	str folder = slash == str::kNotFound ? str(".") : target.mPath.substr(0, static_cast<int32_t>(slash));
 	if (folder.length() == 0)
 		folder = "/";
-	int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	int descriptor = open(DiskPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (descriptor >= 0) {
 		fsync(descriptor);
 		close(descriptor);

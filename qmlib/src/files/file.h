@@ -29,7 +29,9 @@
 // "common:" or "desktop:" name that a symbolic link on its way leads out of its folder
 // (links that stay inside keep working). The scans do not follow links out of the tree
 // they scan. Only names below the user,
-// common and desktop folders can be opened for writing.
+// common and desktop folders can be opened for writing. While the user folder is held open
+// (HoldUserFolder), the user folder is the folder held, wherever it is now; the paths the
+// names give (TResourceEntry::mPath, the log's lines) stay those below mUserDir.
 //
 // The static part (the resource map, the ignore list and the folders) is used on the main
 // thread only. A handle is used by one thread at a time.
@@ -137,14 +139,19 @@ public:
 	// Reasons of the file layer's own, which no system error number says (those are all
 	// positive): something that is neither a file nor a folder stands in the file's place (a
 	// FIFO, a device, a socket); a link on the name's way leads out of its folder; or to
-	// nothing that exists.
+	// nothing that exists; the user folder held open (HoldUserFolder) was removed.
 	static constexpr int kNotARegularFile = -1;
 	static constexpr int kLinkLeadsOutside = -2;
 	static constexpr int kLinkLeadsNowhere = -3;
+	static constexpr int kUserFolderRemoved = -4;
 	// A reason in a few words for a log line: the system's text for its error numbers.
 	static char const* WriteErrorText(int error);
 	// Kept by the file implementations when a write fails.
 	static void NoteWriteError(int error);
+	// The same for a write at that path (on disk as the names give it, not DiskPath's): a
+	// path below a held user folder that has been removed fails for that reason, whatever
+	// the system said.
+	static void NoteWriteError(int error, str const& path);
 	// While one lives on a thread, a failed write there writes no line of its own, nor does a
 	// name refused for a link on its way (the reason is still kept for LastWriteError): its
 	// caller names what could not be saved, and why, in one line, and says it once for a
@@ -166,6 +173,22 @@ public:
 	// Called first by every full scan, so the platform can register its built-in memory
 	// files. Null for none.
 	static void SetRegisterFilesHook(void (*hook)());
+
+	// Holds the user folder open: while the descriptor (of the folder at the path, which the
+	// names below mUserDir are formed with) is held, every file below that path is reached
+	// through the folder the descriptor holds, wherever that folder has been moved since:
+	// reads, writes, the folders made for them, moves, deletions and scans alike. Another
+	// folder put at the path is never touched; once the held folder is removed nothing more
+	// is read or written below the path, and a write fails with kUserFolderRemoved. The
+	// platform holds the player folder it locked, so that a game writes only into the folder
+	// it keeps to itself. The descriptor stays the caller's: it lets go (-1) before closing
+	// it. False, and nothing held, when no path can reach the folder through its descriptor
+	// (no /proc).
+	static bool HoldUserFolder(str folder, int descriptor);
+	// The path the disk is reached by for a path the names give: below a held user folder, a
+	// path through the folder held; any other path as it is. Whoever reaches the disk below
+	// the user folder by a path of its own goes through this.
+	static str DiskPath(str const& path);
 
 	static inline TResourceMap mResourceMap;
 	static inline std::set<str> mIgnoredFiles;

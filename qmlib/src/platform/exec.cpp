@@ -6,6 +6,7 @@
 #include "render/renderer.h"
 #include "base/activity.h"
 #include "base/debug.h"
+#include "files/file.h"
 #include "platform/closewatchdog.h"
 #include "platform/folderlock.h"
 
@@ -91,8 +92,8 @@ int OnDisplayLost(Display*)
 // The player's folder for this game alone: false, once the player has been told, when
 // another running game has it, or when a folder stands in the lock file's place (the lock
 // could never be held there, so two games would share the folder); nothing has been written
-// then. A folder that cannot be locked at all (there is none, or the game may not read it)
-// does not stop the game: it could not keep its saves there either.
+// then. A folder that cannot be locked at all (there is none, or one not the player's own
+// that the game may not read, with no lock file there it can use) does not stop the game.
 bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 {
 	char const* title = "The game is already running";
@@ -127,6 +128,21 @@ bool LockPlayerFolder(TPlatformData& data, TFolderLock& lock)
 		WriteDbgWarning("The message box could not be shown: %s", SDL_GetError());
 	return false;
 }
+
+// While one lives, the file layer reaches the player folder through the folder the lock holds:
+// a game writes only into the folder it keeps to itself, wherever that folder is moved while
+// it runs, and never into another one put at its path (a second game may play there).
+class THeldPlayerFolder {
+public:
+	THeldPlayerFolder(str folder, int descriptor)
+	{
+		if (descriptor >= 0)
+			TFile::HoldUserFolder(folder, descriptor);
+	}
+	~THeldPlayerFolder() { TFile::HoldUserFolder(str(), -1); }
+	THeldPlayerFolder(THeldPlayerFolder const&) = delete;
+	THeldPlayerFolder& operator=(THeldPlayerFolder const&) = delete;
+};
 
 } // namespace
 
@@ -165,6 +181,7 @@ void QuillmoorExec(int argc, char const* const* argv, TEntryFunction entry, bool
 			SDL_Quit();
 			return;
 		}
+		THeldPlayerFolder heldFolder(data->mUserDir, folderLock.GetFolderDescriptor());
 		auto* platform = new TPlatform(data);
 		// The renderer exists before the game runs; the platform shuts it down. Its OpenGL
 		// back end needs the context that the first display makes: until then a back end

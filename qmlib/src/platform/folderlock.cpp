@@ -1,13 +1,16 @@
 #include "platform/folderlock.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
+#include "base/debug.h"
 
 namespace {
 
@@ -29,20 +32,67 @@ bool Serves(int descriptor)
 	return fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
-// A new empty lock file moved over whatever has the name (a link is replaced, never
-// followed): its descriptor, or -1 when the folder takes no new file.
-int ReplaceLockFile(std::string const& path)
+// A new empty lock file moved over whatever has the name in the folder (a link is replaced,
+// never followed): its descriptor, or -1 when the folder takes no new file.
+int ReplaceLockFile(int folder)
 {
-	std::string temporary = path + ".XXXXXX";
-	int const descriptor = mkostemp(temporary.data(), O_CLOEXEC); // 0600
-	if (descriptor < 0)
-		return -1;
-	if (rename(temporary.c_str(), path.c_str()) != 0) {
-		unlink(temporary.c_str());
-		close(descriptor);
-		return -1;
+	constexpr int kNameAttempts = 100;
+	for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+		uint64_t random = 0;
+		if (getrandom(&random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random))
+			random = (uint64_t(getpid()) << 32) ^ uint64_t(attempt);
+		char temporary[64];
+		std::snprintf(temporary, sizeof temporary, "%s.%016llx", TFolderLock::kFileName,
+			static_cast<unsigned long long>(random));
+		int const descriptor = openat(folder, temporary,
+			O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (descriptor < 0) {
+			if (errno == EEXIST)
+				continue;
+			return -1;
+		}
+		if (renameat(folder, temporary, folder, TFolderLock::kFileName) != 0) {
+			unlinkat(folder, temporary, 0);
+			close(descriptor);
+			return -1;
+		}
+		return descriptor;
 	}
-	return descriptor;
+	return -1;
+}
+
+// The folder the descriptor holds, opened for reading as its lock needs; -1 when it cannot
+// be. The kernel locks no folder it may not read: a folder its owner may write but not list
+// (mode 0300) would have no lock, and without it what stands in the lock file's place could
+// not be replaced safely (two starts could each replace the other's). Such a folder is made
+// readable for its owner for the instant of the open, and has its mode back at once. Starts
+// at the same moment each set back the mode they found: one that finds the folder readable
+// for another's instant waits for its own turn.
+int OpenToLock(int folder)
+{
+	constexpr int kAttempts = 1000;
+	for (int attempt = 0; attempt < kAttempts; ++attempt) {
+		int descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		if (descriptor >= 0 || errno != EACCES)
+			return descriptor;
+		struct stat info;
+		if (fstat(folder, &info) != 0)
+			return -1;
+		if (info.st_mode & S_IRUSR)
+			continue;
+		mode_t const mode = info.st_mode & 07777;
+		if (fchmodat(folder, ".", mode | S_IRUSR, 0) != 0)
+			return -1; // not the owner's
+		descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		int const failed = errno;
+		if (fchmodat(folder, ".", mode, 0) != 0)
+			WriteDbgWarning("The player folder's mode could not be set back to %o: %s",
+				static_cast<unsigned>(mode), std::strerror(errno));
+		// Another start may have set the mode back before this one's open.
+		if (descriptor >= 0 || failed != EACCES)
+			return descriptor;
+	}
+	return -1;
 }
 
 } // namespace
@@ -60,21 +110,24 @@ TFolderLock::EResult TFolderLock::Acquire(str folder)
 		return EResult::kUnavailable;
 	}
 	mPath = folder + "/" + kFileName;
-	int const descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR))
+	int const held = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+	if (held < 0)
 		return EResult::kUnavailable;
-	if (descriptor >= 0) {
-		int const failed = LockNow(descriptor);
-		if (failed == 0) {
-			mFolderDescriptor = descriptor;
-		} else {
-			close(descriptor);
-			if (failed == EWOULDBLOCK)
-				return EResult::kInUse;
+	int const readable = OpenToLock(held);
+	if (readable >= 0) {
+		close(held);
+		mFolderDescriptor = readable;
+		int const failed = LockNow(readable);
+		if (failed == EWOULDBLOCK) {
+			Release();
+			return EResult::kInUse;
 		}
+		mFolderLocked = failed == 0;
+	} else {
+		mFolderDescriptor = held;
 	}
-	EResult const result = mFolderDescriptor >= 0 ? LockFileOfHeldFolder() : LockFileAlone();
-	if (result != EResult::kHeld)
+	EResult const result = mFolderLocked ? LockFileOfHeldFolder() : LockFileAlone();
+	if (result == EResult::kInUse || result == EResult::kFolderInPlace)
 		Release();
 	return result;
 }
@@ -86,9 +139,8 @@ TFolderLock::EResult TFolderLock::Acquire(str folder)
 // file cannot be had (a read-only folder).
 TFolderLock::EResult TFolderLock::LockFileOfHeldFolder()
 {
-	std::string const path = mPath.c_str();
 	struct stat info;
-	bool const present = lstat(path.c_str(), &info) == 0;
+	bool const present = fstatat(mFolderDescriptor, kFileName, &info, AT_SYMLINK_NOFOLLOW) == 0;
 	if (present && S_ISDIR(info.st_mode))
 		return EResult::kFolderInPlace;
 	int descriptor = -1;
@@ -96,8 +148,8 @@ TFolderLock::EResult TFolderLock::LockFileOfHeldFolder()
 	if (!present || (S_ISREG(info.st_mode) && info.st_nlink == 1)) {
 		// Opening leaves an existing file as it is: a game that finds the folder taken
 		// writes nothing, not even here.
-		descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-			0600);
+		descriptor = openat(mFolderDescriptor, kFileName,
+			O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
 		if (descriptor >= 0 && !Serves(descriptor)) {
 			close(descriptor);
 			descriptor = -1;
@@ -105,7 +157,7 @@ TFolderLock::EResult TFolderLock::LockFileOfHeldFolder()
 	}
 	// A link, a pipe, a file with another name or one this user cannot open.
 	if (descriptor < 0)
-		descriptor = ReplaceLockFile(path);
+		descriptor = ReplaceLockFile(mFolderDescriptor);
 	if (descriptor < 0)
 		return EResult::kHeld;
 	int const failed = LockNow(descriptor);
@@ -120,13 +172,13 @@ TFolderLock::EResult TFolderLock::LockFileOfHeldFolder()
 	return EResult::kHeld;
 }
 
-// A folder that cannot be locked (no permission to read it, or a file system that locks no
-// folder) has the lock file alone, which is never replaced there: without the folder's lock
-// two starts could each replace the other's.
+// A folder that cannot be locked (one that is not the player's own and he may not read, or
+// a file system that locks no folder) has the lock file alone, which is never replaced
+// there: without the folder's lock two starts could each replace the other's.
 TFolderLock::EResult TFolderLock::LockFileAlone()
 {
-	int const descriptor =
-		open(mPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+	int const descriptor = openat(mFolderDescriptor, kFileName,
+		O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
 	if (descriptor < 0)
 		return errno == EISDIR ? EResult::kFolderInPlace : EResult::kUnavailable;
 	int const failed = LockNow(descriptor);
@@ -146,4 +198,5 @@ void TFolderLock::Release()
 	if (mFolderDescriptor >= 0)
 		close(mFolderDescriptor);
 	mFolderDescriptor = -1;
+	mFolderLocked = false;
 }

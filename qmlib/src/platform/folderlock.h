@@ -10,13 +10,19 @@
 // game holds alone. The kernel drops both when the process ends, however it ends, so a game
 // that was killed leaves nothing to clean up. The descriptors are closed on exec: a program
 // the game starts (the browser) never inherits the locks.
+//
+// The folder is held by a descriptor from the start: the lock file is made and locked in the
+// folder the descriptor holds, never by its path again, and the game's files go there too
+// (GetFolderDescriptor), so that a folder moved or put in its place meanwhile is never
+// mistaken for it.
 class TFolderLock {
 public:
 	enum class EResult {
 		kHeld,        // this object holds the lock
 		kInUse,       // another holder has it (another game, or another lock of this one)
 		kUnavailable, // no lock can be had (no folder, or the lock file cannot be had where
-		              // the folder itself cannot be locked): nothing is held
+		              // the folder itself cannot be locked): no lock is held, though the
+		              // folder, when there is one, is still held open
 		kFolderInPlace, // a folder stands where the lock file goes: nothing is held, and the
 		                // folder cannot be kept to one game (refuse it as one in use)
 	};
@@ -34,12 +40,17 @@ public:
 
 	// The lock file's path (empty before Acquire).
 	str const& GetPath() const { return mPath; }
+	// The folder Acquire found at its path, held open until Release (-1 when there was none,
+	// or the lock went to another holder): the folder itself wherever it is moved to, and
+	// removed with it.
+	int GetFolderDescriptor() const { return mFolderDescriptor; }
 
 private:
 	EResult LockFileOfHeldFolder();
 	EResult LockFileAlone();
 
 	int mFolderDescriptor = -1;
+	bool mFolderLocked = false;
 	int mDescriptor = -1;
 	str mPath;
 };

@@ -51,6 +51,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
@@ -839,6 +841,49 @@ TEST_F(SaveTest, LoadsAndSavesNameWhatTheProgramIsBusyWith)
 		EXPECT_EQ(during, c.activity);
 		EXPECT_EQ(TActivity::Current(), "") << "the scope has ended";
 	}
+}
+
+// While the player folder is held open, a pair is saved into it wherever it has been moved,
+// never into another folder at its path (another game's, or a backup copied back), and loads
+// back from it; once it is removed, a save fails in one line saying so, said once, and the
+// folder at the path is left as it was.
+TEST_F(SaveTest, APairIsSavedOnlyIntoTheFolderHeld)
+{
+	namespace fs = std::filesystem;
+	struct THeld {
+		int descriptor = open("user", O_PATH | O_DIRECTORY | O_CLOEXEC);
+		~THeld()
+		{
+			TFile::HoldUserFolder(str(), -1);
+			close(descriptor);
+		}
+	} const held;
+	ASSERT_TRUE(TFile::HoldUserFolder(TFile::mUserDir, held.descriptor));
+	begin();
+	makeKnownState();
+	game->saveProgress("heldpr");
+	fs::rename("user", "moved");
+	Put("user/heldpr.xml", "another game's xml");
+	Put("user/heldpr.bin", "another game's bin");
+	game->getMainInventory()->addMoney(5);
+	game->saveProgress("heldpr");
+	EXPECT_EQ(Disk("moved/heldpr.bin").substr(0, 4), Int(0));
+	begin();
+	game->loadProgress("heldpr", false);
+	EXPECT_EQ(game->getMainInventory()->getMoney(), 255);
+
+	fs::remove_all("moved");
+	{
+		TExpectLogErrors told("GameWindow: the progress files user:heldpr could not be written "
+							  "(the user folder was removed while the program ran); the "
+							  "previous ones are kept",
+			1);
+		game->saveProgress("heldpr");
+		game->saveProgress("heldpr");
+	}
+	EXPECT_EQ(Entries("user"), (std::vector<std::string>{"heldpr.bin", "heldpr.xml"}));
+	EXPECT_EQ(userFile("heldpr.xml"), "another game's xml");
+	EXPECT_EQ(userFile("heldpr.bin"), "another game's bin");
 }
 
 // A save cut short between its steps is finished (both halves were written whole) or undone

@@ -54,12 +54,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -684,18 +686,52 @@ TEST_F(GameWindowTest, ASaveThatFailsIsToldOnceUntilASaveSucceeds)
 	EXPECT_EQ(game->getSaveNoticeText(), told);
 }
 
+// A player folder removed under the running game, and another one made at its path (as a
+// second start makes it): the game's saves fail, told on the screen and in a line each, and
+// the new folder gets none of them.
+TEST_F(GameWindowTest, APlayerFolderRemovedWhileTheGameRunsIsToldOnScreen)
+{
+	struct THeld {
+		int descriptor;
+		~THeld()
+		{
+			TFile::HoldUserFolder(str(), -1);
+			close(descriptor);
+		}
+	} const held{open(userDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+	ASSERT_TRUE(TFile::HoldUserFolder(TFile::mUserDir, held.descriptor));
+	game->init(kProfile, "");
+	Frame();
+	fs::remove_all(userDir);
+	fs::create_directory(userDir);
+	{
+		TExpectLogErrors failed("could not be written (the user folder was removed while the "
+								"program ran); the previous ones are kept",
+			2);
+		game->autosave();
+	}
+	Frame();
+	EXPECT_TRUE(game->isSaveNoticeShown());
+	EXPECT_EQ(game->getSaveNoticeText(), str("Your progress could not be saved: the folder of "
+											 "saved games was removed while the game ran."));
+	EXPECT_TRUE(fs::is_empty(userDir));
+}
+
 // What the notice says, by the reason the system gave for the failed write.
 TEST_F(GameWindowTest, TheSaveNoticeSaysWhyTheSaveFailed)
 {
 	char const* const full = "Your progress could not be saved: no space left on the disk.";
 	char const* const readOnly = "Your progress could not be saved: the folder of saved games "
 								 "cannot be written to.";
+	char const* const removed = "Your progress could not be saved: the folder of saved games "
+								"was removed while the game ran.";
 	char const* const other = "Your progress could not be saved.";
 	struct Case {
 		int error;
 		char const* text;
 	} const cases[] = {{ENOSPC, full}, {EDQUOT, full}, {EACCES, readOnly}, {EPERM, readOnly},
-		{EROFS, readOnly}, {EIO, other}, {EISDIR, other}, {0, other}};
+		{EROFS, readOnly}, {TFile::kUserFolderRemoved, removed}, {EIO, other}, {EISDIR, other},
+		{0, other}};
 	for (Case const& c : cases)
 		EXPECT_EQ(GameWindow::saveFailureText(c.error), str(c.text)) << std::strerror(c.error);
 }

@@ -35,6 +35,7 @@ inline void ResetFileLayer()
 	TFile::mDesktopDir = str();
 	TFile::mPrevisk = false;
 	TFile::SetRegisterFilesHook(nullptr);
+	TFile::HoldUserFolder(str(), -1);
 }
 
 struct TArchiveEntry {

@@ -4,7 +4,9 @@
 #include "base/event.h"
 #include "app/platform.h"
 #include "sound/soundmanager.h"
+#include "files/file.h"
 #include "platform/exec.h"
+#include "platform/folderlock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,52 @@ TEST(QuillmoorExecDeathTest, ClosedStandardStreamsAreOpenOnDevNullAndSigpipeIsIg
 			},
 			::testing::ExitedWithCode(0), "");
 	}
+}
+
+// ---- the player folder ----
+
+namespace fs = std::filesystem;
+
+// What a game saw of its player folder while it ran.
+struct TFolderSeen {
+	fs::path folder;
+	bool wroteAfterTheMove = false;
+	TFolderLock::EResult movedFolder = TFolderLock::EResult::kUnavailable;
+	TFolderLock::EResult newFolder = TFolderLock::EResult::kUnavailable;
+};
+TFolderSeen gFolderSeen;
+
+// Moves the player folder away while the game runs, puts a new one at its path and saves a
+// file: then tries the lock of each folder as a second start would.
+void MoveThePlayerFolderEntry(TPlatform*, char const*)
+{
+	fs::path const folder = TFile::mUserDir.c_str();
+	gFolderSeen.folder = folder;
+	fs::rename(folder, fs::path(folder.string() + ".moved"));
+	fs::create_directory(folder);
+	TFile file;
+	gFolderSeen.wroteAfterTheMove = file.Open("user:saved.dat", kFileWriteBinary) &&
+		file.Write("saved", 5) == 5 && file.Close();
+	TFolderLock second;
+	gFolderSeen.movedFolder = second.Acquire((folder.string() + ".moved").c_str());
+	gFolderSeen.newFolder = second.Acquire(folder.c_str());
+}
+
+// A game writes only into the player folder it locked: moved while the game runs, the folder
+// keeps the game's files and lock, and a new folder put at its path is left to a second game,
+// which locks it as its own.
+TEST(QuillmoorExecTest, TheGameWritesOnlyIntoThePlayerFolderItLocked)
+{
+	gFolderSeen = TFolderSeen();
+	RunExec({}, MoveThePlayerFolderEntry);
+	fs::path const moved = gFolderSeen.folder.string() + ".moved";
+	EXPECT_TRUE(gFolderSeen.wroteAfterTheMove);
+	EXPECT_TRUE(fs::exists(moved / "saved.dat"));
+	EXPECT_FALSE(fs::exists(gFolderSeen.folder / "saved.dat"));
+	EXPECT_EQ(gFolderSeen.movedFolder, TFolderLock::EResult::kInUse);
+	EXPECT_EQ(gFolderSeen.newFolder, TFolderLock::EResult::kHeld);
+	std::error_code ignored;
+	fs::remove_all(moved, ignored);
 }
 
 // ---- exception guard ----

@@ -132,9 +132,20 @@ TEST_F(FolderLockTest, FoldersThatCannotBeLocked)
 	EXPECT_FALSE(fs::exists(mFolder / "missing"));
 }
 
+// The modes of the player folders the lock is taken in: the usual one, and one its player may
+// write but not list (the kernel locks no folder it may not read).
+constexpr fs::perms kFolderModes[] = {fs::perms::owner_all,
+	fs::perms::owner_write | fs::perms::owner_exec};
+
+fs::perms ModeOf(fs::path const& folder)
+{
+	return fs::status(folder).permissions() & fs::perms::mask;
+}
+
 // Whatever stands in the lock file's place gives way to a lock file of the folder's own: a link
 // is never followed (what it leads to stays as it was), and a file with another name is left to
-// that name. The next start finds the folder taken.
+// that name. The next start finds the folder taken. So it is in a folder the player may not
+// list, which keeps its mode.
 TEST_F(FolderLockTest, WhatStandsInTheLockFilesPlaceIsReplaced)
 {
 	fs::path const outside = mFolder / "elsewhere";
@@ -156,19 +167,27 @@ TEST_F(FolderLockTest, WhatStandsInTheLockFilesPlaceIsReplaced)
 		 },
 			true},
 	};
+	for (fs::perms const mode : kFolderModes)
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
+		SCOPED_TRACE(mode == fs::perms::owner_all ? "a folder of mode 0700" : "a folder of mode 0300");
 		fs::path const folder = mFolder / "player";
 		fs::remove_all(folder);
 		fs::create_directories(folder);
 		fs::remove(outside);
 		std::ofstream(outside) << "keep";
 		c.make(folder / "instance.lock");
+		fs::permissions(folder, mode);
 		TFolderLock lock;
 		{
-			TFileUserWithoutPrivileges user(c.unopenable ? folder : fs::path());
+			// The player's own folder as he sees it: root reads any.
+			bool const asPlayer = c.unopenable || mode != fs::perms::owner_all;
+			TFileUserWithoutPrivileges user(asPlayer ? folder : fs::path());
 			EXPECT_EQ(lock.Acquire(folder.c_str()), EResult::kHeld);
+			TFolderLock second;
+			EXPECT_EQ(second.Acquire(folder.c_str()), EResult::kInUse);
 		}
+		EXPECT_EQ(ModeOf(folder), mode);
 		struct stat info;
 		ASSERT_EQ(lstat((folder / "instance.lock").c_str(), &info), 0);
 		EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -179,14 +198,12 @@ TEST_F(FolderLockTest, WhatStandsInTheLockFilesPlaceIsReplaced)
 		ASSERT_EQ(lstat(outside.c_str(), &info), 0);
 		EXPECT_EQ(info.st_nlink, 1u);
 		EXPECT_EQ(Read(outside), "keep");
-		TFolderLock second;
-		EXPECT_EQ(second.Acquire(folder.c_str()), EResult::kInUse);
 	}
 }
 
 // The lock file's name changing under a running game lets no second one in, and the second
-// start leaves what it finds as it is. A holder of the lock file alone (an older game) keeps
-// the folder too.
+// start leaves what it finds as it is, in a folder the player may not list too. A holder of
+// the lock file alone (an older game) keeps the folder too.
 TEST_F(FolderLockTest, TheLockFileGoneUnderAHolderLetsNoSecondIn)
 {
 	fs::path const file = mFolder / "instance.lock";
@@ -208,9 +225,13 @@ TEST_F(FolderLockTest, TheLockFileGoneUnderAHolderLetsNoSecondIn)
 		 },
 			fs::file_type::regular},
 	};
+	for (fs::perms const mode : kFolderModes)
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
+		SCOPED_TRACE(mode == fs::perms::owner_all ? "a folder of mode 0700" : "a folder of mode 0300");
+		fs::permissions(mFolder, mode);
 		{
+			TFileUserWithoutPrivileges user(mode != fs::perms::owner_all ? mFolder : fs::path());
 			TFolderLock first;
 			ASSERT_EQ(first.Acquire(mFolder.c_str()), EResult::kHeld);
 			c.change();
@@ -219,6 +240,8 @@ TEST_F(FolderLockTest, TheLockFileGoneUnderAHolderLetsNoSecondIn)
 			EXPECT_EQ(fs::symlink_status(file).type(), c.left);
 			EXPECT_FALSE(fs::exists(outside));
 		}
+		EXPECT_EQ(ModeOf(mFolder), mode);
+		fs::permissions(mFolder, fs::perms::owner_all);
 		std::error_code ignored;
 		fs::remove(file, ignored);
 	}
@@ -234,56 +257,66 @@ TEST_F(FolderLockTest, TheLockFileGoneUnderAHolderLetsNoSecondIn)
 }
 
 // Starts at the same moment on a folder whose lock file must first be replaced: one takes the
-// folder, every other one finds it in use.
+// folder, every other one finds it in use. So it is in a folder the player may not list, which
+// keeps its mode.
 TEST_F(FolderLockTest, OfStartsAtTheSameMomentOneTakesTheFolder)
 {
-	fs::create_symlink(mFolder / "nothing", mFolder / "instance.lock");
 	constexpr int kStarts = 8;
-	int go[2], answers[2], done[2];
-	ASSERT_EQ(pipe(go), 0);
-	ASSERT_EQ(pipe(answers), 0);
-	ASSERT_EQ(pipe(done), 0);
-	std::vector<pid_t> children;
-	for (int i = 0; i < kStarts; ++i) {
-		pid_t child = fork();
-		ASSERT_GE(child, 0);
-		if (child == 0) {
-			close(go[1]);
-			close(done[1]);
-			char ignored;
-			if (read(go[0], &ignored, 1) != 0) // the parent closes it: all go at once
-				_exit(2);
-			TFolderLock lock;
-			EResult const result = lock.Acquire(mFolder.c_str());
-			char const answer =
-				result == EResult::kHeld ? 'h' : (result == EResult::kInUse ? 'u' : '?');
-			if (write(answers[1], &answer, 1) != 1)
-				_exit(2);
-			// Holds on until every start has answered.
-			(void)!read(done[0], &ignored, 1);
-			_exit(0);
+	for (fs::perms const mode : kFolderModes) {
+		SCOPED_TRACE(mode == fs::perms::owner_all ? "a folder of mode 0700" : "a folder of mode 0300");
+		fs::path const folder = mFolder / "player";
+		fs::remove_all(folder);
+		fs::create_directories(folder);
+		fs::create_symlink(mFolder / "nothing", folder / "instance.lock");
+		fs::permissions(folder, mode);
+		TFileUserWithoutPrivileges user(mode != fs::perms::owner_all ? folder : fs::path());
+		int go[2], answers[2], done[2];
+		ASSERT_EQ(pipe(go), 0);
+		ASSERT_EQ(pipe(answers), 0);
+		ASSERT_EQ(pipe(done), 0);
+		std::vector<pid_t> children;
+		for (int i = 0; i < kStarts; ++i) {
+			pid_t child = fork();
+			ASSERT_GE(child, 0);
+			if (child == 0) {
+				close(go[1]);
+				close(done[1]);
+				char ignored;
+				if (read(go[0], &ignored, 1) != 0) // the parent closes it: all go at once
+					_exit(2);
+				TFolderLock lock;
+				EResult const result = lock.Acquire(folder.c_str());
+				char const answer =
+					result == EResult::kHeld ? 'h' : (result == EResult::kInUse ? 'u' : '?');
+				if (write(answers[1], &answer, 1) != 1)
+					_exit(2);
+				// Holds on until every start has answered.
+				(void)!read(done[0], &ignored, 1);
+				_exit(0);
+			}
+			children.push_back(child);
 		}
-		children.push_back(child);
+		close(go[0]);
+		close(answers[1]);
+		close(done[0]);
+		close(go[1]);
+		// A start that died without answering leaves the others waiting: a generous deadline
+		// ends the wait.
+		std::string said;
+		pollfd answered{answers[0], POLLIN, 0};
+		char answer;
+		while (said.size() < size_t(kStarts) && poll(&answered, 1, 60000) == 1 &&
+			read(answers[0], &answer, 1) == 1)
+			said += answer;
+		close(answers[0]);
+		close(done[1]);
+		for (pid_t child : children)
+			waitpid(child, nullptr, 0);
+		std::sort(said.begin(), said.end());
+		EXPECT_EQ(said, "h" + std::string(kStarts - 1, 'u'));
+		EXPECT_FALSE(fs::exists(mFolder / "nothing"));
+		EXPECT_EQ(ModeOf(folder), mode);
 	}
-	close(go[0]);
-	close(answers[1]);
-	close(done[0]);
-	close(go[1]);
-	// A start that died without answering leaves the others waiting: a generous deadline ends
-	// the wait.
-	std::string said;
-	pollfd answered{answers[0], POLLIN, 0};
-	char answer;
-	while (said.size() < size_t(kStarts) && poll(&answered, 1, 60000) == 1 &&
-		read(answers[0], &answer, 1) == 1)
-		said += answer;
-	close(answers[0]);
-	close(done[1]);
-	for (pid_t child : children)
-		waitpid(child, nullptr, 0);
-	std::sort(said.begin(), said.end());
-	EXPECT_EQ(said, "h" + std::string(kStarts - 1, 'u'));
-	EXPECT_FALSE(fs::exists(mFolder / "nothing"));
 }
 
 // A game that is killed leaves the folder free for the next one.
