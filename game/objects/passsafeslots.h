@@ -45,6 +45,14 @@ public:
 		slots[size_t(id)].reset();
 	}
 	size_t slotCount() const { return slots.size(); }
+	// The slots that hold an object.
+	size_t count() const
+	{
+		size_t held = 0;
+		for (auto const& item : slots)
+			held += item ? 1 : 0;
+		return held;
+	}
 
 	// Calls f on every object in slot order, by index and re-reading the size: f may add or
 	// remove objects (its own included).
