@@ -289,14 +289,14 @@ int CharacterManager::luaSetBaseChatString(lua_State* L)
 
 // ---- body pieces ----
 
-// addCharacterPiece(name, piece, colour): the colour is either six hexadecimal digits as the
-// third argument (when the fourth is not a number), or up to four numbers r, g, b, a, each
-// missing one 1.
 bool CharacterManager::allowsPieces(lua_State* L, char const* function, CharacterElement* c)
 {
 	return pieceQuota.allows(L, function, c->getCharacterPieces().size());
 }
 
+// addCharacterPiece(name, piece, colour): the colour is either six hexadecimal digits as the
+// third argument (when the fourth is not a number), or up to four numbers r, g, b, a, each
+// missing one 1.
 int CharacterManager::luaAddCharacterPiece(lua_State* L)
 {
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));

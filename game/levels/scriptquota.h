@@ -26,7 +26,6 @@ public:
 	// Whether a script may make one more while held are kept; function names the script
 	// function in the line of a refusal.
 	bool allows(lua_State* L, char const* function, size_t held);
-	size_t getLimit() const { return limit; }
 	void resetTold() { told = false; }
 
 private:

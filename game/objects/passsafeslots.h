@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/levels/scriptquota.h"
+
 // Owned objects in numbered slots (the number is the id; the lowest empty slot is reused) that
 // a pass over them may add to or remove from. A removal while the pass runs empties the slot
 // at once but keeps the object alive until the pass is over: the object removed may be the
@@ -46,13 +48,7 @@ public:
 	}
 	size_t slotCount() const { return slots.size(); }
 	// The slots that hold an object.
-	size_t count() const
-	{
-		size_t held = 0;
-		for (auto const& item : slots)
-			held += item ? 1 : 0;
-		return held;
-	}
+	size_t count() const { return HeldSlots(slots); }
 
 	// Calls f on every object in slot order, by index and re-reading the size: f may add or
 	// remove objects (its own included).

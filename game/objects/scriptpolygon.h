@@ -14,10 +14,9 @@ class ConvexPolygon;
 // corners that enclose no area (all on one line), give a polygon without points, which
 // contains and overlaps nothing.
 //
-// A table gives at most kMaxCorners points: the polygon is kept, and every further point
-// would cost a test of the whole polygon's shape, so a table of a million points would
-// freeze the game inside one call. The points past it are left out, told through the
-// caller's quota.
+// A table gives at most kMaxCorners points: each point added tests the whole polygon's shape
+// again, so a table of a million points would freeze the game inside one call. The points
+// past the bound are left out, told through the caller's quota.
 namespace ScriptPolygon {
 
 constexpr int kMaxCorners = 64;
