@@ -52,14 +52,16 @@ protected:
 			other->getName().c_str() + "' k = 0");
 	}
 
-	// The slots of a table read through get that hold something.
+	// A count of the slots of a table, read through get, that hold something.
 	template <class Get>
-	static size_t heldOf(Get get)
+	static std::function<size_t()> slots(Get get)
 	{
-		size_t held = 0;
-		for (int id = 0; id < 20000; ++id)
-			held += get(id) ? 1 : 0;
-		return held;
+		return [get] {
+			size_t held = 0;
+			for (int id = 0; id < 20000; ++id)
+				held += get(id) ? 1 : 0;
+			return held;
+		};
 	}
 
 	Level* france = nullptr;
@@ -101,36 +103,22 @@ TEST_F(ScriptQuotasTest, EveryKindTakesCallsUpToItsBoundAndThenRefusesInOneLine)
 			[g] { return g->getScriptElementManager()->getElementCount(); },
 			"createScriptElement()"},
 		{"characterSay", BubbleManager::kMaxBubbles,
-			[g] { return heldOf([g](int id) { return g->getBubbleManager()->getBubble(id); }); },
+			slots([g](int id) { return g->getBubbleManager()->getBubble(id); }),
 			"characterSay(hero, false, 0, 0, false, 'hm')"},
 		{"setWaitingForTalk", BubbleManager::kMaxWaitingTalks,
-			[g] {
-				return heldOf([g](int id) {
-					return g->getBubbleManager()->getWaitingTalkWithId(id);
-				});
-			},
+			slots([g](int id) { return g->getBubbleManager()->getWaitingTalkWithId(id); }),
 			"setWaitingForTalk(hero, other, false)"},
 		{"addTriggerArea", TriggerAreaManager::kMaxTriggerAreas,
-			[g] {
-				return heldOf([g](int id) {
-					return g->getTriggerAreaManager()->getTriggerArea(id);
-				});
-			},
+			slots([g](int id) { return g->getTriggerAreaManager()->getTriggerArea(id); }),
 			"addTriggerArea('', '', false, 'france', {0, 0, 10, 10})"},
 		{"createOverrideSavePos", OverrideSavePosManager::kMaxOverrides,
-			[g] {
-				return heldOf([g](int id) {
-					return g->getOverrideSavePosManager()->getOverrideSavePos(id);
-				});
-			},
+			slots([g](int id) { return g->getOverrideSavePosManager()->getOverrideSavePos(id); }),
 			"createOverrideSavePos('france', 0, 0)"},
 		{"addDoorLock", DoorLockManager::kMaxDoorLocks,
-			[g] { return heldOf([g](int id) { return g->getDoorLockManager()->getLock(id); }); },
+			slots([g](int id) { return g->getDoorLockManager()->getLock(id); }),
 			"addDoorLock('', '', false)"},
 		{"addWeatherSpot", WeatherManager::kMaxWeatherSpots,
-			[g] {
-				return heldOf([g](int id) { return g->getWeatherManager()->getWeatherSpot(id); });
-			},
+			slots([g](int id) { return g->getWeatherManager()->getWeatherSpot(id); }),
 			"addWeatherSpot('france', 0, 0, 10)"},
 		{"activateScript", ActiveScripts::kMaxScripts,
 			[g] {
