@@ -26,23 +26,30 @@ Level* levelArg(GameSession* game, lua_State* L, int index)
 
 // An unlimited watch on the character when the argument is the boolean true (a number or
 // a string asks for none); -1 for none, also without a watch manager.
-int watchArg(GameSession* game, CharacterElement* c, lua_State* L, int index)
+int watchArg(GameSession* game, CharacterElement* c, lua_State* L, int index,
+	char const* function)
 {
 	if (!lua_isboolean(L, index) || !lua_toboolean(L, index))
 		return -1;
 	WatchManager* watches = game ? game->getWatchManager() : nullptr;
-	return watches ? watches->addWatchUnlimited(c) : -1;
+	return watches && watches->allowsWatch(L, function, c) ? watches->addWatchUnlimited(c) : -1;
 }
 
 } // namespace
 
+bool CharacterManager::allowsGoal(lua_State* L, char const* function, CharacterElement* c)
+{
+	return goalQuota.allows(L, function, c->getCharacterGoals()->getGoals().size());
+}
+
 int CharacterManager::luaAddGoalGetToLevel(lua_State* L)
 {
+	char const* const function = "addGoalGetToLevel";
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	Level* level = levelArg(gameWindow, L, 2);
-	if (c && level)
+	if (c && level && allowsGoal(L, function, c))
 		c->getCharacterGoals()->addGetToLevel(level, c->getPos(), OvGUI::Vector2d(0, 0),
-			LuaBind::GetBool(L, 3), watchArg(gameWindow, c, L, 4));
+			LuaBind::GetBool(L, 3), watchArg(gameWindow, c, L, 4, function));
 	return 0;
 }
 
@@ -52,7 +59,7 @@ int CharacterManager::luaAddGoalGetThroughDoorToLevel(lua_State* L)
 	DoorManager* doors = gameWindow ? gameWindow->getDoorManager() : nullptr;
 	DoorElement* door = doors ? doors->get(LuaBind::GetString(L, 2)) : nullptr;
 	Level* level = levelArg(gameWindow, L, 3);
-	if (c && door && level)
+	if (c && door && level && allowsGoal(L, "addGoalGetThroughDoorToLevel", c))
 		c->getCharacterGoals()->addGetThroughDoorToLevel(door, level, LuaBind::GetBool(L, 4));
 	return 0;
 }
@@ -61,7 +68,7 @@ int CharacterManager::luaAddGoalGetToPoint(lua_State* L)
 {
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	Level* level = levelArg(gameWindow, L, 4);
-	if (c && level)
+	if (c && level && allowsGoal(L, "addGoalGetToPoint", c))
 		c->getCharacterGoals()->addGetToPoint(LuaRoundToInt(L, 2),
 			LuaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5));
 	return 0;
@@ -69,32 +76,36 @@ int CharacterManager::luaAddGoalGetToPoint(lua_State* L)
 
 int CharacterManager::luaAddGoalGetToPointInLevel(lua_State* L)
 {
+	char const* const function = "addGoalGetToPointInLevel";
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	Level* level = levelArg(gameWindow, L, 4);
-	if (c && level)
+	if (c && level && allowsGoal(L, function, c))
 		c->getCharacterGoals()->addGetToPointInLevel(LuaRoundToInt(L, 2),
 			LuaRoundToInt(L, 3), level, LuaBind::GetBool(L, 5),
-			watchArg(gameWindow, c, L, 6));
+			watchArg(gameWindow, c, L, 6, function));
 	return 0;
 }
 
 int CharacterManager::luaAddGoalDriveVehicle(lua_State* L)
 {
+	char const* const function = "addGoalDriveVehicle";
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	VehicleManager* vehicles = gameWindow ? gameWindow->getVehicleManager() : nullptr;
 	VehicleElement* vehicle = vehicles ? vehicles->get(LuaBind::GetString(L, 2)) : nullptr;
-	if (c && vehicle)
-		c->getCharacterGoals()->addDriveVehicle(vehicle, watchArg(gameWindow, c, L, 3));
+	if (c && vehicle && allowsGoal(L, function, c))
+		c->getCharacterGoals()->addDriveVehicle(vehicle,
+			watchArg(gameWindow, c, L, 3, function));
 	return 0;
 }
 
 int CharacterManager::luaAddGoalSitInChair(lua_State* L)
 {
+	char const* const function = "addGoalSitInChair";
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	ChairElementManager* chairs = gameWindow ? gameWindow->getChairElementManager() : nullptr;
 	ChairElement* chair = chairs ? chairs->get(LuaBind::GetString(L, 2)) : nullptr;
-	if (c && chair)
+	if (c && chair && allowsGoal(L, function, c))
 		c->getCharacterGoals()->addSitInChair(chair, LuaBind::GetBool(L, 3),
-			watchArg(gameWindow, c, L, 4));
+			watchArg(gameWindow, c, L, 4, function));
 	return 0;
 }

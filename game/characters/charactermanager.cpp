@@ -132,6 +132,7 @@ void CharacterManager::addCharacter(CharacterElement* c)
 		entry->setCharacterManager(nullptr);
 		if (entry == playerCharacter)
 			playerCharacter = nullptr;
+		temps.erase(entry);
 	}
 	entry = c;
 	c->setCharacterManager(this);
@@ -145,6 +146,7 @@ void CharacterManager::removeCharacter(CharacterElement* c)
 		characters.erase(it);
 	if (c == playerCharacter)
 		playerCharacter = nullptr;
+	temps.erase(c);
 	c->setCharacterManager(nullptr);
 }
 

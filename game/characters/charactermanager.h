@@ -2,9 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 class CharacterElement;
 class DoorElement;
@@ -31,9 +33,19 @@ struct lua_State;
 // A repeated name replaces the earlier character, which is deleted (when it stands nowhere)
 // with a debug line naming the file and the name.
 //
+// What scripts make here is bounded (ScriptQuota): kMaxTempCharacters temporary characters
+// (those deleted wait for the next frame and count until then; past it "createTempCharacter"
+// makes none and returns the empty name), and on one character kMaxPieces body pieces
+// (a character holding that many takes none more from the piece and dress functions) and
+// kMaxGoals goals.
+//
 // Main thread only.
 class CharacterManager {
 public:
+	static constexpr size_t kMaxTempCharacters = 100;
+	static constexpr size_t kMaxPieces = 100;
+	static constexpr size_t kMaxGoals = 100;
+
 	static constexpr char const* kCharactersFile = "characters.xml";
 	// Characters nearer the player than this keep their stats when it reaches a new best
 	// combat level (unless always recalculated).
@@ -72,6 +84,12 @@ public:
 	void setPlayerCharacter(CharacterElement* c) { playerCharacter = c; }
 	// "tcn0", "tcn1", ... within a session, passing over names the roster already uses.
 	str getTempCharacterName();
+	// The temporary characters held, those waiting to be freed included.
+	size_t getTempCharacterCount() const { return temps.size() + removedCharacters.size(); }
+	// Whether a script may give the character more pieces, or one more goal (see kMaxPieces,
+	// kMaxGoals); function names the script function in the line of a refusal.
+	bool allowsPieces(lua_State* L, char const* function, CharacterElement* c);
+	bool allowsGoal(lua_State* L, char const* function, CharacterElement* c);
 	std::map<str, CharacterElement*> const& getCharacters() const { return characters; }
 
 	// Puts the character at (x, y) of the level: it drops the references that tie it to its
@@ -251,4 +269,9 @@ private:
 	int tempNameCounter = 0;
 	// Deleted by scripts, freed at the next deleteRemovedCharacters (or with the manager).
 	std::vector<std::unique_ptr<CharacterElement>> removedCharacters;
+	// The temporary characters in the roster; not owned.
+	std::unordered_set<CharacterElement*> temps;
+	ScriptQuota tempQuota{"temporary characters", kMaxTempCharacters};
+	ScriptQuota pieceQuota{"body pieces on one character", kMaxPieces};
+	ScriptQuota goalQuota{"goals of one character", kMaxGoals};
 };

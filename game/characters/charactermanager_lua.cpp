@@ -289,13 +289,18 @@ int CharacterManager::luaSetBaseChatString(lua_State* L)
 
 // ---- body pieces ----
 
+bool CharacterManager::allowsPieces(lua_State* L, char const* function, CharacterElement* c)
+{
+	return pieceQuota.allows(L, function, c->getCharacterPieces().size());
+}
+
 // addCharacterPiece(name, piece, colour): the colour is either six hexadecimal digits as the
 // third argument (when the fourth is not a number), or up to four numbers r, g, b, a, each
 // missing one 1.
 int CharacterManager::luaAddCharacterPiece(lua_State* L)
 {
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
-	if (!c)
+	if (!c || !allowsPieces(L, "addCharacterPiece", c))
 		return 0;
 	float rgba[4] = {1, 1, 1, 1};
 	if (!lua_isnumber(L, 4) && (lua_type(L, 3) == LUA_TSTRING || lua_type(L, 3) == LUA_TNUMBER)) {
@@ -316,7 +321,7 @@ int CharacterManager::luaAddCharacterMultiPiece(lua_State* L)
 {
 	CharacterElement* c = getCharacter(LuaBind::GetString(L, 1));
 	CharacterMultiPiece* bundle = CharacterMultiPieces::instance()->get(LuaBind::GetString(L, 2));
-	if (!c || !bundle)
+	if (!c || !bundle || !allowsPieces(L, "addCharacterMultiPiece", c))
 		return 0;
 	float rgba[4] = {1, 1, 1, 1};
 	bool coloured = false;
@@ -443,6 +448,10 @@ int CharacterManager::luaGetCharacterFunctionalLevel(lua_State* L)
 // matches none. Answers its name.
 int CharacterManager::luaCreateTempCharacter(lua_State* L)
 {
+	if (!tempQuota.allows(L, "createTempCharacter", getTempCharacterCount())) {
+		pushText(L, str());
+		return 1;
+	}
 	str name = getTempCharacterName();
 	auto* c = new CharacterElement(GameSession::windowOf(gameWindow));
 	c->setGameWindow(gameWindow);
@@ -452,6 +461,7 @@ int CharacterManager::luaCreateTempCharacter(lua_State* L)
 	c->setHasChatScript(false);
 	c->setPlayer(false);
 	addCharacter(c);
+	temps.insert(c);
 	placeCharacter(c, levelNamed(gameWindow, LuaBind::GetString(L, 2)), roundedArg(L, 3),
 		roundedArg(L, 4));
 	pushText(L, name);

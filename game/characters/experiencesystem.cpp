@@ -191,7 +191,10 @@ int ExperienceSystem::luaGetHighestPlayerCombatLevel(lua_State* L)
 
 int ExperienceSystem::luaGetSavedHighestPlayerCombatLevel(lua_State* L)
 {
-	lua_pushinteger(L, getSavedHighestPlayerCombatLevel(LuaBind::GetString(L, 1)));
+	str const key = LuaBind::GetString(L, 1);
+	bool const kept = savedCombatLevels.count(key) != 0 ||
+		savedQuota.allows(L, "getSavedHighestPlayerCombatLevel", savedCombatLevels.size());
+	lua_pushinteger(L, kept ? getSavedHighestPlayerCombatLevel(key) : highestPlayerCombatLevel);
 	return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 namespace OvGUI {
 class XmlElement;
@@ -35,6 +36,9 @@ public:
 	static constexpr int kMaxPlayerLevel = 100;
 	// The value of a saved combat level whose record lacks one.
 	static constexpr int kMissingSavedValue = 2;
+	// The saved combat levels go into the persistent statistics: scripts may add keys up to
+	// this many (ScriptQuota). Past it a new key answers the current best, saving nothing.
+	static constexpr size_t kMaxSavedCombatLevels = 100;
 
 	static ExperienceSystem* instance();
 	static void deleteInstance();
@@ -120,4 +124,5 @@ private:
 	int highestPlayerCombatLevel = 0;
 	std::vector<double> xpForLevel;
 	std::map<str, int> savedCombatLevels;
+	ScriptQuota savedQuota{"saved combat levels", kMaxSavedCombatLevels};
 };

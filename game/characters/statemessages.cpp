@@ -9,6 +9,8 @@
 #include "game/characters/statewalking.h"
 #include "game/characters/statewalkthroughdoor.h"
 
+#include "base/debug.h"
+
 std::unique_ptr<StateMessages> StateMessages::sInstance;
 
 namespace {
@@ -202,13 +204,27 @@ StateMessages::~StateMessages()
 		messages.pop_back();
 }
 
-void StateMessages::add(StateMessage* m) { messages.emplace_back(m); }
+void StateMessages::add(StateMessage* m)
+{
+	std::unique_ptr<StateMessage> request(m);
+	if (messages.size() >= kMaxRequests) {
+		if (!refusalTold) {
+			refusalTold = true;
+			WriteDbgError("StateMessages: %zu state requests wait for the characters' update, "
+				"the most the queue keeps; further requests are dropped (told once a session)",
+				kMaxRequests);
+		}
+		return;
+	}
+	messages.push_back(std::move(request));
+}
 
-StateMessageWalk* StateMessages::addWalk(CharacterElement* c)
+template <class Setup>
+void StateMessages::addWalk(CharacterElement* c, Setup setup)
 {
 	auto* m = new StateMessageWalk(c);
+	setup(*m);
 	add(m);
-	return m;
 }
 
 void StateMessages::idle(CharacterElement* c) { add(new StateMessageIdle(c)); }
@@ -243,7 +259,7 @@ void StateMessages::walkThroughDoor(CharacterElement* c, bool goingIn)
 
 void StateMessages::walkToPoint(CharacterElement* c, double x, double y)
 {
-	addWalk(c)->setWalkToPoint(x, y);
+	addWalk(c, [&](StateMessageWalk& m) { m.setWalkToPoint(x, y); });
 }
 
 void StateMessages::fightWalk(CharacterElement* c, CharacterElement* target)
@@ -251,40 +267,43 @@ void StateMessages::fightWalk(CharacterElement* c, CharacterElement* target)
 	// A walk to a fight with itself would never arrive.
 	if (c && c == target)
 		return;
-	addWalk(c)->setFightWalk(target);
+	addWalk(c, [&](StateMessageWalk& m) { m.setFightWalk(target); });
 }
 
 void StateMessages::talkWalk(CharacterElement* c, CharacterElement* other)
 {
-	addWalk(c)->setTalkWalk(other);
+	addWalk(c, [&](StateMessageWalk& m) { m.setTalkWalk(other); });
 }
 
 void StateMessages::pickUpWalk(CharacterElement* c, PickUpElement* pickUp)
 {
-	addWalk(c)->setPickUpWalk(pickUp);
+	addWalk(c, [&](StateMessageWalk& m) { m.setPickUpWalk(pickUp); });
 }
 
 void StateMessages::openDoorWalk(CharacterElement* c, DoorElement* door)
 {
-	addWalk(c)->setOpenDoorWalk(door);
+	addWalk(c, [&](StateMessageWalk& m) { m.setOpenDoorWalk(door); });
 }
 
 void StateMessages::clickObjectWalk(CharacterElement* c, ClickObjectElement* object)
 {
-	addWalk(c)->setClickObjectWalk(object);
+	addWalk(c, [&](StateMessageWalk& m) { m.setClickObjectWalk(object); });
 }
 
 void StateMessages::mountVehicleWalk(CharacterElement* c, VehicleElement* vehicle)
 {
-	addWalk(c)->setMountVehicleWalk(vehicle);
+	addWalk(c, [&](StateMessageWalk& m) { m.setMountVehicleWalk(vehicle); });
 }
 
 void StateMessages::sitWalk(CharacterElement* c, ChairElement* chair)
 {
-	addWalk(c)->setSitWalk(chair);
+	addWalk(c, [&](StateMessageWalk& m) { m.setSitWalk(chair); });
 }
 
-void StateMessages::containWalk(CharacterElement* c) { addWalk(c)->setContainWalk(); }
+void StateMessages::containWalk(CharacterElement* c)
+{
+	addWalk(c, [](StateMessageWalk& m) { m.setContainWalk(); });
+}
 
 void StateMessages::processMessages()
 {

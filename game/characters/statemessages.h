@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <memory>
 
@@ -176,8 +177,15 @@ public:
 // The global queue of state requests: appended at the back, carried out from the front by
 // the first character updated in a frame (processMessages). A session ends by deleting it,
 // with whatever it still holds, so every session starts with an empty queue.
+//
+// It keeps at most kMaxRequests: a frame's characters ask for a few each, but a script in a
+// loop (placing, sitting, walking characters) could ask for millions within one frame, and
+// a frozen game updates no character to carry them out. Past it a request is dropped, told
+// in one line once a session.
 class StateMessages {
 public:
+	static constexpr size_t kMaxRequests = 10000;
+
 	static StateMessages* instance();
 	static void deleteInstance();
 	// The queue when it exists; never creates it.
@@ -220,9 +228,13 @@ public:
 
 private:
 	StateMessages() = default;
+	// Takes the request; drops it when the queue is full.
 	void add(StateMessage* m);
-	StateMessageWalk* addWalk(CharacterElement* c);
+	// A walk of the character, set up by setup before it is queued.
+	template <class Setup>
+	void addWalk(CharacterElement* c, Setup setup);
 
 	static std::unique_ptr<StateMessages> sInstance;
 	std::list<std::unique_ptr<StateMessage>> messages;
+	bool refusalTold = false;
 };

@@ -206,15 +206,31 @@ void WatchManager::removeWatchCharacter(str name, int slot)
 		removeWatched(c, slot);
 }
 
+size_t WatchManager::getWatchCount(Element* e) const
+{
+	auto it = find(e);
+	return it == subjects.end() ? 0 : HeldSlots(it->second->getWatches());
+}
+
+bool WatchManager::allowsWatch(lua_State* L, char const* function, Element* e)
+{
+	return quota.allows(L, function, getWatchCount(e));
+}
+
 int WatchManager::luaAddWatchCharacterUnlimited(lua_State* L)
 {
-	lua_pushinteger(L, addWatchCharacterUnlimited(LuaBind::GetString(L, 1)));
+	str const name = LuaBind::GetString(L, 1);
+	CharacterElement* c = characterNamed(name);
+	lua_pushinteger(L,
+		c && allowsWatch(L, "addWatchCharacterUnlimited", c) ? addWatchUnlimited(c) : -1);
 	return 1;
 }
 
 int WatchManager::luaAddWatchCharacterTimed(lua_State* L)
 {
-	addWatchCharacterTimed(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2));
+	CharacterElement* c = characterNamed(LuaBind::GetString(L, 1));
+	if (c && allowsWatch(L, "addWatchCharacterTimed", c))
+		addWatchTimed(c, LuaBind::GetNumber(L, 2));
 	return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 class CharacterElement;
 class CharacterManager;
@@ -61,8 +62,13 @@ private:
 // An element's update may add or remove watches (scripts, goals, the combat engine); the
 // pass then starts again, skipping the elements already updated, so that each is updated
 // exactly once a frame.
+//
+// Scripts keep at most kMaxWatches watches on one element (ScriptQuota): past it the add
+// functions add nothing ("addWatchCharacterUnlimited" returns -1).
 class WatchManager {
 public:
+	static constexpr size_t kMaxWatches = 100;
+
 	explicit WatchManager(GameSession* game) : gameWindow(game) {}
 	WatchManager(WatchManager const&) = delete;
 	WatchManager& operator=(WatchManager const&) = delete;
@@ -88,6 +94,10 @@ public:
 	// The subjects' texts joined with "\n".
 	str getWatchInfo() const;
 	bool isWatched(Element* e) const { return find(e) != subjects.end(); }
+	// The watches held on the element.
+	size_t getWatchCount(Element* e) const;
+	// Whether a script may add one more watch on the element (see kMaxWatches).
+	bool allowsWatch(lua_State* L, char const* function, Element* e);
 	size_t getNumWatched() const { return subjects.size(); }
 
 	// Script functions (registered by the script manager). The vehicle forms look the name up
@@ -111,6 +121,7 @@ private:
 	GameSession* gameWindow;                       // not owned
 	CharacterManager* characterManager = nullptr; // not owned
 	bool subjectsChanged = false;
+	ScriptQuota quota{"watches on one character", kMaxWatches};
 	// Inside update's pass; subjects removed meanwhile wait in dead until it ends.
 	bool updating = false;
 	std::vector<std::unique_ptr<WatchSubject>> dead;

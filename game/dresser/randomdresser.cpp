@@ -249,19 +249,21 @@ RandomDresserValue* RandomDresser::getExactMatchingWithValue(double target,
 
 // ---- script functions ----
 
-CharacterElement* RandomDresser::findCharacter(lua_State* L)
+CharacterElement* RandomDresser::findCharacter(lua_State* L, char const* function)
 {
-	if (!gameWindow || !gameWindow->getCharacterManager())
+	CharacterManager* characters = gameWindow ? gameWindow->getCharacterManager() : nullptr;
+	if (!characters)
 		return nullptr;
 	str const name = LuaBind::GetString(L, 1);
 	if (name.length() == 0)
 		return nullptr;
-	return gameWindow->getCharacterManager()->getCharacter(name);
+	CharacterElement* character = characters->getCharacter(name);
+	return character && characters->allowsPieces(L, function, character) ? character : nullptr;
 }
 
-int RandomDresser::luaDress(lua_State* L, RandomDresserCharacter* set)
+int RandomDresser::luaDress(lua_State* L, RandomDresserCharacter* set, char const* function)
 {
-	if (CharacterElement* character = findCharacter(L))
+	if (CharacterElement* character = findCharacter(L, function))
 		dressCharacter(set, character, LuaBind::GetNumber(L, 2),
 			OvGUI::roundToInt(LuaBind::GetNumber(L, 3)));
 	return 0;
@@ -269,32 +271,32 @@ int RandomDresser::luaDress(lua_State* L, RandomDresserCharacter* set)
 
 int RandomDresser::luaRandomDressEnemy(lua_State* L)
 {
-	return luaDress(L, enemySet.get());
+	return luaDress(L, enemySet.get(), "randomDressEnemy");
 }
 
 int RandomDresser::luaRandomDressSabrenaut(lua_State* L)
 {
-	return luaDress(L, sabrenautSet.get());
+	return luaDress(L, sabrenautSet.get(), "randomDressSabrenaut");
 }
 
 int RandomDresser::luaRandomDressCardinalsGuard(lua_State* L)
 {
-	return luaDress(L, cardinalsGuardSet.get());
+	return luaDress(L, cardinalsGuardSet.get(), "randomDressCardinalsGuard");
 }
 
 int RandomDresser::luaRandomDressGuardsman(lua_State* L)
 {
-	return luaDress(L, guardsmanSet.get());
+	return luaDress(L, guardsmanSet.get(), "randomDressGuardsman");
 }
 
 int RandomDresser::luaRandomDressRochellais(lua_State* L)
 {
-	return luaDress(L, rochellaisSet.get());
+	return luaDress(L, rochellaisSet.get(), "randomDressRochellais");
 }
 
 int RandomDresser::luaRandomDressHair(lua_State* L)
 {
-	if (CharacterElement* character = findCharacter(L))
+	if (CharacterElement* character = findCharacter(L, "randomDressHair"))
 		dressHair(character, LuaBind::GetNumber(L, 2),
 			OvGUI::roundToInt(LuaBind::GetNumber(L, 3)));
 	return 0;

@@ -183,8 +183,10 @@ private:
 	void initRochellaisVars();
 
 	// The character named by argument 1, or null.
-	CharacterElement* findCharacter(lua_State* L);
-	int luaDress(lua_State* L, RandomDresserCharacter* set);
+	// The character named by argument 1; null also when it holds as many pieces as scripts
+	// may give it (CharacterManager::allowsPieces), function naming the refusal.
+	CharacterElement* findCharacter(lua_State* L, char const* function);
+	int luaDress(lua_State* L, RandomDresserCharacter* set, char const* function);
 
 	static std::unique_ptr<RandomDresser> sInstance;
 

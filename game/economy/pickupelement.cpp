@@ -42,7 +42,7 @@ PickUpElement::~PickUpElement()
 	if (StateMessages* queue = StateMessages::getInstanceIfAny())
 		queue->removeAllReferencesForPickUp(this);
 	if (PickUpManager* manager = gameWindow ? gameWindow->getPickUpManager() : nullptr)
-		manager->removeElement(this);
+		manager->pickUpGone(this);
 }
 
 void PickUpElement::setPos(OvGUI::Vector2d p)

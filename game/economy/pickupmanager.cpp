@@ -78,6 +78,7 @@ PickUpElement* PickUpManager::place(std::unique_ptr<PickUpElement> pickUp, str l
 	if (!placeInLevel(pickUp.get(), levelName, x, y))
 		return nullptr;
 	PickUpElement* placed = pickUp.release(); // the level's from now on
+	held.insert(placed);
 	if (fall)
 		placed->startFall();
 	return placed;
@@ -99,8 +100,14 @@ bool PickUpManager::placeInLevel(PickUpElement* pickUp, str levelName, int x, in
 
 void PickUpManager::setNamed(str refName, PickUpElement* pickUp)
 {
-	if (pickUp)
-		named[refName] = pickUp;
+	if (!pickUp)
+		return;
+	auto [it, added] = named.emplace(refName, pickUp);
+	if (!added) {
+		nameOf.erase(it->second);
+		it->second = pickUp;
+	}
+	nameOf[pickUp] = refName;
 }
 
 bool PickUpManager::elementExists(str refName) const
@@ -116,12 +123,17 @@ PickUpElement* PickUpManager::get(str refName) const
 
 void PickUpManager::removeElement(PickUpElement* pickUp)
 {
-	for (auto it = named.begin(); it != named.end(); ++it) {
-		if (it->second == pickUp) {
-			named.erase(it);
-			return;
-		}
-	}
+	auto it = nameOf.find(pickUp);
+	if (it == nameOf.end())
+		return;
+	named.erase(it->second);
+	nameOf.erase(it);
+}
+
+void PickUpManager::pickUpGone(PickUpElement* pickUp)
+{
+	removeElement(pickUp);
+	held.erase(pickUp);
 }
 
 void PickUpManager::deleteElement(str refName)
@@ -188,6 +200,8 @@ int PickUpManager::luaCreateItem(lua_State* L)
 	int const x = roundedArg(L, 4);
 	int const y = roundedArg(L, 5);
 	bool const fall = LuaBind::GetBool(L, 6);
+	if (!quota.allows(L, "createItem", held.size()))
+		return 0;
 	if (refName.length() == 0)
 		createItem(typeName, levelName, x, y, fall);
 	else
@@ -203,6 +217,8 @@ int PickUpManager::luaCreateMoney(lua_State* L)
 	int const x = roundedArg(L, 4);
 	int const y = roundedArg(L, 5);
 	bool const fall = LuaBind::GetBool(L, 6);
+	if (!quota.allows(L, "createMoney", held.size()))
+		return 0;
 	if (refName.length() == 0)
 		createMoney(amount, levelName, x, y, fall);
 	else

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 class GameSession;
 class Level;
@@ -18,10 +21,16 @@ struct lua_State;
 //
 // A level name that names no loaded level makes nothing (and no name is recorded); a drop
 // position asked for in no level is the point itself.
+//
+// While the session holds kMaxPickUps pick-ups placed here, the scripts' createItem and
+// createMoney make nothing (ScriptQuota); the game's own drops (loot, the inventory's) are
+// not refused.
 class PickUpManager {
 public:
 	// Pick-ups lie in this layer of their level.
 	static constexpr int kPickUpLayer = 6;
+	// The most pick-ups placed here that the session holds before scripts may make no more.
+	static constexpr size_t kMaxPickUps = 5000;
 
 	explicit PickUpManager(GameSession* game);
 	~PickUpManager();
@@ -47,8 +56,12 @@ public:
 	bool elementExists(str refName) const;
 	// Null when nothing is recorded under the name; never adds an entry.
 	PickUpElement* get(str refName) const;
-	// Erases the first entry, in name order, that holds the pick-up.
+	// Erases the entry that holds the pick-up (a pick-up is recorded under one name at most).
 	void removeElement(PickUpElement* pickUp);
+	// The pick-up is being deleted: it no longer counts as held.
+	void pickUpGone(PickUpElement* pickUp);
+	// The pick-ups placed here and not yet deleted.
+	size_t getNumHeld() const { return held.size(); }
 	// Marks the named pick-up for deletion; its name goes when its level removes it.
 	void deleteElement(str refName);
 	size_t getNumNamed() const { return named.size(); }
@@ -78,5 +91,10 @@ private:
 	void setNamed(str refName, PickUpElement* pickUp);
 
 	std::map<str, PickUpElement*> named; // not owned
+	// The name of each named pick-up, so that a pick-up that goes finds its entry at once.
+	std::unordered_map<PickUpElement*, str> nameOf;
+	// The pick-ups placed here that are alive; not owned.
+	std::unordered_set<PickUpElement*> held;
+	ScriptQuota quota{"items and money lying on the ground", kMaxPickUps};
 	GameSession* game;                    // not owned
 };

@@ -1,5 +1,7 @@
 #include "game/levels/level.h"
 
+#include "game/levels/scriptquota.h"
+
 #include <cmath>
 
 #include "base/activity.h"
@@ -238,6 +240,11 @@ int Level::addLocalMusic(LocalMusic* zone)
 	}
 	localMusic.emplace_back(zone);
 	return static_cast<int>(localMusic.size()) - 1;
+}
+
+size_t Level::getLocalMusicCount() const
+{
+	return HeldSlots(localMusic);
 }
 
 void Level::removeLocalMusic(int slot)

@@ -98,6 +98,7 @@ public:
 	// unknown slot.
 	void removeLocalMusic(int slot);
 	LocalMusic* getLocalMusic(int slot) const;
+	size_t getLocalMusicCount() const;
 
 	void update(bool frozen);
 	void draw();

@@ -169,6 +169,10 @@ std::unique_ptr<DoorLock> DoorLockManager::makeLock(lua_State* L)
 
 int DoorLockManager::luaAddDoorLock(lua_State* L)
 {
+	if (!quota.allows(L, "addDoorLock", locks.count())) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	std::unique_ptr<DoorLock> lock = makeLock(L);
 	DoorManager* doors = game ? game->getDoorManager() : nullptr;
 	int const top = lua_gettop(L);
@@ -182,6 +186,10 @@ int DoorLockManager::luaAddDoorLock(lua_State* L)
 
 int DoorLockManager::luaLockInLevel(lua_State* L)
 {
+	if (!quota.allows(L, "lockInLevel", locks.count())) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	std::unique_ptr<DoorLock> lock = makeLock(L);
 	if (Level* level = game ? game->getLevel(LuaBind::GetString(L, 4)) : nullptr) {
 		for (DoorElement* door : level->getDoors())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "game/objects/passsafeslots.h"
 
 struct lua_State;
@@ -32,7 +33,13 @@ public:
 	void setMission(StoryMission* m) { mission = m; }
 	void setLuaFunctionCallback(str name) { callback = name; }
 	void setLocked(bool on) { locked = on; }
-	void addDoor(DoorElement* door) { doors.push_back(door); }
+	// A door the lock holds already is not added again: a script naming one door a million
+	// times gives a lock of one door.
+	void addDoor(DoorElement* door)
+	{
+		if (!hasDoor(door))
+			doors.push_back(door);
+	}
 	bool wasTriggered() const { return triggered; }
 	bool isLocked() const { return locked; }
 	str getLuaFunctionCallback() const { return callback; }
@@ -66,9 +73,13 @@ private:
 };
 
 // The session's door locks by id (the slot index scripts use; freed slots are reused). It
-// decides whether the player may use a door and runs the locks' callbacks.
+// decides whether the player may use a door and runs the locks' callbacks. Scripts keep at
+// most kMaxDoorLocks locks (ScriptQuota): past it "addDoorLock" and "lockInLevel" make
+// nothing and return -1.
 class DoorLockManager {
 public:
+	static constexpr size_t kMaxDoorLocks = 1000;
+
 	explicit DoorLockManager(GameSession* game) : game(game) {}
 	~DoorLockManager();
 	DoorLockManager(DoorLockManager const&) = delete;
@@ -117,4 +128,5 @@ private:
 	std::unique_ptr<DoorLock> makeLock(lua_State* L);
 
 	PassSafeSlots<DoorLock> locks;
+	ScriptQuota quota{"door locks", kMaxDoorLocks};
 };

@@ -116,6 +116,10 @@ void OverrideSavePosManager::draw()
 
 int OverrideSavePosManager::luaCreateOverrideSavePos(lua_State* L)
 {
+	if (!overrideQuota.allows(L, "createOverrideSavePos", HeldSlots(overrides))) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	Level* saveLevel = game ? game->getLevel(LuaBind::GetString(L, 1)) : nullptr;
 	int const id =
 		createOverrideSavePos(saveLevel, LuaBind::GetNumber(L, 2), LuaBind::GetNumber(L, 3));
@@ -130,8 +134,12 @@ int OverrideSavePosManager::luaSetOverrideSaveArea(lua_State* L)
 		return 0;
 	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
 	int const top = lua_gettop(L);
-	for (int i = 3; i <= top && lua_istable(L, i); ++i)
-		entry->addConvexPolygon(level, ScriptPolygon::fromTable(L, i));
+	for (int i = 3; i <= top && lua_istable(L, i); ++i) {
+		if (!areaQuota.allows(L, "setOverrideSaveArea", size_t(entry->getAreaCount())))
+			break;
+		entry->addConvexPolygon(level,
+			ScriptPolygon::fromTable(L, i, cornerQuota, "setOverrideSaveArea"));
+	}
 	return 0;
 }
 
@@ -139,6 +147,8 @@ int OverrideSavePosManager::luaSetOverrideSaveLevel(lua_State* L)
 {
 	OverrideSavePos* entry = getOverrideSavePos(LuaRoundToInt(L, 1));
 	if (!entry)
+		return 0;
+	if (!areaQuota.allows(L, "setOverrideSaveLevel", size_t(entry->getAreaCount())))
 		return 0;
 	Level* level = game ? game->getLevel(LuaBind::GetString(L, 2)) : nullptr;
 	auto* whole = new OvGUI::ConvexPolygon();

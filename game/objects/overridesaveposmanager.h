@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
+#include "game/objects/scriptpolygon.h"
 
 struct lua_State;
 
@@ -53,8 +55,14 @@ private:
 };
 
 // The session's save-position overrides by id (the slot index; freed slots are reused).
+// Scripts keep at most kMaxOverrides overrides of at most kMaxOverrideAreas areas each
+// (ScriptQuota): past the first "createOverrideSavePos" makes nothing and returns -1, past
+// the second the further areas are left out.
 class OverrideSavePosManager {
 public:
+	static constexpr size_t kMaxOverrides = 200;
+	static constexpr size_t kMaxOverrideAreas = 64;
+
 	explicit OverrideSavePosManager(GameSession* game) : game(game) {}
 	~OverrideSavePosManager();
 	OverrideSavePosManager(OverrideSavePosManager const&) = delete;
@@ -94,4 +102,7 @@ private:
 
 	GameSession* game; // not owned: the session
 	std::vector<std::unique_ptr<OverrideSavePos>> overrides;
+	ScriptQuota overrideQuota{"save-position overrides", kMaxOverrides};
+	ScriptQuota areaQuota{"areas in one save-position override", kMaxOverrideAreas};
+	ScriptQuota cornerQuota{"corners in one polygon", size_t(ScriptPolygon::kMaxCorners)};
 };

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/levels/scriptquota.h"
+
 // Owned objects in numbered slots (the number is the id; the lowest empty slot is reused) that
 // a pass over them may add to or remove from. A removal while the pass runs empties the slot
 // at once but keeps the object alive until the pass is over: the object removed may be the
@@ -45,6 +47,8 @@ public:
 		slots[size_t(id)].reset();
 	}
 	size_t slotCount() const { return slots.size(); }
+	// The slots that hold an object.
+	size_t count() const { return HeldSlots(slots); }
 
 	// Calls f on every object in slot order, by index and re-reading the size: f may add or
 	// remove objects (its own included).

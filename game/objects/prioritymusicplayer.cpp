@@ -214,6 +214,7 @@ void PriorityMusicPlayer::clearMusic()
 {
 	requests.remove_if([](Request const& r) { return !r.noClear; });
 	changed = true;
+	quota.resetTold();
 }
 
 PriorityMusic const* PriorityMusicPlayer::getHighestPriorityMusic() const
@@ -284,7 +285,8 @@ int PriorityMusicPlayer::luaAddMusic(lua_State* L)
 	str name = LuaBind::GetString(L, 1);
 	int priority = OvGUI::roundToInt(LuaBind::GetNumber(L, 2));
 	bool noClear = lua_type(L, 3) == LUA_TBOOLEAN && lua_toboolean(L, 3) != 0;
-	lua_pushinteger(L, addMusic(name, priority, noClear));
+	lua_pushinteger(L,
+		quota.allows(L, "addMusic", requests.size()) ? addMusic(name, priority, noClear) : -1);
 	return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "game/levels/musicrequests.h"
 
 class TSound;
@@ -115,6 +116,10 @@ public:
 		double volume;
 	};
 	static constexpr int kNumSongs = 18;
+	// Scripts' addMusic adds nothing while this many requests are held (ScriptQuota): it
+	// returns -1, an id no request has. No-clear requests outlive the session, so a script
+	// that never withdraws its own would otherwise fill the list for good.
+	static constexpr size_t kMaxRequests = 100;
 	// The silent song "none": what an unknown song name requests.
 	static constexpr int kSilentSong = 17;
 	static Song const kSongs[kNumSongs];
@@ -134,7 +139,8 @@ public:
 	// Withdraws the request with that id; nothing when there is none. Either way the choice
 	// is made again.
 	void removeMusic(int id) override;
-	// Withdraws every request without the no-clear flag.
+	// Withdraws every request without the no-clear flag. The session calls it at its end, so
+	// a refusal of the next session's addMusic is told again.
 	void clearMusic();
 	// The requests, oldest first.
 	std::list<Request> const& getRequests() const { return requests; }
@@ -177,6 +183,7 @@ private:
 	std::list<Request> requests;
 	int lastRequestId = 0;
 	bool changed = true;
+	ScriptQuota quota{"music requests", kMaxRequests};
 
 	static std::unique_ptr<PriorityMusicPlayer> sInstance;
 };

@@ -1,5 +1,7 @@
 #include "game/objects/scriptpolygon.h"
 
+#include "game/levels/scriptquota.h"
+
 #include "script/luabind.h"
 #include "toolkit/geometry/convexpolygon.h"
 
@@ -28,13 +30,16 @@ bool enclosesArea(std::vector<OvGUI::Vector2d> const& corners)
 
 } // namespace
 
-OvGUI::ConvexPolygon* fromTable(lua_State* L, int index)
+OvGUI::ConvexPolygon* fromTable(lua_State* L, int index, ScriptQuota& corners,
+	char const* function)
 {
 	index = lua_absindex(L, index);
 	std::vector<OvGUI::Vector2d> points;
 	lua_Integer const n = lua_istable(L, index) ? lua_Integer(lua_rawlen(L, index)) : 0;
 	lua_checkstack(L, 2);
 	for (lua_Integer k = 1; k <= n / 2; ++k) {
+		if (!corners.allows(L, function, points.size()))
+			break;
 		lua_rawgeti(L, index, 2 * k - 1);
 		lua_rawgeti(L, index, 2 * k);
 		points.emplace_back(LuaBind::GetNumber(L, -2), LuaBind::GetNumber(L, -1));

@@ -104,6 +104,10 @@ void TriggerAreaManager::removeTriggerArea(int id)
 
 int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 {
+	if (!areaQuota.allows(L, "addTriggerArea", areas.count())) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	StoryMission* mission = nullptr;
 	str const missionName = LuaBind::GetString(L, 1);
 	if (missionName.length() != 0 && game && game->getMissionManager())
@@ -118,8 +122,11 @@ int TriggerAreaManager::luaAddTriggerArea(lua_State* L)
 	area->setCollisionArea(collision);
 	area->setLevel(level);
 	int const top = lua_gettop(L);
-	for (int i = 5; i <= top && lua_istable(L, i); ++i)
-		area->addConvexPolygon(ScriptPolygon::fromTable(L, i));
+	for (int i = 5; i <= top && lua_istable(L, i); ++i) {
+		if (!polygonQuota.allows(L, "addTriggerArea", size_t(i - 5)))
+			break;
+		area->addConvexPolygon(ScriptPolygon::fromTable(L, i, cornerQuota, "addTriggerArea"));
+	}
 	lua_pushinteger(L, areas.add(std::move(area)));
 	return 1;
 }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "game/objects/passsafeslots.h"
+#include "game/objects/scriptpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 
 struct lua_State;
@@ -70,8 +72,15 @@ private:
 //
 // A callback may remove its own area (or any other) while the manager's pass runs: the slot
 // empties at once, and the area is deleted when the pass is over.
+//
+// Scripts keep at most kMaxTriggerAreas areas of at most kMaxAreaPolygons polygons each
+// (ScriptQuota): past the first "addTriggerArea" makes nothing and returns -1, past the
+// second the further tables are left out.
 class TriggerAreaManager {
 public:
+	static constexpr size_t kMaxTriggerAreas = 1000;
+	static constexpr size_t kMaxAreaPolygons = 64;
+
 	explicit TriggerAreaManager(GameSession* game);
 	~TriggerAreaManager();
 	TriggerAreaManager(TriggerAreaManager const&) = delete;
@@ -105,4 +114,7 @@ public:
 private:
 	GameSession* game; // not owned: the session
 	PassSafeSlots<TriggerArea> areas;
+	ScriptQuota areaQuota{"trigger areas", kMaxTriggerAreas};
+	ScriptQuota polygonQuota{"polygons in one trigger area", kMaxAreaPolygons};
+	ScriptQuota cornerQuota{"corners in one polygon", size_t(ScriptPolygon::kMaxCorners)};
 };

@@ -87,6 +87,10 @@ void WeatherManager::draw()
 
 int WeatherManager::luaAddWeatherSpot(lua_State* L)
 {
+	if (!quota.allows(L, "addWeatherSpot", HeldSlots(spots))) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	int const index = addWeatherSpot(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2),
 		LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4));
 	lua_pushinteger(L, index);

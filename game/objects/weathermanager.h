@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 class GameSession;
 class WeatherSpot;
@@ -21,8 +22,13 @@ struct lua_State;
 //   setWeatherSpotDark(index, r, g, b, a)          darkens the screen in that colour
 //   setRain(index), setLightning(index)            switched on for good
 //   enableRainSound(on)                            the rain sound of every spot
+//
+// Scripts keep at most kMaxWeatherSpots spots (ScriptQuota): past it addWeatherSpot makes
+// nothing and returns -1.
 class WeatherManager {
 public:
+	static constexpr size_t kMaxWeatherSpots = 100;
+
 	explicit WeatherManager(GameSession* game);
 	~WeatherManager();
 	WeatherManager(WeatherManager const&) = delete;
@@ -61,4 +67,5 @@ private:
 	GameSession* game; // not owned: the session
 	bool rainSoundEnabled = true;
 	std::vector<std::unique_ptr<WeatherSpot>> spots;
+	ScriptQuota quota{"weather spots", kMaxWeatherSpots};
 };

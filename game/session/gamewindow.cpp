@@ -412,6 +412,8 @@ void GameWindow::finish()
 {
 	if (!initialized)
 		return;
+	levelSwitchQuota.resetTold();
+	localMusicQuota.resetTold();
 
 	// 1. The game so far, under the active profile's names.
 	SessionProfiles* profiles = SessionProfiles::get();

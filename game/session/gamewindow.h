@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "game/session/ointmentbutton.h"
 #include "game/story/storysession.h"
 #include "toolkit/core/listener.h"
@@ -103,6 +104,11 @@ public:
 	// The largest XML half of a saved pair, written and read: room for all that the scripts
 	// may keep, and far below what the XML reader takes of any document.
 	static constexpr uint32_t kMaxSaveDocumentBytes = 8u << 20;
+	// What scripts may keep here (ScriptQuota): level switches queued for the frame's turn
+	// (past it "setActiveLevelMessage" queues nothing) and music areas of one level (past it
+	// "addLocalMusicInner" adds none and returns -1).
+	static constexpr size_t kMaxLevelSwitches = 100;
+	static constexpr size_t kMaxLocalMusic = 100;
 
 	GameWindow();
 	~GameWindow() override;
@@ -409,6 +415,7 @@ public:
 	Level* getLastActiveLevel() const override { return lastActiveLevel; }
 	str getActiveLevelName() const;
 	void queueActiveLevel(SetActiveLevelMessage message);
+	size_t getLevelSwitchCount() const { return levelSwitchQueue.size(); }
 	void processSetActiveLevelMessage() override;
 	void readLevelMusicXML();
 	void updateLevelMusic();
@@ -595,6 +602,9 @@ private:
 	Level* activeLevel = nullptr;
 	Level* lastActiveLevel = nullptr;
 	std::list<SetActiveLevelMessage> levelSwitchQueue;
+	// Told once a session: finish makes them tell again.
+	ScriptQuota levelSwitchQuota{"level switches waiting for the next frame", kMaxLevelSwitches};
+	ScriptQuota localMusicQuota{"music areas of one level", kMaxLocalMusic};
 	Element* highlightedElement = nullptr;
 	Element* playersTarget = nullptr;
 	Element* pendingPressElement = nullptr;

@@ -272,6 +272,8 @@ int GameWindow::luaGetActiveLevel(lua_State* L)
 // coordinate 0).
 int GameWindow::luaSetActiveLevelMessage(lua_State* L)
 {
+	if (!levelSwitchQuota.allows(L, "setActiveLevelMessage", levelSwitchQueue.size()))
+		return 0;
 	SetActiveLevelMessage message;
 	message.levelName = LuaBind::GetString(L, 1);
 	if (lua_isnumber(L, 2)) {
@@ -291,7 +293,8 @@ int GameWindow::luaSetActiveLevelMessage(lua_State* L)
 int GameWindow::luaAddLocalMusicInner(lua_State* L)
 {
 	int id = -1;
-	if (Level* level = getLevel(LuaBind::GetString(L, 2))) {
+	Level* level = getLevel(LuaBind::GetString(L, 2));
+	if (level && localMusicQuota.allows(L, "addLocalMusicInner", level->getLocalMusicCount())) {
 		int song = PriorityMusicPlayer::instance()->stringToID(LuaBind::GetString(L, 1));
 		id = level->addLocalMusic(newLocalMusic(LuaBind::GetNumber(L, 3), LuaBind::GetNumber(L, 4),
 			LuaBind::GetNumber(L, 5), LuaBind::GetNumber(L, 6), song,

@@ -89,12 +89,14 @@ ScriptThread* ActiveScripts::getThread(size_t id) const
 
 int ActiveScripts::luaActivateScript(lua_State* L)
 {
-	activateScript(LuaBind::GetString(L, 1));
+	if (quota.allows(L, "activateScript", getThreadCount() + pending.size()))
+		activateScript(LuaBind::GetString(L, 1));
 	return 0;
 }
 
 int ActiveScripts::luaActivateScriptMessage(lua_State* L)
 {
-	pending.push_back(LuaBind::GetString(L, 1));
+	if (quota.allows(L, "activateScriptMessage", getThreadCount() + pending.size()))
+		pending.push_back(LuaBind::GetString(L, 1));
 	return 0;
 }

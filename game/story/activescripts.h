@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 #include <cstddef>
 #include <list>
@@ -20,9 +21,14 @@ struct lua_State;
 // end; the table never shrinks. A script may start others from inside its own resume, so the
 // table may grow during an update: walks use indices and re-read the size.
 //
+// Scripts keep at most kMaxScripts threads and queued names together (ScriptQuota): past it
+// both script functions start and queue nothing. The game's own starts are not refused.
+//
 // One per session; main thread only.
 class ActiveScripts {
 public:
+	static constexpr size_t kMaxScripts = 1000;
+
 	ActiveScripts();
 	// Drops every thread still held without resuming it again, and the pending names.
 	~ActiveScripts();
@@ -59,4 +65,5 @@ private:
 
 	std::vector<std::unique_ptr<ScriptThread>> threads;
 	std::list<str> pending;
+	ScriptQuota quota{"started and queued scripts", kMaxScripts};
 };

@@ -665,11 +665,11 @@ void Bubble::closeBubble()
 	open = false;
 	titleGraphic.reset();
 	textGraphic.reset();
-	for (OvGUI::TextLink* link : optionLinks) {
-		if (window)
-			window->removeWindow(link);
+	// In one pass over the window's children, which hold every other bubble's links too.
+	if (window)
+		window->removeWindows(std::vector<OvGUI::Window*>(optionLinks.begin(), optionLinks.end()));
+	for (OvGUI::TextLink* link : optionLinks)
 		delete link;
-	}
 	optionLinks.clear();
 }
 

@@ -493,13 +493,17 @@ CharacterElement* BubbleManager::characterNamed(str const& name) const
 	return roster ? roster->getCharacter(name) : nullptr;
 }
 
-int BubbleManager::finishScriptBubble(lua_State* L, std::unique_ptr<Bubble> b, int first)
+int BubbleManager::finishScriptBubble(lua_State* L, std::unique_ptr<Bubble> b, int first,
+	char const* function)
 {
 	int const top = lua_gettop(L);
+	size_t options = 0;
 	for (int i = first; i <= top; ++i) {
 		int const t = lua_type(L, i);
 		if (t != LUA_TSTRING && t != LUA_TNUMBER)
 			continue;
+		if (!optionQuota.allows(L, function, options++))
+			break;
 		b->addOptionLink(LuaBind::ToText(L, i));
 		b->setClickable(false);
 	}
@@ -512,10 +516,10 @@ int BubbleManager::finishScriptBubble(lua_State* L, std::unique_ptr<Bubble> b, i
 	return 1;
 }
 
-int BubbleManager::characterBubble(lua_State* L, int type)
+int BubbleManager::characterBubble(lua_State* L, int type, char const* function)
 {
 	CharacterElement* speaker = characterNamed(LuaBind::GetString(L, 1));
-	if (!speaker || !game) {
+	if (!speaker || !game || !bubbleQuota.allows(L, function, HeldSlots(bubbles))) {
 		lua_pushinteger(L, -1);
 		return 1;
 	}
@@ -533,19 +537,22 @@ int BubbleManager::characterBubble(lua_State* L, int type)
 	}
 	b->setCloseOnDone(LuaBind::GetBool(L, 5));
 	b->setText(LuaBind::GetString(L, 6));
-	return finishScriptBubble(L, std::move(b), 7);
+	return finishScriptBubble(L, std::move(b), 7, function);
 }
 
-int BubbleManager::luaCharacterSay(lua_State* L) { return characterBubble(L, Bubble::kSpeech); }
+int BubbleManager::luaCharacterSay(lua_State* L)
+{
+	return characterBubble(L, Bubble::kSpeech, "characterSay");
+}
 
 int BubbleManager::luaCharacterThink(lua_State* L)
 {
-	return characterBubble(L, Bubble::kThought);
+	return characterBubble(L, Bubble::kThought, "characterThink");
 }
 
 int BubbleManager::luaSpritePosSay(lua_State* L)
 {
-	if (!game) {
+	if (!game || !bubbleQuota.allows(L, "spritePosSay", HeldSlots(bubbles))) {
 		lua_pushinteger(L, -1);
 		return 1;
 	}
@@ -570,7 +577,7 @@ int BubbleManager::luaSpritePosSay(lua_State* L)
 	}
 	b->setCloseOnDone(LuaBind::GetBool(L, 7));
 	b->setText(LuaBind::GetString(L, 8));
-	return finishScriptBubble(L, std::move(b), 9);
+	return finishScriptBubble(L, std::move(b), 9, "spritePosSay");
 }
 
 int BubbleManager::luaCharacterHasOpenBubble(lua_State* L)
@@ -653,7 +660,8 @@ int BubbleManager::luaSetWaitingForTalk(lua_State* L)
 {
 	CharacterElement* talker = characterNamed(LuaBind::GetString(L, 1));
 	CharacterElement* listener = characterNamed(LuaBind::GetString(L, 2));
-	if (!talker || !listener) {
+	if (!talker || !listener ||
+		!talkQuota.allows(L, "setWaitingForTalk", HeldSlots(waitingTalks))) {
 		lua_pushinteger(L, -1);
 		return 1;
 	}

@@ -2,6 +2,7 @@
 
 #include "base/str.h"
 #include "game/characters/chatbubbles.h"
+#include "game/levels/scriptquota.h"
 #include "toolkit/geometry/vector2d.h"
 
 #include <list>
@@ -42,9 +43,17 @@ struct WaitingTalk {
 // the click tutorial) and may add or delete bubbles there, so every pass over the tables goes
 // by index and reads the size again at each step.
 //
+// What scripts keep here is bounded (ScriptQuota): kMaxBubbles bubbles, kMaxWaitingTalks
+// waiting talks, and kMaxBubbleOptions options in one bubble (the further options of a call
+// are left out); a refused bubble or talk gives -1.
+//
 // Main thread only.
 class BubbleManager final : public ChatBubbles {
 public:
+	static constexpr size_t kMaxBubbles = 200;
+	static constexpr size_t kMaxWaitingTalks = 200;
+	static constexpr size_t kMaxBubbleOptions = 20;
+
 	// Placement passes, from strictest to none.
 	enum Pass { kAvoidAll = 0, kAvoidPlayerAndSpeakers = 1, kAvoidBubbles = 2, kAnywhere = 3 };
 
@@ -159,10 +168,11 @@ private:
 	void takePos(Bubble* b, OvGUI::Vector2d local);
 	bool hasOpenBubble(CharacterElement* speaker) const;
 	// "characterSay" and "characterThink".
-	int characterBubble(lua_State* L, int type);
+	int characterBubble(lua_State* L, int type, char const* function);
 	// Options from stack index first on, then initButton, addBubble and the click-tutorial
 	// count; the id.
-	int finishScriptBubble(lua_State* L, std::unique_ptr<Bubble> b, int first);
+	int finishScriptBubble(lua_State* L, std::unique_ptr<Bubble> b, int first,
+		char const* function);
 	CharacterElement* characterNamed(str const& name) const;
 	// The level switches and script activations the chat asked for.
 	void afterChatResume();
@@ -178,4 +188,7 @@ private:
 	// from inside its own resume); deleted at the next update.
 	std::vector<std::unique_ptr<ScriptThread>> retiredChats;
 	int justFinishedWaiting = 0;
+	ScriptQuota bubbleQuota{"bubbles", kMaxBubbles};
+	ScriptQuota talkQuota{"waiting talks", kMaxWaitingTalks};
+	ScriptQuota optionQuota{"options in one bubble", kMaxBubbleOptions};
 };

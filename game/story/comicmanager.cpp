@@ -81,7 +81,9 @@ void ComicManager::clearComics()
 // createComic(image name) -> the page's index
 int ComicManager::luaCreateComic(lua_State* L)
 {
-	int const index = createComic(LuaBind::GetString(L, 1));
+	int const index = pageQuota.allows(L, "createComic", comics.size())
+		? createComic(LuaBind::GetString(L, 1))
+		: -1;
 	lua_checkstack(L, 1);
 	lua_pushinteger(L, index);
 	return 1;
@@ -90,7 +92,8 @@ int ComicManager::luaCreateComic(lua_State* L)
 // addText(page, text, x1, y1, x2, y2)
 int ComicManager::luaAddText(lua_State* L)
 {
-	if (Comic* page = getComicByIndex(ScriptManager::luaRoundToInt(L, 1)))
+	Comic* page = getComicByIndex(ScriptManager::luaRoundToInt(L, 1));
+	if (page && textQuota.allows(L, "addText", page->getTextCount()))
 		page->addText(LuaBind::GetString(L, 2), ScriptManager::luaRoundToInt(L, 3),
 			ScriptManager::luaRoundToInt(L, 4), ScriptManager::luaRoundToInt(L, 5),
 			ScriptManager::luaRoundToInt(L, 6));
@@ -100,7 +103,8 @@ int ComicManager::luaAddText(lua_State* L)
 // addMouseOver(page, text, x1, y1, x2, y2, tagX, tagY)
 int ComicManager::luaAddMouseOver(lua_State* L)
 {
-	if (Comic* page = getComicByIndex(ScriptManager::luaRoundToInt(L, 1)))
+	Comic* page = getComicByIndex(ScriptManager::luaRoundToInt(L, 1));
+	if (page && mouseOverQuota.allows(L, "addMouseOver", page->getMouseOverCount()))
 		page->addMouseOver(LuaBind::GetString(L, 2), ScriptManager::luaRoundToInt(L, 3),
 			ScriptManager::luaRoundToInt(L, 4), ScriptManager::luaRoundToInt(L, 5),
 			ScriptManager::luaRoundToInt(L, 6), ScriptManager::luaRoundToInt(L, 7),

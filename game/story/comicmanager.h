@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 #include <deque>
 #include <memory>
@@ -15,10 +16,16 @@ struct lua_State;
 // is the one shown; the comic window pages through them and hides itself after the last,
 // which deletes them all. The fade requests stay set for every later comic of the session.
 //
+// Scripts keep at most kMaxPages pages of at most kMaxPageParts texts and kMaxPageParts hot
+// spots each (ScriptQuota): past it "createComic" makes nothing and returns -1, "addText"
+// and "addMouseOver" add nothing.
+//
 // Main thread only.
 class ComicManager {
 public:
 	static constexpr double kFadeTime = 0.5;
+	static constexpr size_t kMaxPages = 50;
+	static constexpr size_t kMaxPageParts = 50;
 
 	explicit ComicManager(StorySession* game);
 	~ComicManager();
@@ -75,4 +82,7 @@ private:
 	bool fadeTo = false;
 	float fadeToColour[3] = {0, 0, 0};
 	std::unique_ptr<MouseOverTag> mouseOverTag;
+	ScriptQuota pageQuota{"comic pages", kMaxPages};
+	ScriptQuota textQuota{"texts on one comic page", kMaxPageParts};
+	ScriptQuota mouseOverQuota{"hot spots on one comic page", kMaxPageParts};
 };

@@ -66,13 +66,15 @@ void HeartMakerManager::update()
 
 int HeartMakerManager::luaAddHeartMaker(lua_State* L)
 {
-	addHeartMaker(LuaBind::GetString(L, 1));
+	if (quota.allows(L, "addHeartMaker", heartMakers.size()))
+		addHeartMaker(LuaBind::GetString(L, 1));
 	return 0;
 }
 
 int HeartMakerManager::luaAddTimedHeartMaker(lua_State* L)
 {
-	addTimedHeartMaker(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2));
+	if (quota.allows(L, "addTimedHeartMaker", heartMakers.size()))
+		addTimedHeartMaker(LuaBind::GetString(L, 1), LuaBind::GetNumber(L, 2));
 	return 0;
 }
 

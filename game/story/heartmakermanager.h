@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 struct lua_State;
 
@@ -35,8 +36,12 @@ private:
 };
 
 // The session's heart makers, in the order added; several may name the same character.
+// Scripts keep at most kMaxHeartMakers (ScriptQuota): past it the two add functions add
+// nothing.
 class HeartMakerManager {
 public:
+	static constexpr size_t kMaxHeartMakers = 100;
+
 	explicit HeartMakerManager(StorySession* game) : game(game) {}
 	~HeartMakerManager();
 	HeartMakerManager(HeartMakerManager const&) = delete;
@@ -59,4 +64,5 @@ public:
 private:
 	StorySession* game; // not owned: the session
 	std::list<std::unique_ptr<HeartMaker>> heartMakers;
+	ScriptQuota quota{"heart makers", kMaxHeartMakers};
 };

@@ -405,11 +405,15 @@ void MissionManager::readPersistentBinary(OvGUI::BinaryFile& file, int version)
 // ---- script functions ----
 
 template <class Attach>
-int MissionManager::addMarker(lua_State* L, bool targetFound, Attach attach)
+int MissionManager::addMarker(lua_State* L, char const* function, bool targetFound,
+	Attach attach)
 {
 	str const missionName = LuaBind::GetString(L, 1);
 	Mission* mission = getActiveMission(missionName);
-	if (!mission || !targetFound) {
+	std::vector<MissionMarker*> held;
+	if (mission)
+		mission->getMissionMarkers(held);
+	if (!mission || !targetFound || !markerQuota.allows(L, function, held.size())) {
 		lua_pushinteger(L, -1);
 		return 1;
 	}
@@ -422,13 +426,15 @@ int MissionManager::addMarker(lua_State* L, bool targetFound, Attach attach)
 
 int MissionManager::luaActivateMission(lua_State* L)
 {
-	requestActivateMission(LuaBind::GetString(L, 1));
+	if (requestQuota.allows(L, "activateMission", requests.size()))
+		requestActivateMission(LuaBind::GetString(L, 1));
 	return 0;
 }
 
 int MissionManager::luaCompleteMission(lua_State* L)
 {
-	requestCompleteMission(LuaBind::GetString(L, 1));
+	if (requestQuota.allows(L, "completeMission", requests.size()))
+		requestCompleteMission(LuaBind::GetString(L, 1));
 	return 0;
 }
 
@@ -450,7 +456,8 @@ int MissionManager::luaAddMarkerPosition(lua_State* L)
 	Level* level = game ? game->getLevel(LuaBind::GetString(L, 4)) : nullptr;
 	OvGUI::Vector2d const pos(
 		ScriptManager::luaRoundToInt(L, 5), ScriptManager::luaRoundToInt(L, 6));
-	return addMarker(L, true, [&](MissionMarker* m) { m->setPosition(pos, level); });
+	return addMarker(L, "addMarkerPosition", true,
+		[&](MissionMarker* m) { m->setPosition(pos, level); });
 }
 
 int MissionManager::luaAddMarkerCharacter(lua_State* L)
@@ -458,28 +465,32 @@ int MissionManager::luaAddMarkerCharacter(lua_State* L)
 	CharacterManager* characters = game ? game->getCharacterManager() : nullptr;
 	CharacterElement* target =
 		characters ? characters->getCharacter(LuaBind::GetString(L, 4)) : nullptr;
-	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setCharacter(target); });
+	return addMarker(L, "addMarkerCharacter", target != nullptr,
+		[&](MissionMarker* m) { m->setCharacter(target); });
 }
 
 int MissionManager::luaAddMarkerDoor(lua_State* L)
 {
 	DoorManager* doors = game ? game->getDoorManager() : nullptr;
 	DoorElement* target = doors ? doors->get(LuaBind::GetString(L, 4)) : nullptr;
-	return addMarker(L, true, [&](MissionMarker* m) { m->setDoor(target); });
+	return addMarker(L, "addMarkerDoor", true,
+		[&](MissionMarker* m) { m->setDoor(target); });
 }
 
 int MissionManager::luaAddMarkerVehicle(lua_State* L)
 {
 	VehicleManager* vehicles = game ? game->getVehicleManager() : nullptr;
 	VehicleElement* target = vehicles ? vehicles->get(LuaBind::GetString(L, 4)) : nullptr;
-	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setVehicle(target); });
+	return addMarker(L, "addMarkerVehicle", target != nullptr,
+		[&](MissionMarker* m) { m->setVehicle(target); });
 }
 
 int MissionManager::luaAddMarkerPickUp(lua_State* L)
 {
 	PickUpManager* pickUps = game ? game->getPickUpManager() : nullptr;
 	PickUpElement* target = pickUps ? pickUps->get(LuaBind::GetString(L, 4)) : nullptr;
-	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setPickUp(target); });
+	return addMarker(L, "addMarkerPickUp", target != nullptr,
+		[&](MissionMarker* m) { m->setPickUp(target); });
 }
 
 int MissionManager::luaAddMarkerClickObject(lua_State* L)
@@ -487,7 +498,8 @@ int MissionManager::luaAddMarkerClickObject(lua_State* L)
 	ClickObjectElementManager* objects = game ? game->getClickObjectElementManager() : nullptr;
 	ClickObjectElement* target =
 		objects ? objects->getClickObjectFromID(ScriptManager::luaRoundToInt(L, 4)) : nullptr;
-	return addMarker(L, target != nullptr, [&](MissionMarker* m) { m->setClickObject(target); });
+	return addMarker(L, "addMarkerClickObject", target != nullptr,
+		[&](MissionMarker* m) { m->setClickObject(target); });
 }
 
 int MissionManager::luaRemoveMarker(lua_State* L)

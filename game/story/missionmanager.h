@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "game/levels/storymissions.h"
 #include "game/story/mission.h"
 
@@ -41,9 +42,16 @@ struct lua_State;
 //   has target), then per mission in name order: string name, bool active, bool complete
 // Persistent record (inside the persistent-statistics binary file):
 //   int count, then per mission in name order: string name, int died-during-mission count
+//
+// What scripts keep here is bounded (ScriptQuota): kMaxMarkers markers of one mission (past
+// it the marker functions make none and return -1), and kMaxRequests activate and complete
+// requests waiting for the frame's turn (past it "activateMission" and "completeMission"
+// queue nothing).
 class MissionManager final : public StoryMissions {
 public:
 	static constexpr char const* kFileName = "missions.xml";
+	static constexpr size_t kMaxMarkers = 100;
+	static constexpr size_t kMaxRequests = 1000;
 	// Smallest entries of the records: a string is at least its length and its zero byte.
 	static constexpr int kMinProgressEntryBytes = 5 + 4 + 4;
 	static constexpr int kMinPersistentEntryBytes = 5 + 4;
@@ -87,6 +95,8 @@ public:
 	bool isMissionComplete(str name) const override;
 	bool missionInActiveList(str name) const { return activeMissions.count(name) != 0; }
 	int getActiveMissionCount() const { return int(activeMissions.size()); }
+	// The activate and complete requests waiting for the frame's turn.
+	size_t getRequestCount() const { return requests.size(); }
 	std::map<str, std::unique_ptr<Mission>> const& getMissions() const { return missions; }
 
 	// While any mission is in the freeze list the game is frozen.
@@ -174,7 +184,7 @@ private:
 	// found, makes the marker (is main and display name from arguments 2 and 3), attaches the
 	// target and adds it to the mission; pushes the id, or -1 when no marker was made.
 	template <class Attach>
-	int addMarker(lua_State* L, bool targetFound, Attach attach);
+	int addMarker(lua_State* L, char const* function, bool targetFound, Attach attach);
 
 	StorySession* game; // not owned: the session
 	double noTargetTime = 0;
@@ -188,4 +198,6 @@ private:
 	str savedTargetMission;
 	bool markersVisible = true;
 	bool autosavePending = false;
+	ScriptQuota markerQuota{"markers of one mission", kMaxMarkers};
+	ScriptQuota requestQuota{"mission requests waiting for the next frame", kMaxRequests};
 };

@@ -190,6 +190,10 @@ void RandomEncounters::setEncounterFreezeGame(str name, bool freeze)
 
 int RandomEncounters::luaSetEncounterFreezeGame(lua_State* L)
 {
-	setEncounterFreezeGame(LuaBind::GetString(L, 1), LuaBind::GetBool(L, 2));
+	str const name = LuaBind::GetString(L, 1);
+	bool const freeze = LuaBind::GetBool(L, 2);
+	if (!freeze || inFrozenList(name) ||
+		frozenQuota.allows(L, "setEncounterFreezeGame", frozenList.size()))
+		setEncounterFreezeGame(name, freeze);
 	return 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 #include "toolkit/geometry/vector2d.h"
 
 struct lua_State;
@@ -51,9 +52,13 @@ private:
 // A missing or unreadable file gives no spots. A spot whose level is not loaded is skipped
 // with a warning; a condition naming an unknown mission counts it as neither active nor
 // complete.
+//
+// The freeze list holds at most kMaxFrozenNames names (ScriptQuota): past it
+// "setEncounterFreezeGame" adds none.
 class RandomEncounters {
 public:
 	static constexpr char const* kFileName = "randomencounterspots.xml";
+	static constexpr size_t kMaxFrozenNames = 100;
 	// The layer of its level a spot lives in.
 	static constexpr int kSpotLayer = 0;
 
@@ -78,6 +83,7 @@ public:
 	// What setEncounterFreezeGame does: true adds the name once, false removes every entry.
 	void setEncounterFreezeGame(str name, bool freeze);
 	bool isFrozen() const { return !frozenList.empty(); }
+	size_t getFrozenCount() const { return frozenList.size(); }
 	// The spots read, owned by their levels.
 	std::vector<RandomEncounterSpot*> const& getSpots() const { return spots; }
 	RandomEncounter* getActiveEncounter() const { return activeEncounter.get(); }
@@ -91,4 +97,5 @@ private:
 	Level* lastPlayerLevel = nullptr; // not owned
 	std::list<str> frozenList;
 	std::vector<RandomEncounterSpot*> spots; // not owned: each belongs to its level
+	ScriptQuota frozenQuota{"encounter names in the freeze list", kMaxFrozenNames};
 };

@@ -22,14 +22,16 @@ OvGUI::TextButton* AsTextButton(OvGUI::Window* w) { return dynamic_cast<OvGUI::T
 
 ScriptableWidgets::~ScriptableWidgets()
 {
-	for (OvGUI::Window*& w : widgets) {
-		if (!w)
-			continue;
-		if (window)
-			window->removeWindow(w);
+	std::vector<OvGUI::Window*> held;
+	held.reserve(getWidgetCount());
+	for (OvGUI::Window* w : widgets)
+		if (w)
+			held.push_back(w);
+	if (window)
+		window->removeWindows(held);
+	for (OvGUI::Window* w : held)
 		delete w;
-		w = nullptr;
-	}
+	widgets.clear();
 	releasedButtons.clear();
 }
 
@@ -40,13 +42,9 @@ void ScriptableWidgets::buttonReleased(OvGUI::Button* button)
 		releasedButtons.push_back(button);
 }
 
-int ScriptableWidgets::getNewID()
+int ScriptableWidgets::getNewID() const
 {
-	for (size_t i = 0; i < widgets.size(); ++i)
-		if (!widgets[i])
-			return int(i);
-	widgets.push_back(nullptr);
-	return int(widgets.size() - 1);
+	return freeSlots.empty() ? int(widgets.size()) : freeSlots.top();
 }
 
 OvGUI::Window* ScriptableWidgets::getWidget(int id) const
@@ -56,25 +54,33 @@ OvGUI::Window* ScriptableWidgets::getWidget(int id) const
 	return widgets[size_t(id)];
 }
 
-int ScriptableWidgets::addLabel()
+int ScriptableWidgets::store(OvGUI::Window* widget)
 {
 	int const id = getNewID();
-	auto* label = new OvGUI::Label();
+	if (freeSlots.empty())
+		widgets.push_back(widget);
+	else
+		freeSlots.pop();
+	widgets[size_t(id)] = widget;
 	if (window)
-		window->addWindow(label);
-	widgets[size_t(id)] = label;
+		window->addWindow(widget);
 	return id;
 }
 
-int ScriptableWidgets::addTextButton()
+int ScriptableWidgets::addLabel(lua_State* L)
 {
-	int const id = getNewID();
+	if (!quota.allows(L, "addLabel", getWidgetCount()))
+		return -1;
+	return store(new OvGUI::Label());
+}
+
+int ScriptableWidgets::addTextButton(lua_State* L)
+{
+	if (!quota.allows(L, "addTextButton", getWidgetCount()))
+		return -1;
 	auto* button = new OvGUI::TextButton();
 	button->setListener(this);
-	if (window)
-		window->addWindow(button);
-	widgets[size_t(id)] = button;
-	return id;
+	return store(button);
 }
 
 void ScriptableWidgets::removeWindow(int id)
@@ -89,6 +95,7 @@ void ScriptableWidgets::removeWindow(int id)
 	if (window)
 		window->removeWindow(w);
 	widgets[size_t(id)] = nullptr;
+	freeSlots.push(id);
 	delete w;
 }
 
@@ -136,13 +143,13 @@ int ScriptableWidgets::alignV(char const* word)
 
 int ScriptableWidgets::luaAddLabel(lua_State* L)
 {
-	lua_pushinteger(L, addLabel());
+	lua_pushinteger(L, addLabel(L));
 	return 1;
 }
 
 int ScriptableWidgets::luaAddTextButton(lua_State* L)
 {
-	lua_pushinteger(L, addTextButton());
+	lua_pushinteger(L, addTextButton(L));
 	return 1;
 }
 

@@ -8,6 +8,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+
 ScriptElementManager::~ScriptElementManager()
 {
 	for (ScriptElement*& e : elements) {
@@ -95,8 +97,18 @@ void ScriptElementManager::deleteScriptElement(int id)
 	delete e;
 }
 
+size_t ScriptElementManager::getElementCount() const
+{
+	return size_t(std::count_if(elements.begin(), elements.end(),
+		[](ScriptElement* e) { return e != nullptr; }));
+}
+
 int ScriptElementManager::luaCreateScriptElement(lua_State* L)
 {
+	if (!quota.allows(L, "createScriptElement", getElementCount())) {
+		lua_pushinteger(L, -1);
+		return 1;
+	}
 	lua_pushinteger(L, createScriptElement());
 	return 1;
 }

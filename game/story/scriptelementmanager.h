@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/str.h"
+#include "game/levels/scriptquota.h"
 
 struct lua_State;
 class StorySession;
@@ -12,10 +13,14 @@ class ScriptElement;
 // The sprites that story scripts create, place in levels, turn and re-image, by id. An id is
 // the element's slot in the table; a deleted element's slot is reused, lowest first. An
 // element in a level belongs to that level's element engine, one in no level to this manager.
+// Scripts keep at most kMaxScriptElements (ScriptQuota): past it "createScriptElement" makes
+// nothing and returns -1.
 //
 // Main thread only.
 class ScriptElementManager {
 public:
+	static constexpr size_t kMaxScriptElements = 1000;
+
 	explicit ScriptElementManager(StorySession* game) : game(game) {}
 	// Deletes the elements in no level; the others go with their levels, no longer telling
 	// this manager.
@@ -39,6 +44,8 @@ public:
 	int getNewID();
 	// Null for an id that names no element.
 	ScriptElement* getScriptElement(int id) const;
+	// The elements held.
+	size_t getElementCount() const;
 	// The element is being deleted by its level: its slot is freed.
 	void forgetScriptElement(ScriptElement* e);
 
@@ -53,5 +60,6 @@ public:
 
 private:
 	std::vector<ScriptElement*> elements; // slots; null when free
+	ScriptQuota quota{"script elements", kMaxScriptElements};
 	StorySession* game;                     // not owned: the session
 };

@@ -211,6 +211,17 @@ Hang const kHangs[] = {
 		kScriptStoppedAfterClose,
 		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
 		kStoppedFrameEndDeadline},
+
+	// What scripts make through the host, made to its bounds (and past them): the session that
+	// ends at the close deletes each label and each item once, and is saved.
+	{"LabelsAndItemsMadeToTheirBounds",
+		StartUpScriptEndingWith(std::string("onSessionStart(function()\n"
+			"  for i = 1, 1001 do addLabel() end\n"
+			"  for i = 1, 5001 do createItem('', 'ointment', 'france', 0, 0, false) end\n"
+			"  print(\"") + kReached + "\")\n"
+			"end)"),
+		Ready::kPrinted, "addLabel refused", 0, 0, {Closing::kSigterm, Closing::kWindowClose},
+		true},
 };
 
 // Releases the frame of a case that holds one until the test says so.

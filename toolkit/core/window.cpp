@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace OvGUI {
@@ -362,6 +363,15 @@ void Window::removeWindow(Window* c)
 		return;
 	children.remove(c);
 	c->setParent(nullptr);
+}
+
+void Window::removeWindows(std::vector<Window*> const& gone)
+{
+	std::unordered_set<Window*> const set(gone.begin(), gone.end());
+	children.remove_if([&set](Window* c) { return set.count(c) != 0; });
+	for (Window* c : gone)
+		if (c)
+			c->setParent(nullptr);
 }
 
 void Window::moveChildToTop(Window* c)

@@ -5,6 +5,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace OvGUI {
 
@@ -167,6 +168,9 @@ public:
 	// ---- hierarchy ----
 	virtual void addWindow(Window* c);
 	virtual void removeWindow(Window* c);
+	// removeWindow for each of them, in one pass over the children: taking many children out
+	// one by one would walk the list once for each.
+	void removeWindows(std::vector<Window*> const& gone);
 	// Adds at the bottom without setting the child's parent.
 	virtual void addWindowToBottom(Window* c);
 	// Requests applied at the end of this window's update (safe inside a dispatch).

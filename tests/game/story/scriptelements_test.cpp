@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 struct TestFileTag;
@@ -248,6 +249,35 @@ TEST_F(ScriptElementsTest, WidgetsShareOneIdTableAndKeepTheirKinds)
 	run("l3 = addLabel()");
 	EXPECT_EQ(g("l3"), "0");
 	EXPECT_EQ(game->getChildren().size(), children);
+}
+
+TEST_F(ScriptElementsTest, AFullTableRefusesAndFreedSlotsComeBackLowestFirst)
+{
+	std::vector<OvGUI::Window*> const others(
+		game->getChildren().begin(), game->getChildren().end());
+	size_t const bound = ScriptableWidgets::kMaxWidgets;
+	run("ids = {} for i = 1, " + std::to_string(bound) +
+		" do ids[i] = i % 2 == 0 and addLabel() or addTextButton() end "
+		"ordered = true for i = 1, #ids do ordered = ordered and ids[i] == i - 1 end");
+	EXPECT_EQ(g("ordered"), "true");
+	EXPECT_EQ(widgets->getWidgetCount(), bound);
+	{
+		TExpectLogErrors refused("addLabel refused", 1);
+		run("full = addLabel() full2 = addTextButton()");
+	}
+	EXPECT_EQ(g("full") + " " + g("full2"), "-1 -1");
+	EXPECT_EQ(game->getChildren().size(), others.size() + bound);
+
+	// Freed in any order, the slots come back lowest first, then the table is full again.
+	run("removeWindow(700) removeWindow(3) removeWindow(500) removeWindow(3) "
+		"a = addLabel() b = addTextButton() c = addLabel() d = addLabel()");
+	EXPECT_EQ(g("a") + " " + g("b") + " " + g("c") + " " + g("d"), "3 500 700 -1");
+	EXPECT_NE(dynamic_cast<OvGUI::TextButton*>(widgets->getWidget(500)), nullptr);
+
+	// The end takes every widget out of the window and leaves its other children as they were.
+	widgets.reset();
+	EXPECT_EQ(std::vector<OvGUI::Window*>(game->getChildren().begin(), game->getChildren().end()),
+		others);
 }
 
 TEST_F(ScriptElementsTest, PollingOneReleasedButtonClearsEveryRelease)

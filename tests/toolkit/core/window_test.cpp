@@ -244,6 +244,25 @@ TEST_F(WindowTest, AlwaysOnTopOrdering)
 	EXPECT_TRUE(root.getChildren().empty());
 }
 
+TEST_F(WindowTest, RemovingManyChildrenTakesOutEveryEntryOfEachAndKeepsTheOthersInOrder)
+{
+	std::vector<std::string> log;
+	tktest::LogWindow a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d"), e(log, "e");
+	for (Window* w : {&a, &b, &c, &d, &e})
+		root.addWindow(w);
+	root.addWindowToBottom(&b);
+	root.removeWindows({&d, &b, nullptr, &a});
+	std::string names;
+	for (Window* w : root.getChildren())
+		names += std::string(w->getName().c_str()) + " ";
+	EXPECT_EQ(names, "e c ");
+	for (Window* w : {&a, &b, &d})
+		EXPECT_EQ(w->getParent(), nullptr);
+	EXPECT_EQ(c.getParent(), &root);
+	root.removeWindows({&c, &e});
+	EXPECT_TRUE(root.getChildren().empty());
+}
+
 TEST_F(WindowTest, MoveRequestsWaitForTheEndOfTheUpdate)
 {
 	std::vector<std::string> log;
