@@ -12,7 +12,7 @@ struct SDL_Window;
 // reaches), a file that blocks, a message box.
 //
 // A request is a SIGTERM, SIGINT or SIGHUP (taken by the watch's own handlers, in place of
-// SDL's), the window's close or the system's quit as SDL reports them, or the window's close
+// SDL's; one that the program was started with ignored, as "nohup" starts it, stays ignored), the window's close or the system's quit as SDL reports them, or the window's close
 // found by the watch itself on the window's X connection while the main thread stays away
 // from the event pump (nothing reads that connection then). A request from outside the pump
 // is handed to the pump (TakeOutsideRequest), which reports it as a close-requested event.
