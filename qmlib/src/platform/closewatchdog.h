@@ -20,10 +20,12 @@ struct SDL_Window;
 // program takes its last steps, asks for nothing more (the program saved and is ending).
 //
 // The main thread answers a request by deciding to end (TPlatform::Exit); until then it counts
-// as answering while it keeps coming back to the event pump, or while a script runs Lua code
+// as answering while it keeps coming back to the event pump, while a script runs Lua code
 // within its instruction budget (the budget's hook says so, TActivity::StillWorking; a frame
-// stopped half way would leave the story half run): a long loading pumps between its steps and
-// a long script frame finishes, and the request is acted on then. The budget alone does not
+// stopped half way would leave the story half run), or while it goes from one step of its work
+// to the next (a TActivity scope opens or ends: a script's call, a level's load): a long
+// loading pumps between its steps and a long script frame finishes, and the request is acted
+// on then; the rest of a start after a script was stopped goes on to the first pump. The budget alone does not
 // bound that wait (a loop over C calls of a millisecond each lasts hours within it): a script
 // still running TCloseRequest::kScriptGraceMs after the request is stopped by the budget's
 // hook, as a failed script is, and so is every run into Lua after it while the request waits,

@@ -44,6 +44,20 @@ TEST(CloseWatchdogTest, ARequestIsOverdueOncePatienceHasPassedWithoutATurnOfTheP
 	}
 }
 
+// The main thread that goes from one step of its work to the next (a script's call, even one
+// stopped at once; a level's load) is not stuck: each step that begins or ends moves the count
+// the watch takes for a sign of work, as the rest of a start after a stopped script does.
+TEST(CloseWatchdogTest, EachStepThatBeginsOrEndsIsASignOfWork)
+{
+	uint64_t work = TActivity::WorkCount();
+	{
+		TActivity step("loading a level");
+		EXPECT_GT(TActivity::WorkCount(), work);
+		work = TActivity::WorkCount();
+	}
+	EXPECT_GT(TActivity::WorkCount(), work);
+}
+
 // Stands for a main thread held by C code a script called: it asks to be closed and then
 // never comes back to the event pump (a program that was not ended comes back after the
 // test's patience, and the test fails).

@@ -3,6 +3,7 @@
 // or resumed it, and the host goes on working; the settings change both limits.
 #include "qmlib/script/script_testutil.h"
 
+#include "base/activity.h"
 #include "base/closerequest.h"
 #include "script/scriptlimits.h"
 #include "support/logexpect.h"
@@ -330,9 +331,13 @@ TEST_F(ScriptLimitsCloseTest, AScriptStillRunningAfterTheGraceIsStoppedAndSoIsEv
 		EXPECT_EQ(G("looped"), "nil");
 		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
 
-		// Later runs while the request waits: nothing of them runs, and nothing is told.
+		// Later runs while the request waits: nothing of them runs, and nothing is told; each
+		// is a sign for the close watch that the program works on towards its answer (the
+		// rest of a start that runs scripts between its loads).
+		uint64_t const work = TActivity::WorkCount();
 		mScript->DoLuaString("ran = true");
 		EXPECT_EQ(G("ran"), "nil");
+		EXPECT_GT(TActivity::WorkCount(), work);
 		std::unique_ptr<TScript> thread = mScript->NewThread();
 		thread->DoLuaString("return function() ranOnThread = true end");
 		EXPECT_EQ(G("ranOnThread"), "nil");
