@@ -43,6 +43,17 @@ protected:
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
 
+	// Makes the global of that name a host function that counts its calls in sCalls, from 0.
+	void CountCallsOf(char const* name)
+	{
+		sCalls = 0;
+		lua_register(L, name, [](lua_State*) {
+			++sCalls;
+			return 0;
+		});
+	}
+	static inline int sCalls = 0;
+
 	// Small limits keep the runaway cases short.
 	TScopedSetting mBudget{TScriptLimits::kInstructionBudgetKey, "1000000"};
 	TScopedSetting mMemory{TScriptLimits::kMemoryLimitKey, "16777216"};
@@ -168,11 +179,7 @@ TEST_F(ScriptLimitsTest, ThreadScriptsShareTheirStatesLimits)
 // case is stopped with one line and leaves the host usable.
 TEST_F(ScriptLimitsTest, NoHandlerOrCloseOfAScriptRunsBeyondTheBudget)
 {
-	static int ran;
-	lua_register(L, "ran", [](lua_State*) {
-		++ran;
-		return 0;
-	});
+	CountCallsOf("ran");
 	// A hostile handler or close, and the most calls it may make within the budget of a
 	// million instructions (each call takes more than two).
 	constexpr char kHandler[] = "function() for i = 1, 1e7 do ran() end end";
@@ -209,7 +216,7 @@ TEST_F(ScriptLimitsTest, NoHandlerOrCloseOfAScriptRunsBeyondTheBudget)
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.name);
 		mDbg.clear();
-		ran = 0;
+		sCalls = 0;
 		// The setup's own stop, when it has one, is the case's stop.
 		TExpectLogErrors stopped("stopped: it ran more than 1000000 instructions", 1);
 		if (!c.setup.empty()) {
@@ -218,7 +225,7 @@ TEST_F(ScriptLimitsTest, NoHandlerOrCloseOfAScriptRunsBeyondTheBudget)
 		}
 		AddFile("runaway.lua", c.runaway);
 		mScript->RunScript("runaway.lua");
-		EXPECT_LE(ran, c.most);
+		EXPECT_LE(sCalls, c.most);
 		EXPECT_EQ(StopLines().size(), 1u);
 		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
 		EXPECT_EQ(lua_gettop(L), 0);
@@ -235,12 +242,7 @@ TEST_F(ScriptLimitsTest, NoHandlerOrCloseOfAScriptRunsBeyondTheBudget)
 // error's "LuaErrorMessage", nor a global it sets.
 TEST_F(ScriptLimitsTest, TheHostNeverRunsAMetamethodOfTheGlobals)
 {
-	static int ran;
-	ran = 0;
-	lua_register(L, "ran", [](lua_State*) {
-		++ran;
-		return 0;
-	});
+	CountCallsOf("ran");
 	mScript->DoLuaString("_ALERT = nil setmetatable(_G, {__index = function() ran() end, "
 		"__newindex = function(t, k, v) ran() rawset(t, k, v) end})");
 	{
@@ -254,7 +256,7 @@ TEST_F(ScriptLimitsTest, TheHostNeverRunsAMetamethodOfTheGlobals)
 		mScript->DoLuaString("this is no Lua");
 	}
 	mScript->SetGlobalString("set", "by the host");
-	EXPECT_EQ(ran, 0);
+	EXPECT_EQ(sCalls, 0);
 	EXPECT_EQ(G("set"), "by the host");
 	EXPECT_EQ(lua_gettop(L), 0);
 }
@@ -357,12 +359,7 @@ TEST_F(ScriptLimitsCloseTest, AScriptStillRunningAfterTheGraceIsStoppedAndSoIsEv
 // never finalized, and one line names each script that tried. setmetatable keeps its errors.
 TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
 {
-	static int finalized;
-	finalized = 0;
-	lua_register(L, "finalized", [](lua_State*) {
-		++finalized;
-		return 0;
-	});
+	CountCallsOf("finalized");
 	AddFile("story.lua", R"lua(
 		local mt = {__gc = function() finalized() end}
 		kept = setmetatable({}, mt)
@@ -385,7 +382,7 @@ TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
 	EXPECT_EQ(G("keepsFieldAfterError"), "true");
 	EXPECT_EQ(mDbg, std::vector<std::string>{"Script story.lua: a finalizer (__gc) of a table is never run"});
 	mScript.reset();
-	EXPECT_EQ(finalized, 0);
+	EXPECT_EQ(sCalls, 0);
 }
 
 } // namespace
