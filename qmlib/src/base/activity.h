@@ -29,8 +29,9 @@ public:
 
 	// The main thread is still working and will finish what it does (a script's Lua code
 	// within its instruction budget, each time the budget is looked at; a scope that opens or
-	// ends): a watcher takes a count that moves as a sign that the program is not stuck. A load and a store of an
-	// atomic, cheap enough for a hook that runs every thousand instructions.
+	// ends): a watcher takes a count that moves as a sign that the program is not stuck. A
+	// load and a store of an atomic, cheap enough for a hook that runs every thousand
+	// instructions.
 	static void StillWorking()
 	{
 		sWork.store(sWork.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
