@@ -13,6 +13,7 @@
 #include "game/characters/chatbubbles.h"
 #include "game/levels/storymission.h"
 #include "game/levels/storyscripts.h"
+#include "script/luabind.h"
 #include "script/script.h"
 #include "toolkit/files/utils.h"
 
@@ -51,7 +52,7 @@ void CharacterElement::runInitScript()
 	// never made part of Lua text, so no name can run code of its own.
 	str function = str("init_") + name;
 	lua_checkstack(L, 2);
-	lua_getglobal(L, function.c_str());
+	LuaBind::GetGlobal(L, function.c_str());
 	if (!lua_isfunction(L, -1)) {
 		lua_pop(L, 1);
 		WriteDbgErrorOnce("runInitScript: no function %s", function.c_str());

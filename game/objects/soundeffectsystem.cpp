@@ -3,6 +3,7 @@
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
 #include "game/levels/options.h"
+#include "base/activity.h"
 #include "base/dbgfilereport.h"
 #include "base/debug.h"
 #include "script/luabind.h"
@@ -90,6 +91,10 @@ void SoundEffectSystem::readXML()
 			TDbgFileReport::Note("a %s without a name; skipped", kind.c_str());
 			return;
 		}
+		// Each sound is a step of the start for the close watch (its files are read and
+		// checked, which a busy machine may make slow): a sign of work, and what a read that
+		// does not come back was busy with.
+		TActivity loading(("loading the sound " + name).c_str());
 		if (kind == str("sound")) {
 			auto effect = std::make_unique<SoundEffect>(name);
 			child.resetIterateChildren();

@@ -4,6 +4,7 @@
 #include "window/modalwindow.h"
 #include "app/platform.h"
 #include "window/windowmanager.h"
+#include "script/luabind.h"
 #include "script/windowscript.h"
 #include "base/debug.h"
 #include "platform/platformdata.h"
@@ -43,12 +44,12 @@ bool IsDemoDialog(char const* name)
 void ClearGlobal(lua_State* L, char const* name)
 {
 	lua_pushnil(L);
-	lua_setglobal(L, name);
+	LuaBind::SetGlobal(L, name);
 }
 
 bool IsDone(lua_State* L)
 {
-	lua_getglobal(L, "gDemoDialogDone");
+	LuaBind::GetGlobal(L, "gDemoDialogDone");
 	bool done = lua_toboolean(L, -1) != 0;
 	lua_pop(L, 1);
 	return done;
@@ -109,7 +110,7 @@ str RunDemoDialog(char const* name)
 	}
 
 	str result;
-	lua_getglobal(L, "gDemoDialogResult");
+	LuaBind::GetGlobal(L, "gDemoDialogResult");
 	if (!closing && lua_type(L, -1) == LUA_TSTRING)
 		result = lua_tostring(L, -1);
 	lua_pop(L, 1);

@@ -285,7 +285,7 @@ void MissionManager::visElUpdateChange()
 	TScript* master = scripts->getMissionScript();
 	lua_State* L = scripts->getState();
 	lua_checkstack(L, 1);
-	lua_getglobal(L, "visElUpdateChange");
+	LuaBind::GetGlobal(L, "visElUpdateChange");
 	bool const defined = lua_isfunction(L, -1);
 	lua_pop(L, 1);
 	if (!defined)

@@ -171,7 +171,7 @@ void ScriptManager::registerFunction(char const* name, int (*function)(lua_State
 	lua_State* L = getState();
 	lua_checkstack(L, 1);
 	lua_pushcfunction(L, function);
-	lua_setglobal(L, name);
+	LuaBind::SetGlobal(L, name);
 	registered.push_back(name);
 }
 
@@ -183,7 +183,7 @@ void ScriptManager::pushBinding(char const* name, void const* data, size_t size,
 	std::memcpy(block, &invoke, sizeof invoke);
 	std::memcpy(block + kPayloadOffset, data, size);
 	lua_pushcclosure(L, dispatchMember, 1);
-	lua_setglobal(L, name);
+	LuaBind::SetGlobal(L, name);
 	registered.push_back(name);
 }
 
@@ -191,7 +191,7 @@ bool ScriptManager::globalBindingEquals(char const* name, void const* data, size
 {
 	lua_State* L = getState();
 	lua_checkstack(L, 2);
-	lua_getglobal(L, name);
+	LuaBind::GetGlobal(L, name);
 	bool same = false;
 	if (lua_tocfunction(L, -1) == dispatchMember && lua_getupvalue(L, -1, 1)) {
 		auto const* block = static_cast<unsigned char const*>(lua_touserdata(L, -1));

@@ -113,11 +113,12 @@ struct Hang {
 	int closedStream = -1;
 };
 
-// The demo's first start-up script ends with the text.
-std::function<void(fs::path const&, fs::path const&)> StartUpScriptEndingWith(std::string lua)
+// The demo's first start-up script (or the one named) ends with the text.
+std::function<void(fs::path const&, fs::path const&)> StartUpScriptEndingWith(std::string lua,
+	std::string file = "utilities.lua")
 {
-	return [lua](fs::path const& data, fs::path const&) {
-		AppendTo(data / "assets/scripts/utilities.lua", "\n" + lua + "\n");
+	return [lua, file](fs::path const& data, fs::path const&) {
+		AppendTo(data / "assets/scripts" / file, "\n" + lua + "\n");
 	};
 }
 
@@ -211,6 +212,56 @@ Hang const kHangs[] = {
 		kScriptStoppedAfterClose,
 		0, 0, {Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
 		kStoppedFrameEndDeadline},
+
+	// Lua that once ran where no hook reached it, so that it froze the game for good.
+	// A message handler runs where the error is raised: for the stop after the close, inside
+	// the hook. The frame is stopped, its handler never runs, and the session is saved.
+	{"XpcallHandlerThatLoopsAfterTheStop",
+		StartUpScriptEndingWith(std::string("onSessionStart(function()\n"
+			"  local s = string.rep(\"a\", 131072)\n"
+			"  print(\"") + kReached + "\")\n"
+			"  xpcall(function() while true do string.find(s, \"[b]\") end end,\n"
+			"    function() while true do end end)\n"
+			"end)"),
+		Ready::kPrinted, kScriptStoppedAfterClose, 0, 0,
+		{Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
+		kStoppedFrameEndDeadline},
+	// The same for the close of a coroutine the stop ended.
+	{"CloseOfACoroutineThatLoopsAfterTheStop",
+		StartUpScriptEndingWith(std::string("onSessionStart(function()\n"
+			"  local s = string.rep(\"a\", 131072)\n"
+			"  print(\"") + kReached + "\")\n"
+			"  coroutine.wrap(function()\n"
+			"    local x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+			"    while true do string.find(s, \"[b]\") end\n"
+			"  end)()\n"
+			"end)"),
+		Ready::kPrinted, kScriptStoppedAfterClose, 0, 0,
+		{Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
+		kStoppedFrameEndDeadline},
+	// The host calls the story's functions under "_ALERT", which a script may redefine: one
+	// that loops on a character's init function that fails is stopped as any script is (by
+	// its budget, or by the close), and the start goes on.
+	{"AlertThatLoopsOnAFailedInit",
+		StartUpScriptEndingWith(std::string("_ALERT = function()\n"
+			"  print(\"") + kReached + "\")\n"
+			"  while true do end\n"
+			"end\n"
+			"function init_laundress() error(\"the init fails\") end",
+			"characters.lua"),
+		Ready::kPrinted, "Script scripts/characters.lua stopped: it ", 0, 0,
+		{Closing::kSigterm, Closing::kWindowClose}, true, false, false, false,
+		kStoppedFrameEndDeadline},
+	// The host looks a character's init function up by name, outside every call: an __index
+	// of the globals that loops for that name is never run, and the function is missing.
+	{"GlobalsIndexThatLoopsForAnInitFunction",
+		StartUpScriptEndingWith("init_laundress = nil\n"
+			"setmetatable(_G, {__index = function(t, k)\n"
+			"  if k == \"init_laundress\" then while true do end end\n"
+			"end})",
+			"characters.lua"),
+		Ready::kFirstFrame, "runInitScript: no function init_laundress", 0, 0,
+		{Closing::kSigterm, Closing::kWindowClose}, true},
 
 	// What scripts make through the host, made to its bounds (and past them): the session that
 	// ends at the close deletes each label and each item once, and is saved.

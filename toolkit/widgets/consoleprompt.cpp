@@ -37,7 +37,7 @@ void bind(lua_State* L, ConsolePrompt* console, char const* name, lua_CFunction 
 {
 	lua_pushlightuserdata(L, console);
 	lua_pushcclosure(L, fn, 1);
-	lua_setglobal(L, name);
+	LuaBind::SetGlobal(L, name);
 }
 
 } // namespace

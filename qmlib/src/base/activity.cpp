@@ -24,6 +24,7 @@ void CopyWords(char* to, char const* from)
 
 TActivity::TActivity(char const* words)
 {
+	StillWorking();
 	std::lock_guard<std::mutex> lock(gLock);
 	CopyWords(mOuter, gCurrent);
 	CopyWords(gCurrent, words);
@@ -31,6 +32,7 @@ TActivity::TActivity(char const* words)
 
 TActivity::~TActivity()
 {
+	StillWorking();
 	std::lock_guard<std::mutex> lock(gLock);
 	CopyWords(gCurrent, mOuter);
 }

@@ -79,7 +79,7 @@ void RegisterScriptFunctions(TGameState* store)
 	for (Binding const& b : bindings) {
 		lua_pushlightuserdata(L, store);
 		lua_pushcclosure(L, b.function, 1);
-		lua_setglobal(L, b.name);
+		LuaBind::SetGlobal(L, b.name);
 	}
 }
 

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,9 @@ constexpr auto kWindowLookInterval = std::chrono::milliseconds(250);
 // The signals that ask the program to close: a kill's default, the terminal's interrupt, and
 // the hang-up of the terminal the game was started from (or of the session, at log-out).
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Which of them the watch's handler takes. One the program was started with ignored stays
+// ignored: whoever started it so ("nohup", a shell's background job) asked it to play on.
+bool gHandled[std::size(kCloseSignals)] = {};
 
 std::atomic<uint64_t> gPumped{0};
 std::atomic<bool> gOutsideRequest{false};
@@ -123,13 +127,17 @@ void BeforeFork()
 	tForkingFromMain = gettid() == tForkingProcess;
 }
 
-// In a process the program forks (SDL shows a message box in one): the close signals take
-// their default action again, as the watch's handlers would only write to a pipe that nobody
-// reads there; and a child of the main thread ends when the program does, even by SIGKILL,
-// instead of staying on alone. Only calls that are safe after a fork.
+// In a process the program forks (SDL shows a message box in one): the close signals the
+// watch took take their default action again, as its handlers would only write to a pipe that
+// nobody reads there (an ignored one stays ignored); and a child of the main thread ends when
+// the program does, even by SIGKILL, instead of staying on alone. Only calls that are safe
+// after a fork.
 void InForkedChild()
 {
-	for (int signal : kCloseSignals) {
+	for (size_t i = 0; i < std::size(kCloseSignals); ++i) {
+		if (!gHandled[i])
+			continue;
+		int const signal = kCloseSignals[i];
 		struct sigaction action = {};
 		action.sa_handler = SIG_DFL;
 		sigemptyset(&action.sa_mask);
@@ -158,8 +166,13 @@ bool InstallHandlers()
 		action.sa_handler = OnSignal;
 		sigemptyset(&action.sa_mask);
 		action.sa_flags = SA_RESTART;
-		for (int signal : kCloseSignals)
-			sigaction(signal, &action, nullptr);
+		for (size_t i = 0; i < std::size(kCloseSignals); ++i) {
+			struct sigaction inherited = {};
+			if (sigaction(kCloseSignals[i], nullptr, &inherited) == 0 &&
+			    inherited.sa_handler == SIG_IGN)
+				continue;
+			gHandled[i] = sigaction(kCloseSignals[i], &action, nullptr) == 0;
+		}
 		pthread_atfork(BeforeFork, nullptr, InForkedChild);
 		return true;
 	}();

@@ -12,29 +12,33 @@ struct SDL_Window;
 // reaches), a file that blocks, a message box.
 //
 // A request is a SIGTERM, SIGINT or SIGHUP (taken by the watch's own handlers, in place of
-// SDL's), the window's close or the system's quit as SDL reports them, or the window's close
-// found by the watch itself on the window's X connection while the main thread stays away
-// from the event pump (nothing reads that connection then). A request from outside the pump
+// SDL's; one that the program was started with ignored, as "nohup" starts it, stays ignored),
+// the window's close or the system's quit as SDL reports them, or the window's close found by
+// the watch itself on the window's X connection while the main thread stays away from the
+// event pump (nothing reads that connection then). A request from outside the pump
 // is handed to the pump (TakeOutsideRequest), which reports it as a close-requested event.
 // The handlers stay until the process ends: a signal after the watch has stopped, while the
 // program takes its last steps, asks for nothing more (the program saved and is ending).
 //
 // The main thread answers a request by deciding to end (TPlatform::Exit); until then it counts
-// as answering while it keeps coming back to the event pump, or while a script runs Lua code
+// as answering while it keeps coming back to the event pump, while a script runs Lua code
 // within its instruction budget (the budget's hook says so, TActivity::StillWorking; a frame
-// stopped half way would leave the story half run): a long loading pumps between its steps and
-// a long script frame finishes, and the request is acted on then. The budget alone does not
-// bound that wait (a loop over C calls of a millisecond each lasts hours within it): a script
-// still running TCloseRequest::kScriptGraceMs after the request is stopped by the budget's
-// hook, as a failed script is, and so is every run into Lua after it while the request waits,
-// so that the main loop comes back to answer. When kPatienceMs pass after the request and
-// after the last sign of either with none, the program ends at once with exit code 1, after
-// one error line (written without waiting, straight to standard error) that says what the
-// main thread was busy with (TActivity): what neither reaches, such as C code a script called
-// or a call that blocks. Ending there writes nothing half done: every save is written whole,
-// to a file of its own, before it replaces the old one. Processes the program made end with
-// it: a process it forks (SDL shows a message box in one) takes the close signals' default
-// action, and one forked by the main thread ends when the program ends, however it ends.
+// stopped half way would leave the story half run), or while it goes from one step of its work
+// to the next (a TActivity scope opens or ends: a script's call, a level's load): a long
+// loading pumps between its steps and a long script frame finishes, and the request is acted
+// on then; the rest of a start after a script was stopped goes on to the first pump. The
+// budget alone does not bound that wait (a loop over C calls of a millisecond each lasts
+// hours within it): a script still running TCloseRequest::kScriptGraceMs after the request is
+// stopped by the budget's hook, as a failed script is, and so is every run into Lua after it
+// while the request waits, so that the main loop comes back to answer. When kPatienceMs pass
+// after the request and after the last sign of any of these with none, the program ends at
+// once with exit code 1, after one error line (written without waiting, straight to standard
+// error) that says what the main thread was busy with (TActivity): what none reaches, such as
+// C code a script called or a call that blocks. Ending there writes nothing half done: every
+// save is written whole, to a file of its own, before it replaces the old one. Processes the
+// program made end with it: a process it forks (SDL shows a message box in one) takes the
+// default action of the close signals the watch took, and one forked by the main thread ends
+// when the program ends, however it ends.
 //
 // Pumped, Requested, Answered and TakeOutsideRequest only change a few atomic values; they
 // are cheap enough for every turn of the pump and work whether or not a watch runs.

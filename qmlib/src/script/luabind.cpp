@@ -76,6 +76,34 @@ uint32_t ToUInt32(double value)
 	return SaturateToUInt32(value);
 }
 
+int GetGlobal(lua_State* L, char const* name)
+{
+	lua_checkstack(L, 2);
+	lua_pushglobaltable(L);
+	lua_pushstring(L, name);
+	int const type = lua_rawget(L, -2);
+	lua_remove(L, -2);
+	return type;
+}
+
+void SetGlobal(lua_State* L, char const* name)
+{
+	lua_checkstack(L, 2);
+	lua_pushglobaltable(L);
+	lua_insert(L, -2);
+	lua_pushstring(L, name);
+	lua_insert(L, -2);
+	lua_rawset(L, -3);
+	lua_pop(L, 1);
+}
+
+void SetGlobalFunction(lua_State* L, char const* name, int (*function)(lua_State*))
+{
+	lua_checkstack(L, 1);
+	lua_pushcfunction(L, function);
+	SetGlobal(L, name);
+}
+
 namespace {
 
 // The box is a full userdata holding one pointer; the metatable check keeps foreign

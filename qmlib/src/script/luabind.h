@@ -43,6 +43,16 @@ str NumberText(double value);
 int32_t ToInt32(double value);
 uint32_t ToUInt32(double value);
 
+// The host's reads and writes of globals, raw: a script may give the table of globals a
+// metatable, and the host, which reads and writes globals outside every run (a function it is
+// about to call, a binding it registers), must never run its "__index" or "__newindex" there,
+// where no instruction budget would stop it. GetGlobal pushes the value and returns its type;
+// SetGlobal pops the value on top into the global; SetGlobalFunction makes a host function
+// the global.
+int GetGlobal(lua_State* L, char const* name);
+void SetGlobal(lua_State* L, char const* name);
+void SetGlobalFunction(lua_State* L, char const* name, int (*function)(lua_State*));
+
 // Creates the message-box metatable in the registry unless it is there already.
 void RegisterMessageMetatable(lua_State* L);
 // Pushes a new box for the message; Lua owns the message from now on and deletes it when

@@ -220,6 +220,73 @@ int SetMetatableHost(lua_State* L)
 	return 1;
 }
 
+// A coroutine that a stop of the script host ended (its status is a memory error: the stop is
+// raised as one, TScriptLimits) died inside the host's hook, where hooks are off, and stays
+// so: closing it would run its pending "__close" handlers there, outside every budget. It is
+// left as it is, unclosed, like the rest of the script that was stopped (a memory error that
+// did not come from a stop passed the state's ceiling, which is a stop as well).
+bool EndedByStop(lua_State* thread)
+{
+	return thread && lua_status(thread) == LUA_ERRMEM;
+}
+
+// coroutine.close(co) as the library's (upvalue 1), except for a coroutine ended by a stop,
+// which is not closed: false and the memory error's message, as the library's would answer.
+int CloseCoroutine(lua_State* L)
+{
+	if (EndedByStop(lua_tothread(L, 1))) {
+		lua_pushboolean(L, 0);
+		lua_pushliteral(L, "not enough memory");
+		return 2;
+	}
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 1);
+	lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+	return lua_gettop(L);
+}
+
+// The function coroutine.wrap makes: resumes the coroutine (upvalue 1) through the library's
+// coroutine.resume (upvalue 2) and gives its results, or raises its error after closing it,
+// as the library's does, but closes no coroutine that a stop ended.
+int ResumeWrapped(lua_State* L)
+{
+	lua_State* co = lua_tothread(L, lua_upvalueindex(1));
+	int const args = lua_gettop(L);
+	lua_checkstack(L, 2);
+	lua_pushvalue(L, lua_upvalueindex(2));
+	lua_insert(L, 1);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 2);
+	lua_call(L, args + 1, LUA_MULTRET);
+	if (lua_toboolean(L, 1))
+		return lua_gettop(L) - 1;
+	int status = lua_status(co);
+	if (status != LUA_OK && status != LUA_YIELD && !EndedByStop(co)) {
+		// Its to-be-closed variables; an error of theirs takes the place of the first.
+		status = lua_resetthread(co);
+		lua_xmove(co, L, 1);
+	}
+	if (status != LUA_ERRMEM && lua_type(L, -1) == LUA_TSTRING) {
+		luaL_where(L, 1);
+		lua_insert(L, -2);
+		lua_concat(L, 2);
+	}
+	return lua_error(L);
+}
+
+// coroutine.wrap(f): a coroutine of f and the function that resumes it (the library's
+// coroutine.resume is upvalue 1).
+int WrapCoroutine(lua_State* L)
+{
+	luaL_checktype(L, 1, LUA_TFUNCTION);
+	lua_State* co = lua_newthread(L);
+	lua_pushvalue(L, 1);
+	lua_xmove(L, co, 1);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushcclosure(L, ResumeWrapped, 2);
+	return 1;
+}
+
 // The dump functions. Numbers are written as "%.14g"; tables deeper than indent 10 are not
 // opened, which also ends cycles.
 char const kDumpTableSource[] = R"lua(
@@ -340,7 +407,7 @@ TScript::TScript(lua_State* state) : mLuaState(state)
 		mOwner->mLimits = std::move(limits);
 		LuaInit();
 		lua_pushlightuserdata(mLuaState, this);
-		lua_setglobal(mLuaState, "_SCRIPT");
+		LuaBind::SetGlobal(mLuaState, "_SCRIPT");
 		lua_pushlightuserdata(mLuaState, this);
 		lua_rawsetp(mLuaState, LUA_REGISTRYINDEX, &kHostKey);
 	} else {
@@ -380,7 +447,7 @@ TScript::~TScript()
 		lua_pushnil(L);
 		lua_rawsetp(L, LUA_REGISTRYINDEX, &kHostKey);
 		lua_pushnil(L);
-		lua_setglobal(L, "_SCRIPT");
+		LuaBind::SetGlobal(L, "_SCRIPT");
 	}
 	mOwner.reset();
 }
@@ -396,19 +463,28 @@ void TScript::LuaInit()
 	luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
 	lua_pop(L, 5);
 
-	lua_getglobal(L, "load");
+	LuaBind::GetGlobal(L, "load");
 	lua_pushcclosure(L, LoadText, 1);
-	lua_setglobal(L, "load");
-	lua_register(L, "loadfile", LoadFileHost);
-	lua_register(L, "dofile", DoFileHost);
-	lua_getglobal(L, "setmetatable");
+	LuaBind::SetGlobal(L, "load");
+	LuaBind::SetGlobalFunction(L, "loadfile", LoadFileHost);
+	LuaBind::SetGlobalFunction(L, "dofile", DoFileHost);
+	LuaBind::GetGlobal(L, "setmetatable");
 	lua_pushcclosure(L, SetMetatableHost, 1);
-	lua_setglobal(L, "setmetatable");
+	LuaBind::SetGlobal(L, "setmetatable");
+	// The library's close and wrap would close a coroutine that a stop ended.
+	LuaBind::GetGlobal(L, LUA_COLIBNAME);
+	lua_getfield(L, -1, "close");
+	lua_pushcclosure(L, CloseCoroutine, 1);
+	lua_setfield(L, -2, "close");
+	lua_getfield(L, -1, "resume");
+	lua_pushcclosure(L, WrapCoroutine, 1);
+	lua_setfield(L, -2, "wrap");
+	lua_pop(L, 1);
 
-	lua_register(L, "print", Print);
-	lua_register(L, "_ALERT", Alert);
-	lua_register(L, "DebugOut", DebugOut);
-	lua_register(L, "toparams", ParamsFromTable);
+	LuaBind::SetGlobalFunction(L, "print", Print);
+	LuaBind::SetGlobalFunction(L, "_ALERT", Alert);
+	LuaBind::SetGlobalFunction(L, "DebugOut", DebugOut);
+	LuaBind::SetGlobalFunction(L, "toparams", ParamsFromTable);
 	RunBuiltIn(L, kDumpTableSource, sizeof kDumpTableSource - 1, "=DumpTable");
 
 	lua_pushboolean(L, 1);
@@ -493,7 +569,7 @@ void TScript::DeferDeleteTable(std::unique_ptr<TLuaTable> table)
 void TScript::PushAlert(lua_State* L)
 {
 	lua_checkstack(L, 2);
-	lua_getglobal(L, "_ALERT");
+	LuaBind::GetGlobal(L, "_ALERT");
 	if (!lua_isfunction(L, -1)) {
 		lua_pop(L, 1);
 		lua_pushcfunction(L, Alert);
@@ -575,11 +651,11 @@ int32_t TScript::RunFunction(int32_t args, int32_t results)
 	int handler = lua_gettop(L) - args;
 	PushAlert(L);
 	lua_insert(L, handler);
-	lua_getglobal(L, "GetClosure");
+	LuaBind::GetGlobal(L, "GetClosure");
 	if (lua_isnil(L, -1)) {
 		lua_pop(L, 1);
 		RunBuiltIn(L, kGetClosureSource, sizeof kGetClosureSource - 1, "=GetClosure");
-		lua_getglobal(L, "GetClosure");
+		LuaBind::GetGlobal(L, "GetClosure");
 	}
 	lua_insert(L, handler + 1);
 	int status = lua_pcall(L, args + 1, 1, handler);
@@ -648,8 +724,7 @@ int32_t TScript::Resume(int32_t args)
 
 void TScript::PushFunction(str name)
 {
-	lua_checkstack(mLuaState, 1);
-	lua_getglobal(mLuaState, name.c_str());
+	LuaBind::GetGlobal(mLuaState, name.c_str());
 	mCallName = std::move(name);
 }
 
@@ -721,6 +796,8 @@ bool TScript::RunScript(str file)
 	}
 	if (!code || loaded != LUA_OK) {
 		bool loaderMessage = code && error.length() == 0;
+		// A script's own "_ALERT" runs within a budget as in every other call.
+		TScriptLimits::TRun run(mLimits);
 		PushAlert(L);
 		if (loaderMessage)
 			lua_insert(L, -2);
@@ -757,7 +834,7 @@ void TScript::DoLuaString(str text, int32_t length, int32_t results)
 	if (lua_isstring(L, -1) && !ScriptStopped()) {
 		str message = str::getFormatted("Lua Error: %s\n\twhen %s", LuaBind::ToText(L, -1).c_str(), word);
 		WriteDbgError("DoLuaString %s %s", message.c_str(), text.c_str());
-		lua_getglobal(L, "LuaErrorMessage");
+		LuaBind::GetGlobal(L, "LuaErrorMessage");
 		if (!lua_isnil(L, -1)) {
 			lua_pushstring(L, message.c_str());
 			CallProtected(1, 0);
@@ -786,7 +863,7 @@ void TScript::SetGlobalString(str name, str value)
 {
 	lua_checkstack(mLuaState, 1);
 	lua_pushstring(mLuaState, value.c_str());
-	lua_setglobal(mLuaState, name.c_str());
+	LuaBind::SetGlobal(mLuaState, name.c_str());
 }
 
 str TScript::PopString()

@@ -33,9 +33,14 @@ class TLuaThread;
 //
 // Each state opened here has limits (TScriptLimits): a memory ceiling, and an instruction
 // budget for every outermost call or resume. A script that passes one is stopped with one
-// log line; the call fails, or the coroutine is replaced as a failed one is. No table of a
-// script gets a finalizer ("setmetatable" leaves "__gc" out, saying so once for each script):
-// Lua runs finalizers where no budget reaches them.
+// log line; the call fails, or the coroutine is replaced as a failed one is. No Lua of a
+// script runs where no budget reaches it: no table of a script gets a finalizer
+// ("setmetatable" leaves "__gc" out, saying so once for each script), as Lua runs finalizers
+// with its hooks off; a coroutine that a stop ended is never closed ("coroutine.close" and the
+// functions of "coroutine.wrap" leave it as it is), as its "__close" handlers would run
+// where the stop left the hooks off; a script's "_ALERT" runs within the budget of the call it
+// reports on, and so does the one told a compile error; and the host reads and writes globals
+// raw (LuaBind::GetGlobal), never running a metamethod a script gave the table of globals.
 //
 // While a script runs, the program is busy with it (TActivity): with the script and the
 // function that was called or resumed.

@@ -16,9 +16,6 @@ namespace {
 // Registry key (light userdata of this address): the state's limits.
 char kLimitsKey;
 
-// The message of the error that stops a run; what the log says comes from the limits.
-char const kStoppedMessage[] = "script stopped: it passed a limit of the script host";
-
 // A limit's setting, held to [low, high]. A value that is no whole number above 0 gives the
 // default, one past the range its nearest end; either is told once (the settings are read
 // again at every run), naming the settings file they come from.
@@ -205,10 +202,19 @@ void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
 	int wanted = stopping ? 1 : kHookInterval;
 	if (count != wanted || lua_gethookmask(L) != kHookMask)
 		lua_sethook(L, Hook, kHookMask, wanted);
-	if (stopping) {
-		lua_pushstring(L, kStoppedMessage);
-		lua_error(L);
-	}
+	if (stopping)
+		self->RaiseStop(L);
+}
+
+void TScriptLimits::RaiseStop(lua_State* L)
+{
+	// Lua calls the message handler of a protected call (xpcall's, a script's "_ALERT") where
+	// an error is raised: here, inside the hook, where hooks are off, so that a handler that
+	// looped would never be stopped. Lua hands no memory error to a handler: the stop is
+	// raised as one, by asking for a block above the ceiling, which the allocator refuses
+	// during a run (after one collection of the garbage, as Lua makes before any memory error).
+	// A size past what Lua can ask for at all would raise an ordinary error instead.
+	lua_newuserdatauv(L, size_t(mMemoryLimit) + 1, 0);
 }
 
 // ---- runs ----

@@ -19,8 +19,11 @@ struct lua_State;
 // outermost run ends, with one error line naming the script and the limit it passed; the host
 // ends the call or the coroutine as it ends a failed one and the state stays usable. While a
 // stopped run unwinds, every Lua instruction it still reaches raises again, so that no
-// protected call inside the script can keep it going. (Lua runs finalizers with hooks off,
-// where the budget cannot reach them: so the host gives no table of a script a finalizer.)
+// protected call inside the script can keep it going. The stop is raised as a memory error,
+// which Lua hands to no message handler: a handler runs where the error is raised, and the
+// stop is raised inside the hook, where hooks are off and no budget would reach the handler.
+// (For the same reason the host gives no table of a script a finalizer, and leaves a
+// coroutine that a stop ended unclosed: see TScript.)
 // Each look of the budget that finds the run within it says that the program is still
 // working (TActivity::StillWorking), for the close watch: a long frame of Lua finishes before
 // a close is acted on, unless it is still running TCloseRequest::kScriptGraceMs after the
@@ -99,6 +102,9 @@ private:
 	void Begin();
 	void End();
 	void Stop(EStop stop, char const* scriptName);
+	// Ends the stopped run at the instruction or call the hook was called for (the memory
+	// error raised there does not return).
+	void RaiseStop(lua_State* L);
 
 	// The allocator underneath (lua_Alloc); null for the C library's.
 	void* (*mBaseAlloc)(void*, void*, size_t, size_t) = nullptr;

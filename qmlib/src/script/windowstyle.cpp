@@ -21,7 +21,7 @@ bool TWindowStyle::_GetTag(char const* key, bool useDefault) const
 		lua_pushstring(L, key);
 		lua_rawget(L, start);
 	} else {
-		lua_getglobal(L, key);
+		LuaBind::GetGlobal(L, key);
 	}
 	if (!lua_isnil(L, -1))
 		return true;
@@ -32,7 +32,7 @@ bool TWindowStyle::_GetTag(char const* key, bool useDefault) const
 	if (lua_istable(L, start))
 		seen.push_back(lua_topointer(L, start));
 	if (useDefault)
-		lua_getglobal(L, "gCurrentDefaultStyle");
+		LuaBind::GetGlobal(L, "gCurrentDefaultStyle");
 	else if (lua_istable(L, start)) {
 		lua_pushliteral(L, "parent");
 		lua_rawget(L, start);

@@ -698,7 +698,7 @@ TWindowScript* TWindowScript::FromState(lua_State* L)
 void TWindowScript::RegisterBindings()
 {
 	for (TBinding const& binding : kBindings)
-		lua_register(mLuaState, binding.mName, binding.mFunction);
+		LuaBind::SetGlobalFunction(mLuaState, binding.mName, binding.mFunction);
 }
 
 void TWindowScript::AddWindowType(str name, TClassId classId)
@@ -710,7 +710,7 @@ void TWindowScript::AddWindowType(str name, TClassId classId)
 	        LUA_OK) {
 		lua_pushstring(L, name.c_str());
 		if (CallProtected(1, 1) == LUA_OK)
-			lua_setglobal(L, name.c_str());
+			LuaBind::SetGlobal(L, name.c_str());
 	}
 	lua_settop(L, top);
 	mWindowTypes[name] = classId;
@@ -719,7 +719,7 @@ void TWindowScript::AddWindowType(str name, TClassId classId)
 void TWindowScript::OnAttached(TWindowManager*)
 {
 	AddWindowType("XSellWindow", TXSellWindow::ClassId());
-	lua_register(mLuaState, "SetTopModalOnly", TWindowScriptBindings::SetTopModalOnly);
+	LuaBind::SetGlobalFunction(mLuaState, "SetTopModalOnly", TWindowScriptBindings::SetTopModalOnly);
 }
 
 bool TWindowScript::EnableStringTable(bool enable)
@@ -803,9 +803,9 @@ void TWindowScript::InitWindow(TWindow* window, TLuaTable* table)
 	lua_State* L = mLuaState;
 	lua_checkstack(L, 1);
 	lua_pushinteger(L, window->GetWindowWidth());
-	lua_setglobal(L, "gDialogWidth");
+	LuaBind::SetGlobal(L, "gDialogWidth");
 	lua_pushinteger(L, window->GetWindowHeight());
-	lua_setglobal(L, "gDialogHeight");
+	LuaBind::SetGlobal(L, "gDialogHeight");
 }
 
 // ---- messages ----
@@ -827,7 +827,7 @@ void TWindowScript::AppendToQueue(char const* name)
 {
 	lua_State* L = mLuaState;
 	lua_checkstack(L, 2);
-	lua_getglobal(L, name);
+	LuaBind::GetGlobal(L, name);
 	if (!lua_istable(L, -1)) {
 		lua_pop(L, 2);
 		return;
@@ -957,7 +957,7 @@ str TWindowScript::LookupString(str key, str const (&params)[5]) const
 void TWindowScript::SetButtonName(str name)
 {
 	mButtonName = name;
-	lua_register(mLuaState, "GetButtonName", TWindowScriptBindings::GetButtonName);
+	LuaBind::SetGlobalFunction(mLuaState, "GetButtonName", TWindowScriptBindings::GetButtonName);
 }
 
 void TWindowScript::CloseRequested()

@@ -122,10 +122,10 @@ void TXSellWindow::BindGlobals()
 	lua_checkstack(L, 2);
 	lua_pushinteger(L, lua_Integer(mBindingId));
 	lua_pushcclosure(L, SetupXSellBinding, 1);
-	lua_setglobal(L, "SetupXSell");
+	LuaBind::SetGlobal(L, "SetupXSell");
 	lua_pushinteger(L, lua_Integer(mBindingId));
 	lua_pushcclosure(L, LaunchGameLinkBinding, 1);
-	lua_setglobal(L, "LaunchGameLink");
+	LuaBind::SetGlobal(L, "LaunchGameLink");
 }
 
 void TXSellWindow::Init(TStyleReader& style)

@@ -108,6 +108,25 @@ TEST_F(CharacterScriptsTest, InitScriptIsCalledByNameWithTheNameSoNoNameInjectsC
 	EXPECT_EQ(global("pwned"), "nil");
 }
 
+// A script may give the table of globals a metatable. The look-up of a character's init
+// function runs none of it (an __index that looped would freeze the start, outside every
+// call's budget): a missing function is told as missing.
+TEST_F(CharacterScriptsTest, TheInitFunctionsLookUpRunsNoMetamethodOfTheGlobals)
+{
+	static int looked;
+	looked = 0;
+	scripts("setmetatable(_G, {__index = function() looked() end})");
+	lua_register(lua(), "looked", [](lua_State*) {
+		++looked;
+		return 0;
+	});
+	CharacterElement character(nullptr);
+	character.setName("y");
+	TExpectLogErrors missing("runInitScript: no function init_y", 1);
+	character.runInitScript();
+	EXPECT_EQ(looked, 0);
+}
+
 TEST_F(CharacterScriptsTest, TheAICoroutineResumesOncePerFrameOnlyInStatesThatAllowIt)
 {
 	scripts(

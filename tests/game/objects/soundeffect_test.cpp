@@ -1,12 +1,13 @@
-// The effect sounds: the definitions file read into effects and loops, file names that would
-// leave the sounds folder, which sample a one-shot play takes (a table of the busy and quiet
-// cases), a sample freed when its length has run, the loop channels and who holds them, the
-// group volumes the options' effect volume reaches, the pause's stop of every loop, and the
-// script function playSound. Group volumes are read back from a sound manager over a
-// loopback device.
+// The effect sounds: the definitions file read into effects and loops (each read a step of
+// work), file names that would leave the sounds folder, which sample a one-shot play takes (a
+// table of the busy and quiet cases), a sample freed when its length has run, the loop channels
+// and who holds them, the group volumes the options' effect volume reaches, the pause's stop of
+// every loop, and the script function playSound. Group volumes are read back from a sound
+// manager over a loopback device.
 #include "qmlib/sound/sound_testutil.h"
 #include "game/singletons_testutil.h"
 
+#include "base/activity.h"
 #include "game/objects/soundeffect.h"
 #include "game/objects/soundeffectloop.h"
 #include "game/objects/soundeffectsystem.h"
@@ -113,6 +114,15 @@ TEST_F(SoundEffectTest, TheDefinitionsFileGivesEffectsAndLoopsByName)
 	EXPECT_EQ(system()->getSoundEffectLoop("step")->getSampleCount(), 0);
 	EXPECT_EQ(system()->getSoundEffectLoop("nofile"), nullptr);
 	EXPECT_EQ(system()->getSoundEffect("rain"), nullptr) << "effects and loops are apart";
+}
+
+// Reading the sounds' files, which a busy machine may make slow, is a step of the start for each
+// sound: the close watch sees the start working through it.
+TEST_F(SoundEffectTest, EachSoundReadIsASignOfWork)
+{
+	uint64_t const before = TActivity::WorkCount();
+	system();
+	EXPECT_GE(TActivity::WorkCount() - before, 8u) << "eight named sounds and loops";
 }
 
 TEST_F(SoundEffectTest, AMissingFileLeavesBothTablesEmptyAndEveryPlaySilent)

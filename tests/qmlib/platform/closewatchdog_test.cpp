@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,20 @@ TEST(CloseWatchdogTest, ARequestIsOverdueOncePatienceHasPassedWithoutATurnOfTheP
 		SCOPED_TRACE(c.name);
 		EXPECT_EQ(TCloseWatchdog::Overdue(c.now, c.requested, c.pumped), c.overdue);
 	}
+}
+
+// The main thread that goes from one step of its work to the next (a script's call, even one
+// stopped at once; a level's load) is not stuck: each step that begins or ends moves the count
+// the watch takes for a sign of work, as the rest of a start after a stopped script does.
+TEST(CloseWatchdogTest, EachStepThatBeginsOrEndsIsASignOfWork)
+{
+	uint64_t work = TActivity::WorkCount();
+	{
+		TActivity step("loading a level");
+		EXPECT_GT(TActivity::WorkCount(), work);
+		work = TActivity::WorkCount();
+	}
+	EXPECT_GT(TActivity::WorkCount(), work);
 }
 
 // Stands for a main thread held by C code a script called: it asks to be closed and then
@@ -129,6 +144,46 @@ TEST(CloseWatchdogDeathTest, EachCloseSignalIsARequestToTheVeryEnd)
 			},
 			::testing::ExitedWithCode(0), "");
 	}
+}
+
+// Whether the signal is ignored in this process.
+bool Ignored(int signal)
+{
+	struct sigaction action = {};
+	return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// Finds the hang-up still ignored, in the program and in a process it forks, and then closes as
+// SignalAndAnswer does with SIGTERM; exits with 3 when the hang-up is not ignored.
+void HangUpIgnored(TPlatform* platform, char const* arguments)
+{
+	raise(SIGHUP);
+	pid_t const child = fork();
+	if (child == 0)
+		_exit(Ignored(SIGHUP) ? 0 : 1);
+	int status = 1;
+	bool const ignoredInChild = child > 0 && waitpid(child, &status, 0) == child &&
+		WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	if (!Ignored(SIGHUP) || !ignoredInChild)
+		std::_Exit(3);
+	gCloseSignal = SIGTERM;
+	SignalAndAnswer(platform, arguments);
+}
+
+// A program started with a close signal ignored ("nohup" starts it with the hang-up ignored,
+// so that it outlives its terminal) keeps it ignored, in the processes it forks too; the other
+// close signals are still requests it answers.
+TEST(CloseWatchdogDeathTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			signal(SIGHUP, SIG_IGN);
+			char const* args[] = {"game"};
+			QuillmoorExec(1, args, HangUpIgnored, false);
+			std::exit(0);
+		},
+		::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // or resumed it, and the host goes on working; the settings change both limits.
 #include "qmlib/script/script_testutil.h"
 
+#include "base/activity.h"
 #include "base/closerequest.h"
 #include "script/scriptlimits.h"
 #include "support/logexpect.h"
@@ -41,6 +42,17 @@ protected:
 		EXPECT_EQ(G("resumed"), "true");
 		EXPECT_EQ(lua_gettop(L), 0);
 	}
+
+	// Makes the global of that name a host function that counts its calls in sCalls, from 0.
+	void CountCallsOf(char const* name)
+	{
+		sCalls = 0;
+		lua_register(L, name, [](lua_State*) {
+			++sCalls;
+			return 0;
+		});
+	}
+	static inline int sCalls = 0;
 
 	// Small limits keep the runaway cases short.
 	TScopedSetting mBudget{TScriptLimits::kInstructionBudgetKey, "1000000"};
@@ -158,6 +170,97 @@ TEST_F(ScriptLimitsTest, ThreadScriptsShareTheirStatesLimits)
 	EXPECT_EQ(TScriptLimits::Get(thread->GetState()), TScriptLimits::Get(L));
 }
 
+// Lua calls a message handler (xpcall's, a script's own "_ALERT", which the host calls its
+// functions under) where the error was raised, and a coroutine's "__close" handlers where it
+// died: inside the hook for a stop, where hooks are off. None of them runs beyond the budget:
+// not after a stop, not when it passes the budget itself, not when the host calls "_ALERT"
+// with a compile error outside a call, not when a stopped coroutine is closed in a later run.
+// "ran" counts the calls the hostile handler made, ten million with no budget over it; each
+// case is stopped with one line and leaves the host usable.
+TEST_F(ScriptLimitsTest, NoHandlerOrCloseOfAScriptRunsBeyondTheBudget)
+{
+	CountCallsOf("ran");
+	// A hostile handler or close, and the most calls it may make within the budget of a
+	// million instructions (each call takes more than two).
+	constexpr char kHandler[] = "function() for i = 1, 1e7 do ran() end end";
+	constexpr int kNone = 0;
+	constexpr int kWithinBudget = 1000000 / 2;
+	struct Case {
+		char const* name;
+		// Run first, when not empty, as "setup.lua".
+		std::string setup;
+		std::string runaway;
+		int most;
+	} const cases[] = {
+		{"xpcall's handler after a stop", "",
+			std::string("xpcall(function() while true do end end, ") + kHandler + ")", kNone},
+		{"xpcall's handler passing the budget", "",
+			std::string("xpcall(function() error('once') end, ") + kHandler + ")", kWithinBudget},
+		{"the script's _ALERT after a stop", std::string("_ALERT = ") + kHandler,
+			"while true do end", kNone},
+		{"the script's _ALERT passing the budget", std::string("_ALERT = ") + kHandler,
+			"error('once')", kWithinBudget},
+		{"the script's _ALERT told a compile error", std::string("_ALERT = ") + kHandler,
+			"this is no Lua", kWithinBudget},
+		{"a close in the stopped call",  "",
+			std::string("local x <close> = setmetatable({}, {__close = ") + kHandler + "}) "
+			"while true do end", kNone},
+		{"a close in a wrapped coroutine the stop ended", "",
+			std::string("coroutine.wrap(function() local x <close> = setmetatable({}, "
+			"{__close = ") + kHandler + "}) while true do end end)()", kNone},
+		{"a close in a coroutine the stop ended, closed by the next call",
+			std::string("co = coroutine.create(function() local x <close> = setmetatable({}, "
+			"{__close = ") + kHandler + "}) while true do end end) coroutine.resume(co)",
+			"closed, why = coroutine.close(co)", kNone},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		mDbg.clear();
+		sCalls = 0;
+		// The setup's own stop, when it has one, is the case's stop.
+		TExpectLogErrors stopped("stopped: it ran more than 1000000 instructions", 1);
+		if (!c.setup.empty()) {
+			AddFile("setup.lua", c.setup);
+			mScript->RunScript("setup.lua");
+		}
+		AddFile("runaway.lua", c.runaway);
+		mScript->RunScript("runaway.lua");
+		EXPECT_LE(sCalls, c.most);
+		EXPECT_EQ(StopLines().size(), 1u);
+		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
+		EXPECT_EQ(lua_gettop(L), 0);
+		mScript->DoLuaString("_ALERT = nil");
+		ExpectHostUsable();
+		mFiles.Clear();
+	}
+	EXPECT_EQ(G("closed"), "false") << "a stopped coroutine is left unclosed";
+}
+
+// A script may give the table of globals a metatable; the host, which looks up the functions
+// it calls and sets globals outside every call, never runs its __index or __newindex (where
+// nothing would stop one that loops): not for a function it calls, "_ALERT", the compile
+// error's "LuaErrorMessage", nor a global it sets.
+TEST_F(ScriptLimitsTest, TheHostNeverRunsAMetamethodOfTheGlobals)
+{
+	CountCallsOf("ran");
+	mScript->DoLuaString("_ALERT = nil setmetatable(_G, {__index = function() ran() end, "
+		"__newindex = function(t, k, v) ran() rawset(t, k, v) end})");
+	{
+		TExpectLogErrors missing("Lua error: missing: attempt to call a nil value", 1);
+		mScript->PushFunction("missing");
+		EXPECT_NE(mScript->RunFunction(0, 0), 0);
+		lua_settop(L, 0);
+	}
+	{
+		TExpectLogErrors parsing("when parsing", 1);
+		mScript->DoLuaString("this is no Lua");
+	}
+	mScript->SetGlobalString("set", "by the host");
+	EXPECT_EQ(sCalls, 0);
+	EXPECT_EQ(G("set"), "by the host");
+	EXPECT_EQ(lua_gettop(L), 0);
+}
+
 // A request to close waits while the story runs a loop of C calls that each take a while (a
 // pattern search over a long string), far within its budget: the loop goes on while the
 // request is young, so that a long frame ends as written, but once the request has waited
@@ -230,9 +333,13 @@ TEST_F(ScriptLimitsCloseTest, AScriptStillRunningAfterTheGraceIsStoppedAndSoIsEv
 		EXPECT_EQ(G("looped"), "nil");
 		EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
 
-		// Later runs while the request waits: nothing of them runs, and nothing is told.
+		// Later runs while the request waits: nothing of them runs, and nothing is told; each
+		// is a sign for the close watch that the program works on towards its answer (the
+		// rest of a start that runs scripts between its loads).
+		uint64_t const work = TActivity::WorkCount();
 		mScript->DoLuaString("ran = true");
 		EXPECT_EQ(G("ran"), "nil");
+		EXPECT_GT(TActivity::WorkCount(), work);
 		std::unique_ptr<TScript> thread = mScript->NewThread();
 		thread->DoLuaString("return function() ranOnThread = true end");
 		EXPECT_EQ(G("ranOnThread"), "nil");
@@ -252,12 +359,7 @@ TEST_F(ScriptLimitsCloseTest, AScriptStillRunningAfterTheGraceIsStoppedAndSoIsEv
 // never finalized, and one line names each script that tried. setmetatable keeps its errors.
 TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
 {
-	static int finalized;
-	finalized = 0;
-	lua_register(L, "finalized", [](lua_State*) {
-		++finalized;
-		return 0;
-	});
+	CountCallsOf("finalized");
 	AddFile("story.lua", R"lua(
 		local mt = {__gc = function() finalized() end}
 		kept = setmetatable({}, mt)
@@ -280,7 +382,7 @@ TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
 	EXPECT_EQ(G("keepsFieldAfterError"), "true");
 	EXPECT_EQ(mDbg, std::vector<std::string>{"Script story.lua: a finalizer (__gc) of a table is never run"});
 	mScript.reset();
-	EXPECT_EQ(finalized, 0);
+	EXPECT_EQ(sCalls, 0);
 }
 
 } // namespace
