@@ -40,7 +40,7 @@ constexpr double kSqueezedReach = 2.0;
 // out within a slot. Cheaper than a heap by far on a flood of the whole area.
 class OpenList {
 public:
-	explicit OpenList(size_t points) { entries.reserve(points); }
+	explicit OpenList(size_t points) { entries.reserve(points / 4); }
 	bool empty() const { return count == 0; }
 	void push(double estimate, int point)
 	{
@@ -663,42 +663,40 @@ std::vector<Vector2d> GroundSearch::joinedNear(Vector2d seed, Vector2d p, size_t
 	if (first < 0 || blocked[size_t(first)])
 		return {};
 	double const within = Length(pointOf(first) - p) + kJoinedReach * kSpacing;
-	std::vector<int> found{first};
+	std::vector<int> joined{first};
 	std::vector<uint8_t> seen(blocked.size(), 0);
 	seen[size_t(first)] = 1;
 	int const steps[4] = {1, -1, stride, -stride};
-	for (size_t k = 0; k < found.size(); ++k) {
-		Vector2d const a = pointOf(found[k]);
+	for (size_t k = 0; k < joined.size(); ++k) {
+		Vector2d const a = pointOf(joined[k]);
 		for (int step : steps) {
-			int const next = found[k] + step;
+			int const next = joined[k] + step;
 			if (seen[size_t(next)] || blocked[size_t(next)])
 				continue;
 			Vector2d const b = pointOf(next);
 			if (Length(b - p) > within || !clearLine(a, b))
 				continue;
 			seen[size_t(next)] = 1;
-			found.push_back(next);
+			joined.push_back(next);
 		}
 	}
-	size_t const count = std::min(n, found.size());
-	std::partial_sort(found.begin(), found.begin() + std::ptrdiff_t(count), found.end(),
-		[&](int a, int b) { return Length(pointOf(a) - p) < Length(pointOf(b) - p); });
-	std::vector<Vector2d> out;
-	for (size_t k = 0; k < count; ++k)
-		out.push_back(pointOf(found[k]));
-	return out;
+	return nearestOf(std::move(joined), p, n);
 }
 
 std::vector<Vector2d> GroundSearch::reachedNear(Vector2d p, size_t n) const
 {
 	if (found)
 		return {goalPoint};
-	std::vector<int> nearest(reached);
-	size_t const count = std::min(n, nearest.size());
-	std::partial_sort(nearest.begin(), nearest.begin() + std::ptrdiff_t(count), nearest.end(),
+	return nearestOf(reached, p, n);
+}
+
+std::vector<Vector2d> GroundSearch::nearestOf(std::vector<int> points, Vector2d p, size_t n) const
+{
+	size_t const count = std::min(n, points.size());
+	std::partial_sort(points.begin(), points.begin() + std::ptrdiff_t(count), points.end(),
 		[&](int a, int b) { return Length(pointOf(a) - p) < Length(pointOf(b) - p); });
 	std::vector<Vector2d> out;
 	for (size_t k = 0; k < count; ++k)
-		out.push_back(pointOf(nearest[k]));
+		out.push_back(pointOf(points[k]));
 	return out;
 }

@@ -129,6 +129,9 @@ private:
 	// The search over the lattice from the walker, towards goal through the lattice points
 	// linked to it (none: over all he reaches), at most `most` points.
 	void run(OvGUI::Vector2d goal, std::vector<int> const& links, size_t most);
+	// The n of the lattice points nearest p, nearest first.
+	std::vector<OvGUI::Vector2d> nearestOf(std::vector<int> points, OvGUI::Vector2d p,
+		size_t n) const;
 	// The lattice route to `last` pulled straight, ending at goal.
 	void pullStraight(int last, OvGUI::Vector2d goal);
 	// The walker's own clear-line test, for the lines of the route.

@@ -232,10 +232,12 @@ public:
 
 	Flood(Level& level, Floor const& ground, OvGUI::ConvexPolygons* body, Vector2d start)
 		: engine(level.getElementEngine()), ground(ground), body(body), start(start),
-		  reached(size_t(kColumns * kRows), 0)
+		  reached(size_t(kColumns * kRows), 0), underFoot(size_t(kColumns * kRows), kUnknown)
 	{
 		if (!fits(start))
 			return;
+		// A step his body slides along ends where he fits: the ground under his feet is all
+		// there is left to look at.
 		std::vector<std::pair<int, int>> queue{{0, 0}};
 		reached[at(0, 0)] = 1;
 		for (size_t q = 0; q < queue.size(); ++q) {
@@ -248,7 +250,7 @@ public:
 					reached[at(ni, nj)])
 					continue;
 				Vector2d const b = point(ni, nj);
-				if (!fits(b) || !engine->clearPathBetween(a, b, body))
+				if (!feetOnGround(ni, nj) || !engine->clearPathBetween(a, b, body))
 					continue;
 				reached[at(ni, nj)] = 1;
 				queue.push_back({ni, nj});
@@ -291,6 +293,14 @@ private:
 		return size_t((j + kHalfHeight / kStep) * kColumns + i + kHalfWidth / kStep);
 	}
 	Vector2d point(int i, int j) const { return start + Vector2d(i * kStep, j * kStep); }
+	// Looked up once for each point of the lattice.
+	bool feetOnGround(int i, int j)
+	{
+		int8_t& known = underFoot[at(i, j)];
+		if (known == kUnknown)
+			known = ground.feetOnGround(point(i, j)) ? 1 : 0;
+		return known == 1;
+	}
 	bool fits(Vector2d p) const
 	{
 		return ground.feetOnGround(p) && engine->clearPathBetween(p, p, body);
@@ -301,6 +311,8 @@ private:
 	OvGUI::ConvexPolygons* body;
 	Vector2d start;
 	std::vector<uint8_t> reached;
+	static constexpr int8_t kUnknown = -1;
+	std::vector<int8_t> underFoot;
 	std::vector<std::pair<int, int>> lattice;
 };
 
@@ -308,7 +320,7 @@ private:
 // its corners): the corners and the middles of the sides of each outline's box, 20 beyond it,
 // where the hero's feet are on the ground and he fits; one to a square of kStartSquare, so
 // that a row of crates gives a few.
-constexpr int kStartSquare = 140;
+constexpr int kStartSquare = 160;
 std::vector<Vector2d> StartPoints(Level& level, Floor const& ground, OvGUI::ConvexPolygons* body)
 {
 	constexpr int kFar = 1000000;
@@ -501,8 +513,9 @@ protected:
 			record->first->doReaction(record->second, record->push);
 		}
 	}
-	// Farther than any outline in the demo reaches from its element's point, and the hero's.
-	static constexpr double kCollisionReach = 200;
+	// The reach of his outline, and more: the trees' cells are looked at with the room their
+	// elements may take beyond them.
+	static constexpr double kCollisionReach = 20;
 
 	// Frames of 40 ms: a walk across a whole room and more.
 	static constexpr int kMostFrames = 3000;
