@@ -167,8 +167,11 @@ GroundSearch::GroundSearch(ElementEngine* engine, OvGUI::ConvexPolygons* shape, 
 
 void GroundSearch::makeArea(double x1, double y1, double x2, double y2)
 {
-	if (!engine || !shape || shape->size() == 0 || !std::isfinite(from.x)
-		|| !std::isfinite(from.y) || !(x2 - x1 < kSpacing * 1e6) || !(y2 - y1 < kSpacing * 1e6))
+	// Level points lie far inside this; anything else (a walker thrown out of every level)
+	// has no ground to search.
+	constexpr double kFarthest = 1e7;
+	if (!engine || !shape || shape->size() == 0 || !(std::abs(from.x) < kFarthest)
+		|| !(std::abs(from.y) < kFarthest) || !(x2 - x1 < kFarthest) || !(y2 - y1 < kFarthest))
 		return;
 	int const i1 = int(std::floor((x1 - from.x) / kSpacing));
 	int const i2 = int(std::ceil((x2 - from.x) / kSpacing));

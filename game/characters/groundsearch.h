@@ -57,8 +57,9 @@ public:
 	// Whether his body slides from a to b without going into anything.
 	bool clearLine(OvGUI::Vector2d a, OvGUI::Vector2d b) const;
 	// The farthest point of the line from a towards b that his body gets to from a, `backOff`
-	// short of what stops it (a when that is nearer); b when nothing does. Lines beyond the
-	// area end at its edge.
+	// short of what stops it (a when that is nearer); b when nothing does. Every outline stops
+	// it where it is drawn, also beyond its bounding circle, so that the point is clear to any
+	// test. Lines beyond the area end at its edge.
 	OvGUI::Vector2d reachTowards(OvGUI::Vector2d a, OvGUI::Vector2d b, double backOff) const;
 
 	// Searches the ground from the walker to goal, taking at most `most` points. True when a

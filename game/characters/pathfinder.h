@@ -129,9 +129,9 @@ protected:
 	std::vector<std::unique_ptr<NodeElement>> groundPoints;
 
 private:
-	// A pathfinder for a look ahead at a player's route: it plans and follows the route as the
-	// player's does, but draws no recheck time from the random source (it never rechecks),
-	// so that a click's look ahead at a near route leaves the game's random course as it was.
+	// A pathfinder for a click's look at the player's route over the nodes: it draws no
+	// recheck time from the random source, so that the look leaves the game's random course
+	// as it was.
 	struct PlanOnly {};
 	Pathfinder(ElementEngine* engine, PlanOnly);
 
