@@ -313,10 +313,9 @@ void GroundSearch::rasterise()
 	for (int j = 0; j < ny; ++j)
 		std::fill_n(blocked.begin() + index(0, j), nx, 0);
 	for (Widened const& w : outlines) {
-		int const i1 = std::max(0, int(std::ceil((w.minX - kClearance - origin.x) / kSpacing)));
-		int const i2 = std::min(nx - 1, int(std::floor((w.maxX + kClearance - origin.x) / kSpacing)));
-		int const j1 = std::max(0, int(std::ceil((w.minY - kClearance - origin.y) / kSpacing)));
-		int const j2 = std::min(ny - 1, int(std::floor((w.maxY + kClearance - origin.y) / kSpacing)));
+		int i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+		latticeWithin(w.minX - kClearance, w.minY - kClearance, w.maxX + kClearance,
+			w.maxY + kClearance, i1, j1, i2, j2);
 		for (int j = j1; j <= j2; ++j)
 			for (int i = i1; i <= i2; ++i) {
 				size_t const at = size_t(index(i, j));
@@ -447,6 +446,15 @@ Vector2d GroundSearch::pointOf(int at) const
 	return origin + Vector2d((at % stride - 1) * kSpacing, (at / stride - 1) * kSpacing);
 }
 
+void GroundSearch::latticeWithin(double x1, double y1, double x2, double y2, int& i1, int& j1,
+	int& i2, int& j2) const
+{
+	i1 = std::max(0, int(std::ceil((x1 - origin.x) / kSpacing)));
+	j1 = std::max(0, int(std::ceil((y1 - origin.y) / kSpacing)));
+	i2 = std::min(nx - 1, int(std::floor((x2 - origin.x) / kSpacing)));
+	j2 = std::min(ny - 1, int(std::floor((y2 - origin.y) / kSpacing)));
+}
+
 void GroundSearch::nearestLattice(Vector2d p, int& i, int& j) const
 {
 	i = std::clamp(int(std::lround((p.x - origin.x) / kSpacing)), 0, nx - 1);
@@ -459,10 +467,8 @@ void GroundSearch::goalLinks(Vector2d goal, std::vector<int>& out) const
 	if (!covers(goal) || !fits(goal))
 		return;
 	double const reach = kGoalLinkReach * kSpacing;
-	int const i1 = std::max(0, int(std::ceil((goal.x - reach - origin.x) / kSpacing)));
-	int const i2 = std::min(nx - 1, int(std::floor((goal.x + reach - origin.x) / kSpacing)));
-	int const j1 = std::max(0, int(std::ceil((goal.y - reach - origin.y) / kSpacing)));
-	int const j2 = std::min(ny - 1, int(std::floor((goal.y + reach - origin.y) / kSpacing)));
+	int i1 = 0, i2 = 0, j1 = 0, j2 = 0;
+	latticeWithin(goal.x - reach, goal.y - reach, goal.x + reach, goal.y + reach, i1, j1, i2, j2);
 	for (int j = j1; j <= j2; ++j)
 		for (int i = i1; i <= i2; ++i) {
 			int const at = index(i, j);

@@ -120,6 +120,9 @@ private:
 	// Index of the lattice point (i, j), -1 beyond the area.
 	int index(int i, int j) const;
 	OvGUI::Vector2d pointOf(int index) const;
+	// The lattice points (i1..i2, j1..j2) within the rectangle and the area.
+	void latticeWithin(double x1, double y1, double x2, double y2, int& i1, int& j1, int& i2,
+		int& j2) const;
 	// The lattice point nearest p, clamped into the area.
 	void nearestLattice(OvGUI::Vector2d p, int& i, int& j) const;
 	// Whether the walker's part of the outline, swept from a to b (placed at a when they are
