@@ -1,7 +1,15 @@
 // The node pathfinder's two costly operations: a node search that runs its full 1,000
 // expansions (the bound on every search), and ElementEngine::clearPathBetween, the swept-shape
-// test behind every straight line the pathfinder and the node linking take.
+// test behind every straight line the pathfinder and the node linking take. Then what a click
+// costs on the demo levels (the click's goal and the route to it), and what loading a demo
+// level costs.
+//
+// Run from anywhere: the demo levels are read from the source tree's data folder.
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <random>
@@ -9,11 +17,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "files/file.h"
+#include "game/characters/characterelement.h"
 #include "game/characters/nodeelement.h"
 #include "game/characters/pathfinder.h"
 #include "game/levels/element.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/layer.h"
+#include "game/levels/level.h"
 #include "game/levels/quadtree.h"
+#include "game/levels/tileelementdef.h"
+#include "game/levels/tilegridnode.h"
+#include "game/session/gamewindow.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 #include "toolkit/core/window.h"
@@ -133,6 +148,132 @@ void BM_ClearPathBetween(benchmark::State& state)
 	OvGUI::ConvexPolygon::setFrameClock(nullptr);
 }
 BENCHMARK(BM_ClearPathBetween)->Unit(benchmark::kMicrosecond);
+
+
+// ---- the demo levels ----
+
+char const* const kDemoLevels[] = {"england", "harlowehouse", "tarbesinn", "tarbesinn_up",
+	"france"};
+
+// The demo data's file layer, once for the program.
+void UseDemoData()
+{
+	static bool const once = [] {
+		std::filesystem::current_path(std::filesystem::path(QM_SOURCE_DIR) / "data");
+		TFile::ScanForResources();
+		GameWindow::registerLowerFolders();
+		return true;
+	}();
+	(void)once;
+}
+
+// Whether the floor drawn on top at p is ground (not water, not the black beyond it).
+bool OnGround(Level& level, OvGUI::Vector2d p)
+{
+	ElementEngine* engine = level.getElementEngine();
+	for (int i = engine->getNumLayers() - 1; i >= 0; --i) {
+		Layer* layer = engine->getLayer(i);
+		if (layer->getSortedDraw())
+			continue;
+		if (TileElementDef* def = layer->getTileGrid()->getDefAt(int(std::floor(p.x)),
+				int(std::floor(p.y))))
+			return def->getName() != str("water");
+	}
+	return false;
+}
+
+// Where a walker stands for the clicks: the points of a lattice of the given spacing over the
+// box of everything standing in the level, on the ground where he fits.
+std::vector<OvGUI::Vector2d> StartPoints(Level& level, OvGUI::ConvexPolygons* walker,
+	double spacing)
+{
+	constexpr int kFar = 1000000;
+	ElementEngine* engine = level.getElementEngine();
+	double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+	for (auto const& layer : engine->getLayers()) {
+		std::vector<Element*> standing;
+		layer->getQuadtree(kIntersectStatic)->getUnsortedElements(-kFar, -kFar, kFar, kFar,
+			standing);
+		for (Element* e : standing) {
+			left = std::min(left, e->getPos().x);
+			right = std::max(right, e->getPos().x);
+			top = std::min(top, e->getPos().y);
+			bottom = std::max(bottom, e->getPos().y);
+		}
+	}
+	std::vector<OvGUI::Vector2d> out;
+	for (double y = std::floor(top / spacing) * spacing; y <= bottom; y += spacing)
+		for (double x = std::floor(left / spacing) * spacing; x <= right; x += spacing) {
+			OvGUI::Vector2d const p(x, y);
+			if (OnGround(level, p) && engine->clearPathBetween(p, p, walker))
+				out.push_back(p);
+		}
+	return out;
+}
+
+// A click's planning on the demo levels, as the player's click costs it: the point the click
+// sends him to (Pathfinder::nearestReachablePoint), then the route to it (findPath of the
+// walk it starts). From the ground points of a 160 x 160 lattice over each level, every
+// point of a 40 x 40 lattice within the picture round him (800 x 600) is clicked, ground or
+// not.
+// One run over all; the counters are the clicks, the median, the 99th percentile and the
+// slowest, in microseconds.
+void BM_ClickPlanning(benchmark::State& state)
+{
+	constexpr double kStartSpacing = 160;
+	UseDemoData();
+	OvGUI::ConvexPolygon::setFrameClock([]() -> uint32_t { return 0; });
+	OvGUI::Window window;
+	CharacterElement hero(nullptr);
+	OvGUI::ConvexPolygons* walker = hero.getIntersectionPolys();
+	std::vector<double> times;
+	for (auto _ : state) {
+		times.clear();
+		for (char const* name : kDemoLevels) {
+			Level level(&window, nullptr);
+			if (!level.load(false, name)) {
+				state.SkipWithError("a demo level did not load");
+				return;
+			}
+			ElementEngine* engine = level.getElementEngine();
+			for (OvGUI::Vector2d const from : StartPoints(level, walker, kStartSpacing))
+				for (int dy = -280; dy <= 280; dy += 40)
+					for (int dx = -400; dx <= 400; dx += 40) {
+						OvGUI::Vector2d const to(int(from.x) + dx, int(from.y) + dy);
+						auto const begin = std::chrono::steady_clock::now();
+						OvGUI::Vector2d const goal =
+							Pathfinder::nearestReachablePoint(engine, from, to, walker);
+						std::unique_ptr<Pathfinder> route(Pathfinder::create(engine, 0));
+						route->findPath(from, goal, walker);
+						auto const done = std::chrono::steady_clock::now();
+						times.push_back(
+							std::chrono::duration<double, std::micro>(done - begin).count());
+					}
+		}
+	}
+	std::sort(times.begin(), times.end());
+	auto at = [&](double q) { return times[size_t(q * double(times.size() - 1))]; };
+	state.counters["clicks"] = double(times.size());
+	state.counters["p50_us"] = at(0.5);
+	state.counters["p99_us"] = at(0.99);
+	state.counters["max_us"] = times.back();
+	OvGUI::ConvexPolygon::setFrameClock(nullptr);
+}
+BENCHMARK(BM_ClickPlanning)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Loading one demo level, as the game loads each at the start of a session.
+void BM_LoadDemoLevel(benchmark::State& state)
+{
+	UseDemoData();
+	OvGUI::Window window;
+	char const* name = kDemoLevels[state.range(0)];
+	state.SetLabel(name);
+	for (auto _ : state) {
+		Level level(&window, nullptr);
+		benchmark::DoNotOptimize(level.load(false, name));
+	}
+}
+BENCHMARK(BM_LoadDemoLevel)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

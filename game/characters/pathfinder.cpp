@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
+#include "game/characters/groundsearch.h"
 #include "game/characters/nodeelement.h"
 #include "game/levels/elementengine.h"
 #include "game/levels/quadtree.h"
@@ -37,20 +37,16 @@ constexpr size_t kKeepIndex = 6;
 constexpr size_t kJoinWindow = 5;
 // Tile collisions in more than this many of the recent frames end a walk.
 constexpr int kCollisionsToGiveUp = 2;
-// The nearest reachable point: the straight lines of the walker and of this many joined nodes
-// nearest the goal are followed; a line is followed to within this length of what stops it,
-// and its end is kept this far short of it, so that the walker stands clear there.
+// A route over the ground goes over at most this many points of its lattice (about half the
+// picture round the walker), so that a walker sent again and again where the ground has no
+// way, or only a long one, costs little each time.
+constexpr size_t kGroundRouteSteps = 10000;
+// The nearest reachable point: the straight lines from this many of the points the ground search
+// reaches nearest the goal are followed, each ending this far short of what stops it, so that
+// the walker stands clear there; of their ends, the nearest few are tried for a route.
 constexpr size_t kReachLines = 8;
-constexpr double kReachPrecision = 0.5;
 constexpr double kReachBackOff = 1.0;
-constexpr double kReachFirstStep = 32.0;
-// A goal that the ends of the lines come this near stands: they stop short of what they only
-// touch.
-constexpr double kReachSlack = 3.0;
-// A walk followed to see whether it gets to its goal advances this far at a time (less than
-// a walker's step in a frame), for at most this many steps.
-constexpr double kFollowStep = 4.0;
-constexpr int kFollowSteps = 20000;
+constexpr size_t kReachTries = 4;
 
 bool At(OvGUI::Vector2d a, OvGUI::Vector2d b)
 {
@@ -247,6 +243,32 @@ void Pathfinder::findPath(OvGUI::Vector2d s, OvGUI::Vector2d e, OvGUI::ConvexPol
 {
 	start = s;
 	end = e;
+	planOverNodes(shape);
+	if (couldntGetToTermNodes)
+		planOverGround(shape);
+}
+
+void Pathfinder::planOverGround(OvGUI::ConvexPolygons* shape)
+{
+	GroundSearch ground(elementEngine, shape, start, end);
+	if (!ground.usable() || !ground.search(end, kGroundRouteSteps))
+		return;
+	// The nodes' route gives way to the ground's whole: walked point by point, then the end.
+	path.clear();
+	macroPath.clear();
+	groundPoints.clear();
+	std::vector<OvGUI::Vector2d> const& route = ground.route();
+	for (size_t i = 0; i + 1 < route.size(); ++i) {
+		groundPoints.push_back(std::make_unique<NodeElement>());
+		groundPoints.back()->setPos(route[i]);
+		path.push_back(groundPoints.back().get());
+	}
+	overGround = true;
+	couldntGetToTermNodes = false;
+}
+
+void Pathfinder::planOverNodes(OvGUI::ConvexPolygons* shape)
+{
 	double const span = Dist(start, end);
 	if (span < kStraightWalk && clear(start, end, shape))
 		return;
@@ -371,133 +393,54 @@ void Pathfinder::smoothOutBeginAndEnd(OvGUI::ConvexPolygons* shape)
 
 // ---- reaching ----
 
-namespace {
-
-// The farthest point of the straight line from a towards b that the shape reaches from a, a
-// unit short of what stops it (a itself when that is nearer); false when the shape does not
-// fit at a.
-bool ReachTowards(ElementEngine* engine, OvGUI::Vector2d a, OvGUI::Vector2d b,
-	OvGUI::ConvexPolygons* shape, OvGUI::Vector2d& out)
-{
-	if (!engine->clearPathBetween(a, a, shape))
-		return false;
-	// Clear up to lo, stopped by hi: a longer line sweeps all of a shorter one. Lines are
-	// tried twice as long each time first, so that a line stopped soon (most are, by the
-	// ground's edge) sweeps only a short way.
-	double const length = Dist(a, b);
-	double lo = 0;
-	double hi = 1;
-	for (double t = kReachFirstStep / length; t < 1; t *= 2) {
-		if (!engine->clearPathBetween(a, a + (b - a) * t, shape)) {
-			hi = t;
-			break;
-		}
-		lo = t;
-	}
-	if (hi == 1 && engine->clearPathBetween(a, b, shape)) {
-		out = b;
-		return true;
-	}
-	while ((hi - lo) * length > kReachPrecision) {
-		double const mid = (lo + hi) / 2;
-		if (engine->clearPathBetween(a, a + (b - a) * mid, shape))
-			lo = mid;
-		else
-			hi = mid;
-	}
-	out = a + (b - a) * std::max(0.0, lo - kReachBackOff / length);
-	return true;
-}
-
-} // namespace
-
-bool Pathfinder::walkGetsTo(ElementEngine* engine, OvGUI::Vector2d from, OvGUI::Vector2d to,
-	OvGUI::ConvexPolygons* shape)
-{
-	if (!engine->clearPathBetween(to, to, shape))
-		return false;
-	// The player's route: a clear line walked straight, or the nodes to the end node that
-	// sees the goal.
-	Pathfinder route(engine, PlanOnly{});
-	route.findPath(from, to, shape);
-	if (!route.getCouldntGetToTermNodes())
-		return true;
-	// No end node sees the goal: the walk follows the route to the node nearest it, taking
-	// each shortcut it comes to on the way, and heads straight for the goal from where the
-	// route lets go of him; the goal is his when that last line is clear.
-	OvGUI::Vector2d at = from;
-	for (int step = 0; step < kFollowSteps; ++step) {
-		OvGUI::Vector2d next = at;
-		if (route.getNextPos(at, next, shape))
-			return At(at, to);
-		if (route.getPath().empty())
-			return engine->clearPathBetween(at, to, shape);
-		double const d = Dist(at, next);
-		at = d <= kFollowStep ? next : at + (next - at) * (kFollowStep / d);
-	}
-	return false;
-}
-
 OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
 	OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape)
 {
-	if (!engine || !shape || !engine->getNodeQuadtree())
+	if (!engine || !shape || shape->size() == 0)
 		return to;
-	if (walkGetsTo(engine, from, to, shape))
+	// A goal he fits on that the nodes take him to.
+	bool const fits = engine->clearPathBetween(to, to, shape);
+	if (fits) {
+		Pathfinder nodes(engine, PlanOnly{});
+		nodes.start = from;
+		nodes.end = to;
+		nodes.planOverNodes(shape);
+		if (!nodes.couldntGetToTermNodes)
+			return to;
+	}
+	// Or the ground does. Failing that, the points he reaches nearest the goal: round
+	// something standing there, the open points round it that he reaches; otherwise those of
+	// all the ground the search has gone over round him and the goal (the picture round him
+	// alone for a goal too far off).
+	auto ground = std::make_unique<GroundSearch>(engine, shape, from, to);
+	if (!ground->usable())
+		ground = std::make_unique<GroundSearch>(engine, shape, from);
+	if (!ground->usable())
 		return to;
-	// The nodes joined to the walker: those he reaches in a straight line (failing that, as
-	// the route's start does, the nearest node with links), and every node their links lead
-	// to.
-	std::vector<Element*> near;
-	engine->getNodeQuadtree()->getElementsAt(from, kTermNodeFallbackReach, true, near);
-	std::vector<NodeElement*> joined;
-	std::unordered_set<NodeElement*> seen;
-	NodeElement* nearest = nullptr;
-	for (Element* e : near) {
-		NodeElement* n = AsSearchNode(e);
-		if (!n || !n->hasSiblings() || seen.count(n))
-			continue;
-		if (!nearest || Dist(n->getPos(), from) < Dist(nearest->getPos(), from))
-			nearest = n;
-		if (engine->clearPathBetween(from, n->getPos(), shape)) {
-			seen.insert(n);
-			joined.push_back(n);
-		}
+	if (fits && ground->search(to, kGroundRouteSteps))
+		return to;
+	std::vector<OvGUI::Vector2d> nearest;
+	OvGUI::Vector2d open(0, 0);
+	if (!fits && ground->nearestOpen(to, open) && ground->search(open, kGroundRouteSteps))
+		nearest = ground->joinedNear(open, to, kReachLines);
+	if (nearest.empty()) {
+		if (!ground->wentOverAll())
+			ground->spread();
+		nearest = ground->reachedNear(to, kReachLines);
 	}
-	if (joined.empty() && nearest) {
-		seen.insert(nearest);
-		joined.push_back(nearest);
-	}
-	for (size_t i = 0; i < joined.size(); ++i)
-		for (NodeElement* next : joined[i]->getSiblings())
-			if (seen.insert(next).second)
-				joined.push_back(next);
-	size_t const lines = std::min(kReachLines, joined.size());
-	std::partial_sort(joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(lines),
-		joined.end(), [&](NodeElement* a, NodeElement* b) {
-			return Dist(a->getPos(), to) < Dist(b->getPos(), to);
-		});
-	joined.resize(lines);
 
-	// The ends of the lines from the walker and from those nodes.
-	std::vector<OvGUI::Vector2d> starts{from};
-	for (NodeElement* n : joined)
-		starts.push_back(n->getPos());
+	// From the points he reaches nearest the goal, towards it as far as he gets; along the
+	// edge that stopped him, one axis, then the other, both ways round.
 	std::vector<OvGUI::Vector2d> ends;
-	for (OvGUI::Vector2d const a : starts) {
-		OvGUI::Vector2d stop(0, 0);
-		if (!ReachTowards(engine, a, to, shape, stop))
-			continue;
+	for (OvGUI::Vector2d const a : nearest) {
+		OvGUI::Vector2d const stop = ground->reachTowards(a, to, kReachBackOff);
 		ends.push_back(stop);
-		// Along the edge that stopped it: one axis, then the other, both ways round.
 		for (bool const xFirst : {true, false}) {
 			OvGUI::Vector2d p = stop;
 			for (bool const alongX : {xFirst, !xFirst}) {
 				OvGUI::Vector2d const aim = alongX ? OvGUI::Vector2d(to.x, p.y)
 				                                   : OvGUI::Vector2d(p.x, to.y);
-				OvGUI::Vector2d slid(0, 0);
-				if (ReachTowards(engine, p, aim, shape, slid))
-					p = slid;
+				p = ground->reachTowards(p, aim, kReachBackOff);
 				ends.push_back(p);
 			}
 		}
@@ -508,15 +451,11 @@ OvGUI::Vector2d Pathfinder::nearestReachablePoint(ElementEngine* engine, OvGUI::
 		return Dist(a, to) < Dist(b, to);
 	});
 	ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-	// A goal he fits on that a line gets to, sliding along what stops it, or all but (the
-	// ends stop short of what they touch) is his: his walk slides past what it brushes.
-	if (Dist(ends.front(), to) <= kReachSlack && engine->clearPathBetween(to, to, shape))
-		return to;
-	// Otherwise the end nearest the goal that his walk gets to; the nearest of all when his
-	// walk gets to none.
-	for (OvGUI::Vector2d const p : ends)
-		if (walkGetsTo(engine, from, p, shape))
-			return p;
+	// The nearest his route gets to (the first, unless his own clear-line test disagrees with
+	// the search's at the edge of something); the nearest of all when it gets to none.
+	for (size_t i = 0; i < std::min(kReachTries, ends.size()); ++i)
+		if (ground->search(ends[i], kGroundRouteSteps))
+			return ends[i];
 	return ends.front();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "toolkit/geometry/vector2d.h"
@@ -18,7 +19,10 @@ class Window;
 // out, frame by frame, the next point to walk to. Near, clear ends are walked straight; medium
 // distances are searched over the ordinary links of the path nodes; long ones over the macro
 // graph, whose legs are filled in with node searches as the walker goes. Straight lines are
-// tested with the walker's own collision shape.
+// tested with the walker's own collision shape. Where the nodes fall short (no node in a
+// straight line from the walker or from the end, a node search that fails, a gap their links
+// miss), the way comes from the ground itself (GroundSearch): its points are walked as the
+// nodes are.
 //
 // The search marks live on the nodes themselves, so one search at a time runs over a level;
 // every search clears the open and closed marks again before it returns. A pathfinder serves
@@ -85,15 +89,13 @@ public:
 	virtual void draw(OvGUI::Window* window);
 
 	// The point that a click on `to` sends a walker of the shape standing at `from` to: `to`
-	// itself when his walk gets there (walkGetsTo). Otherwise the straight lines from the
-	// walker and from the path nodes joined to him nearest `to` are followed towards `to` as
-	// far as the shape gets, then along each axis in turn, each ending a unit short of what
-	// stopped it. When he fits at `to` and one of them ends there or all but, it is still `to`
-	// (his walk slides past what it only brushes); else the end nearest `to` that his walk
-	// gets to (the nearest end at all when it gets to none): past the ground's edge (the black
-	// beyond a room's floor, the sea beyond the shore) or on something standing there, the
-	// nearest ground point he reaches. `to` again when nothing gets anywhere (no engine, no
-	// shape, a walker squeezed in).
+	// itself when he fits there and his route gets there, over the nodes or over the ground.
+	// Otherwise (past the ground's edge, the black beyond a room's floor, the sea beyond the
+	// shore, or on something standing there) the nearest ground point he reaches: from the
+	// points of the ground search nearest `to` that he reaches, straight lines towards `to`
+	// as far as his body gets, then along each axis in turn, each ending a unit short of what
+	// stops it; the end nearest `to` that his route gets to. `to` again when nothing gets
+	// anywhere (no engine, no shape, a walker squeezed in).
 	static OvGUI::Vector2d nearestReachablePoint(ElementEngine* engine, OvGUI::Vector2d from,
 		OvGUI::Vector2d to, OvGUI::ConvexPolygons* shape);
 
@@ -103,6 +105,8 @@ public:
 	NodeElement* getStartNode() const { return startNode; }
 	NodeElement* getEndNode() const { return endNode; }
 	bool getGaveUp() const { return gaveUp; }
+	// Whether the route came from the ground, the nodes having fallen short.
+	bool getOverGround() const { return overGround; }
 	int getQuality() const { return quality; }
 	ElementEngine* getElementEngine() const { return elementEngine; }
 
@@ -120,11 +124,14 @@ protected:
 	bool couldntGetToTermNodes = false;
 	bool gaveUp = false;
 	std::array<bool, kCollisionFrames> tileCollisionFrames{}; // newest first
+	// The points of a route over the ground, walked as nodes are; `path` names them.
+	bool overGround = false;
+	std::vector<std::unique_ptr<NodeElement>> groundPoints;
 
 private:
-	// A pathfinder for a look ahead at a player's route: it plans and follows the route as the
-	// player's does, but draws no recheck time from the random source (it never rechecks),
-	// so that a click's look ahead at a near route leaves the game's random course as it was.
+	// A pathfinder for a click's look at the player's route over the nodes: it draws no
+	// recheck time from the random source, so that the look leaves the game's random course
+	// as it was.
 	struct PlanOnly {};
 	Pathfinder(ElementEngine* engine, PlanOnly);
 
@@ -133,11 +140,8 @@ private:
 	bool clear(OvGUI::Vector2d a, OvGUI::Vector2d b, OvGUI::ConvexPolygons* shape);
 	// The path nodes around p from the engine's node tree, none without an engine.
 	void nodesNear(OvGUI::Vector2d p, double r, bool exact, std::vector<Element*>& out);
-	// Whether the walk of a player's walker of the shape from `from` to `to` gets there: he
-	// fits at `to`, and the route search plans a straight walk or nodes to an end node that
-	// sees `to`, or, following its route with the shortcuts he takes, he comes to a point
-	// from which `to` lies clear ahead (a goal beside something in the way, which no node
-	// near it sees).
-	static bool walkGetsTo(ElementEngine* engine, OvGUI::Vector2d from, OvGUI::Vector2d to,
-		OvGUI::ConvexPolygons* shape);
+	// The route from start to end over the path nodes alone.
+	void planOverNodes(OvGUI::ConvexPolygons* shape);
+	// The route from start to end over the ground, in place of the nodes' when one is found.
+	void planOverGround(OvGUI::ConvexPolygons* shape);
 };

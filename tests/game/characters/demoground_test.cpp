@@ -4,7 +4,8 @@
 // shows there; every walk stays on the ground and ends there, as far as the ground goes. A
 // click on the black beyond an edge takes him to the ground point nearest to it that he can
 // reach, not only as far as the first wall in the click's direction lets him; a click on ground
-// that the route search's own walk gets him to takes him there, wherever it lies.
+// the ground itself lets him reach takes him there, wherever it lies: judged by a flood of the
+// test's own over the ground round him, never by the route search.
 //
 // The levels are the committed demo levels, loaded as the game loads them, with the hero alone
 // in them: his walk, the route over the path nodes and the collision pass are the game's own,
@@ -16,6 +17,7 @@
 #include "game/characters/characterstate.h"
 #include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/intersectedelements.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
@@ -31,11 +33,13 @@
 #include "toolkit/core/timer.h"
 #include "toolkit/core/window.h"
 #include "toolkit/geometry/convexpolygon.h"
+#include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -139,6 +143,27 @@ Reached const kReached[] = {
 // How near his end is to the click: the walk stops within half a unit of its end.
 constexpr double kReachedTolerance = 1.0;
 
+// Clicks on ground the ground lets him reach, where the route over the path nodes fell short:
+// no node in a straight line from him or from the click, or the nodes' links missing a gap he
+// fits through. The walk went straight until something stopped it.
+Reached const kFellShort[] = {
+	{"england", -501, 289, -260, 260, "the quay between quay_crate3 and the stacked crates, from the grass west of it"},
+	{"england", -325, 266, -260, 260, "the same spot, from the far side of quay_crate3, where the first click left him"},
+	{"england", -261, 259, -500, 290, "the grass west of the quay, from the spot between the crates"},
+	{"england", -261, 259, -400, 160, "north-west of the quay, from the spot between the crates"},
+	{"england", -261, 259, -560, 120, "farther north-west, from the spot between the crates"},
+	{"england", -240, 260, -640, 0, "the lane's west end, from beside quay_crate3"},
+	{"england", -200, 300, -600, 0, "the lane's west end, from the quay's south edge"},
+	{"england", -520, 220, -240, 280, "the quay south of the crates, from the grass"},
+	{"harlowehouse", 260, 155, -140, -145, "the room's north-west, from its south-east corner"},
+	{"harlowehouse", -195, -170, -235, -110, "beside the bed, from the room's north-west corner"},
+	{"tarbesinn", -300, -180, -180, -200, "the inn's north wall, from its north-west corner"},
+};
+
+// The levels the lattice test goes over.
+char const* const kDemoLevels[] = {"england", "harlowehouse", "tarbesinn", "tarbesinn_up",
+	"france"};
+
 // The floor cells of a level (40 x 40, on the lattice the floors are laid on), each with the
 // name of the floor drawn on top there.
 class Floor {
@@ -194,6 +219,147 @@ private:
 
 	std::map<std::pair<int, int>, std::string> top;
 };
+
+// The ground round a start point that the ground itself lets the hero reach: a flood over a
+// lattice of points 10 apart from him, within the picture round him (800 x 600), over points
+// where his feet are on the ground and he fits, each step one that his body slides along in a
+// straight line (the route search plays no part).
+class Flood {
+public:
+	static constexpr int kStep = 10;
+	static constexpr int kHalfWidth = 400;
+	static constexpr int kHalfHeight = 300;
+
+	Flood(Level& level, Floor const& ground, OvGUI::ConvexPolygons* body, Vector2d start)
+		: engine(level.getElementEngine()), ground(ground), body(body), start(start),
+		  reached(size_t(kColumns * kRows), 0), underFoot(size_t(kColumns * kRows), kUnknown)
+	{
+		if (!fits(start))
+			return;
+		// A step his body slides along ends where he fits: the ground under his feet is all
+		// there is left to look at.
+		std::vector<std::pair<int, int>> queue{{0, 0}};
+		reached[at(0, 0)] = 1;
+		for (size_t q = 0; q < queue.size(); ++q) {
+			auto const [i, j] = queue[q];
+			Vector2d const a = point(i, j);
+			for (auto const& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+				int const ni = i + di;
+				int const nj = j + dj;
+				if (std::abs(ni) > kHalfWidth / kStep || std::abs(nj) > kHalfHeight / kStep ||
+					reached[at(ni, nj)])
+					continue;
+				Vector2d const b = point(ni, nj);
+				if (!feetOnGround(ni, nj) || !engine->clearPathBetween(a, b, body))
+					continue;
+				reached[at(ni, nj)] = 1;
+				queue.push_back({ni, nj});
+			}
+		}
+		lattice = std::move(queue);
+	}
+
+	// Whether he gets to the point: he fits there, and a point of the flood within a step of
+	// it sees it in a straight line.
+	bool gets(Vector2d goal) const
+	{
+		if (!fits(goal))
+			return false;
+		Vector2d const off = (goal - start) / kStep;
+		for (int j = int(std::floor(off.y)) - 1; j <= int(std::ceil(off.y)) + 1; ++j)
+			for (int i = int(std::floor(off.x)) - 1; i <= int(std::ceil(off.x)) + 1; ++i)
+				if (std::abs(i) <= kHalfWidth / kStep && std::abs(j) <= kHalfHeight / kStep &&
+					reached[at(i, j)] && (point(i, j) - goal).getR() <= kStep &&
+					engine->clearPathBetween(point(i, j), goal, body))
+					return true;
+		return false;
+	}
+	// The points of the flood 40 apart from him, as a player's clicks fall over the picture.
+	std::vector<Vector2d> clicks() const
+	{
+		std::vector<Vector2d> out;
+		for (auto const& [i, j] : lattice)
+			if ((i || j) && i % 4 == 0 && j % 4 == 0)
+				out.push_back(point(i, j));
+		return out;
+	}
+
+private:
+	static constexpr int kColumns = 2 * kHalfWidth / kStep + 1;
+	static constexpr int kRows = 2 * kHalfHeight / kStep + 1;
+
+	size_t at(int i, int j) const
+	{
+		return size_t((j + kHalfHeight / kStep) * kColumns + i + kHalfWidth / kStep);
+	}
+	Vector2d point(int i, int j) const { return start + Vector2d(i * kStep, j * kStep); }
+	// Looked up once for each point of the lattice.
+	bool feetOnGround(int i, int j)
+	{
+		int8_t& known = underFoot[at(i, j)];
+		if (known == kUnknown)
+			known = ground.feetOnGround(point(i, j)) ? 1 : 0;
+		return known == 1;
+	}
+	bool fits(Vector2d p) const
+	{
+		return ground.feetOnGround(p) && engine->clearPathBetween(p, p, body);
+	}
+
+	ElementEngine* engine;
+	Floor const& ground;
+	OvGUI::ConvexPolygons* body;
+	Vector2d start;
+	std::vector<uint8_t> reached;
+	static constexpr int8_t kUnknown = -1;
+	std::vector<int8_t> underFoot;
+	std::vector<std::pair<int, int>> lattice;
+};
+
+// Start points round everything standing in a level (its furniture, its crates, the walls at
+// its corners): the corners and the middles of the sides of each outline's box, 20 beyond it,
+// where the hero's feet are on the ground and he fits; one to a square of kStartSquare, so
+// that a row of crates gives a few.
+constexpr int kStartSquare = 160;
+std::vector<Vector2d> StartPoints(Level& level, Floor const& ground, OvGUI::ConvexPolygons* body)
+{
+	constexpr int kFar = 1000000;
+	ElementEngine* engine = level.getElementEngine();
+	std::map<std::pair<int, int>, Vector2d> chosen;
+	for (int layer = 0; layer < engine->getNumLayers(); ++layer) {
+		std::vector<Element*> standing;
+		engine->getLayer(layer)->getQuadtree(kIntersectStatic)->getUnsortedElements(-kFar,
+			-kFar, kFar, kFar, standing);
+		for (Element* e : standing) {
+			if (!e->getIntersectionPolys())
+				continue;
+			double left = kFar, top = kFar, right = -kFar, bottom = -kFar;
+			for (auto const& poly : e->getIntersectionPolys()->getPolygons()) {
+				poly->setElement(e);
+				poly->forceAbsRecompute();
+				poly->computeAbs();
+				for (Vector2d const& q : poly->getAbsPoints()) {
+					left = std::min(left, q.x);
+					right = std::max(right, q.x);
+					top = std::min(top, q.y);
+					bottom = std::max(bottom, q.y);
+				}
+			}
+			for (double x : {left - 20, (left + right) / 2, right + 20})
+				for (double y : {top - 20, (top + bottom) / 2, bottom + 20}) {
+					Vector2d const p(std::round(x), std::round(y));
+					if (ground.feetOnGround(p) && engine->clearPathBetween(p, p, body))
+						chosen.emplace(std::make_pair(int(std::floor(p.x / kStartSquare)),
+										   int(std::floor(p.y / kStartSquare))),
+							p);
+				}
+		}
+	}
+	std::vector<Vector2d> out;
+	for (auto const& [square, p] : chosen)
+		out.push_back(p);
+	return out;
+}
 
 // The feet of the stairs standing in a level: the doors of that kind.
 std::vector<DoorElement*> StairFeet(Level& level)
@@ -294,11 +460,18 @@ protected:
 		Vector2d end{0, 0};
 	};
 
+	// How the frames of a walk are made: the level's whole update, or the hero's own update
+	// and his collisions with what stands round him (the same reactions to the same pairs
+	// as the level's collision pass makes for him when he is alone, at a fraction of the
+	// cost).
+	enum class Frames { kWholeLevel, kHeroAlone };
+
 	// The hero, alone at the point of the level, ordered to walk to the target as a click on
 	// the ground orders him (or, with click false, as a script orders a walk: along the route
 	// the route search plans to the target itself), followed frame by frame until he stands
 	// again.
-	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to, bool click = true)
+	Walked walk(Level* in, Floor const& ground, Vector2d from, Vector2d to, bool click = true,
+		Frames frames = Frames::kWholeLevel)
 	{
 		standAt(in, from);
 		if (click)
@@ -309,7 +482,10 @@ protected:
 		for (int i = 0; i < kMostFrames && !out.ended; ++i) {
 			clock.AdvanceMs(40);
 			OvGUI::Timer::instance()->update();
-			in->update(false);
+			if (frames == Frames::kWholeLevel)
+				in->update(false);
+			else
+				heroFrame(in);
 			look(hero->getPos());
 			if (out.off.empty() && !ground.feetOnGround(hero->getPos()))
 				out.off = At(hero->getPos());
@@ -318,6 +494,28 @@ protected:
 		out.end = hero->getPos();
 		return out;
 	}
+
+	// The hero's update, then his collisions with everything near him, recorded and reacted
+	// to as the level's collision pass does.
+	void heroFrame(Level* in)
+	{
+		hero->update();
+		ElementEngine* engine = in->getElementEngine();
+		std::vector<Element*> near;
+		for (int i = 0; i < engine->getNumLayers(); ++i)
+			engine->getElementsAt(hero->getPos(), i, kCollisionReach, false, near);
+		std::list<IntersectedElements*> records;
+		for (Element* e : near)
+			if (e != hero.get())
+				hero->intersectAndAddToList(e, records);
+		for (IntersectedElements* r : records) {
+			std::unique_ptr<IntersectedElements> record(r);
+			record->first->doReaction(record->second, record->push);
+		}
+	}
+	// The reach of his outline, and more: the trees' cells are looked at with the room their
+	// elements may take beyond them.
+	static constexpr double kCollisionReach = 20;
 
 	// Frames of 40 ms: a walk across a whole room and more.
 	static constexpr int kMostFrames = 3000;
@@ -420,43 +618,70 @@ TEST_F(DemoGroundTest, AClickOnGroundHisWalkGetsToTakesHimThere)
 	}
 }
 
-TEST_F(DemoGroundTest, AClickIsMovedOnlyWhereTheRouteSearchDoesNotTakeHim)
+TEST_F(DemoGroundTest, AClickWhereTheNodesFellShortTakesHimThere)
 {
-	// From each start point, a click on every point of the 40 x 40 lattice within 1200 (a
-	// small level whole, a large one's patch round it) where his feet are on the ground and
-	// he fits: the click orders a walk to the point itself, or the walk the route search
-	// makes to the point (as a script orders it) does not get there either. Only the few
-	// moved clicks are walked.
-	constexpr double kAround = 1200;
-	int goals = 0;
-	for (From const& from : kFrom) {
-		Level* in = level(from.level);
+	for (Reached const& row : kFellShort) {
+		Level* in = level(row.level);
 		ASSERT_NE(in, nullptr);
-		Floor const& ground = floor(from.level);
-		Vector2d const start(from.x, from.y);
-		CharacterElement* clicker = standAt(in, start);
-		for (double x = std::floor((start.x - kAround) / 40) * 40 + 20; x <= start.x + kAround;
-			 x += 40)
-			for (double y = std::floor((start.y - kAround) / 40) * 40 + 20;
-				 y <= start.y + kAround; y += 40) {
-				Vector2d const to(x, y);
-				if (!ground.feetOnGround(to) || !clicker->isFreePosition(to))
-					continue;
-				++goals;
-				clicker->playerPathfindToPos(int(x), int(y));
-				CharacterElement::Order const order = clicker->getLastOrder();
-				StateMessages::instance()->removeAllReferencesForCharacter(clicker);
-				if (order.x == x && order.y == y)
-					continue;
-				Walked const w = walk(in, ground, start, to, false);
-				EXPECT_GE((w.end - to).getR(), kReachedTolerance)
-					<< from.level << ": from " << from.where << " " << At(start)
-					<< ", a click on " << At(to) << " orders a walk to "
-					<< At(Vector2d(order.x, order.y)) << ", though the route search gets him there";
-				clicker = standAt(in, start);
-			}
+		Floor const& ground = floor(row.level);
+		Vector2d const start(row.x, row.y);
+		Vector2d const to(row.toX, row.toY);
+		SCOPED_TRACE(std::string(row.level) + ": " + row.where + ", from " + At(start) +
+		             " to " + At(to));
+		CharacterElement outline(nullptr);
+		ASSERT_TRUE(Flood(*in, ground, outline.getIntersectionPolys(), start).gets(to))
+			<< "the ground lets him reach it";
+		Walked const w = walk(in, ground, start, to);
+		EXPECT_EQ(w.off, "") << "took the hero off the ground; he stopped at " << At(w.end);
+		EXPECT_TRUE(w.ended) << "he still walks, at " << At(w.end);
+		EXPECT_LT((w.end - to).getR(), kReachedTolerance) << "he stopped at " << At(w.end);
 	}
-	EXPECT_GT(goals, 10000) << "ground points tried";
+}
+
+TEST_F(DemoGroundTest, AClickOnGroundTheGroundLetsHimReachTakesHimThere)
+{
+	// From start points round everything standing in each demo level and the other tests'
+	// own, a click on every point 40 apart of the ground round him that the flood reaches;
+	// the clicks he walks in a straight line are left out. Outlines are placed once a frame,
+	// as in the game, not at every test.
+	OvGUI::ConvexPolygon::setFrameClock(nullptr);
+	CharacterElement outline(nullptr);
+	OvGUI::ConvexPolygons* body = outline.getIntersectionPolys();
+	int starts = 0;
+	int clicks = 0;
+	std::vector<std::string> missed;
+	for (char const* name : kDemoLevels) {
+		Level* in = level(name);
+		ASSERT_NE(in, nullptr);
+		Floor const& ground = floor(name);
+		ElementEngine* engine = in->getElementEngine();
+		std::vector<Vector2d> from = StartPoints(*in, ground, body);
+		for (From const& f : kFrom)
+			if (std::string(f.level) == name)
+				from.push_back(Vector2d(f.x, f.y));
+		for (Vector2d const start : from) {
+			++starts;
+			for (Vector2d const to : Flood(*in, ground, body, start).clicks()) {
+				if (engine->clearPathBetween(start, to, body))
+					continue;
+				++clicks;
+				Walked const w = walk(in, ground, start, to, true, Frames::kHeroAlone);
+				if (w.off.empty() && w.ended && (w.end - to).getR() < kReachedTolerance)
+					continue;
+				std::ostringstream line;
+				line << name << ": from " << At(start) << ", a click on " << At(to)
+					 << (w.off.empty() ? "" : " took him off the ground at " + w.off)
+					 << (w.ended ? " left him at " : " still walks at ") << At(w.end);
+				missed.push_back(line.str());
+			}
+		}
+	}
+	EXPECT_GT(starts, 150) << "start points";
+	EXPECT_GT(clicks, 4000) << "clicks on ground he reaches";
+	std::ostringstream first;
+	for (size_t i = 0; i < std::min<size_t>(missed.size(), 20); ++i)
+		first << "\n  " << missed[i];
+	EXPECT_EQ(missed.size(), 0u) << "of " << clicks << " clicks, the first:" << first.str();
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // goes on), ties going to the node opened first, the 1000-expansion bound, and the search
 // marks left cleared. Then the route planner over a real element engine with static walls:
 // the straight walk and its 400 bound, the node route and its 1500 bound, macro routes walked
-// leg by leg, the end smoothing by quality, shortcuts, and giving up after tile collisions.
-// Last, the goal a walker is sent to in place of one he cannot reach: the nearest point he can.
+// leg by leg, the end smoothing by quality, shortcuts, and giving up after tile collisions;
+// where the nodes fall short, the route over the ground. Last, the goal a walker is sent to in
+// place of one he cannot reach: the nearest point he can.
 #include "game/levels/testelement_testutil.h"
 #include "route_testutil.h"
 
@@ -245,7 +246,8 @@ TEST_F(RouteTest, EndNodesUnder1500ApartAreSearchedDirectlyFartherOnesOverTheMac
 {
 	// A chain of nodes 250 apart (the last gap making up the distance) from (0, 0) to
 	// (d, 0); the walker starts and ends 50 off the chain's ends. Without macro nodes a route
-	// of 1500 or more cannot be planned; with macro nodes at both ends it can.
+	// of 1500 or more cannot be planned over the nodes (the ground's, straight along them,
+	// takes its place); with macro nodes at both ends it can.
 	struct Case {
 		double d;
 		bool macro;
@@ -270,7 +272,8 @@ TEST_F(RouteTest, EndNodesUnder1500ApartAreSearchedDirectlyFartherOnesOverTheMac
 		auto p = plan(Vector2d(-50, 0), Vector2d(c.d + 50, 0));
 		EXPECT_EQ(p->getStartNode(), chain.front());
 		EXPECT_EQ(p->getEndNode(), chain.back());
-		EXPECT_EQ(!p->getCouldntGetToTermNodes(), c.planned);
+		EXPECT_EQ(p->getOverGround(), !c.planned);
+		EXPECT_FALSE(p->getCouldntGetToTermNodes());
 		if (c.planned)
 			EXPECT_EQ(Route(*p), chain);
 		else
@@ -420,7 +423,8 @@ TEST_F(RouteTest, ShortcutsSkipANodeEveryFrameForThePlayerNowAndThenForOthersNev
 
 TEST_F(RouteTest, EndsThatCannotBeTiedCleanlyToTheGraph)
 {
-	// A wall between start and end; the only node near them lies behind the start.
+	// A wall between start and end; the only node near them lies behind the start. The nodes
+	// fall short, and the route comes from the ground, round the wall.
 	wall(150, 0, 20);
 	NodeElement* a = node(-50, 0);
 	node(-50, 150);
@@ -429,33 +433,38 @@ TEST_F(RouteTest, EndsThatCannotBeTiedCleanlyToTheGraph)
 		double startX;
 		NodeElement* endNode;
 	};
-	// From (0, 0) the end is 300 away and node a 350 from the end: no help, no route. From
-	// (-100, 0) the end is 400 away and a is used.
+	// From (0, 0) the end is 300 away and node a 350 from the end: no help. From (-100, 0)
+	// the end is 400 away and a is used.
 	Case const cases[] = {{0, nullptr}, {-100, a}};
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.startX);
 		auto p = plan(Vector2d(c.startX, 0), Vector2d(300, 0));
 		EXPECT_EQ(p->getStartNode(), a);
 		EXPECT_EQ(p->getEndNode(), c.endNode);
-		EXPECT_TRUE(p->getCouldntGetToTermNodes());
+		EXPECT_TRUE(p->getOverGround());
+		EXPECT_FALSE(p->getCouldntGetToTermNodes());
 	}
 
 	// Nodes without links are never picked; an end node behind a wall is used all the same.
+	// An end inside a wall, where the walker does not fit, no way over the ground reaches.
 	NodeElement* behind = node(300, 150);
 	NodeElement* lone = node(280, 0);
 	node(450, 150);
 	wall(300, 75, 20);
 	wall(400, 75, 20);
+	wall(300, 0, 10);
 	linkAll();
 	lone->clearSiblings();
 	auto p = plan(Vector2d(-100, 0), Vector2d(300, 0));
 	EXPECT_EQ(p->getEndNode(), behind);
+	EXPECT_FALSE(p->getOverGround());
 	EXPECT_TRUE(p->getCouldntGetToTermNodes());
 
-	// Without nodes the walker is sent straight to the end.
+	// Without nodes, and no way over the ground, the walker is sent straight to the end.
 	all.clear();
 	engine = std::make_unique<ElementEngine>(&window, nullptr);
 	engine->addLayer();
+	wall(2000, 0, 10);
 	p = plan(Vector2d(0, 0), Vector2d(2000, 0));
 	EXPECT_TRUE(p->getCouldntGetToTermNodes());
 	Vector2d next(0, 0);
@@ -482,6 +491,8 @@ TEST_F(RouteTest, TileCollisionsIn3OfTheLast10FramesEndAWalkThatWasNotTiedToTheG
 	};
 	for (int x = 0; x <= 1000; x += 200)
 		node(x, 0);
+	// An end inside a wall, which no way over the ground reaches either.
+	wall(2000, 5000, 10);
 	linkAll();
 	for (Case const& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -512,6 +523,70 @@ TEST_F(RouteTest, TileCollisionsIn3OfTheLast10FramesEndAWalkThatWasNotTiedToTheG
 		}
 		EXPECT_EQ(gaveUpAfter, c.gaveUpAfter);
 	}
+}
+
+TEST_F(RouteTest, WhereTheNodesFallShortTheRouteComesFromTheGround)
+{
+	// A pocket of walls 30 across inside, open to the south, with nodes north of it; and a
+	// wall with a gap 20 wide (the walker, 10 across, fits; the nodes' links, 30 across, do
+	// not), nodes on both sides.
+	auto const pocket = [&] {
+		for (int x : {-20, 0, 20})
+			wall(x, -25, 10);
+		for (int y : {-5, 15}) {
+			wall(-25, y, 10);
+			wall(25, y, 10);
+		}
+		for (int x : {-150, 0, 150})
+			node(x, -150);
+	};
+	auto const gap = [&] {
+		for (int y = 20; y <= 600; y += 20) {
+			wall(0, y, 10);
+			wall(0, -y, 10);
+		}
+		for (int y : {-100, 0, 100}) {
+			node(-150, y);
+			node(150, y);
+		}
+	};
+	struct Case {
+		char const* what;
+		void (*layout)(decltype(pocket) const&, decltype(gap) const&);
+		Vector2d from, to;
+	};
+	Case const cases[] = {
+		{"from a pocket no node sees into", [](auto& p, auto&) { p(); }, {0, 0}, {0, -300}},
+		{"into a pocket no node sees into", [](auto& p, auto&) { p(); }, {0, -300}, {0, 0}},
+		{"through a gap the nodes' links miss", [](auto&, auto& g) { g(); }, {-200, 50},
+			{200, 50}},
+	};
+	for (Case const& c : cases)
+		for (int quality : {0, 1}) {
+			SCOPED_TRACE(testing::Message() << c.what << ", quality " << quality);
+			engine = std::make_unique<ElementEngine>(&window, nullptr);
+			engine->addLayer();
+			all.clear();
+			c.layout(pocket, gap);
+			linkAll();
+			auto p = plan(c.from, c.to, quality);
+			EXPECT_TRUE(p->getOverGround());
+			EXPECT_FALSE(p->getCouldntGetToTermNodes()) << "a way there, as for a node route";
+			// Every line of the walk clear to his body, straight where it can be.
+			std::vector<Vector2d> const steps = walk(*p, c.from);
+			ASSERT_FALSE(steps.empty());
+			EXPECT_EQ(steps.back(), c.to);
+			Vector2d at = c.from;
+			std::vector<Vector2d> points;
+			for (Vector2d const next : steps) {
+				EXPECT_TRUE(engine->clearPathBetween(at, next, &walker))
+					<< "(" << at.x << ", " << at.y << ") to (" << next.x << ", " << next.y << ")";
+				if (points.empty() || points.back() != next)
+					points.push_back(next);
+				at = next;
+			}
+			EXPECT_LE(points.size(), 5u) << "pulled straight, not along the lattice";
+		}
 }
 
 TEST_F(RouteTest, ReportedPositionsPassTheNextNodeOrReachTheEnd)
