@@ -70,6 +70,29 @@ void ExperienceSystem::addExperience(CharacterElement* enemy)
 		SaturateToInt32(double((long long)melee + defence)));
 }
 
+void ExperienceSystem::addExperience(double amount)
+{
+	double sum = playerExperience + amount;
+	if (!std::isfinite(sum)) {
+		if (!nonFiniteRefusalTold) {
+			nonFiniteRefusalTold = true;
+			WriteDbgWarning("ExperienceSystem: addExperience(%.14g) refused: the points would be "
+				"no finite number; they stay %.14g (told once a session)",
+				amount, playerExperience);
+		}
+		return;
+	}
+	if (sum < 0) {
+		if (!belowZeroTold) {
+			belowZeroTold = true;
+			WriteDbgWarning("ExperienceSystem: addExperience(%.14g): the points cannot go below "
+				"0; 0 used (told once a session)", amount);
+		}
+		sum = 0;
+	}
+	playerExperience = sum;
+}
+
 void ExperienceSystem::messageNewPlayerCombatLevel(int c)
 {
 	if (c <= highestPlayerCombatLevel)
@@ -177,9 +200,7 @@ void ExperienceSystem::writeXML(OvGUI::XmlElement& e) const
 
 int ExperienceSystem::luaAddExperience(lua_State* L)
 {
-	double amount = LuaBind::GetNumber(L, 1);
-	if (std::isfinite(amount))
-		addExperience(amount);
+	addExperience(LuaBind::GetNumber(L, 1));
 	return 0;
 }
 

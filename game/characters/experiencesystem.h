@@ -67,7 +67,11 @@ public:
 	void setPlayerBaseStats(CharacterElement* c);
 	// The experience of killing the enemy: 1.1^(its melee attack + defence).
 	void addExperience(CharacterElement* enemy);
-	void addExperience(double amount) { playerExperience += amount; }
+	// The points as the statistics file gives them back, whose reader takes only a finite
+	// number that is not negative: an amount that would leave them no finite number is
+	// refused, one that would take them below 0 leaves 0, each told in one line once a
+	// session.
+	void addExperience(double amount);
 	// A combat level the player has reached: a new best is kept, and then the session's
 	// characters away from the player recalculate their stats (recalculateCharactersStats).
 	void messageNewPlayerCombatLevel(int c);
@@ -98,7 +102,7 @@ public:
 	std::map<str, int> const& getSavedCombatLevels() const { return savedCombatLevels; }
 
 	// Script functions (registered by the script manager):
-	// "addExperience"(amount): adds the amount (a number that is not finite adds nothing).
+	// "addExperience"(amount): adds the amount as addExperience(double) does.
 	int luaAddExperience(lua_State* L);
 	// "getHighestPlayerCombatLevel"(): the best combat level of this session.
 	int luaGetHighestPlayerCombatLevel(lua_State* L);
@@ -125,4 +129,7 @@ private:
 	std::vector<double> xpForLevel;
 	std::map<str, int> savedCombatLevels;
 	ScriptQuota savedQuota{"saved combat levels", kMaxSavedCombatLevels};
+	// Whether an amount was refused for leaving no finite number, or held for going below 0.
+	bool nonFiniteRefusalTold = false;
+	bool belowZeroTold = false;
 };

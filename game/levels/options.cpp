@@ -1,5 +1,6 @@
 #include "game/levels/options.h"
 
+#include "base/debug.h"
 #include "files/file.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/stringtable.h"
@@ -10,6 +11,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 std::unique_ptr<Options> Options::sInstance;
 
@@ -59,6 +61,27 @@ bool Options::isValidInstallPrefix(str const& text)
 			return false;
 	}
 	return true;
+}
+
+double Options::keptVolume(char const* setter, double wanted, double current)
+{
+	// "options.xml" would hold "nan" or a number outside 0 to 1 as written, and its reader
+	// would call the game's own file damaged at the next start.
+	if (std::isnan(wanted)) {
+		if (!volumeNotANumberTold) {
+			volumeNotANumberTold = true;
+			WriteDbgWarning("Options: %s refused: the volume is no number; it stays %.14g (told "
+				"once)", setter, current);
+		}
+		return current;
+	}
+	double const held = std::clamp(wanted, 0.0, 1.0);
+	if (held != wanted && !volumeOutOfRangeTold) {
+		volumeOutOfRangeTold = true;
+		WriteDbgWarning("Options: %s: the volume %.14g is outside 0 to 1; %.14g used (told once)",
+			setter, wanted, held);
+	}
+	return held;
 }
 
 bool Options::readXML()
@@ -210,7 +233,7 @@ int Options::luaGetMusicVolume(lua_State* L)
 
 int Options::luaSetMusicVolume(lua_State* L)
 {
-	musicVolume = lua_isnumber(L, 1) ? double(lua_tonumber(L, 1)) : 0.0;
+	setMusicVolume(lua_isnumber(L, 1) ? double(lua_tonumber(L, 1)) : 0.0);
 	return 0;
 }
 

@@ -55,11 +55,16 @@ public:
 
 	// The volumes, 0 to 1 as the options window sets them. The music player reads the music
 	// volume on every update of a playing song; the effect system copies the effect volume
-	// when it is made and when the options are confirmed.
+	// when it is made and when the options are confirmed. A volume is kept as "options.xml"
+	// reads it back: one that is not a number is refused (the volume stays as it was), one
+	// outside 0 to 1 is held to that range, each told in one line the first time.
 	double getMusicVolume() const { return musicVolume; }
-	void setMusicVolume(double v) { musicVolume = v; }
+	void setMusicVolume(double v) { musicVolume = keptVolume("setMusicVolume", v, musicVolume); }
 	double getSoundEffectVolume() const { return soundEffectVolume; }
-	void setSoundEffectVolume(double v) { soundEffectVolume = v; }
+	void setSoundEffectVolume(double v)
+	{
+		soundEffectVolume = keptVolume("setSoundEffectVolume", v, soundEffectVolume);
+	}
 	bool isJoystickOn() const { return joystickOn; }
 	// 1: mission markers draw the breadcrumb trail.
 	int getMarkerPointerType() const { return markerPointerType; }
@@ -76,7 +81,8 @@ public:
 	int getGameSplitPart() const { return 0; }
 
 	// Script functions "getScreenWidth", "getScreenHeight", "getMusicVolume",
-	// "setMusicVolume" (a non-number reads as 0) and "getExploreTutOn" (always true).
+	// "setMusicVolume" (a non-number reads as 0; kept as setMusicVolume keeps it) and
+	// "getExploreTutOn" (always true).
 	int luaGetWidth(lua_State* L);
 	int luaGetHeight(lua_State* L);
 	int luaGetMusicVolume(lua_State* L);
@@ -88,6 +94,9 @@ public:
 
 private:
 	Options();
+
+	// The volume a setter keeps of the one asked for (current when it is refused).
+	double keptVolume(char const* setter, double wanted, double current);
 
 	static std::unique_ptr<Options> sInstance;
 
@@ -110,4 +119,7 @@ private:
 	int markerPointerType = 1;
 	int installFileIndex = -1;
 	std::vector<str> installFiles;
+	// Whether a volume that is no number, or one outside 0 to 1, has been told.
+	bool volumeNotANumberTold = false;
+	bool volumeOutOfRangeTold = false;
 };

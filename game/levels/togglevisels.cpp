@@ -58,6 +58,12 @@ ToggleVisEls* ToggleVisElsManager::getToggleVisEls(str name)
 	return group.get();
 }
 
+ToggleVisEls* ToggleVisElsManager::findToggleVisEls(str const& name) const
+{
+	auto it = groups.find(name);
+	return it == groups.end() ? nullptr : it->second.get();
+}
+
 void ToggleVisElsManager::addSuperTile(SuperTileElement* superTile, Level* level)
 {
 	getToggleVisEls(superTile->getToggleVis())

@@ -49,6 +49,8 @@ public:
 
 	// The group of that name, created empty when missing.
 	ToggleVisEls* getToggleVisEls(str name);
+	// The group of that name; null when no level or script has made it.
+	ToggleVisEls* findToggleVisEls(str const& name) const;
 	void addSuperTile(SuperTileElement* superTile, Level* level);
 	// Nothing when no group has that name.
 	void setVisible(str name, bool visible);

@@ -7,12 +7,14 @@
 #include "game/objects/clickobjectelementdef.h"
 #include "game/levels/gamesession.h"
 #include "game/levels/scriptargs.h"
+#include "base/debug.h"
 #include "script/luabind.h"
 #include "toolkit/files/binaryfile.h"
 #include "toolkit/files/utils.h"
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -153,8 +155,23 @@ int ClickObjectElementManager::luaGetClickObjectTileState(lua_State* L)
 
 int ClickObjectElementManager::luaSetTimeToReset(lua_State* L)
 {
-	if (ClickObjectElement* object = argObject(L, 1))
-		object->setTimeToReset(LuaBind::GetNumber(L, 2));
+	ClickObjectElement* object = argObject(L, 1);
+	if (!object)
+		return 0;
+	// The time is saved with the progress, whose times are finite numbers: a reset that would
+	// fall at no such time is not set.
+	double const seconds = LuaBind::GetNumber(L, 2);
+	if (!std::isfinite((game ? game->getGameTime() : 0.0) + seconds)) {
+		if (!nonFiniteResetTold) {
+			nonFiniteResetTold = true;
+			WriteDbgWarning("ClickObjectElementManager: setTimeToReset(%d, %.14g) refused: the "
+				"reset would fall at no finite time; the object keeps its timer (told once a "
+				"session)",
+				object->getClickObjectID(), seconds);
+		}
+		return 0;
+	}
+	object->setTimeToReset(seconds);
 	return 0;
 }
 

@@ -62,7 +62,8 @@ public:
 	// getClickObjectTileState(id) -> state
 	int luaGetClickObjectTileState(lua_State* L);
 	// setTimeToReset(id, seconds): resets once the game time passes now + seconds and the
-	// object is out of sight.
+	// object is out of sight; a time that is no finite number is refused, told in one line
+	// once a session.
 	int luaSetTimeToReset(lua_State* L);
 	// resetClickObject(id): tile state 1, highlightable, no reset timer.
 	int luaResetClickObject(lua_State* L);
@@ -91,4 +92,6 @@ private:
 	GameSession* game; // not owned: the session
 	std::map<str, ClickObjectElement*> names; // not owning
 	std::vector<ClickObjectElement*> objects;  // not owning; the index is the id
+	// Whether a reset at no finite time has been refused and told.
+	bool nonFiniteResetTold = false;
 };

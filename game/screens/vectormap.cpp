@@ -7,6 +7,7 @@
 #include "base/rect.h"
 #include "base/saturate.h"
 #include "game/levels/layer.h"
+#include "game/levels/togglevisels.h"
 #include "game/screens/vectormapcurve.h"
 #include "game/screens/vectormapicon.h"
 #include "game/session/gamewindow.h"
@@ -86,11 +87,20 @@ bool VectorMap::readXML(str path)
 			clipX2 = c[2];
 			clipY2 = c[3];
 		}
+		// Icons that follow a visibility group no level has never show: told in one line.
+		ToggleVisElsManager* groups = game ? game->getToggleVisElsManager() : nullptr;
+		int unknownGroups = 0;
+		str firstUnknownGroup;
 		for (OvGUI::XmlElement e = root.iterateChildren(); e.isValid(); e = root.iterateChildren()) {
 			str const name = e.getName();
 			if (name == "icon") {
 				auto icon = std::make_unique<VectorMapIcon>(this);
 				icon->readXML(e);
+				str const group = icon->getToggleVis();
+				if (group.length() > 0 && groups && !groups->findToggleVisEls(group)) {
+					if (unknownGroups++ == 0)
+						firstUnknownGroup = group;
+				}
 				icons.push_back(std::move(icon));
 			} else if (name == "curve") {
 				auto curve = std::make_unique<VectorMapCurve>(this);
@@ -98,6 +108,10 @@ bool VectorMap::readXML(str path)
 				curves.push_back(std::move(curve));
 			}
 		}
+		if (unknownGroups > 0)
+			WriteDbgWarning("VectorMap: %s: icons that follow a visibility group no level has "
+				"never show (%d of them, the first following \"%s\")", path.c_str(),
+				unknownGroups, firstUnknownGroup.c_str());
 	} else if (loaded) {
 		// A file that is no XML at all has been reported by the document already.
 		WriteDbgWarning("VectorMap: %s has no icons or curves; the map stays empty", path.c_str());
@@ -135,6 +149,13 @@ bool VectorMap::hasArea() const
 	// A zero-size area would make every conversion divide by zero.
 	return std::isfinite(areaWidth) && std::isfinite(areaHeight) && areaWidth > 0 &&
 		areaHeight > 0 && std::isfinite(mapWidth) && std::isfinite(mapHeight);
+}
+
+bool VectorMap::isGroupShown(str const& group) const
+{
+	ToggleVisElsManager* groups = game ? game->getToggleVisElsManager() : nullptr;
+	ToggleVisEls* found = groups ? groups->findToggleVisEls(group) : nullptr;
+	return found && found->getVisible();
 }
 
 bool VectorMap::posInMap(OvGUI::Vector2d p) const

@@ -28,7 +28,9 @@ class VectorMapIcon;
 //          levelarealeft/right/top/bottom (level units), clipx1/clipy1/clipx2/clipy2 (level
 //          units; a clip rectangle only when all four are given)
 //   icon   image (image-map cell), x, y (centre), mouseovertext (string-table key; empty: the
-//          icon cannot be pointed at), width (int, level units, 100), angle (degrees), r g b a
+//          icon cannot be pointed at), width (int, level units, 100), angle (degrees), r g b a,
+//          togglevis (a visibility group of the levels, as their "togglevis": the icon shows
+//          only while the story shows the group; empty: always)
 //   curve  thickness (level units), r g b a (default 0 0 0 1); every child is a point:
 //          x, y, fade (alpha factor, 1.0), thickness (replaces the curve's at that point)
 // Other elements are ignored.
@@ -73,6 +75,9 @@ public:
 	bool hasArea() const;
 	// Inside the area, edges included; never for a map without an area.
 	bool posInMap(OvGUI::Vector2d p) const;
+	// Whether the session shows the levels' visibility group of that name (never without a
+	// session, or for a group no level has).
+	bool isGroupShown(str const& group) const;
 	// Window pixels of a level point, rounded to whole pixels.
 	OvGUI::Vector2d levelToMapPos(OvGUI::Vector2d p) const;
 	// The level point of a window pixel (the pixel rounded first).

@@ -30,6 +30,7 @@ void VectorMapIcon::readXML(OvGUI::XmlElement& e)
 	str key;
 	if (!e.queryStringAttribute("mouseovertext", key) && key.length() > 0)
 		mouseOverText = OvGUI::StringTable::instance()->getString(key);
+	e.queryStringAttribute("togglevis", toggleVis);
 	e.queryIntAttribute("width", width);
 	e.queryDoubleAttribute("angle", angle);
 	e.queryFloatAttribute("r", r);
@@ -38,9 +39,14 @@ void VectorMapIcon::readXML(OvGUI::XmlElement& e)
 	e.queryFloatAttribute("a", a);
 }
 
+bool VectorMapIcon::isShown() const
+{
+	return toggleVis.length() == 0 || (map && map->isGroupShown(toggleVis));
+}
+
 bool VectorMapIcon::contains(int x, int y, OvGUI::Window* window) const
 {
-	if (mouseOverText.length() == 0 || !map || !window)
+	if (mouseOverText.length() == 0 || !map || !window || !isShown())
 		return false;
 	OvGUI::Vector2d c = map->levelToMapPos(pos);
 	c += OvGUI::Vector2d(window->getPixPosX(), window->getPixPosY());
@@ -50,7 +56,7 @@ bool VectorMapIcon::contains(int x, int y, OvGUI::Window* window) const
 
 void VectorMapIcon::draw(double, double, double, double, bool hovered, OvGUI::Window* window)
 {
-	if (!image || !image->getImageMap() || !map || !window)
+	if (!image || !image->getImageMap() || !map || !window || !isShown())
 		return;
 	OvGUI::ImageMap* imageMap = image->getImageMap();
 	// A cell without a size has no proportions for the sprite to keep.

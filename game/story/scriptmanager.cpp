@@ -54,6 +54,7 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -990,7 +991,9 @@ void ScriptManager::setLuaFloatVariable(str name, float value)
 		}
 		return;
 	}
-	keep(floats, name, value, 0, "setFloat");
+	// What the save's six decimals give back (1e-7 comes back as 0), kept as the value, so
+	// that the next session reads what this one had.
+	keep(floats, name, OvGUI::stringToFloat(floatText(value)), 0, "setFloat");
 }
 
 str ScriptManager::getLuaStringVariable(str name) const
@@ -1160,7 +1163,20 @@ int ScriptManager::luaGetInt(lua_State* L)
 
 int ScriptManager::luaSetInt(lua_State* L)
 {
-	setLuaIntVariable(LuaBind::GetString(L, 1), luaRoundToInt(L, 2));
+	// A save holds a whole number of 32 bits: a number beyond them (an infinity, or one that
+	// is no number at all) is held to the nearest end of them (0 for no number), as every
+	// whole-number argument is, and told.
+	double const number = LuaBind::GetNumber(L, 2);
+	double const rounded = std::floor(number + 0.5);
+	int const used = luaRoundToInt(L, 2);
+	if (!(rounded >= double(INT32_MIN) && rounded <= double(INT32_MAX)) && !intRangeTold) {
+		intRangeTold = true;
+		WriteDbgWarning("ScriptManager: setInt(\"%s\"): %.14g is no whole number from %d to %d; %d "
+			"used (told once a session)",
+			LuaBind::GetString(L, 1).substr(0, kLoggedNameLength).c_str(), number, INT32_MIN,
+			INT32_MAX, used);
+	}
+	setLuaIntVariable(LuaBind::GetString(L, 1), used);
 	return 0;
 }
 

@@ -174,7 +174,9 @@ public:
 	// is skipped and told in the file's line. A value that a save would not give back as it
 	// was is refused in the same way, in one line for the session: a float that is no finite
 	// number (its text would read back as no number at all), and from a script a text that
-	// holds a zero byte (it would come back cut short there).
+	// holds a zero byte (it would come back cut short there). From a script, an int beyond
+	// 32 bits (or no number at all) is held to the nearest end of them (0), told once a
+	// session too. A float is kept as its saved text of six decimals gives it back.
 	static constexpr uint64_t kMaxKeptBytes = uint64_t(1) << 20;
 	static constexpr uint64_t kKeptVariableBytes = 64;
 	uint64_t getKeptBytes() const { return keptBytes; }
@@ -260,8 +262,10 @@ private:
 	uint64_t keptBytesLimit = kMaxKeptBytes;
 	bool keptRefusalTold = false;
 	// Whether a value no save can hold has been refused and told: a float that is no finite
-	// number, a text with a zero byte (each told once a session).
+	// number, a text with a zero byte; and whether an int beyond 32 bits has been held and
+	// told (each told once a session).
 	bool nonFiniteRefusalTold = false;
+	bool intRangeTold = false;
 	bool zeroByteRefusalTold = false;
 	// Sets map[name] = value (only when the name is missing, with onlyIfMissing) within the
 	// bound; false, the map as it was, when the bound refused it. setter names the function

@@ -1258,8 +1258,8 @@ protected:
 	// Back over the gangway to England, to Marin's errand: his plan, told in bubbles the
 	// player clicks on; his crate broken open and the keg picked up; carried to the powder
 	// store's wall, it blows the store up in a cut-scene that holds the world still, its Skip
-	// button in the bottom right corner; then the store is a ruin, Harlowe's door is free and
-	// Marin, paid, stands by Harlowe's boat in his best hat.
+	// button in the middle of the HUD's bottom row; then the store is a ruin, Harlowe's door
+	// is free and Marin, paid, stands by Harlowe's boat in his best hat.
 	void marinsErrand(Program& game)
 	{
 		// He stands by the gangway he came back over (a click beside it would be on it).
@@ -1286,11 +1286,11 @@ protected:
 		std::vector<uint32_t> const standing = store();
 		ASSERT_FALSE(standing.empty()) << "the store in view";
 		int const francs = std::stoi(game.ask("getMoney()"));
-		// The scene's Skip button over the bottom right corner: the wood of its left end, where
-		// otherwise grass shows (a busy machine may answer the console only once the scene is
+		// The scene's Skip button in the middle of the bottom edge: the wood of its left end,
+		// where otherwise grass shows (a busy machine may answer the console only once the scene is
 		// over, so the picture is looked at first).
 		auto skipShows = [&] {
-			return game.countPixels(664, 550, 40, 36, [](int r, int g, int b) {
+			return game.countPixels(340, 555, 40, 36, [](int r, int g, int b) {
 				return r > 150 && r > g + 30 && g > b;
 			}) > 250;
 		};
@@ -1313,7 +1313,7 @@ protected:
 			            ")");
 		ASSERT_TRUE(skipSeen);
 		game.shot("cutscene");
-		ASSERT_TRUE(game.clickUntil(724, 568, "isFrozenOrLocked()", "false")) << "skipped";
+		ASSERT_TRUE(game.clickUntil(400, 573, "isFrozenOrLocked()", "false")) << "skipped";
 		// Marin's thanks, with his pay; then he goes to dress for the voyage home.
 		EXPECT_TRUE(game.waitAnswer("characterHasOpenBubble('marin')", "true")) << "his thanks";
 		double mouthX = 0, mouthY = 0;

@@ -104,7 +104,11 @@ local function blowUpTheStore(name)
 	local skip = addTextButton()
 	setTextButtonText(skip, getString("demo_skip"))
 	setWindowSize(skip, 120, 36)
-	setWindowPos(skip, 664, 550)
+	-- In the middle of the HUD's bottom row, between its buttons on the left and the weapons
+	-- on the right: clear of every piece of the HUD whatever the screen's width, and of the
+	-- bubbles, which keep out of that row.
+	setWindowAlign(skip, "center", "bottom")
+	setWindowPos(skip, 0, 9)
 	local music = addMusic("tense", 30, false)
 	heroThinks(getString("demo_think_fuse"))
 	-- The view goes over to the store and the fuse catches...

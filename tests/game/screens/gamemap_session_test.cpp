@@ -4,7 +4,8 @@
 // makes it the target, and M goes back to the game. In England the harbour's city map shows
 // the hero and the markers of both missions there, and the world map places them on the
 // English shore. Wherever the hero walks in the demo, M shows a city map with his pin, and the
-// world map's picture holds both countries and the crossing between them whole.
+// world map's picture holds both countries and the crossing between them whole. The harbour's
+// map shows the powder store, or its ruin once the story has blown it up.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/charactermanager.h"
@@ -13,6 +14,7 @@
 #include "game/objects/doormanager.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/vectormap.h"
+#include "game/screens/vectormapicon.h"
 #include "game/screens/mapmissionmarker.h"
 #include "game/story/missionmanager.h"
 #include "game/story/missionmarker.h"
@@ -60,25 +62,33 @@ protected:
 		Frame(20);
 	}
 	bool mapShown() { return map->isVisible() && map->isAlwaysActive(); }
-	// The top-left corner of every draw in one drawing of the map in this colour.
-	std::vector<Vector2d> drawnIn(TColor32 colour)
+	// The vertices of every draw in one drawing of the map.
+	std::vector<std::vector<TTransformedLitVert>> drawn()
 	{
 		TRenderer::GetInstance()->BeginDraw(false);
 		TRenderer::GetInstance()->Begin2d();
 		mRecorder->Clear();
 		map->draw();
+		std::vector<std::vector<TTransformedLitVert>> draws;
+		for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices))
+			draws.push_back(r.mVertices);
+		TRenderer::GetInstance()->End2d();
+		TRenderer::GetInstance()->EndDraw(true);
+		return draws;
+	}
+	// The top-left corner of every draw in one drawing of the map in this colour.
+	std::vector<Vector2d> drawnIn(TColor32 colour)
+	{
 		std::vector<Vector2d> found;
-		for (auto const& r : mRecorder->GetRecords(TRecordingRenderer::kDrawVertices)) {
-			if (r.mVertices.empty() || !(r.mVertices[0].mDiffuse == colour))
+		for (auto const& vertices : drawn()) {
+			if (vertices.empty() || !(vertices[0].mDiffuse == colour))
 				continue;
 			Vector2d corner(1e9, 1e9);
-			for (TTransformedLitVert const& v : r.mVertices)
+			for (TTransformedLitVert const& v : vertices)
 				corner = Vector2d(std::min(corner.x, double(v.mPos.x)),
 					std::min(corner.y, double(v.mPos.y)));
 			found.push_back(corner);
 		}
-		TRenderer::GetInstance()->End2d();
-		TRenderer::GetInstance()->EndDraw(true);
 		return found;
 	}
 
@@ -258,6 +268,101 @@ TEST_F(GameMapSessionTest, InEnglandTheMapShowsTheHarbourWithTheHeroAndBothMissi
 			continue;
 		Vector2d const p = m->getWorldMapPos();
 		EXPECT_TRUE(m->getOnWorldMap() && onPicture(p) && p.y < 100) << p.x << "," << p.y;
+	}
+}
+
+// The harbour's map draws the old powder store while it stands and its ruin once Marin's keg
+// has blown it up, there and then and in every later session; pointed at, each says what it
+// is.
+TEST_F(GameMapSessionTest, TheHarboursMapShowsThePowderStoreOrItsRuinAsTheStoryHasIt)
+{
+	MissionManager* missions = nullptr;
+	CharacterElement* hero = nullptr;
+	auto play = [&](int frames) {
+		for (int i = 0; i < frames; ++i)
+			Frame(20);
+	};
+	// The hero on the quay, the harbour's map open.
+	auto openTheHarboursMap = [&] {
+		missions = game->getMissionManager();
+		hero = game->getPlayerCharacter();
+		ASSERT_NE(hero, nullptr);
+		game->getCharacterManager()->placeCharacter(hero, game->getLevel("england"), 0, 250);
+		play(30);
+		key('M');
+		ASSERT_TRUE(mapShown());
+		ASSERT_NE(map->getCurrentVectorMap(), nullptr);
+		ASSERT_EQ(map->getCurrentVectorMap()->getLevel(), game->getLevel("england"));
+	};
+	// The proportions (height over width) of the pictures drawn centred on the level point.
+	auto drawnAt = [&](Vector2d p) {
+		Vector2d const c = map->getCurrentVectorMap()->levelToMapPos(p) +
+			Vector2d(map->getPixPosX(), map->getPixPosY());
+		std::vector<double> found;
+		for (auto const& vertices : drawn()) {
+			if (vertices.size() != 4)
+				continue;
+			double x1 = 1e9, y1 = 1e9, x2 = -1e9, y2 = -1e9;
+			for (TTransformedLitVert const& v : vertices) {
+				x1 = std::min(x1, double(v.mPos.x));
+				y1 = std::min(y1, double(v.mPos.y));
+				x2 = std::max(x2, double(v.mPos.x));
+				y2 = std::max(y2, double(v.mPos.y));
+			}
+			if (std::abs((x1 + x2) / 2 - c.x) < 1.5 && std::abs((y1 + y2) / 2 - c.y) < 1.5 &&
+				x2 > x1)
+				found.push_back(std::round((y2 - y1) / (x2 - x1) * 10) / 10);
+		}
+		return found;
+	};
+	// What the map names under the pointer at the level point.
+	auto named = [&](Vector2d p) {
+		Vector2d const c = map->getCurrentVectorMap()->levelToMapPos(p) +
+			Vector2d(map->getPixPosX(), map->getPixPosY());
+		Event(TEvent::kMouseMove, int(c.x), int(c.y));
+		Frame(20);
+		VectorMapIcon* icon = map->getCurrentVectorMap()->getMouseOverIcon();
+		return std::string(icon ? icon->getMouseOverText().c_str() : "");
+	};
+	// The store's towers (twice as high as wide) and the rubble of its ruin (wider than high).
+	std::vector<double> const tower{2.0}, rubble{0.6}, nothing;
+	Vector2d const towers[] = {{560, -300}, {640, -300}, {720, -300}};
+	Vector2d const heaps[] = {{600, -250}, {690, -245}};
+	auto expectTheStore = [&](bool blown) {
+		for (Vector2d const p : towers)
+			EXPECT_EQ(drawnAt(p), blown ? nothing : tower) << "a tower at " << p.x << ", " << p.y;
+		for (Vector2d const p : heaps)
+			EXPECT_EQ(drawnAt(p), blown ? rubble : nothing) << "rubble at " << p.x << ", " << p.y;
+		EXPECT_EQ(named(Vector2d(640, -300)), blown ? "" : "The old powder store");
+		EXPECT_EQ(named(Vector2d(690, -245)), blown ? "The ruin of the old powder store" : "");
+	};
+
+	{
+		SCOPED_TRACE("before the blast");
+		ASSERT_NO_FATAL_FAILURE(openTheHarboursMap());
+		expectTheStore(false);
+		key('M');
+	}
+	{
+		SCOPED_TRACE("after the blast");
+		// Marin's keg carried to the store's wall: the store goes up, and Marin pays.
+		run("setBoolean('demo_marin_asked', true) setInventoryItem('powderkeg', 1)");
+		missions->activateMission("missionmarin1");
+		game->getCharacterManager()->placeCharacter(hero, game->getLevel("england"), 640, -160);
+		for (int i = 0; i < 2000 && !missions->isMissionComplete("missionmarin1"); ++i)
+			Frame(20);
+		ASSERT_TRUE(missions->isMissionComplete("missionmarin1"));
+		ASSERT_NO_FATAL_FAILURE(openTheHarboursMap());
+		expectTheStore(true);
+		key('M');
+	}
+	{
+		SCOPED_TRACE("a later session");
+		game->finish();
+		game->init(kProfile, "");
+		game->setAlwaysActive(true);
+		ASSERT_NO_FATAL_FAILURE(openTheHarboursMap());
+		expectTheStore(true);
 	}
 }
 

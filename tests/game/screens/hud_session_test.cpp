@@ -1,7 +1,8 @@
 // The HUD pieces in a session over the demo data: what the highlighted display shows for the
 // element under the pointer and the player's target, the health bar when the player is low or
 // dead and the ointment tutorial it starts, the quick information's time by its text, and the
-// demo fight's throb and experience bar.
+// demo fight's throb and experience bar, and what the story's scripts put on the screen beside
+// the HUD.
 #include "game/session/session_testutil.h"
 
 #include "game/characters/characterelement.h"
@@ -17,14 +18,21 @@
 #include "game/objects/soundeffectsystem.h"
 #include "game/session/highlighteddisplay.h"
 #include "game/story/mouseovertag.h"
+#include "game/story/scriptablewidgets.h"
+#include "game/session/ointmentbutton.h"
 #include "game/session/playerhealthbar.h"
+#include "game/session/weapontoggle.h"
 #include "game/session/xpprogressdisplay.h"
 #include "game/characters/camera.h"
+#include "game/story/missionmanager.h"
 #include "game/story/tutorialmanager.h"
 #include "toolkit/widgets/graphicprogressbar.h"
 #include "toolkit/pictures/imagemap.h"
 #include "toolkit/pictures/imagemaps.h"
 #include "toolkit/files/random.h"
+#include "toolkit/widgets/graphicbutton.h"
+#include "toolkit/widgets/label.h"
+#include "toolkit/widgets/textbutton.h"
 
 #include <gtest/gtest.h>
 
@@ -357,3 +365,94 @@ TEST_F(HudSessionTest, TheDemoFightThrobsTheHealthBarAndShowsTheExperienceBar)
 }
 
 } // namespace
+
+namespace {
+
+// Where a window lies on the screen: left, top, right, bottom.
+struct ScreenRect {
+	int left, top, right, bottom;
+	bool overlaps(ScreenRect const& o) const
+	{
+		return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+	}
+};
+
+ScreenRect RectOf(OvGUI::Window* w)
+{
+	int const x = w->getAbsPixPosX(), y = w->getAbsPixPosY();
+	return {x, y, x + w->getPixWidth(), y + w->getPixHeight()};
+}
+
+} // namespace
+
+// The labels and buttons the demo's scripts add to the game screen lie clear of every piece of
+// the HUD, whether it shows at the moment or not (the dismount button comes with a horse, the
+// experience bar over the bottom-left buttons after a win): the chapter's title, and the
+// "Skip" button of the powder store's blast, throughout the scene.
+TEST_F(HudSessionTest, WhatTheStoryScriptsShowLiesClearOfTheHud)
+{
+	std::pair<char const*, OvGUI::Window*> const hud[] = {
+		{"the pause button", game->getExitButton()},
+		{"the inventory button", game->getInventoryButton()},
+		{"the map button", game->getMapButton()},
+		{"the dismount button", game->getDismountButton()},
+		{"the weapon toggle", game->getWeaponToggle()},
+		{"the health bar", game->getHealthBar()},
+		{"the ointment button", game->getUseOintmentButton()},
+		{"the experience bar", game->getXPProgressDisplay()->getBar()},
+	};
+	for (auto const& [what, piece] : hud)
+		ASSERT_NE(piece, nullptr) << what;
+	// Every widget the scripts show now, checked against every piece; how many there were.
+	auto checkWidgets = [&] {
+		int shown = 0;
+		ScriptableWidgets* widgets = game->getScriptableWidgets();
+		for (int id = 0; id < 64; ++id) {
+			OvGUI::Window* w = widgets->getWidget(id);
+			if (!w || !w->isVisible())
+				continue;
+			++shown;
+			ScreenRect const r = RectOf(w);
+			auto* button = dynamic_cast<OvGUI::TextButton*>(w);
+			auto* label = dynamic_cast<OvGUI::Label*>(w);
+			std::string const name = button ? "the button " + std::string(button->getText().c_str())
+				: label ? "the label " + std::string(label->getText().c_str()) : "a widget";
+			for (auto const& [what, piece] : hud) {
+				ScreenRect const p = RectOf(piece);
+				EXPECT_FALSE(r.overlaps(p))
+					<< name << " at " << r.left << ", " << r.top << " - " << r.right << ", "
+					<< r.bottom << " lies over " << what << " at " << p.left << ", " << p.top
+					<< " - " << p.right << ", " << p.bottom;
+			}
+		}
+		return shown;
+	};
+
+	// A chapter's title, for the seconds it shows.
+	run("function zShowTitle() showChapterTitle('Across the Channel') end "
+		"activateScript('zShowTitle')");
+	int titleFrames = 0;
+	for (int f = 0; f < 700 && !HasFailure(); ++f) {
+		Frame(kFrameMs);
+		titleFrames += checkWidgets() > 0;
+	}
+	EXPECT_GT(titleFrames, 100) << "the title shows for seconds";
+
+	// Marin's keg carried to the powder store's wall: the scene runs with its "Skip" button
+	// until the ruin smokes and Marin has paid.
+	Level* england = game->getLevel("england");
+	ASSERT_NE(england, nullptr);
+	run("setBoolean('demo_marin_asked', true) setInventoryItem('powderkeg', 1)");
+	game->getMissionManager()->activateMission("missionmarin1");
+	game->getCharacterManager()->placeCharacter(player, england, 640, -160);
+	game->setActiveLevel(england);
+	int sceneFrames = 0;
+	for (int f = 0; f < 3000 && !HasFailure() &&
+		 !game->getMissionManager()->isMissionComplete("missionmarin1");
+		 ++f) {
+		Frame(kFrameMs);
+		sceneFrames += checkWidgets() > 0;
+	}
+	EXPECT_TRUE(game->getMissionManager()->isMissionComplete("missionmarin1"));
+	EXPECT_GT(sceneFrames, 100) << "the scene's button shows for seconds";
+}

@@ -5,6 +5,7 @@
 
 #include "base/timesource.h"
 #include "game/objects/prioritymusicplayer.h"
+#include "game/objects/soundeffectsystem.h"
 #include "game/screens/gamemapwindow.h"
 #include "game/screens/vectormap.h"
 #include "game/screens/gameretrywindow.h"
@@ -40,6 +41,9 @@ protected:
 	void TearDown() override
 	{
 		Timer::deleteInstance();
+		// The beep and the reload sound make the effect system, here without the game's
+		// sounds: a later test would find it and hear nothing.
+		SoundEffectSystem::deleteInstance();
 		PriorityMusicPlayer::deleteInstance();
 		Options::deleteInstance();
 		OvGUI::ImageMaps::deleteInstance();
