@@ -226,10 +226,10 @@ void TScriptLimits::RaiseStop(lua_State* L)
 	// looped would never be stopped. Lua hands no memory error to a handler: the stop is
 	// raised as one, by asking for a block above the ceiling, which the allocator refuses
 	// during a run (after one collection of the garbage, as Lua makes before any memory error).
-	// A size past what Lua can ask for at all would raise an ordinary error instead. The hook
-	// may look while host code is marked (a host function calling Lua unprotected): the
-	// refusal must hold there too, and the longjmp lands in Lua code or at a protected call of
-	// the host, which gives back its own mark.
+	// A size past what Lua can ask for at all would raise an ordinary error instead. The
+	// refusal holds whatever mark is in force where the hook looks (the hook runs before a
+	// function's body, in Lua's frames); the longjmp lands in Lua code, or at a protected call
+	// of the host, which gives back its own mark.
 	mEnforced = true;
 	lua_newuserdatauv(L, size_t(mMemoryLimit) + 1, 0);
 }
