@@ -170,9 +170,7 @@ lua_State* ScriptManager::getState() const
 void ScriptManager::registerFunction(char const* name, int (*function)(lua_State*))
 {
 	lua_State* L = getState();
-	lua_checkstack(L, 1);
-	lua_pushcfunction(L, function);
-	LuaBind::SetGlobal(L, name);
+	LuaBind::SetGlobalFunction(L, name, function);
 	registered.push_back(name);
 }
 
@@ -183,7 +181,7 @@ void ScriptManager::pushBinding(char const* name, void const* data, size_t size,
 	auto* block = static_cast<unsigned char*>(lua_newuserdatauv(L, kPayloadOffset + size, 0));
 	std::memcpy(block, &invoke, sizeof invoke);
 	std::memcpy(block + kPayloadOffset, data, size);
-	lua_pushcclosure(L, dispatchMember, 1);
+	LuaBind::PushFunction(L, dispatchMember, 1);
 	LuaBind::SetGlobal(L, name);
 	registered.push_back(name);
 }
@@ -194,7 +192,7 @@ bool ScriptManager::globalBindingEquals(char const* name, void const* data, size
 	lua_checkstack(L, 2);
 	LuaBind::GetGlobal(L, name);
 	bool same = false;
-	if (lua_tocfunction(L, -1) == dispatchMember && lua_getupvalue(L, -1, 1)) {
+	if (LuaBind::ToFunction(L, -1) == dispatchMember && lua_getupvalue(L, -1, 1)) {
 		auto const* block = static_cast<unsigned char const*>(lua_touserdata(L, -1));
 		same = block && lua_rawlen(L, -1) == kPayloadOffset + size &&
 			std::memcmp(block + kPayloadOffset, data, size) == 0;

@@ -1,6 +1,7 @@
 #include "toolkit/core/timer.h"
 
 #include "app/platform.h"
+#include "script/luabind.h"
 #include "toolkit/core/manager.h"
 #include "toolkit/files/savereplay.h"
 
@@ -81,9 +82,12 @@ void Timer::setSpeed(double s)
 
 void Timer::registerGlobals(lua_State* L)
 {
-	lua_register(L, "getDeltaT", [](lua_State* s) { return Timer::instance()->luaGetDeltaT(s); });
-	lua_register(L, "getSpeed", [](lua_State* s) { return Timer::instance()->luaGetSpeed(s); });
-	lua_register(L, "setSpeed", [](lua_State* s) { return Timer::instance()->luaSetSpeed(s); });
+	LuaBind::SetGlobalFunction(L, "getDeltaT",
+		[](lua_State* s) { return Timer::instance()->luaGetDeltaT(s); });
+	LuaBind::SetGlobalFunction(L, "getSpeed",
+		[](lua_State* s) { return Timer::instance()->luaGetSpeed(s); });
+	LuaBind::SetGlobalFunction(L, "setSpeed",
+		[](lua_State* s) { return Timer::instance()->luaSetSpeed(s); });
 }
 
 int Timer::luaSetSpeed(lua_State* L)

@@ -76,21 +76,21 @@ int luaGetString(lua_State* L)
 
 void registerUtilityGlobals(lua_State* L)
 {
-	lua_register(L, "randomInt", luaRandomInt);
-	lua_register(L, "randomDouble", luaRandomDouble);
-	lua_register(L, "distanceBetweenPoints", luaDistanceBetweenPoints);
-	lua_register(L, "intToFrancs", luaIntToFrancs);
-	lua_register(L, "intToCommaString", luaIntToCommaString);
+	LuaBind::SetGlobalFunction(L, "randomInt", luaRandomInt);
+	LuaBind::SetGlobalFunction(L, "randomDouble", luaRandomDouble);
+	LuaBind::SetGlobalFunction(L, "distanceBetweenPoints", luaDistanceBetweenPoints);
+	LuaBind::SetGlobalFunction(L, "intToFrancs", luaIntToFrancs);
+	LuaBind::SetGlobalFunction(L, "intToCommaString", luaIntToCommaString);
 }
 
 void registerReplayGlobals(lua_State* L)
 {
-	lua_register(L, "setReplaySaving", luaSetReplaySaving);
+	LuaBind::SetGlobalFunction(L, "setReplaySaving", luaSetReplaySaving);
 }
 
 void registerStringTableGlobals(lua_State* L)
 {
-	lua_register(L, "getString", luaGetString);
+	LuaBind::SetGlobalFunction(L, "getString", luaGetString);
 }
 
 } // namespace OvGUI

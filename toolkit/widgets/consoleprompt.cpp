@@ -36,7 +36,7 @@ ConsolePrompt* boundConsole(lua_State* L)
 void bind(lua_State* L, ConsolePrompt* console, char const* name, lua_CFunction fn)
 {
 	lua_pushlightuserdata(L, console);
-	lua_pushcclosure(L, fn, 1);
+	LuaBind::PushFunction(L, fn, 1);
 	LuaBind::SetGlobal(L, name);
 }
 

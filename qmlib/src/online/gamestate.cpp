@@ -78,7 +78,7 @@ void RegisterScriptFunctions(TGameState* store)
 		{"QueryJumpToMenu", LuaQueryJumpToMenu}};
 	for (Binding const& b : bindings) {
 		lua_pushlightuserdata(L, store);
-		lua_pushcclosure(L, b.function, 1);
+		LuaBind::PushFunction(L, b.function, 1);
 		LuaBind::SetGlobal(L, b.name);
 	}
 }

@@ -1,12 +1,15 @@
 #include "script/luabind.h"
 
+#include "script/scriptlimits.h"
 #include "window/message.h"
+#include "base/debug.h"
 #include "base/saturate.h"
 
 #include <lua.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace LuaBind {
@@ -99,9 +102,59 @@ void SetGlobal(lua_State* L, char const* name)
 
 void SetGlobalFunction(lua_State* L, char const* name, int (*function)(lua_State*))
 {
+	PushFunction(L, function);
+	SetGlobal(L, name);
+}
+
+namespace {
+
+// The function is the last upvalue, after the host function's own. A longjmp out of the host
+// function (a yield) skips giving the mark back; its resumer gives back its own.
+template <int Upvalues>
+int CallHostFunction(lua_State* L)
+{
+	auto const function = lua_tocfunction(L, lua_upvalueindex(Upvalues + 1));
+	TScriptLimits* const limits = TScriptLimits::Of(L);
+	if (!limits)
+		return function(L);
+	bool const enforced = limits->EnforceCeiling(false);
+	int const results = function(L);
+	limits->EnforceCeiling(enforced);
+	if (limits->Stopped())
+		limits->StopOnReturn(L);
+	return results;
+}
+
+constexpr lua_CFunction kTrampolines[kMaxUpvalues + 1] = {CallHostFunction<0>,
+	CallHostFunction<1>, CallHostFunction<2>, CallHostFunction<3>};
+
+} // namespace
+
+void PushFunction(lua_State* L, int (*function)(lua_State*), int upvalues)
+{
+	if (upvalues < 0 || upvalues > kMaxUpvalues) {
+		WriteDbgError("LuaBind::PushFunction: %d upvalues, at most %d", upvalues, kMaxUpvalues);
+		std::abort();
+	}
 	lua_checkstack(L, 1);
 	lua_pushcfunction(L, function);
-	SetGlobal(L, name);
+	lua_pushcclosure(L, kTrampolines[upvalues], upvalues + 1);
+}
+
+int (*ToFunction(lua_State* L, int index))(lua_State*)
+{
+	lua_CFunction const trampoline = lua_tocfunction(L, index);
+	for (int upvalues = 0; upvalues <= kMaxUpvalues; ++upvalues) {
+		if (trampoline != kTrampolines[upvalues])
+			continue;
+		lua_checkstack(L, 1);
+		if (!lua_getupvalue(L, index, upvalues + 1))
+			return nullptr;
+		lua_CFunction const function = lua_tocfunction(L, -1);
+		lua_pop(L, 1);
+		return function;
+	}
+	return nullptr;
 }
 
 namespace {
@@ -153,9 +206,9 @@ void RegisterMessageMetatable(lua_State* L)
 {
 	lua_checkstack(L, 3);
 	if (luaL_newmetatable(L, kMessageMetatable)) {
-		lua_pushcfunction(L, CollectMessage);
+		PushFunction(L, CollectMessage);
 		lua_setfield(L, -2, "__gc");
-		lua_pushcfunction(L, IndexMessage);
+		PushFunction(L, IndexMessage);
 		lua_setfield(L, -2, "__index");
 		// Hidden from scripts (getmetatable gives false): a script that put a function of
 		// its own in __gc would have it run by the collector, outside every budget.

@@ -14,6 +14,12 @@ class TMessage;
 // Lua unwinds errors and yields with longjmp, which skips C++ destructors: a host function
 // that raises (lua_error), calls into Lua unprotected or yields keeps no object with a
 // destructor alive in its own frame at that point.
+//
+// Every host function that scripts can call is pushed through PushFunction (SetGlobalFunction
+// does), so that no memory error is ever raised inside it (TScriptLimits). Only wrappers of
+// the Lua library's own functions that are written as the library's are (no C++ object in
+// their frames, errors raised and Lua called as the library does) are pushed plain, and are
+// held to the ceiling as the library is.
 namespace LuaBind {
 
 // Picks the Get overload for a parameter type.
@@ -52,6 +58,16 @@ uint32_t ToUInt32(double value);
 int GetGlobal(lua_State* L, char const* name);
 void SetGlobal(lua_State* L, char const* name);
 void SetGlobalFunction(lua_State* L, char const* name, int (*function)(lua_State*));
+
+// Pushes a host function as lua_pushcclosure does (the upvalues on top, at most
+// kMaxUpvalues, become its upvalues 1 to n), called through a trampoline that marks host code
+// as running: the state's memory ceiling is not enforced in it, as a memory error raised there
+// would skip its destructors. What it makes is counted; a protected call it makes into Lua
+// enforces the ceiling again inside. A cost of a flag saved and given back per call.
+inline constexpr int kMaxUpvalues = 3;
+void PushFunction(lua_State* L, int (*function)(lua_State*), int upvalues = 0);
+// The host function at index, seen through the trampoline; null for any other value.
+int (*ToFunction(lua_State* L, int index))(lua_State*);
 
 // Creates the message-box metatable in the registry unless it is there already.
 void RegisterMessageMetatable(lua_State* L);

@@ -153,19 +153,17 @@ int DoFileContinue(lua_State* L, int, lua_KContext)
 
 // dofile(name): runs a file of the file layer and returns its results. A missing or broken
 // file raises the error in the caller, as the standard dofile does. The call may yield.
-// Loads the file named by argument 1. Kept apart from DoFileHost so that no C++ object is
-// alive there when lua_error or a yield leaves that frame without unwinding it.
-int LoadArgumentFile(lua_State* L)
-{
-	str name = LuaBind::GetString(L, 1);
-	return TScript::LoadFile(L, name);
-}
-
+// Written as the library's functions are, with no C++ object in its frame, as it raises and
+// calls Lua; the file is loaded by the host function loadfile (upvalue 1).
 int DoFileHost(lua_State* L)
 {
 	lua_settop(L, 1);
-	if (LoadArgumentFile(L) != LUA_OK)
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_pushvalue(L, 1);
+	lua_call(L, 1, 2);
+	if (lua_isnil(L, -2))
 		return lua_error(L);
+	lua_pop(L, 1);
 	lua_callk(L, 0, LUA_MULTRET, 0, DoFileContinue);
 	return DoFileContinue(L, 0, 0);
 }
@@ -245,7 +243,22 @@ int CloseCoroutine(lua_State* L)
 	return lua_gettop(L);
 }
 
-// The function coroutine.wrap makes: resumes the coroutine (upvalue 1) through the library's
+// coroutine.resume(co, ...) as the library's (upvalue 1), except that the mark of host code
+// (TScriptLimits) is given back as it was: a host function that yields (the window script's
+// wait) leaves its frame without giving back its own.
+int ResumeCoroutine(lua_State* L)
+{
+	TScriptLimits* const limits = TScriptLimits::Of(L);
+	bool const enforced = limits && limits->CeilingEnforced();
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 1);
+	lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+	if (limits)
+		limits->EnforceCeiling(enforced);
+	return lua_gettop(L);
+}
+
+// The function coroutine.wrap makes: resumes the coroutine (upvalue 1) through the host's
 // coroutine.resume (upvalue 2) and gives its results, or raises its error after closing it,
 // as the library's does, but closes no coroutine that a stop ended.
 int ResumeWrapped(lua_State* L)
@@ -274,7 +287,7 @@ int ResumeWrapped(lua_State* L)
 	return lua_error(L);
 }
 
-// coroutine.wrap(f): a coroutine of f and the function that resumes it (the library's
+// coroutine.wrap(f): a coroutine of f and the function that resumes it (the host's
 // coroutine.resume is upvalue 1).
 int WrapCoroutine(lua_State* L)
 {
@@ -312,9 +325,10 @@ function DumpTable(t)
 end
 )lua";
 
-// GetClosure(f, ...): a function of no arguments calling f with the first six arguments.
+// GetClosure(f, ...): a function of no arguments calling f with the first six arguments. The
+// text gives the function, which the host sets raw: no metamethod of the globals runs.
 char const kGetClosureSource[] =
-    "function GetClosure(f, a1, a2, a3, a4, a5, a6) "
+    "return function(f, a1, a2, a3, a4, a5, a6) "
     "return function() return f(a1, a2, a3, a4, a5, a6) end end";
 
 // The chunk the function at index was defined in, as Lua shortens it for messages, and the
@@ -371,14 +385,18 @@ void WriteResumeError(char const* word, str const& function, lua_State* thread, 
 		WriteDbgErrorOnce("lua_resume %s: %s", word, message.c_str());
 }
 
-// Runs a built-in text; its errors go to the debug log.
-void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name)
+// Runs a built-in text, leaving results values; its errors go to the debug log, and leave
+// nils. Host code: what the host's own text makes is not refused.
+void RunBuiltIn(lua_State* L, char const* source, size_t size, char const* name, int results = 0)
 {
 	TScriptLimits::TRun run(TScriptLimits::Get(L));
+	lua_checkstack(L, results + 1);
 	if (luaL_loadbufferx(L, source, size, name, "t") != LUA_OK ||
-	    lua_pcall(L, 0, 0, 0) != LUA_OK) {
+	    lua_pcall(L, 0, results, 0) != LUA_OK) {
 		WriteDbgError("Lua error: %s", LuaBind::ToText(L, -1).c_str());
 		lua_pop(L, 1);
+		for (int i = 0; i < results; ++i)
+			lua_pushnil(L);
 	}
 }
 
@@ -463,11 +481,16 @@ void TScript::LuaInit()
 	luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
 	lua_pop(L, 5);
 
+	// load, dofile, setmetatable, print and the coroutine functions wrap the library's and
+	// are written as the library's are (luabind.h): pushed plain. loadfile is host code.
 	LuaBind::GetGlobal(L, "load");
 	lua_pushcclosure(L, LoadText, 1);
 	LuaBind::SetGlobal(L, "load");
-	LuaBind::SetGlobalFunction(L, "loadfile", LoadFileHost);
-	LuaBind::SetGlobalFunction(L, "dofile", DoFileHost);
+	LuaBind::PushFunction(L, LoadFileHost);
+	lua_pushvalue(L, -1);
+	LuaBind::SetGlobal(L, "loadfile");
+	lua_pushcclosure(L, DoFileHost, 1);
+	LuaBind::SetGlobal(L, "dofile");
 	LuaBind::GetGlobal(L, "setmetatable");
 	lua_pushcclosure(L, SetMetatableHost, 1);
 	LuaBind::SetGlobal(L, "setmetatable");
@@ -477,11 +500,15 @@ void TScript::LuaInit()
 	lua_pushcclosure(L, CloseCoroutine, 1);
 	lua_setfield(L, -2, "close");
 	lua_getfield(L, -1, "resume");
+	lua_pushcclosure(L, ResumeCoroutine, 1);
+	lua_pushvalue(L, -1);
+	lua_setfield(L, -3, "resume");
 	lua_pushcclosure(L, WrapCoroutine, 1);
 	lua_setfield(L, -2, "wrap");
 	lua_pop(L, 1);
+	lua_pushcfunction(L, Print);
+	LuaBind::SetGlobal(L, "print");
 
-	LuaBind::SetGlobalFunction(L, "print", Print);
 	LuaBind::SetGlobalFunction(L, "_ALERT", Alert);
 	LuaBind::SetGlobalFunction(L, "DebugOut", DebugOut);
 	LuaBind::SetGlobalFunction(L, "toparams", ParamsFromTable);
@@ -572,7 +599,7 @@ void TScript::PushAlert(lua_State* L)
 	LuaBind::GetGlobal(L, "_ALERT");
 	if (!lua_isfunction(L, -1)) {
 		lua_pop(L, 1);
-		lua_pushcfunction(L, Alert);
+		LuaBind::PushFunction(L, Alert);
 	}
 }
 
@@ -589,7 +616,11 @@ int32_t TScript::CallProtected(int32_t args, int32_t results)
 	TActivity running(words.c_str());
 	PushAlert(L);
 	lua_insert(L, handler);
-	int status = lua_pcall(L, args, results, handler);
+	int status;
+	{
+		TScriptLimits::TLuaCode lua(mLimits);
+		status = lua_pcall(L, args, results, handler);
+	}
 	lua_remove(L, handler);
 	if (status != LUA_OK && mLimits)
 		mLimits->NoteFailure(status, chunk.c_str());
@@ -615,7 +646,11 @@ void TScript::StartCoroutine()
 	lua_pushvalue(L, -1);
 	lua_xmove(L, mCoroutine, 1);
 	int results = 0;
-	int status = lua_resume(mCoroutine, L, 0, &results);
+	int status;
+	{
+		TScriptLimits::TLuaCode lua(mLimits);
+		status = lua_resume(mCoroutine, L, 0, &results);
+	}
 	if (status == LUA_OK || status == LUA_YIELD) {
 		lua_pop(mCoroutine, results);
 		return;
@@ -649,19 +684,27 @@ int32_t TScript::RunFunction(int32_t args, int32_t results)
 	// to the waiting coroutine.
 	lua_checkstack(L, 4);
 	int handler = lua_gettop(L) - args;
+	std::string const chunk = ChunkOf(L, handler);
 	PushAlert(L);
 	lua_insert(L, handler);
-	LuaBind::GetGlobal(L, "GetClosure");
-	if (lua_isnil(L, -1)) {
+	if (LuaBind::GetGlobal(L, "GetClosure") == LUA_TNIL) {
 		lua_pop(L, 1);
-		RunBuiltIn(L, kGetClosureSource, sizeof kGetClosureSource - 1, "=GetClosure");
-		LuaBind::GetGlobal(L, "GetClosure");
+		RunBuiltIn(L, kGetClosureSource, sizeof kGetClosureSource - 1, "=GetClosure", 1);
+		lua_pushvalue(L, -1);
+		LuaBind::SetGlobal(L, "GetClosure");
 	}
 	lua_insert(L, handler + 1);
-	int status = lua_pcall(L, args + 1, 1, handler);
+	int status;
+	{
+		TScriptLimits::TLuaCode lua(mLimits);
+		status = lua_pcall(L, args + 1, 1, handler);
+	}
 	lua_remove(L, handler);
-	if (status != LUA_OK)
+	if (status != LUA_OK) {
+		if (mLimits)
+			mLimits->NoteFailure(status, chunk.c_str());
 		return status;
+	}
 
 	TLuaFunction closure(L);
 	closure.Push(L);
@@ -708,7 +751,11 @@ int32_t TScript::Resume(int32_t args)
 	TActivity running(words.c_str());
 	lua_xmove(L, mCoroutine, start ? args + 1 : args);
 	int results = 0;
-	int status = lua_resume(mCoroutine, L, args, &results);
+	int status;
+	{
+		TScriptLimits::TLuaCode lua(mLimits);
+		status = lua_resume(mCoroutine, L, args, &results);
+	}
 	if (status == LUA_OK || status == LUA_YIELD) {
 		lua_pop(mCoroutine, results);
 		return 0;
@@ -803,6 +850,7 @@ bool TScript::RunScript(str file)
 			lua_insert(L, -2);
 		else
 			lua_pushstring(L, error.c_str());
+		TScriptLimits::TLuaCode lua(mLimits);
 		lua_pcall(L, 1, 0, 0);
 	}
 	lua_settop(L, top);

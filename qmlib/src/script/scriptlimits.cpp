@@ -48,8 +48,9 @@ uint64_t ReadSetting(char const* key, uint64_t fallback, uint64_t low, uint64_t 
 	return used;
 }
 
-// Lua's panic: an error outside any protected call (only a host bug or a state that ran
-// out of memory below the ceiling can cause one). The process ends when this returns.
+// Lua's panic: an error outside any protected call (only a host bug or a machine out of
+// memory can cause one: the ceiling is never enforced there). The process ends when this
+// returns.
 int Panic(lua_State* L)
 {
 	char const* message = lua_tostring(L, -1);
@@ -123,6 +124,12 @@ void TScriptLimits::Watch(lua_State* thread)
 		lua_sethook(thread, Hook, kHookMask, kHookInterval);
 }
 
+TScriptLimits* TScriptLimits::Of(lua_State* L)
+{
+	void* data = nullptr;
+	return lua_getallocf(L, &data) == Allocate ? static_cast<TScriptLimits*>(data) : nullptr;
+}
+
 TScriptLimits* TScriptLimits::Get(lua_State* L)
 {
 	lua_checkstack(L, 1);
@@ -139,10 +146,10 @@ void* TScriptLimits::Allocate(void* data, void* block, size_t oldSize, size_t ne
 	auto* self = static_cast<TScriptLimits*>(data);
 	// Lua passes a type tag as the old size of a new block.
 	uint64_t old = block ? oldSize : 0;
-	// Outside runs only the host allocates, in places where a memory error could not be
-	// caught: there the ceiling is not enforced (what a script keeps alive counts all the
-	// same, so the next run starts over the ceiling and fails at its first growth).
-	if (newSize > old && self->mDepth > 0) {
+	// Only inside the host's protected calls, out of every host function, is a memory error
+	// caught where no C++ frame is skipped; elsewhere what is given counts all the same, so
+	// that a state left over its ceiling fails at its script's next growth.
+	if (newSize > old && self->mEnforced) {
 		uint64_t growth = newSize - old;
 		if (self->mUsed > self->mMemoryLimit || growth > self->mMemoryLimit - self->mUsed) {
 			self->mRefused = true;
@@ -206,6 +213,12 @@ void TScriptLimits::Hook(lua_State* L, lua_Debug* record)
 		self->RaiseStop(L);
 }
 
+void TScriptLimits::StopOnReturn(lua_State* thread)
+{
+	if (mDepth > 0 && mStop != EStop::kNone)
+		lua_sethook(thread, Hook, kHookMask, 1);
+}
+
 void TScriptLimits::RaiseStop(lua_State* L)
 {
 	// Lua calls the message handler of a protected call (xpcall's, a script's "_ALERT") where
@@ -213,7 +226,11 @@ void TScriptLimits::RaiseStop(lua_State* L)
 	// looped would never be stopped. Lua hands no memory error to a handler: the stop is
 	// raised as one, by asking for a block above the ceiling, which the allocator refuses
 	// during a run (after one collection of the garbage, as Lua makes before any memory error).
-	// A size past what Lua can ask for at all would raise an ordinary error instead.
+	// A size past what Lua can ask for at all would raise an ordinary error instead. The
+	// refusal holds whatever mark is in force where the hook looks (the hook runs before a
+	// function's body, in Lua's frames); the longjmp lands in Lua code, or at a protected call
+	// of the host, which gives back its own mark.
+	mEnforced = true;
 	lua_newuserdatauv(L, size_t(mMemoryLimit) + 1, 0);
 }
 

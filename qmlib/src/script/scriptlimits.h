@@ -12,18 +12,34 @@ struct lua_State;
 // outermost call or resume that the host makes into the state (calls the state makes back
 // into the host, and the host's calls from there, belong to the same run).
 //
-// The ceiling is kept by the state's allocator, which during a run refuses to grow past it,
-// so that Lua raises a memory error where the script asked for the memory (outside runs the
-// host's own allocations could not catch that error, so they are only counted). The budget is kept by a count
-// hook on each thread of the state. A script stopped by either is reported once, when the
-// outermost run ends, with one error line naming the script and the limit it passed; the host
-// ends the call or the coroutine as it ends a failed one and the state stays usable. While a
-// stopped run unwinds, every Lua instruction it still reaches raises again, so that no
-// protected call inside the script can keep it going. The stop is raised as a memory error,
-// which Lua hands to no message handler: a handler runs where the error is raised, and the
-// stop is raised inside the hook, where hooks are off and no budget would reach the handler.
-// (For the same reason the host gives no table of a script a finalizer, and leaves a
-// coroutine that a stop ended unclosed: see TScript.)
+// The ceiling is kept by the state's allocator, which refuses to grow past it only where a
+// memory error is caught by the host's own protected call: while the Lua code of one of the
+// host's calls or resumes runs (TLuaCode), Lua's library functions included, as they keep no
+// C++ object in their frames. Everywhere else it counts what it gives and refuses nothing:
+// host code between protected calls (a refusal there would be raised outside every protected
+// call: Lua's panic, and the program's end) and the host functions that scripts call (Lua
+// unwinds a memory error with longjmp, which would skip their C++ destructors: leaks, and
+// guards left raised). Their trampoline (LuaBind::PushFunction) marks host code as running;
+// a protected call they make into Lua enforces the ceiling again inside it. What they make
+// unrefused is bounded by what one call hands back (each kind of thing that scripts make
+// through the host is bounded on its own), and counts all the same: a state left over its
+// ceiling fails at its script's next growth, inside a protected call, and that script is
+// stopped as any other. The marks are values saved and given back at the protected-call
+// boundaries, never destructors in a frame that a longjmp may skip: the only way out of a
+// host function other than its return is a yield (a host function raises no error), and every
+// resumer gives its own mark back, the host's and coroutine.resume alike.
+//
+// The budget is kept by a count hook on each thread of the state. A script stopped by either
+// is reported once, when the outermost run ends, with one error line naming the script and the
+// limit it passed; the host ends the call or the coroutine as it ends a failed one and the
+// state stays usable. While a stopped run unwinds, every Lua instruction it still reaches
+// raises again, so that no protected call inside the script can keep it going. The stop is
+// raised as a memory error, which Lua hands to no message handler: a handler runs where the
+// error is raised, and the stop is raised inside the hook, where hooks are off and no budget
+// would reach the handler. (For the same reason the host gives no table of a script a
+// finalizer, and leaves a coroutine that a stop ended unclosed: see TScript.) The hook runs
+// before a function's body, never inside a host function's frame, and raises the stop with
+// the ceiling enforced, whatever mark is in force where it looks.
 // Each look of the budget that finds the run within it says that the program is still
 // working (TActivity::StillWorking), for the close watch: a long frame of Lua finishes before
 // a close is acted on, unless it is still running TCloseRequest::kScriptGraceMs after the
@@ -80,6 +96,42 @@ public:
 		TScriptLimits* mLimits;
 	};
 
+	// The Lua code of one protected call or resume that the host makes into the state: the
+	// ceiling is enforced inside it, and the mark in force before comes back after it (the
+	// call catches every error and yield, so this frame is never jumped over).
+	class TLuaCode {
+	public:
+		explicit TLuaCode(TScriptLimits* limits)
+			: mLimits(limits), mEnforced(limits && limits->EnforceCeiling(true)) {}
+		~TLuaCode()
+		{
+			if (mLimits)
+				mLimits->EnforceCeiling(mEnforced);
+		}
+		TLuaCode(TLuaCode const&) = delete;
+		TLuaCode& operator=(TLuaCode const&) = delete;
+
+	private:
+		TScriptLimits* mLimits;
+		bool mEnforced;
+	};
+
+	// The limits whose allocator the state uses; null for a state without them. Cheap
+	// enough for every call of a host function.
+	static TScriptLimits* Of(lua_State* L);
+	// Enforces the ceiling or stops enforcing it; the answer is whether it was enforced.
+	bool EnforceCeiling(bool enforce)
+	{
+		bool const was = mEnforced;
+		mEnforced = enforce;
+		return was;
+	}
+	bool CeilingEnforced() const { return mEnforced; }
+	// A host function returns to the thread's Lua code after its own call into Lua was
+	// stopped: the stop reaches that code at its first instruction, as it reaches every Lua
+	// instruction of a stopped run.
+	void StopOnReturn(lua_State* thread);
+
 	// After a call or resume of the current run failed with that status: a memory error
 	// that follows a refusal of the ceiling stops the script named there ("short source" of
 	// the function that was running).
@@ -115,6 +167,9 @@ private:
 	// Instructions of the current run, counted by the hook.
 	uint64_t mSpent = 0;
 	int32_t mDepth = 0;
+	// Set while the Lua code of one of the host's protected calls runs, and no host function
+	// of it (TLuaCode, LuaBind::PushFunction).
+	bool mEnforced = false;
 	EStop mStop = EStop::kNone;
 	bool mReported = false;
 	// Set when the allocator refused something during the current run.

@@ -449,7 +449,7 @@ struct TWindowScriptBindings {
 			self->Pause();
 		}
 		self->mWaitState = TWindowScript::kWaitingForMessage;
-		lua_getglobal(L, "gYieldResult");
+		LuaBind::GetGlobal(L, "gYieldResult");
 		return lua_yield(L, 1);
 	}
 

@@ -121,10 +121,10 @@ void TXSellWindow::BindGlobals()
 		return;
 	lua_checkstack(L, 2);
 	lua_pushinteger(L, lua_Integer(mBindingId));
-	lua_pushcclosure(L, SetupXSellBinding, 1);
+	LuaBind::PushFunction(L, SetupXSellBinding, 1);
 	LuaBind::SetGlobal(L, "SetupXSell");
 	lua_pushinteger(L, lua_Integer(mBindingId));
-	lua_pushcclosure(L, LaunchGameLinkBinding, 1);
+	LuaBind::PushFunction(L, LaunchGameLinkBinding, 1);
 	LuaBind::SetGlobal(L, "LaunchGameLink");
 }
 

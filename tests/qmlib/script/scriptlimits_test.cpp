@@ -5,12 +5,16 @@
 
 #include "base/activity.h"
 #include "base/closerequest.h"
+#include "script/luatable.h"
 #include "script/scriptlimits.h"
 #include "support/logexpect.h"
 #include "support/poll.h"
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -54,6 +58,27 @@ protected:
 	}
 	static inline int sCalls = 0;
 
+	void SetUp() override
+	{
+		ScriptHostTestBase::SetUp();
+		sHost = mScript.get();
+		LuaBind::SetGlobalFunction(L, "yieldFromHost", [](lua_State* L) { return lua_yield(L, 0); });
+		LuaBind::SetGlobalFunction(L, "callFromHost", [](lua_State* L) {
+			lua_State* const state = sHost->GetState();
+			int const top = lua_gettop(state);
+			sHost->PushFunction(LuaBind::GetString(L, 1));
+			sHost->RunFunction(0, 0);
+			lua_settop(state, top);
+			return 0;
+		});
+	}
+	void TearDown() override
+	{
+		sHost = nullptr;
+		ScriptHostTestBase::TearDown();
+	}
+	static inline TScript* sHost = nullptr;
+
 	// Small limits keep the runaway cases short.
 	TScopedSetting mBudget{TScriptLimits::kInstructionBudgetKey, "1000000"};
 	TScopedSetting mMemory{TScriptLimits::kMemoryLimitKey, "16777216"};
@@ -74,6 +99,19 @@ RunawayCase const kRunaways[] = {
      "more than 1000000 instructions"},
     {"string doubling", "local s = 'x' while true do s = s .. s end", "more than 16777216 bytes"},
     {"one huge string", "local s = string.rep('x', 1 << 30)", "more than 16777216 bytes"},
+    // The ceiling, kept out of host functions, holds again in the Lua code around them, and
+    // both limits hold in Lua that a host function calls.
+    {"a string made after a host function yielded to coroutine.resume",
+     "coroutine.resume(coroutine.create(yieldFromHost)) local s = string.rep('x', 1 << 25)",
+     "more than 16777216 bytes"},
+    {"a string made after a host function yielded to coroutine.wrap",
+     "coroutine.wrap(yieldFromHost)() local s = string.rep('x', 1 << 25)",
+     "more than 16777216 bytes"},
+    {"endless loop a host function calls", "function loop() while true do end end callFromHost('loop')",
+     "more than 1000000 instructions"},
+    {"string doubling a host function calls",
+     "function grow() local s = 'x' while true do s = s .. s end end callFromHost('grow')",
+     "more than 16777216 bytes"},
 };
 
 TEST_F(ScriptLimitsTest, ARunawayCallIsStoppedWithOneLineAndTheHostGoesOn)
@@ -383,6 +421,188 @@ TEST_F(ScriptLimitsTest, AScriptsFinalizerNeverRunsNotEvenWhenTheStateCloses)
 	EXPECT_EQ(mDbg, std::vector<std::string>{"Script story.lua: a finalizer (__gc) of a table is never run"});
 	mScript.reset();
 	EXPECT_EQ(sCalls, 0);
+}
+
+// A state that holds its ceiling (a script kept what it made) still runs the host code around
+// its calls and the host functions its scripts call: a new coroutine in place of a failed one,
+// the closure a call to a waiting coroutine is wrapped in, a host function's result, a thread
+// a host function asks for, a host function calling back into the host. None of them may end
+// the program (a memory error outside every protected call is Lua's panic) or be cut short
+// inside its C++ frame (a memory error there skips its destructors: leaks, and guards left
+// raised). The script is stopped with one line at its own first growth, and once the memory
+// is freed the host runs scripts as before. Each case runs in a process of its own, whose end
+// is a leak check in the sanitizer build.
+class ScriptLimitsCeilingDeathTest : public ScriptLimitsTest {
+protected:
+	void SetUp() override
+	{
+		ScriptLimitsTest::SetUp();
+		sThread = mScript->NewThread();
+		sThread->DoLuaString("return function() coroutine.yield() end");
+		sFiller = mScript->NewThread();
+		sReturned = 0;
+		mScript->DoLuaString(kFiller);
+		LuaBind::SetGlobalFunction(L, "hostText", HostText);
+		LuaBind::SetGlobalFunction(L, "callThread", CallThread);
+		LuaBind::SetGlobalFunction(L, "newThread", NewThread);
+	}
+	void TearDown() override
+	{
+		sThread.reset();
+		sFiller.reset();
+		sMade.reset();
+		ScriptLimitsTest::TearDown();
+	}
+
+	// A result made while a C++ object lives in the frame.
+	static int HostText(lua_State* L)
+	{
+		std::string const text(1000, 'x');
+		lua_pushlstring(L, text.data(), text.size());
+		++sReturned;
+		return 1;
+	}
+	// A call to the thread script's waiting coroutine, from inside a call of the host.
+	static int CallThread(lua_State*)
+	{
+		sThread->PushFunction("grow");
+		sThread->RunFunction(0, 0);
+		lua_settop(sThread->GetState(), 0);
+		++sReturned;
+		return 0;
+	}
+	// Kept, so that no collection frees it.
+	static int NewThread(lua_State*)
+	{
+		sMade = sHost->NewThread();
+		++sReturned;
+		return 0;
+	}
+
+	// fill() grows "held" until the ceiling refuses, and goes on: the state holds its ceiling
+	// but for less than a small table, with no garbage that a collection could free, and the
+	// stack and call records it has grown stay.
+	static constexpr char kFiller[] = "function fillLoop() while true do held = {held} end end "
+		"function fill() held = false collectgarbage() pcall(fillLoop) end";
+	// On a thread of its own, whose coroutine never waits: a call while the host's waits
+	// would be wrapped in a closure, garbage that a collection could free.
+	void Fill()
+	{
+		sFiller->PushFunction("fill");
+		sFiller->RunFunction(0, 0);
+	}
+	void FreeTheFill()
+	{
+		lua_pushnil(L);
+		lua_setglobal(L, "held");
+		lua_gc(L, LUA_GCCOLLECT);
+	}
+
+	// The host's own guards are down: a runaway is told, and deferred handles go at the next
+	// call.
+	void ExpectRunsEndAsBefore()
+	{
+		EXPECT_EQ(TActivity::Current(), "");
+		lua_newtable(L);
+		TLuaTable::DeferDelete(std::make_unique<TLuaTable>(L));
+		{
+			TExpectLogErrors stopped("more than 1000000 instructions", 1);
+			mScript->DoLuaString("while true do end");
+		}
+		EXPECT_EQ(mScript->GetDeferredCount(), 0u);
+	}
+
+	// Its message is longer than the room a fill leaves.
+	static constexpr char kMissing[] = "no/such/folder/anywhere/in/the/game/data/missing.lua";
+
+	static inline std::unique_ptr<TScript> sThread;
+	static inline std::unique_ptr<TScript> sFiller;
+	static inline std::unique_ptr<TScript> sMade;
+	static inline int sReturned = 0;
+	// The fill takes a few instructions per table.
+	TScopedSetting mSmallMemory{TScriptLimits::kMemoryLimitKey, "2097152"};
+};
+
+TEST_F(ScriptLimitsCeilingDeathTest, HostCodeAtTheCeilingNeitherEndsTheProgramNorIsCutShort)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	struct Case {
+		char const* name;
+		// Run before the state is filled.
+		char const* setup;
+		// Fills the state and runs what the case is about.
+		std::function<void()> run;
+	};
+	Case const cases[] = {
+		{"a failed resume's new coroutine", "return function() coroutine.yield() grown = {} end",
+			[this] {
+				Fill();
+				EXPECT_NE(mScript->Resume(0), 0);
+			}},
+		{"a function started as the coroutine",
+			"function body() grown = {} end function starter() return body end",
+			[this] {
+				Fill();
+				mScript->PushFunction("starter");
+				mScript->RunFunction(0, 1);
+				lua_settop(L, 0);
+			}},
+		{"a call to the waiting coroutine",
+			"function grow() grown = {} end return function() coroutine.yield() end",
+			[this] {
+				Fill();
+				mScript->PushFunction("grow");
+				mScript->RunFunction(0, 0);
+				lua_settop(L, 0);
+			}},
+		{"a host function's results, kept", "kept = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}",
+			[this] {
+				mScript->DoLuaString("fill() for i = 1, 10 do kept[i] = hostText() end grown = {}");
+				EXPECT_EQ(sReturned, 10);
+			}},
+		{"loadfile's message", "told = false",
+			[this] {
+				mScript->DoLuaString(
+					"fill() local f, why = loadfile('" + str(kMissing) + "') told = why grown = {}");
+				EXPECT_EQ(G("told"), "cannot open " + std::string(kMissing));
+			}},
+		{"a thread asked for by a host function", "",
+			[this] {
+				mScript->DoLuaString("fill() newThread() grown = {}");
+				EXPECT_EQ(sReturned, 1);
+			}},
+		{"a host function calling the host back", "function grow() grown = {} end",
+			[this] {
+				mScript->DoLuaString("fill() callThread() grown = {}");
+				EXPECT_EQ(sReturned, 1);
+			}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EXIT(
+			{
+				mScript->DoLuaString(c.setup);
+				{
+					TExpectLogErrors stopped("stopped: it needed more than 2097152 bytes", 1);
+					c.run();
+				}
+				EXPECT_EQ(mDbg.size(), 1u) << "the stop line is the only line";
+				EXPECT_EQ(G("grown"), "nil");
+				EXPECT_EQ(lua_gettop(L), 0);
+				FreeTheFill();
+				if (mScript->CoroutineActive())
+					EXPECT_EQ(mScript->Resume(0), 0) << "the waiting coroutine goes on";
+				ExpectHostUsable();
+				ExpectRunsEndAsBefore();
+				// The parent shows what the case logged when it failed.
+				if (::testing::Test::HasFailure())
+					for (std::string const& line : mDbg)
+						std::fprintf(stderr, "%s\n", line.c_str());
+				TearDown();
+				std::exit(::testing::Test::HasFailure() ? 1 : 0);
+			},
+			::testing::ExitedWithCode(0), "");
+	}
 }
 
 } // namespace
