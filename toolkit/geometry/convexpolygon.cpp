@@ -64,13 +64,27 @@ void ConvexPolygon::computeAbs()
 		angle = element->getAngle();
 	}
 	scale = 1.0;
-	computeAbs(localCenter, absCenter);
+	// The turn's cosine and sine once for all the points, not once a point; at angle 0 none
+	// at all: they are 1 and the zero of -angle, signed as sinDeg gives it. Every point comes
+	// out to the last bit as rotatePoint turns it.
+	double cosine = 1;
+	double sine = -angle;
+	if (angle != 0) {
+		cosine = cosDeg(-angle);
+		sine = sinDeg(-angle);
+	}
+	place(localCenter, absCenter, cosine, sine);
 	absRadius = localRadius * scale;
 	for (size_t i = 0; i < points.size(); ++i)
-		computeAbs(points[i], absPoints[i]);
+		place(points[i], absPoints[i], cosine, sine);
 }
 
 void ConvexPolygon::computeAbs(Vector2d& in, Vector2d& out)
+{
+	place(in, out, cosDeg(-angle), sinDeg(-angle));
+}
+
+void ConvexPolygon::place(Vector2d const& in, Vector2d& out, double cosine, double sine) const
 {
 	out = in;
 	if (mirrorX)
@@ -78,7 +92,7 @@ void ConvexPolygon::computeAbs(Vector2d& in, Vector2d& out)
 	if (mirrorY)
 		out.y = -out.y;
 	out *= scale;
-	out.rotatePoint(angle);
+	out.rotatePoint(cosine, sine);
 	out += worldPos;
 }
 

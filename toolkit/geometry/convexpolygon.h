@@ -97,6 +97,9 @@ public:
 	double getAbsRadius() const { return absRadius; }
 
 private:
+	// One local point in world coordinates, the turn given by cosDeg(-angle) and
+	// sinDeg(-angle).
+	void place(Vector2d const& in, Vector2d& out, double cosine, double sine) const;
 	// The point's offset along the axis.
 	static void project(std::vector<Vector2d> const& pts, Vector2d const& axis, double& min,
 		double& max);
