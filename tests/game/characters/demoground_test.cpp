@@ -41,6 +41,7 @@
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 #include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
@@ -774,6 +775,42 @@ TEST_F(DemoGroundTest, EveryOutlineInTheDemoLiesWithinItsCircle)
 				ExpectWithinCircles(entity->getIntersectionPolys(), defined);
 		});
 	EXPECT_GT(defined, 15) << "outlines of the definitions";
+}
+
+TEST_F(DemoGroundTest, TheDemoDefinitionFilesGiveCirclesThatHoldTheirPoints)
+{
+	// The circle a file gives is only the least the game takes; the demo's own are right.
+	std::string const assets = OvGUI::Pathnames::instance()->getEditableAssets().c_str();
+	int outlines = 0;
+	for (char const* file : {"tiledefs.xml", "entitydefs.xml"})
+		OvGUI::XmlDocument::forEachRootChild(str((assets + file).c_str()), false, str(""),
+			[&](OvGUI::XmlElement& def) {
+				str name;
+				def.queryStringAttribute("name", name);
+				def.resetIterateChildren();
+				for (OvGUI::XmlElement set = def.iterateChildren("convexpolygons"); set.isValid();
+					 set = def.iterateChildren("convexpolygons"))
+					for (OvGUI::XmlElement poly = set.iterateChildren("convexpoly");
+						 poly.isValid(); poly = set.iterateChildren("convexpoly")) {
+						++outlines;
+						double radius = 0, x = 0, y = 0;
+						poly.queryDoubleAttribute("circleradius", radius);
+						poly.queryDoubleAttribute("circlex", x);
+						poly.queryDoubleAttribute("circley", y);
+						std::vector<Vector2d> points;
+						for (OvGUI::XmlElement p = poly.iterateChildren("point"); p.isValid();
+							 p = poly.iterateChildren("point")) {
+							double px = 0, py = 0;
+							p.queryDoubleAttribute("x", px);
+							p.queryDoubleAttribute("y", py);
+							points.push_back(Vector2d(px, py));
+						}
+						EXPECT_EQ(Outside(points, Vector2d(x, y), radius), "")
+							<< file << ": " << name.c_str() << ", the circle of radius " << radius
+							<< " round " << At(Vector2d(x, y));
+					}
+			});
+	EXPECT_GT(outlines, 10) << "outlines in the files";
 }
 
 } // namespace
