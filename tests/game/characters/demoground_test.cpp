@@ -20,13 +20,13 @@
 #include "game/characters/characterstate.h"
 #include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/entitydef.h"
+#include "game/levels/entitydefs.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelement.h"
-#include "game/levels/entitydef.h"
-#include "game/levels/entitydefs.h"
 #include "game/levels/tileelementdef.h"
 #include "game/levels/tileelementdefs.h"
 #include "game/levels/tilegridnode.h"
@@ -38,10 +38,10 @@
 #include "files/file.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/core/window.h"
-#include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/files/pathnames.h"
 #include "toolkit/files/xmldocument.h"
 #include "toolkit/files/xmlelement.h"
+#include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 
 #include <gtest/gtest.h>
@@ -408,8 +408,9 @@ std::string Outside(std::vector<Vector2d> const& points, Vector2d centre, double
 	return out.str();
 }
 
-// The same for each polygon of a set, as it is defined.
-void ExpectWithinCircles(OvGUI::ConvexPolygons* set, int& outlines)
+// The same for each polygon of a set: as it is defined, and placed by e (when given) as the
+// collision tests place it.
+void ExpectWithinCircles(OvGUI::ConvexPolygons* set, Element* e, int& outlines)
 {
 	if (!set)
 		return;
@@ -418,6 +419,13 @@ void ExpectWithinCircles(OvGUI::ConvexPolygons* set, int& outlines)
 		EXPECT_EQ(Outside(poly->getPoints(), poly->getLocalCenter(), poly->getLocalRadius()), "")
 			<< "beyond the circle of radius " << poly->getLocalRadius() << " round "
 			<< At(poly->getLocalCenter());
+		if (!e)
+			continue;
+		poly->setElement(e);
+		poly->forceAbsRecompute();
+		poly->computeAbs();
+		EXPECT_EQ(Outside(poly->getAbsPoints(), poly->getAbsCenter(), poly->getAbsRadius(), 1e-9),
+			"") << "placed in the level";
 	}
 }
 
@@ -739,17 +747,7 @@ TEST_F(DemoGroundTest, EveryOutlineInTheDemoLiesWithinItsCircle)
 							 e->getInnerMouseOverPolys(), e->getOuterMouseOverPolys()}) {
 						SCOPED_TRACE(std::string(name) + ": the element of kind " +
 									 std::to_string(e->getElementType()) + " at " + At(e->getPos()));
-						ExpectWithinCircles(set, outlines);
-						if (!set)
-							continue;
-						for (auto const& poly : set->getPolygons()) {
-							poly->setElement(e);
-							poly->forceAbsRecompute();
-							poly->computeAbs();
-							EXPECT_EQ(Outside(poly->getAbsPoints(), poly->getAbsCenter(),
-										  poly->getAbsRadius(), 1e-9), "")
-								<< "placed in the level";
-						}
+						ExpectWithinCircles(set, e, outlines);
 					}
 			}
 	}
@@ -758,22 +756,28 @@ TEST_F(DemoGroundTest, EveryOutlineInTheDemoLiesWithinItsCircle)
 	// The definitions, those no level uses included.
 	std::string const assets = OvGUI::Pathnames::instance()->getEditableAssets().c_str();
 	int defined = 0;
-	OvGUI::XmlDocument::forEachRootChild(str((assets + "tiledefs.xml").c_str()), false,
-		str("tiledef"), [&](OvGUI::XmlElement& xml) {
-			str def;
-			xml.queryStringAttribute("name", def);
-			SCOPED_TRACE(std::string("the tile definition ") + def.c_str());
-			if (TileElementDef* tile = TileElementDefs::instance()->get(def))
-				ExpectWithinCircles(tile->getIntersectionPolys(), defined);
-		});
-	OvGUI::XmlDocument::forEachRootChild(str((assets + "entitydefs.xml").c_str()), false,
-		str("entitydef"), [&](OvGUI::XmlElement& xml) {
-			str def;
-			xml.queryStringAttribute("name", def);
-			SCOPED_TRACE(std::string("the entity definition ") + def.c_str());
-			if (EntityDef* entity = EntityDefs::instance()->getEntityDef(def))
-				ExpectWithinCircles(entity->getIntersectionPolys(), defined);
-		});
+	using Outline = OvGUI::ConvexPolygons* (*)(str);
+	std::pair<char const*, Outline> const tables[] = {
+		{"tiledef", [](str def) -> OvGUI::ConvexPolygons* {
+			 TileElementDef* tile = TileElementDefs::instance()->get(def);
+			 return tile ? tile->getIntersectionPolys() : nullptr;
+		 }},
+		{"entitydef", [](str def) -> OvGUI::ConvexPolygons* {
+			 EntityDef* entity = EntityDefs::instance()->getEntityDef(def);
+			 return entity ? entity->getIntersectionPolys() : nullptr;
+		 }},
+	};
+	for (auto const& table : tables) {
+		char const* kind = table.first;
+		Outline outline = table.second;
+		OvGUI::XmlDocument::forEachRootChild(str((assets + kind + "s.xml").c_str()), false,
+			str(kind), [&](OvGUI::XmlElement& xml) {
+				str def;
+				xml.queryStringAttribute("name", def);
+				SCOPED_TRACE(std::string("the ") + kind + " " + def.c_str());
+				ExpectWithinCircles(outline(def), nullptr, defined);
+			});
+	}
 	EXPECT_GT(defined, 15) << "outlines of the definitions";
 }
 
