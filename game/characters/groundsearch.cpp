@@ -376,8 +376,8 @@ bool GroundSearch::meets(Widened const& w, Vector2d a, Vector2d b) const
 	if (!w.entered(a, b, enter))
 		return false;
 	// The collision tests count the outline only where the walker's bounding circle meets
-	// the outline's own: a few outlines reach beyond their circles, and the walker stands in
-	// their corners. A swept outline's circle is the one round the box it sweeps.
+	// the outline's own; the same circles here keep the two agreeing to the last touch. A
+	// swept outline's circle is the one round the box it sweeps.
 	Part const& part = body[w.part];
 	Vector2d const move = b - a;
 	Vector2d centre = a + part.centre;

@@ -64,13 +64,27 @@ void ConvexPolygon::computeAbs()
 		angle = element->getAngle();
 	}
 	scale = 1.0;
-	computeAbs(localCenter, absCenter);
+	// The turn's cosine and sine once for all the points, not once a point; at angle 0 none
+	// at all: they are 1 and the zero of -angle, signed as sinDeg gives it. Every point comes
+	// out to the last bit as rotatePoint turns it.
+	double cosine = 1;
+	double sine = -angle;
+	if (angle != 0) {
+		cosine = cosDeg(-angle);
+		sine = sinDeg(-angle);
+	}
+	place(localCenter, absCenter, cosine, sine);
 	absRadius = localRadius * scale;
 	for (size_t i = 0; i < points.size(); ++i)
-		computeAbs(points[i], absPoints[i]);
+		place(points[i], absPoints[i], cosine, sine);
 }
 
 void ConvexPolygon::computeAbs(Vector2d& in, Vector2d& out)
+{
+	place(in, out, cosDeg(-angle), sinDeg(-angle));
+}
+
+void ConvexPolygon::place(Vector2d const& in, Vector2d& out, double cosine, double sine) const
 {
 	out = in;
 	if (mirrorX)
@@ -78,8 +92,19 @@ void ConvexPolygon::computeAbs(Vector2d& in, Vector2d& out)
 	if (mirrorY)
 		out.y = -out.y;
 	out *= scale;
-	out.rotatePoint(angle);
+	out.rotatePoint(cosine, sine);
 	out += worldPos;
+}
+
+void ConvexPolygon::enclosePoints()
+{
+	// The tests reject by the circle before they look at the outline, so a point outside it
+	// would be a corner that nothing collides with.
+	double reach = 0;
+	for (Vector2d const& p : points)
+		reach = std::max(reach, (p - localCenter).getR());
+	if (!(localRadius >= reach))
+		localRadius = reach;
 }
 
 void ConvexPolygon::pointsToClockwise(std::vector<Vector2d>& pts)
@@ -161,6 +186,7 @@ void ConvexPolygon::addPoint(Vector2d p)
 	absPoints.push_back(p);
 	if (points.size() >= 2)
 		pointsToClockwise(points);
+	enclosePoints();
 }
 
 void ConvexPolygon::createRect(double x1, double y1, double x2, double y2)
@@ -212,6 +238,7 @@ void ConvexPolygon::readXML(XmlElement& xml)
 		points.push_back(Vector2d(px, py));
 		absPoints.push_back(Vector2d(px, py));
 	}
+	enclosePoints();
 	stamp = 0;
 }
 
@@ -263,26 +290,25 @@ void ConvexPolygon::computeLocalCenterPosAndRadius()
 		}
 	Vector2d centre = (points[bi] + points[bj]) / 2.0;
 	double radius = (points[bi] - points[bj]).getR() / 2.0;
-	if (allPointsInCircle(centre, radius, points)) {
-		localCenter = centre;
-		localRadius = radius;
-		return;
-	}
-	Vector2d bestCentre(0, 0);
-	double bestRadius = DBL_MAX;
-	for (size_t i = 0; i < n; ++i)
-		for (size_t j = i + 1; j < n; ++j)
-			for (size_t k = j + 1; k < n; ++k) {
-				Vector2d c(0, 0);
-				double r = 0;
-				circumscribeTriangle(points[i], points[j], points[k], c, r);
-				if (r < bestRadius && allPointsInCircle(c, r, points)) {
-					bestCentre = c;
-					bestRadius = r;
+	if (!allPointsInCircle(centre, radius, points)) {
+		centre = Vector2d(0, 0);
+		radius = DBL_MAX;
+		for (size_t i = 0; i < n; ++i)
+			for (size_t j = i + 1; j < n; ++j)
+				for (size_t k = j + 1; k < n; ++k) {
+					Vector2d c(0, 0);
+					double r = 0;
+					circumscribeTriangle(points[i], points[j], points[k], c, r);
+					if (r < radius && allPointsInCircle(c, r, points)) {
+						centre = c;
+						radius = r;
+					}
 				}
-			}
-	localCenter = bestCentre;
-	localRadius = bestRadius;
+	}
+	localCenter = centre;
+	localRadius = radius;
+	// Either circle holds the points only within allPointsInCircle's tolerance.
+	enclosePoints();
 }
 
 void ConvexPolygon::computeQuickLocalCenterPosAndRadius()

@@ -25,13 +25,17 @@ bool angleVectorCmp(Vector2d const& a, Vector2d const& b);
 // clock's reading is the stamp); a polygon shared by several objects is recomputed on every
 // use. Every world query recomputes first, so callers bind a placer and ask.
 //
+// The bounding circle holds every point: whatever makes or changes the points widens it
+// about its centre to the farthest one when it falls short, so the circle tests that come
+// first in every query never cut a corner off.
+//
 // XML form, read by readXML:
 //   <any circleradius="r" circlex="x" circley="y">   bounding circle (each 0 when absent;
 //     <point x="..." y="..."/>                        the radius unchanged when absent)
 //     ...                                             points in clockwise screen order
 //   </any>
-// The points are taken as they stand: a file must list them clockwise and give a circle
-// that holds them.
+// The points are taken as they stand: a file must list them clockwise. Its radius is only
+// the least the circle has: one too small for the points grows to reach them.
 class ConvexPolygon {
 public:
 	ConvexPolygon();
@@ -49,14 +53,16 @@ public:
 	void computeAbs();
 	void computeAbs(Vector2d& in, Vector2d& out);
 
-	// Appends the point if the polygon stays convex, then restores clockwise order.
+	// Appends the point if the polygon stays convex, then restores clockwise order; the
+	// circle grows to hold it (builders then work out the smallest circle).
 	void addPoint(Vector2d p);
 	void createRect(double x1, double y1, double x2, double y2);
 	void createNSided(Vector2d centre, double radius, int n);
 	void readXML(XmlElement& xml);
-	// The smallest circle through the points (at least three).
+	// The smallest circle through the points (at least three); a point the search lets lie a
+	// hair outside widens it.
 	void computeLocalCenterPosAndRadius();
-	// The circle around the points' bounding box.
+	// The circle around the points' bounding box, which holds them.
 	void computeQuickLocalCenterPosAndRadius();
 	// The circle through three points; centre (0, 0) and radius 0 when they are (nearly)
 	// collinear or two of them coincide.
@@ -97,6 +103,11 @@ public:
 	double getAbsRadius() const { return absRadius; }
 
 private:
+	// One local point in world coordinates, the turn given by cosDeg(-angle) and
+	// sinDeg(-angle).
+	void place(Vector2d const& in, Vector2d& out, double cosine, double sine) const;
+	// Grows the radius about the centre to the farthest point.
+	void enclosePoints();
 	// The point's offset along the axis.
 	static void project(std::vector<Vector2d> const& pts, Vector2d const& axis, double& min,
 		double& max);

@@ -30,12 +30,15 @@ double Vector2d::getTheta() const
 
 void Vector2d::rotatePoint(double angle)
 {
-	double cs = cosDeg(-angle);
-	double sn = sinDeg(-angle);
+	rotatePoint(cosDeg(-angle), sinDeg(-angle));
+}
+
+void Vector2d::rotatePoint(double cosine, double sine)
+{
 	double oldX = x;
 	double oldY = y;
-	x = cs * oldX - sn * oldY;
-	y = sn * oldX + cs * oldY;
+	x = cosine * oldX - sine * oldY;
+	y = sine * oldX + cosine * oldY;
 }
 
 void Vector2d::normalize()

@@ -29,6 +29,9 @@ public:
 	double getTheta() const;
 	// Rotates about the origin by angle degrees, counter-clockwise on screen.
 	void rotatePoint(double angle);
+	// The same turn given cosDeg(-angle) and sinDeg(-angle), worked out once for many points;
+	// the result is rotatePoint's to the last bit.
+	void rotatePoint(double cosine, double sine);
 	// Unit length; a vector of length 0.0001 or less becomes (0, 0).
 	void normalize();
 	// Both differences strictly below the tolerance.

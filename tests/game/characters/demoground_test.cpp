@@ -7,6 +7,9 @@
 // the ground itself lets him reach takes him there, wherever it lies: judged by a flood of the
 // test's own over the ground round him, never by the route search.
 //
+// Every outline standing on that ground, and every outline of the definitions it is made of,
+// lies within its bounding circle, as the collision tests and the route search take it.
+//
 // The levels are the committed demo levels, loaded as the game loads them, with the hero alone
 // in them: his walk, the route over the path nodes and the collision pass are the game's own,
 // frame by frame on the fake clock, the view (where the collision pass works) kept on him.
@@ -17,12 +20,15 @@
 #include "game/characters/characterstate.h"
 #include "game/characters/statemessages.h"
 #include "game/levels/elementengine.h"
+#include "game/levels/entitydef.h"
+#include "game/levels/entitydefs.h"
 #include "game/levels/intersectedelements.h"
 #include "game/levels/layer.h"
 #include "game/levels/level.h"
 #include "game/levels/quadtree.h"
 #include "game/levels/tileelement.h"
 #include "game/levels/tileelementdef.h"
+#include "game/levels/tileelementdefs.h"
 #include "game/levels/tilegridnode.h"
 #include "game/objects/doorelement.h"
 #include "game/objects/doortype.h"
@@ -32,6 +38,9 @@
 #include "files/file.h"
 #include "toolkit/core/timer.h"
 #include "toolkit/core/window.h"
+#include "toolkit/files/pathnames.h"
+#include "toolkit/files/xmldocument.h"
+#include "toolkit/files/xmlelement.h"
 #include "toolkit/geometry/convexpolygon.h"
 #include "toolkit/geometry/convexpolygons.h"
 
@@ -386,6 +395,40 @@ std::string At(Vector2d p)
 	return out.str();
 }
 
+// The points of an outline that lie beyond its bounding circle (its centre and radius), each
+// with how far; empty when the circle holds them all. Points placed in the world may lie a
+// rounding error beyond it.
+std::string Outside(std::vector<Vector2d> const& points, Vector2d centre, double radius,
+	double rounding = 0)
+{
+	std::ostringstream out;
+	for (Vector2d const& p : points)
+		if (!((p - centre).getR() <= radius + rounding))
+			out << " " << At(p) << " by " << (p - centre).getR() - radius;
+	return out.str();
+}
+
+// The same for each polygon of a set: as it is defined, and placed by e (when given) as the
+// collision tests place it.
+void ExpectWithinCircles(OvGUI::ConvexPolygons* set, Element* e, int& outlines)
+{
+	if (!set)
+		return;
+	for (auto const& poly : set->getPolygons()) {
+		++outlines;
+		EXPECT_EQ(Outside(poly->getPoints(), poly->getLocalCenter(), poly->getLocalRadius()), "")
+			<< "beyond the circle of radius " << poly->getLocalRadius() << " round "
+			<< At(poly->getLocalCenter());
+		if (!e)
+			continue;
+		poly->setElement(e);
+		poly->forceAbsRecompute();
+		poly->computeAbs();
+		EXPECT_EQ(Outside(poly->getAbsPoints(), poly->getAbsCenter(), poly->getAbsRadius(), 1e-9),
+			"") << "placed in the level";
+	}
+}
+
 class DemoGroundTest : public ::testing::Test {
 protected:
 	void SetUp() override
@@ -682,6 +725,96 @@ TEST_F(DemoGroundTest, AClickOnGroundTheGroundLetsHimReachTakesHimThere)
 	for (size_t i = 0; i < std::min<size_t>(missed.size(), 20); ++i)
 		first << "\n  " << missed[i];
 	EXPECT_EQ(missed.size(), 0u) << "of " << clicks << " clicks, the first:" << first.str();
+}
+
+TEST_F(DemoGroundTest, EveryOutlineInTheDemoLiesWithinItsCircle)
+{
+	// Every element of every layer, with its collision and mouse-over outlines, as it is
+	// defined and as it stands in the level.
+	int outlines = 0;
+	for (char const* name : kDemoLevels) {
+		Level* in = level(name);
+		ASSERT_NE(in, nullptr);
+		ElementEngine* engine = in->getElementEngine();
+		for (int layer = 0; layer < engine->getNumLayers(); ++layer)
+			for (int type : {kIntersectNone, kIntersectStatic, kIntersectMoving}) {
+				constexpr int kFar = 1000000;
+				std::vector<Element*> elements;
+				engine->getLayer(layer)->getQuadtree(type)->getUnsortedElements(-kFar, -kFar,
+					kFar, kFar, elements);
+				for (Element* e : elements)
+					for (OvGUI::ConvexPolygons* set : {e->getIntersectionPolys(),
+							 e->getInnerMouseOverPolys(), e->getOuterMouseOverPolys()}) {
+						SCOPED_TRACE(std::string(name) + ": the element of kind " +
+									 std::to_string(e->getElementType()) + " at " + At(e->getPos()));
+						ExpectWithinCircles(set, e, outlines);
+					}
+			}
+	}
+	EXPECT_GT(outlines, 800) << "outlines in the demo levels";
+
+	// The definitions, those no level uses included.
+	std::string const assets = OvGUI::Pathnames::instance()->getEditableAssets().c_str();
+	int defined = 0;
+	using Outline = OvGUI::ConvexPolygons* (*)(str);
+	std::pair<char const*, Outline> const tables[] = {
+		{"tiledef", [](str def) -> OvGUI::ConvexPolygons* {
+			 TileElementDef* tile = TileElementDefs::instance()->get(def);
+			 return tile ? tile->getIntersectionPolys() : nullptr;
+		 }},
+		{"entitydef", [](str def) -> OvGUI::ConvexPolygons* {
+			 EntityDef* entity = EntityDefs::instance()->getEntityDef(def);
+			 return entity ? entity->getIntersectionPolys() : nullptr;
+		 }},
+	};
+	for (auto const& table : tables) {
+		char const* kind = table.first;
+		Outline outline = table.second;
+		OvGUI::XmlDocument::forEachRootChild(str((assets + kind + "s.xml").c_str()), false,
+			str(kind), [&](OvGUI::XmlElement& xml) {
+				str def;
+				xml.queryStringAttribute("name", def);
+				SCOPED_TRACE(std::string("the ") + kind + " " + def.c_str());
+				ExpectWithinCircles(outline(def), nullptr, defined);
+			});
+	}
+	EXPECT_GT(defined, 15) << "outlines of the definitions";
+}
+
+TEST_F(DemoGroundTest, TheDemoDefinitionFilesGiveCirclesThatHoldTheirPoints)
+{
+	// The circle a file gives is only the least the game takes; the demo's own are right.
+	std::string const assets = OvGUI::Pathnames::instance()->getEditableAssets().c_str();
+	int outlines = 0;
+	for (char const* file : {"tiledefs.xml", "entitydefs.xml"})
+		OvGUI::XmlDocument::forEachRootChild(str((assets + file).c_str()), false, str(""),
+			[&](OvGUI::XmlElement& def) {
+				str name;
+				def.queryStringAttribute("name", name);
+				def.resetIterateChildren();
+				for (OvGUI::XmlElement set = def.iterateChildren("convexpolygons"); set.isValid();
+					 set = def.iterateChildren("convexpolygons"))
+					for (OvGUI::XmlElement poly = set.iterateChildren("convexpoly");
+						 poly.isValid(); poly = set.iterateChildren("convexpoly")) {
+						++outlines;
+						double radius = 0, x = 0, y = 0;
+						poly.queryDoubleAttribute("circleradius", radius);
+						poly.queryDoubleAttribute("circlex", x);
+						poly.queryDoubleAttribute("circley", y);
+						std::vector<Vector2d> points;
+						for (OvGUI::XmlElement p = poly.iterateChildren("point"); p.isValid();
+							 p = poly.iterateChildren("point")) {
+							double px = 0, py = 0;
+							p.queryDoubleAttribute("x", px);
+							p.queryDoubleAttribute("y", py);
+							points.push_back(Vector2d(px, py));
+						}
+						EXPECT_EQ(Outside(points, Vector2d(x, y), radius), "")
+							<< file << ": " << name.c_str() << ", the circle of radius " << radius
+							<< " round " << At(Vector2d(x, y));
+					}
+			});
+	EXPECT_GT(outlines, 10) << "outlines in the files";
 }
 
 } // namespace

@@ -163,15 +163,50 @@ TEST_F(ConvexPolygonTest, PointInside)
 	Vector2d onEdge(0, 5), onCorner(10, 10);
 	EXPECT_FALSE(plain.isPointInside(onEdge));
 	EXPECT_FALSE(plain.isPointInside(onCorner));
+}
 
-	// Outside a bounding circle that cuts the outline counts as outside.
-	ConvexPolygon tight;
-	readPolygon(tight, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5, 5, 5);
-	tight.setElement(&origin);
-	Vector2d corner(9, 9), centre(5, 5), atCircle(5, 0.0);
-	EXPECT_FALSE(tight.isPointInside(corner));
-	EXPECT_TRUE(tight.isPointInside(centre));
-	EXPECT_FALSE(tight.isPointInside(atCircle));
+TEST_F(ConvexPolygonTest, AStoredCircleTooSmallForThePointsStillCatchesEveryCorner)
+{
+	// A chair's seat as a definitions file once gave it: the circle round (0, 0) of radius 14,
+	// the seat's far corners 22.8 away. The circle grows to them, and the point, segment,
+	// overlap and swept-probe tests agree at every corner.
+	ConvexPolygon seat;
+	readPolygon(seat, {{-11, 8}, {11, 8}, {11, 20}, {-11, 20}}, 0, 0, 14);
+	seat.setElement(&origin);
+	EXPECT_EQ(seat.getLocalCenter(), Vector2d(0, 0));
+	EXPECT_NEAR(seat.getLocalRadius(), std::sqrt(11.0 * 11 + 20 * 20), kPolygonEps);
+
+	struct Case {
+		char const* corner;
+		Vector2d inside; // a unit in from the corner
+		Vector2d out;    // from where a probe comes at it
+	} const cases[] = {
+		{"top left", {-10, 9}, {-30, 9}},
+		{"top right", {10, 9}, {30, 9}},
+		{"bottom right", {10, 19}, {30, 19}},
+		{"bottom left", {-10, 19}, {-10, 40}},
+	};
+	for (Case const& c : cases) {
+		SCOPED_TRACE(c.corner);
+		Vector2d p = c.inside;
+		EXPECT_TRUE(seat.isPointInside(p));
+		EXPECT_TRUE(seat.intersectLineSegment(c.out.x, c.out.y, p.x, p.y));
+
+		ConvexPolygon dot;
+		dot.createRect(p.x - 0.25, p.y - 0.25, p.x + 0.25, p.y + 0.25);
+		dot.setElement(&origin);
+		Vector2d push(0, 0);
+		EXPECT_TRUE(dot.intersect(&seat, push));
+		EXPECT_GT(push.getR(), 0);
+
+		// A probe the size of the dot swept from outside to the corner, as a clear-path test
+		// sweeps a walker's outline along his way.
+		ConvexPolygon probe;
+		probe.createRect(c.out.x - 0.25, c.out.y - 0.25, c.out.x + 0.25, c.out.y + 0.25);
+		probe.sweepPoly(p - c.out);
+		probe.setElement(&origin);
+		EXPECT_TRUE(probe.intersect(&seat, push));
+	}
 }
 
 TEST_F(ConvexPolygonTest, SegmentCrossing)
@@ -374,13 +409,19 @@ TEST_F(ConvexPolygonTest, WorldPointsAreCachedPerFrame)
 TEST_F(ConvexPolygonTest, ReadXmlTakesPointsAsListed)
 {
 	ConvexPolygon p;
-	readPolygon(p, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5, 6, 7.5);
+	readPolygon(p, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5, 6, 8);
 	expectPoints(p.getPoints(), {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
 	EXPECT_EQ(p.getAbsPoints().size(), 4u);
 	EXPECT_EQ(p.getLocalCenter(), Vector2d(5, 6));
-	EXPECT_EQ(p.getLocalRadius(), 7.5);
+	EXPECT_EQ(p.getLocalRadius(), 8); // the circle given, though a smaller one holds them
 
-	// Absent attributes: radius unchanged, centre and point coordinates 0.
+	// A radius too small grows about the centre given to the farthest point.
+	ConvexPolygon shortRadius;
+	readPolygon(shortRadius, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5, 6, 7.5);
+	EXPECT_EQ(shortRadius.getLocalCenter(), Vector2d(5, 6));
+	EXPECT_DOUBLE_EQ(shortRadius.getLocalRadius(), std::sqrt(5.0 * 5 + 6 * 6));
+
+	// Absent attributes: centre and point coordinates 0, the radius the farthest point's.
 	ConvexPolygon bare;
 	XmlElement xml("convexpoly");
 	XmlElement point("point");
@@ -390,11 +431,11 @@ TEST_F(ConvexPolygonTest, ReadXmlTakesPointsAsListed)
 	xml.insertEndChild(other);
 	bare.readXML(xml);
 	expectPoints(bare.getPoints(), {{0, 3}});
-	EXPECT_EQ(bare.getLocalRadius(), 0);
+	EXPECT_EQ(bare.getLocalRadius(), 3);
 
 	ConvexPolygon copy(p);
 	expectPoints(copy.getPoints(), p.getPoints());
-	EXPECT_EQ(copy.getLocalRadius(), 7.5);
+	EXPECT_EQ(copy.getLocalRadius(), 8);
 }
 
 } // namespace
